@@ -1,0 +1,36 @@
+# Front door: `make run` starts Tarnwick, `make test` runs every test.
+# Both install missing Debian packages first and build incrementally.
+PRESET ?= default
+BUILD_DIR := build/$(PRESET)
+CMAKE_FLAGS ?=
+ifeq ($(CI),true)
+CMAKE_FLAGS += -DTARNWICK_WERROR=ON
+endif
+
+.PHONY: all deps configure build run test test-asan test-tsan bench fuzz clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake --preset $(PRESET) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@bash scripts/run-window.sh $(BUILD_DIR)/bin/tarnwick
+
+test: build
+	@ctest --preset $(PRESET)
+
+test-asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+test-tsan:
+	@$(MAKE) --no-print-directory test PRESET=tsan
+
+clean:
+	rm -rf build

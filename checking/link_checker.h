@@ -1,0 +1,46 @@
+#pragma once
+
+#include "check_types.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace tarnwick {
+
+class UrlProber;
+
+// Runs check runs on a worker thread, one at a time. Lives on the caller's thread; its
+// signals are emitted from the worker and so reach receivers on other threads queued.
+class LinkChecker : public QObject {
+    Q_OBJECT
+
+public:
+    // `prober` null: the real HTTP prober.
+    explicit LinkChecker(std::shared_ptr<UrlProber> prober = nullptr, QObject* parent = nullptr);
+    // Cancels a run under way and waits for its worker.
+    ~LinkChecker() override;
+
+    // Starts a run over the snapshot; false (and nothing started) while a run is active.
+    bool start(QList<RunItem> range, RunOptions options);
+    // Esc: nothing new starts; probes under way finish and report.
+    void cancel();
+    bool isRunning() const;
+
+Q_SIGNALS:
+    // "  Validating Link:  " and the URL of the most recently started probe.
+    void progress(const QString& text);
+    // Verdicts, in batches so that a receiver applies many at once.
+    void resultsReady(const QList<tarnwick::LinkResult>& results);
+    // The completion or the cancel text; `beep` when a completed run probed nothing.
+    // Emitted once, after the last resultsReady of the run.
+    void finished(const QString& text, bool beep, bool cancelled);
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> m_worker;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace tarnwick {
+
+// Outcome of writing a file. On failure `error` names the path and the reason in one line.
+struct SaveResult {
+    bool ok = true;
+    QString error;
+
+    explicit operator bool() const { return ok; }
+    static SaveResult failure(QString message) { return {false, std::move(message)}; }
+};
+
+// Replaces the file at `path` with `bytes` through a temporary file and a rename, so that a
+// failed or interrupted save leaves the old file whole. A read-only file is not replaced.
+SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes);
+
+}  // namespace tarnwick

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "atomic_save.h"
+#include "link_entry.h"
+#include "link_list.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace tarnwick {
+
+// The list file: one line per entry, " 1 | 3 | https://example.com/" and CR LF.
+QByteArray EncodeListFile(const QList<LinkEntry>& entries);
+// Reads a list file's bytes with the tolerant rules: CR LF, LF or CR end a line, blanks
+// around a line are trimmed, a line without "|" is a bare URL, 0x1A ends the file.
+QList<LinkEntry> DecodeListFile(QByteArrayView bytes);
+// One line of a list file or of appended clipboard text, already split off.
+LinkEntry ParseListLine(QStringView line);
+
+// Writes the list to `fileName` atomically. Each entry's Selected is first brought to 1 or 0,
+// as the check boxes show it.
+SaveResult SaveLinks(LinkList& list, const QString& fileName);
+
+enum class RestoreOutcome {
+    NoFile,      // nothing regular at that path: the list is empty, the caption unchanged
+    Loaded,      // read: the caption names the file
+    Unreadable,  // exists but could not be read: the list is empty, the caption names it
+};
+// Replaces the list with the contents of `fileName`.
+RestoreOutcome RestoreLinks(LinkList& list, const QString& fileName);
+
+}  // namespace tarnwick
