@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -13,5 +14,11 @@ namespace tarnwick {
 // so lists made on Windows keep every character.
 QString DecodeFileText(QByteArrayView bytes);
 QByteArray EncodeFileText(QStringView text);
+
+// Lines of a text: CR LF, a lone LF and a lone CR each end a line. A last line without a
+// line end counts; nothing after the last line end is a line ("a\r\n" is one line, "" none).
+QList<QStringView> SplitLines(QStringView text);
+// The text without its leading and trailing blanks (0x20 only; tabs stay).
+QStringView TrimBlanks(QStringView text);
 
 }  // namespace tarnwick

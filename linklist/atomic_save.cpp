@@ -1,0 +1,42 @@
+#include "atomic_save.h"
+
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tarnwick {
+
+namespace {
+
+SaveResult Failure(const QString& path, const QString& reason) {
+    return SaveResult::failure(QStringLiteral("Could not save %1: %2").arg(path, reason));
+}
+
+}  // namespace
+
+SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes) {
+    if (path.isEmpty())
+        return SaveResult::failure(QStringLiteral("Could not save: no file name"));
+    const QFileInfo target(path);
+    if (target.isDir())
+        return Failure(path, QStringLiteral("it is a folder"));
+    // A rename would replace a read-only file as long as its folder is writable; keep it.
+    constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                               QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (target.exists() && (!target.isWritable() || !(target.permissions() & kAnyWrite)))
+        return Failure(path, QStringLiteral("the file is read-only"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Failure(path, file.errorString());
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return Failure(path, reason);
+    }
+    if (!file.commit())
+        return Failure(path, file.errorString());
+    return {};
+}
+
+}  // namespace tarnwick
