@@ -32,5 +32,12 @@ test-asan:
 test-tsan:
 	@$(MAKE) --no-print-directory test PRESET=tsan
 
+# Builds the optimised benchmarks (no tests) and runs every one, printing its table.
+bench: deps
+	@cmake --preset bench -DTARNWICK_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset bench
+	@for b in build/bench/benchmarks/*; do \
+		[ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+
 clean:
 	rm -rf build
