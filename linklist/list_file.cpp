@@ -15,7 +15,9 @@ QByteArray EncodeListFile(const QList<LinkEntry>& entries) {
         text += u" | ";
         text += QString::number(entry.Status);
         text += u" | ";
-        text += TrimBlanks(entry.Url);
+        // 0x1A ends a list file when it is read back; written raw it would cut off the rest
+        // of the list, so it goes out percent-encoded, as a URL carries a control character.
+        text += TrimBlanks(entry.Url).toString().replace(QChar(0x1A), QStringLiteral("%1A"));
         text += u"\r\n";
     }
     return EncodeFileText(text);
