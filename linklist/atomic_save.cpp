@@ -20,10 +20,11 @@ SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes) {
     const QFileInfo target(path);
     if (target.isDir())
         return Failure(path, QStringLiteral("it is a folder"));
-    // A rename would replace a read-only file as long as its folder is writable; keep it.
-    constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                               QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (target.exists() && (!target.isWritable() || !(target.permissions() & kAnyWrite)))
+    // A rename would replace a read-only file as long as its folder is writable; keep it,
+    // also for a user (root) whom the permission bits do not stop.
+    constexpr auto kWriteBits =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (target.exists() && (!target.isWritable() || !(target.permissions() & kWriteBits)))
         return Failure(path, QStringLiteral("the file is read-only"));
 
     QSaveFile file(path);

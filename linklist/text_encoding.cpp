@@ -16,6 +16,8 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+}  // namespace
+
 QString DecodeWindows1252ByTable(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -25,6 +27,8 @@ QString DecodeWindows1252ByTable(QByteArrayView bytes) {
     }
     return text;
 }
+
+namespace {
 
 QString DecodeWindows1252(QByteArrayView bytes) {
     QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);

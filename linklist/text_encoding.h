@@ -14,6 +14,8 @@ namespace tarnwick {
 // so lists made on Windows keep every character.
 QString DecodeFileText(QByteArrayView bytes);
 QByteArray EncodeFileText(QStringView text);
+// Windows-1252 from a built-in table, used where Qt has no codec of that name.
+QString DecodeWindows1252ByTable(QByteArrayView bytes);
 
 // Lines of a text: CR LF, a lone LF and a lone CR each end a line. A last line without a
 // line end counts; nothing after the last line end is a line ("a\r\n" is one line, "" none).

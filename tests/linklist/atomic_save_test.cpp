@@ -1,0 +1,80 @@
+#include "atomic_save.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+class AtomicSaveTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+    QStringList folderContents(const QString& folder) const {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(AtomicSaveTest, WritesANewFileAndReplacesAnOldOne) {
+    const QString file = path("list.txt");
+    ASSERT_TRUE(WriteFileAtomically(file, "first contents, longer than the second"));
+    ASSERT_TRUE(WriteFileAtomically(file, "second"));
+    EXPECT_EQ(ReadBytes(file), QByteArray("second"));
+    EXPECT_EQ(folderContents(m_dir.path()), QStringList{QStringLiteral("list.txt")});
+}
+
+TEST_F(AtomicSaveTest, ReadOnlyFileIsNotReplaced) {
+    const QString file = path("list.txt");
+    ASSERT_TRUE(WriteBytes(file, "old"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    const SaveResult result = WriteFileAtomically(file, "new");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error, QStringLiteral("Could not save %1: the file is read-only").arg(file));
+    EXPECT_EQ(ReadBytes(file), QByteArray("old"));
+    EXPECT_EQ(folderContents(m_dir.path()), QStringList{QStringLiteral("list.txt")});
+}
+
+TEST_F(AtomicSaveTest, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+    if (PermissionsAreIgnored())
+        GTEST_SKIP() << "this process writes into read-only folders (root?), so the failure "
+                        "cannot be provoked";
+    const QString folder = path("locked");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString file = folder + QStringLiteral("/list.txt");
+    ASSERT_TRUE(WriteBytes(file, "old"));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const SaveResult result = WriteFileAtomically(file, "new");
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(
+        result.error.startsWith(QStringLiteral("Could not save ") + file + QStringLiteral(": ")))
+        << result.error.toStdString();
+    EXPECT_FALSE(result.error.contains(u'\n'));
+    EXPECT_EQ(ReadBytes(file), QByteArray("old"));
+    EXPECT_EQ(folderContents(folder), QStringList{QStringLiteral("list.txt")});
+}
+
+TEST_F(AtomicSaveTest, FailsCleanlyOnAFolderAMissingFolderAndNoName) {
+    ASSERT_TRUE(QDir().mkdir(path("folder")));
+    const SaveResult onFolder = WriteFileAtomically(path("folder"), "x");
+    EXPECT_FALSE(onFolder);
+    EXPECT_TRUE(onFolder.error.contains(path("folder")));
+    EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+
+    const SaveResult inMissing = WriteFileAtomically(path("missing/list.txt"), "x");
+    EXPECT_FALSE(inMissing);
+    EXPECT_TRUE(inMissing.error.startsWith(QStringLiteral("Could not save ") +
+                                           path("missing/list.txt") + QStringLiteral(": ")));
+
+    EXPECT_FALSE(WriteFileAtomically(QString(), "x"));
+}
+
+}  // namespace
+}  // namespace tarnwick

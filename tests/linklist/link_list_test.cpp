@@ -1,0 +1,220 @@
+#include "link_list.h"
+#include "status_summary.h"
+
+#include "test_support.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+// A list of four entries: Good selected, Bad, Unknown selected, Good.
+class LinkListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_list.append(MakeEntry(QStringLiteral("g1"), LinkStatus::Good, 1));
+        m_list.append(MakeEntry(QStringLiteral("b1"), LinkStatus::Bad, 0));
+        m_list.append(MakeEntry(QStringLiteral("u1"), LinkStatus::Unknown, 1));
+        m_list.append(MakeEntry(QStringLiteral("g2"), LinkStatus::Good, 0));
+    }
+    std::vector<std::int32_t> selected() const {
+        std::vector<std::int32_t> flags;
+        for (const LinkEntry& entry : m_list.entries())
+            flags.push_back(entry.Selected);
+        return flags;
+    }
+
+    LinkList m_list;
+};
+
+TEST_F(LinkListTest, SelectAllWritesTheFlagToEveryEntry) {
+    m_list.SelectAll(1);
+    EXPECT_EQ(selected(), (std::vector<std::int32_t>{1, 1, 1, 1}));
+    m_list.SelectAll(0);
+    EXPECT_EQ(selected(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+}
+
+TEST_F(LinkListTest, SelectOnStatusAddsToTheSelection) {
+    m_list.SelectOnStatus(LinkStatus::Bad);
+    EXPECT_EQ(selected(), (std::vector<std::int32_t>{1, 1, 1, 0}));
+    m_list.SelectOnStatus(LinkStatus::Good);
+    EXPECT_EQ(selected(), (std::vector<std::int32_t>{1, 1, 1, 1}));
+}
+
+TEST_F(LinkListTest, SelectOnStatusWithNoMatchChangesNothing) {
+    m_list.SelectOnStatus(9);
+    EXPECT_EQ(selected(), (std::vector<std::int32_t>{1, 0, 1, 0}));
+}
+
+TEST_F(LinkListTest, MarkSelectedSetsTheStatusOfSelectedEntriesOnly) {
+    m_list.setSelected(1, -5);  // any non-zero value selects
+    m_list.MarkSelected(LinkStatus::Unknown);
+    EXPECT_EQ(m_list.at(0).Status, LinkStatus::Unknown);
+    EXPECT_EQ(m_list.at(1).Status, LinkStatus::Unknown);
+    EXPECT_EQ(m_list.at(2).Status, LinkStatus::Unknown);
+    EXPECT_EQ(m_list.at(3).Status, LinkStatus::Good);
+    EXPECT_EQ(selected(), (std::vector<std::int32_t>{1, -5, 1, 0}));
+    EXPECT_EQ(Urls(m_list), (QStringList{QStringLiteral("g1"), QStringLiteral("b1"),
+                                         QStringLiteral("u1"), QStringLiteral("g2")}));
+}
+
+TEST_F(LinkListTest, RemoveSelectedKeepsTheOthersInOrder) {
+    m_list.RemoveSelected();
+    EXPECT_EQ(Urls(m_list), (QStringList{QStringLiteral("b1"), QStringLiteral("g2")}));
+    m_list.SelectAll(1);
+    m_list.RemoveSelected();
+    EXPECT_TRUE(m_list.isEmpty());
+}
+
+TEST_F(LinkListTest, AddNewLinkGoesToTheTopUnselectedAndUnknown) {
+    const EntryId id = m_list.AddNewLink();
+    ASSERT_EQ(m_list.size(), 5);
+    EXPECT_TRUE(SameFields(m_list.at(0), MakeEntry(QString::fromUtf16(kSampleUrl))));
+    EXPECT_EQ(m_list.at(0).Id, id);
+    EXPECT_EQ(m_list.at(1).Url, QStringLiteral("g1"));
+
+    LinkList empty;
+    empty.AddNewLink();
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_TRUE(SameFields(empty.at(0), MakeEntry(QString::fromUtf16(kSampleUrl))));
+}
+
+TEST_F(LinkListTest, AppendAddsAtTheEndWithoutDuplicateTest) {
+    m_list.appendAll({MakeEntry(QStringLiteral("g1")), MakeEntry(QStringLiteral("new"))});
+    EXPECT_EQ(Urls(m_list).mid(3),
+              (QStringList{QStringLiteral("g2"), QStringLiteral("g1"), QStringLiteral("new")}));
+}
+
+TEST_F(LinkListTest, IdsStayWithTheirEntriesAcrossSortAndRemoval) {
+    QList<EntryId> ids;
+    QSet<EntryId> distinct;
+    for (const LinkEntry& entry : m_list.entries()) {
+        EXPECT_NE(entry.Id, 0u);
+        ids.append(entry.Id);
+        distinct.insert(entry.Id);
+    }
+    EXPECT_EQ(distinct.size(), 4);
+
+    m_list.SortData(2, 1);  // u1 g2 g1 b1
+    EXPECT_EQ(m_list.indexOfId(ids[2]), 0);
+    EXPECT_EQ(m_list.at(m_list.indexOfId(ids[0])).Url, QStringLiteral("g1"));
+
+    m_list.RemoveSelected();  // u1 and g1 go
+    EXPECT_EQ(m_list.indexOfId(ids[0]), -1);
+    EXPECT_EQ(m_list.indexOfId(ids[2]), -1);
+    EXPECT_EQ(m_list.indexOfId(ids[3]), 0);
+    EXPECT_EQ(m_list.indexOfId(ids[1]), 1);
+
+    const EntryId added = m_list.AddNewLink();
+    const EntryId appended = m_list.append(MakeEntry(QStringLiteral("last")));
+    EXPECT_EQ(m_list.indexOfId(added), 0);
+    EXPECT_EQ(m_list.indexOfId(ids[3]), 1);
+    EXPECT_EQ(m_list.indexOfId(appended), 3);
+    EXPECT_EQ(m_list.indexOfId(0), -1);
+}
+
+TEST_F(LinkListTest, ReplaceAllGivesFreshIds) {
+    const EntryId old = m_list.at(0).Id;
+    LinkEntry carried = MakeEntry(QStringLiteral("x"));
+    carried.Id = old;  // an id carried in from outside is not kept
+    m_list.replaceAll({carried});
+    EXPECT_NE(m_list.at(0).Id, old);
+    EXPECT_EQ(m_list.indexOfId(old), -1);
+    EXPECT_EQ(m_list.indexOfId(m_list.at(0).Id), 0);
+}
+
+struct DuplicateCase {
+    const char* name;
+    QList<LinkEntry> input;
+    QList<LinkEntry> survivors;
+};
+
+class RemoveDuplicatesTest : public ::testing::TestWithParam<DuplicateCase> {};
+
+TEST_P(RemoveDuplicatesTest, KeepsTheFirstOfEachGroupInOrder) {
+    const DuplicateCase& c = GetParam();
+    LinkList list;
+    list.replaceAll(c.input);
+    QList<EntryId> ids;
+    for (const LinkEntry& entry : list.entries())
+        ids.append(entry.Id);
+    list.RemoveDuplicates();
+    ASSERT_EQ(list.size(), c.survivors.size()) << ::testing::PrintToString(Urls(list).join(u','));
+    for (int i = 0; i < list.size(); ++i) {
+        EXPECT_TRUE(SameFields(list.at(i), c.survivors.at(i)))
+            << "survivor " << i << ": " << ::testing::PrintToString(list.at(i));
+        EXPECT_GE(list.indexOfId(list.at(i).Id), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RemoveDuplicatesTest,
+    ::testing::Values(
+        DuplicateCase{"CaseGroup",
+                      {MakeEntry(QStringLiteral("https://A.example/"), 4, 0),
+                       MakeEntry(QStringLiteral("https://a.example/"), 3, 1),
+                       MakeEntry(QStringLiteral("HTTPS://A.EXAMPLE/"), 5, 1)},
+                      {MakeEntry(QStringLiteral("https://A.example/"), 4, 0)}},
+        DuplicateCase{"TrailingSlashIsNotADuplicate",
+                      {MakeEntry(QStringLiteral("https://a.example")),
+                       MakeEntry(QStringLiteral("https://a.example/"))},
+                      {MakeEntry(QStringLiteral("https://a.example")),
+                       MakeEntry(QStringLiteral("https://a.example/"))}},
+        DuplicateCase{"EmptyUrlsAreDuplicates",
+                      {MakeEntry(QString(), 3, 1), MakeEntry(QStringLiteral("x")),
+                       MakeEntry(QString(), 4, 0)},
+                      {MakeEntry(QString(), 3, 1), MakeEntry(QStringLiteral("x"))}},
+        DuplicateCase{"NoTrimming",
+                      {MakeEntry(QStringLiteral("x")), MakeEntry(QStringLiteral("x "))},
+                      {MakeEntry(QStringLiteral("x")), MakeEntry(QStringLiteral("x "))}},
+        DuplicateCase{
+            "SurvivorsKeepTheirOrderAndFields",
+            {MakeEntry(QStringLiteral("c"), 3, 0), MakeEntry(QStringLiteral("a"), 4, 1),
+             MakeEntry(QStringLiteral("C"), 5, 1), MakeEntry(QStringLiteral("b"), 9, 0),
+             MakeEntry(QStringLiteral("A"), 3, 0), MakeEntry(QStringLiteral("\u00C9"), 3, 0),
+             MakeEntry(QStringLiteral("\u00E9"), 4, 0)},
+            {MakeEntry(QStringLiteral("c"), 3, 0), MakeEntry(QStringLiteral("a"), 4, 1),
+             MakeEntry(QStringLiteral("b"), 9, 0), MakeEntry(QStringLiteral("\u00C9"), 3, 0)}}),
+    [](const ::testing::TestParamInfo<DuplicateCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(RemoveDuplicates, SurvivorAfterASortIsTheFirstInSortedOrder) {
+    LinkList list;
+    list.append(MakeEntry(QStringLiteral("https://a/"), LinkStatus::Unknown));
+    list.append(MakeEntry(QStringLiteral("https://A/"), LinkStatus::Good));
+    list.SortData(1, 0);
+    list.RemoveDuplicates();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.at(0).Url, QStringLiteral("https://A/"));
+}
+
+TEST(StatusSummary, EmptyListShowsFourZeros) {
+    EXPECT_EQ(StatusSummaryText(LinkList().counts()),
+              QStringLiteral("  Total Links:  0   Unknown: 0   Bad: 0   Good: 0"));
+}
+
+TEST(StatusSummary, CountsEachStatusAndOthersOnlyInTheTotal) {
+    LinkList list;
+    for (int i = 0; i < 3; ++i)
+        list.append(MakeEntry(QStringLiteral("u"), LinkStatus::Unknown));
+    list.append(MakeEntry(QStringLiteral("b"), LinkStatus::Bad));
+    for (int i = 0; i < 8; ++i)
+        list.append(MakeEntry(QStringLiteral("g"), LinkStatus::Good));
+    EXPECT_EQ(StatusSummaryText(list.counts()),
+              QStringLiteral("  Total Links:  12   Unknown: 3   Bad: 1   Good: 8"));
+
+    list.append(MakeEntry(QStringLiteral("odd"), 1));
+    list.append(MakeEntry(QStringLiteral("odd"), 0));
+    const StatusCounts counts = list.counts();
+    EXPECT_EQ(counts.total, 14);
+    EXPECT_EQ(counts.unknown, 3);
+    EXPECT_EQ(counts.bad, 1);
+    EXPECT_EQ(counts.good, 8);
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,175 @@
+#include "link_list.h"
+#include "sort_order.h"
+
+#include "test_support.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+LinkList ListOfUrls(const QStringList& urls) {
+    LinkList list;
+    for (const QString& url : urls)
+        list.append(MakeEntry(url));
+    return list;
+}
+
+struct UrlSortCase {
+    const char* name;
+    QStringList input;
+    int direction;
+    QStringList expected;
+};
+
+class UrlSortTest : public ::testing::TestWithParam<UrlSortCase> {};
+
+TEST_P(UrlSortTest, OrdersByLowerCasedUrl) {
+    const UrlSortCase& c = GetParam();
+    LinkList list = ListOfUrls(c.input);
+    EXPECT_TRUE(list.SortData(2, c.direction));
+    EXPECT_EQ(Urls(list), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrlSortTest,
+    ::testing::Values(
+        UrlSortCase{"Ascending",
+                    {QStringLiteral("https://c/"), QStringLiteral("https://a/"),
+                     QStringLiteral("https://b/")},
+                    0,
+                    {QStringLiteral("https://a/"), QStringLiteral("https://b/"),
+                     QStringLiteral("https://c/")}},
+        UrlSortCase{"Descending",
+                    {QStringLiteral("https://a/"), QStringLiteral("https://c/"),
+                     QStringLiteral("https://b/")},
+                    1,
+                    {QStringLiteral("https://c/"), QStringLiteral("https://b/"),
+                     QStringLiteral("https://a/")}},
+        UrlSortCase{"AnyOtherDirectionIsDescending",
+                    {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b")},
+                    7,
+                    {QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}},
+        UrlSortCase{"CaseIsIgnored",
+                    {QStringLiteral("Bravo"), QStringLiteral("alpha"), QStringLiteral("Charlie")},
+                    0,
+                    {QStringLiteral("alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")}},
+        UrlSortCase{"PrefixFirstAscending",
+                    {QStringLiteral("https://a.example/"), QStringLiteral("https://a.example")},
+                    0,
+                    {QStringLiteral("https://a.example"), QStringLiteral("https://a.example/")}},
+        UrlSortCase{"PrefixLastDescending",
+                    {QStringLiteral("https://a.example"), QStringLiteral("https://a.example/")},
+                    1,
+                    {QStringLiteral("https://a.example/"), QStringLiteral("https://a.example")}},
+        UrlSortCase{"AccentedLetterAfterZ",
+                    {QStringLiteral("\u00E9t\u00E9"), QStringLiteral("zebra"),
+                     QStringLiteral("\u00C9cole"), QStringLiteral("eagle")},
+                    0,
+                    {QStringLiteral("eagle"), QStringLiteral("zebra"), QStringLiteral("\u00C9cole"),
+                     QStringLiteral("\u00E9t\u00E9")}},
+        UrlSortCase{"CodeUnitsCompareUnsigned",
+                    {QStringLiteral("\uFF41"), QStringLiteral("a"), QStringLiteral("\u00E9")},
+                    0,
+                    {QStringLiteral("a"), QStringLiteral("\u00E9"), QStringLiteral("\uFF41")}},
+        UrlSortCase{"NoTrimming",
+                    {QStringLiteral("b"), QStringLiteral(" z")},
+                    0,
+                    {QStringLiteral(" z"), QStringLiteral("b")}}),
+    [](const ::testing::TestParamInfo<UrlSortCase>& info) { return std::string(info.param.name); });
+
+TEST(SortData, EqualUrlsKeepTheirOrderInBothDirections) {
+    for (const int direction : {0, 1}) {
+        LinkList list = ListOfUrls({QStringLiteral("https://X/"), QStringLiteral("b"),
+                                    QStringLiteral("https://x/"), QStringLiteral("HTTPS://x/")});
+        list.SortData(2, direction);
+        const QStringList sameGroup = {QStringLiteral("https://X/"), QStringLiteral("https://x/"),
+                                       QStringLiteral("HTTPS://x/")};
+        const QStringList urls = Urls(list);
+        EXPECT_EQ(direction == 0 ? urls.mid(1) : urls.mid(0, 3), sameGroup)
+            << "direction " << direction;
+    }
+}
+
+TEST(SortData, ByStatusComparesSignedNumbersAndKeepsTies) {
+    LinkList list;
+    list.append(MakeEntry(QStringLiteral("u5a"), LinkStatus::Unknown));
+    list.append(MakeEntry(QStringLiteral("g"), LinkStatus::Good));
+    list.append(MakeEntry(QStringLiteral("neg"), -2));
+    list.append(MakeEntry(QStringLiteral("b"), LinkStatus::Bad));
+    list.append(MakeEntry(QStringLiteral("one"), 1));
+    list.append(MakeEntry(QStringLiteral("u5b"), LinkStatus::Unknown));
+
+    ASSERT_TRUE(list.SortData(1, 0));
+    EXPECT_EQ(Urls(list),
+              (QStringList{QStringLiteral("neg"), QStringLiteral("one"), QStringLiteral("g"),
+                           QStringLiteral("b"), QStringLiteral("u5a"), QStringLiteral("u5b")}));
+    ASSERT_TRUE(list.SortData(1, 1));
+    EXPECT_EQ(Urls(list),
+              (QStringList{QStringLiteral("u5a"), QStringLiteral("u5b"), QStringLiteral("b"),
+                           QStringLiteral("g"), QStringLiteral("one"), QStringLiteral("neg")}));
+}
+
+TEST(SortData, EntriesMoveWhole) {
+    LinkList list;
+    list.append(MakeEntry(QStringLiteral("b"), LinkStatus::Bad, 0));
+    list.append(MakeEntry(QStringLiteral("a"), LinkStatus::Good, 1));
+    list.SortData(2, 0);
+    EXPECT_TRUE(SameFields(list.at(0), MakeEntry(QStringLiteral("a"), LinkStatus::Good, 1)));
+    EXPECT_TRUE(SameFields(list.at(1), MakeEntry(QStringLiteral("b"), LinkStatus::Bad, 0)));
+}
+
+TEST(SortData, OtherColumnSortsNothingButReportsAList) {
+    for (const int column : {0, 3, -1}) {
+        LinkList list = ListOfUrls({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")});
+        EXPECT_TRUE(list.SortData(column, 0));
+        EXPECT_EQ(Urls(list),
+                  (QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
+    }
+}
+
+TEST(SortData, EmptyListReportsNothingSorted) {
+    LinkList list;
+    EXPECT_FALSE(list.SortData(2, 0));
+    EXPECT_FALSE(list.SortData(1, 1));
+}
+
+TEST(SortComparisons, AnswerMinusOneZeroOrOne) {
+    const LinkEntry good = MakeEntry(QStringLiteral("B"), LinkStatus::Good);
+    const LinkEntry bad = MakeEntry(QStringLiteral("a"), LinkStatus::Bad);
+    EXPECT_EQ(SortAStatus(good, bad), -1);
+    EXPECT_EQ(SortAStatus(bad, good), 1);
+    EXPECT_EQ(SortAStatus(good, good), 0);
+    EXPECT_EQ(SortDStatus(good, bad), 1);
+    EXPECT_EQ(SortALink(good, bad), 1);
+    EXPECT_EQ(SortDLink(good, bad), -1);
+    EXPECT_EQ(SortALink(good, MakeEntry(QStringLiteral("b"))), 0);
+    EXPECT_EQ(CompareKeys(u"ab", u"abc"), -1);
+    EXPECT_EQ(CompareKeys(u"\u00E9", u"z"), 1);
+}
+
+TEST(SetHeaderArrow, ShowsTheDirectionOnTheSortedColumnOnly) {
+    struct Case {
+        int column;
+        int direction;
+        std::array<int, 2> images;
+    };
+    const Case cases[] = {
+        {0, 0, {0, kNoHeaderImage}},
+        {1, 0, {kNoHeaderImage, 0}},
+        {1, 1, {kNoHeaderImage, 1}},
+        {0, 1, {1, kNoHeaderImage}},
+        {1, 3, {kNoHeaderImage, 3}},  // an odd direction shows that image index, if any
+        {-1, 0, {kNoHeaderImage, kNoHeaderImage}},  // SortColumn 0
+        {2, 1, {kNoHeaderImage, kNoHeaderImage}},   // SortColumn 3
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetHeaderArrow(c.column, c.direction), c.images)
+            << "column " << c.column << " direction " << c.direction;
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "link_entry.h"
+#include "link_list.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace tarnwick {
+
+LinkEntry MakeEntry(const QString& url, std::int32_t status = LinkStatus::Unknown,
+                    std::int32_t selected = 0);
+QList<LinkEntry> MakeEntries(std::initializer_list<const char*> urls);
+
+// The fields a file or text carries, without the id the list gives.
+bool SameFields(const LinkEntry& a, const LinkEntry& b);
+
+// What one parsed entry should hold; `url` is UTF-8.
+struct ExpectedEntry {
+    std::int32_t selected;
+    std::int32_t status;
+    const char* url;
+};
+// Checks the entries field by field, naming each one that differs.
+void ExpectEntries(const QList<LinkEntry>& entries, const std::vector<ExpectedEntry>& expected);
+
+QStringList Urls(const LinkList& list);
+
+QByteArray ReadBytes(const QString& path);
+bool WriteBytes(const QString& path, const QByteArray& bytes);
+
+// Whether this process can still create files in a folder it made read-only
+// (root, or a file system that ignores the permission bits).
+bool PermissionsAreIgnored();
+
+void PrintTo(const LinkEntry& entry, std::ostream* os);
+
+}  // namespace tarnwick
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString& text, std::ostream* os);
+void PrintTo(const QByteArray& bytes, std::ostream* os);
+QT_END_NAMESPACE
