@@ -1,0 +1,188 @@
+#include "settings_file.h"
+
+#include "test_support.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+const QString kDefaultList = QStringLiteral("/opt/tarnwick/files/linklist.txt");
+
+SettingsValues Changed() {
+    SettingsValues values;
+    values.Left = -8;
+    values.Top = 40;
+    values.Width = 1024;
+    values.Height = 0;
+    values.FontName = QStringLiteral("DejaVu Sans");
+    values.FileName = QStringLiteral("/home/u/Caf\u00E9 links/list.txt");
+    values.FontSize = 12;
+    values.FontAttr = 3;
+    values.SortDirection = 1;
+    values.SortColumn = 1;
+    values.nWait = 30000;
+    values.Parallel = 16;
+    values.PerHost = 2;
+    return values;
+}
+
+void ExpectSameValues(const SettingsValues& a, const SettingsValues& b) {
+    EXPECT_EQ(a.Left, b.Left);
+    EXPECT_EQ(a.Top, b.Top);
+    EXPECT_EQ(a.Width, b.Width);
+    EXPECT_EQ(a.Height, b.Height);
+    EXPECT_EQ(a.FontName, b.FontName);
+    EXPECT_EQ(a.FileName, b.FileName);
+    EXPECT_EQ(a.FontSize, b.FontSize);
+    EXPECT_EQ(a.FontAttr, b.FontAttr);
+    EXPECT_EQ(a.SortDirection, b.SortDirection);
+    EXPECT_EQ(a.SortColumn, b.SortColumn);
+    EXPECT_EQ(a.nWait, b.nWait);
+    EXPECT_EQ(a.Parallel, b.Parallel);
+    EXPECT_EQ(a.PerHost, b.PerHost);
+}
+
+SettingsValues Defaults() {
+    SettingsValues values;
+    values.FileName = kDefaultList;
+    return values;
+}
+
+TEST(EncodeSettings, WritesEveryKeyInOrderWithBlankedNumbers) {
+    SettingsValues values = Defaults();
+    values.FileName = QStringLiteral("/home/u/files/linklist.txt");
+    EXPECT_EQ(EncodeSettings(values, true), QByteArray("[All]\r\n"
+                                                       "Left= 300\r\n"
+                                                       "Top= 300\r\n"
+                                                       "Width= 595\r\n"
+                                                       "Height= 270\r\n"
+                                                       "FontName=Tahoma\r\n"
+                                                       "FileName=/home/u/files/linklist.txt\r\n"
+                                                       "FontSize= 10\r\n"
+                                                       "FontAttr= 0\r\n"
+                                                       "SortDirection= 0\r\n"
+                                                       "SortColumn= 2\r\n"
+                                                       "nWait= 5000\r\n"
+                                                       "Parallel= 64\r\n"
+                                                       "PerHost= 4\r\n"));
+}
+
+TEST(EncodeSettings, LeavesOutThePlacementOfAMinimisedOrMaximisedWindow) {
+    const QByteArray bytes = EncodeSettings(Changed(), false);
+    EXPECT_EQ(bytes, QByteArray("[All]\r\n"
+                                "FontName=DejaVu Sans\r\n"
+                                "FileName=/home/u/Caf\xC3\xA9 links/list.txt\r\n"
+                                "FontSize= 12\r\n"
+                                "FontAttr= 3\r\n"
+                                "SortDirection= 1\r\n"
+                                "SortColumn= 1\r\n"
+                                "nWait= 30000\r\n"
+                                "Parallel= 16\r\n"
+                                "PerHost= 2\r\n"));
+    const SettingsValues next = ParseSettings(bytes, kDefaultList);
+    EXPECT_EQ(next.Left, 300);
+    EXPECT_EQ(next.Top, 300);
+    EXPECT_EQ(next.Width, 595);
+    EXPECT_EQ(next.Height, 270);
+    EXPECT_EQ(next.SortDirection, 1);
+}
+
+TEST(ParseSettings, EmptyFileGivesTheDefaults) {
+    ExpectSameValues(ParseSettings({}, kDefaultList), Defaults());
+}
+
+TEST(ParseSettings, ReadsBackWhatWasWritten) {
+    ExpectSameValues(ParseSettings(EncodeSettings(Changed(), true), kDefaultList), Changed());
+}
+
+TEST(ParseSettings, EmptyValueGivesEmptyTextOrZero) {
+    const SettingsValues values =
+        ParseSettings("[All]\r\nFileName=\r\nFontName=   \r\nWidth=\r\nnWait=\r\n", kDefaultList);
+    EXPECT_EQ(values.FileName, QString());
+    EXPECT_EQ(values.FontName, QString());
+    EXPECT_EQ(values.Width, 0);
+    EXPECT_EQ(values.nWait, 0);
+    EXPECT_EQ(values.Height, 270);  // missing keys keep their defaults
+    EXPECT_EQ(values.SortColumn, 2);
+}
+
+TEST(ParseSettings, NumbersTakeTheLeadingNumber) {
+    const SettingsValues values = ParseSettings(
+        "[All]\r\nWidth=letters\r\nHeight= 2.6\r\nLeft=-20px\r\nFontSize=9x\r\n", kDefaultList);
+    EXPECT_EQ(values.Width, 0);
+    EXPECT_EQ(values.Height, 3);
+    EXPECT_EQ(values.Left, -20);
+    EXPECT_EQ(values.FontSize, 9);
+}
+
+TEST(ParseSettings, MatchesKeysAndSectionWithoutCaseAndTrimsBlanks) {
+    const SettingsValues values = ParseSettings(
+        "  [all]  \nNWAIT = 30000\n  fontname  =  Noto Sans  \nSORTcolumn=1\n", kDefaultList);
+    EXPECT_EQ(values.nWait, 30000);
+    EXPECT_EQ(values.FontName, QStringLiteral("Noto Sans"));
+    EXPECT_EQ(values.SortColumn, 1);
+}
+
+TEST(ParseSettings, ReadsOnlySectionAllAndTheFirstOccurrenceOfAKey) {
+    const SettingsValues values = ParseSettings(
+        "nWait=1\r\n"
+        "[Other]\r\nFontSize=1\r\n"
+        "[All]\r\n; FontAttr=8\r\nFontAttr=2\r\n"
+        "FontAttr=4\r\nunknown=x\r\n"
+        "[Other]\r\nSortColumn=1\r\n",
+        kDefaultList);
+    EXPECT_EQ(values.nWait, 5000);
+    EXPECT_EQ(values.FontSize, 10);
+    EXPECT_EQ(values.FontAttr, 2);
+    EXPECT_EQ(values.SortColumn, 2);
+}
+
+TEST(ParseSettings, AcceptsAnyLineEndsAndWindows1252) {
+    const SettingsValues values =
+        ParseSettings("[All]\rFontName=Caf\xE9\rFontSize= 14\r", kDefaultList);
+    EXPECT_EQ(values.FontName, QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(values.FontSize, 14);
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SettingsFileTest, MissingFileGivesTheDefaults) {
+    ExpectSameValues(LoadSettings(path("tarnwick.ini"), kDefaultList), Defaults());
+    ExpectSameValues(LoadSettings(QString(), kDefaultList), Defaults());
+}
+
+TEST_F(SettingsFileTest, SaveRebuildsTheFileDroppingHandAddedKeys) {
+    const QString file = path("tarnwick.ini");
+    ASSERT_TRUE(WriteBytes(file, "[All]\r\nnWait= 30000\r\nMyKey=1\r\n[Mine]\r\nx=1\r\n"));
+    SettingsValues values = LoadSettings(file, kDefaultList);
+    EXPECT_EQ(values.nWait, 30000);
+    values.SortDirection ^= 1;
+    ASSERT_TRUE(SaveSettings(file, values, true));
+    const QByteArray bytes = ReadBytes(file);
+    EXPECT_EQ(bytes, EncodeSettings(values, true));
+    EXPECT_FALSE(bytes.contains("MyKey"));
+    EXPECT_FALSE(bytes.contains("[Mine]"));
+    EXPECT_TRUE(bytes.contains("\r\nSortDirection= 1\r\n"));
+    ExpectSameValues(LoadSettings(file, kDefaultList), values);
+}
+
+TEST_F(SettingsFileTest, FailedSaveReportsAndKeepsTheOldFile) {
+    const QString file = path("tarnwick.ini");
+    ASSERT_TRUE(WriteBytes(file, "[All]\r\nnWait= 30000\r\n"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    const SaveResult result = SaveSettings(file, Defaults(), true);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.error.contains(file)) << result.error.toStdString();
+    EXPECT_EQ(ReadBytes(file), QByteArray("[All]\r\nnWait= 30000\r\n"));
+}
+
+}  // namespace
+}  // namespace tarnwick
