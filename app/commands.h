@@ -1,0 +1,40 @@
+#pragma once
+
+namespace tarnwick {
+
+// Identifiers of the window's commands and child controls: one numbering.
+enum Command : int {
+    IDOK = 1,      // Enter: open the current row's link
+    IDCANCEL = 2,  // Esc: cancel the check run
+
+    ID_CHECK_LINKS = 500,
+    ID_OPEN = 501,
+    ID_SAVE_AS = 502,
+    ID_NEW_LINK = 503,
+    ID_SELECT_ALL = 504,
+    ID_UNSELECT_ALL = 505,
+    ID_REMOVE = 506,
+    ID_COPY = 507,
+    ID_APPEND = 508,
+    ID_HELP = 509,
+
+    IDC_TOOLBAR = 510,
+    IDC_LISTVIEW = 511,
+    IDC_STATUSBAR = 512,
+
+    ID_POPUP_SELECT_ALL = 515,
+    ID_POPUP_UNSELECT_ALL = 516,
+    ID_SELECT_UNTESTED = 517,
+    ID_SELECT_GOOD = 518,
+    ID_SELECT_BAD = 519,
+    ID_SET_UNKNOWN = 520,
+    ID_SET_GOOD = 521,
+    ID_SET_BAD = 522,
+    ID_OPEN_LIST_FOLDER = 523,
+    ID_OPEN_IN_BROWSER = 524,
+    ID_LONG_TIMEOUT = 525,
+    ID_EDIT_URL = 526,
+    ID_REMOVE_DUPLICATES = 527,
+};
+
+}  // namespace tarnwick

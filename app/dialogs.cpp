@@ -1,0 +1,122 @@
+#include "dialogs.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int kMaxEditedUrl = 255;
+
+void PlaceBesideWindow(QWidget* dialog, QWidget* parent) {
+    if (parent != nullptr) {
+        // pos() of a top-level widget is its frame's corner; moving marks the dialog as
+        // placed, so Qt does not centre it over the window.
+        dialog->move(parent->pos() + QPoint(100, 100));
+    }
+}
+
+std::unique_ptr<QFileDialog> MakeListFileDialog(QWidget* parent, const QString& fileName,
+                                                const QString& title, const QString& filter) {
+    auto dialog =
+        std::make_unique<QFileDialog>(parent, title, QFileInfo(fileName).absolutePath(), filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    if (!fileName.isEmpty()) {
+        dialog->selectFile(QFileInfo(fileName).fileName());
+    }
+    PlaceBesideWindow(dialog.get(), parent);
+    return dialog;
+}
+
+QString RunFileDialog(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName) {
+    auto dialog =
+        MakeListFileDialog(parent, fileName, QString(), QStringLiteral("Link Lis (*.txt)"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& fileName) {
+    auto dialog = MakeListFileDialog(parent, fileName, QStringLiteral("Save File"),
+                                     QStringLiteral("Text (*.txt)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return dialog;
+}
+
+std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url) {
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(QStringLiteral("Edit URL"));
+    dialog->setLabelText(QStringLiteral("Edit URL"));
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setTextValue(url);
+    if (auto* edit = dialog->findChild<QLineEdit*>()) {
+        edit->setMaxLength(kMaxEditedUrl);
+        edit->selectAll();
+    }
+    PlaceBesideWindow(dialog.get(), parent);
+    return dialog;
+}
+
+std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& fileName,
+                                               const QString& reason) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(QStringLiteral("Tarnwick"));
+    box->setText(QStringLiteral("The link list could not be saved to\n%1").arg(fileName));
+    box->setInformativeText(reason);
+    box->addButton(QMessageBox::Retry);
+    box->addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Quit without saving"), QMessageBox::DestructiveRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Retry);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
+QString QtDialogs::openListFile(QWidget* parent, const QString& fileName) {
+    return RunFileDialog(*MakeOpenDialog(parent, fileName));
+}
+
+QString QtDialogs::saveListFile(QWidget* parent, const QString& fileName) {
+    return RunFileDialog(*MakeSaveDialog(parent, fileName));
+}
+
+QString QtDialogs::editUrl(QWidget* parent, const QString& url) {
+    auto dialog = MakeEditUrlDialog(parent, url);
+    if (dialog->exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog->textValue();
+}
+
+SaveFailureChoice QtDialogs::listNotSaved(QWidget* parent, const QString& fileName,
+                                          const QString& reason) {
+    auto box = MakeSaveFailedBox(parent, fileName, reason);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    if (clicked == box->button(QMessageBox::Retry)) {
+        return SaveFailureChoice::Retry;
+    }
+    if (clicked == box->button(QMessageBox::Cancel) || clicked == nullptr) {
+        return SaveFailureChoice::Cancel;
+    }
+    return box->buttonRole(clicked) == QMessageBox::AcceptRole ? SaveFailureChoice::SaveAs
+                                                               : SaveFailureChoice::Quit;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace tarnwick {
+
+// The answer to "the list could not be saved" when the window closes.
+enum class SaveFailureChoice { Retry, SaveAs, Quit, Cancel };
+
+// The modal dialogs the window opens. Tests replace them with scripted answers.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Open: an existing file chosen by the user, empty when cancelled.
+    virtual QString openListFile(QWidget* parent, const QString& fileName) = 0;
+    // Save As: the name chosen (with the default suffix), empty when cancelled.
+    virtual QString saveListFile(QWidget* parent, const QString& fileName) = 0;
+    // Edit URL: the text confirmed, empty when cancelled.
+    virtual QString editUrl(QWidget* parent, const QString& url) = 0;
+    virtual SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
+                                           const QString& reason) = 0;
+};
+
+// The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
+// right of and below the window's top-left corner.
+class QtDialogs : public Dialogs {
+public:
+    QString openListFile(QWidget* parent, const QString& fileName) override;
+    QString saveListFile(QWidget* parent, const QString& fileName) override;
+    QString editUrl(QWidget* parent, const QString& url) override;
+    SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
+                                   const QString& reason) override;
+};
+
+// The dialogs set up but not shown; QtDialogs runs them.
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName);
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& fileName);
+std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url);
+std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& fileName,
+                                               const QString& reason);
+
+}  // namespace tarnwick

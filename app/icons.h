@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+#include <array>
+#include <initializer_list>
+
+namespace tarnwick {
+
+// A picture of the program's artwork (":/icons/<name>"), drawn at size × size pixels.
+// A drawing made for that size (":/icons/<name>-<size>") is preferred. Null when missing.
+QPixmap LoadImage(const QString& name, int size);
+// The list's images by index: 0 "xup", 1 "xdown", 2 "xgood", 3 "xbad". A row shows image
+// Status - 1; a header shows the sort direction's image.
+inline constexpr int kListImageSize = 16;
+std::array<QPixmap, 4> ListImages();
+// The same picture at several sizes, for the window icon and the tool bar.
+QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes);
+
+}  // namespace tarnwick

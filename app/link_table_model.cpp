@@ -1,0 +1,125 @@
+#include "link_table_model.h"
+
+#include "icons.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+LinkTableModel::LinkTableModel(LinkList& list, QObject* parent)
+    : QAbstractTableModel(parent), m_list(list), m_images(ListImages()) {}
+
+int LinkTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_list.size();
+}
+
+int LinkTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const LinkEntry& entry = m_list.at(index.row());
+    if (index.column() == UrlColumn) {
+        return role == Qt::DisplayRole ? QVariant(entry.Url) : QVariant();
+    }
+    switch (role) {
+        case Qt::CheckStateRole:
+            return entry.Selected != 0 ? Qt::Checked : Qt::Unchecked;
+        case Qt::DecorationRole: {
+            // Image Status - 1: Good and Bad have one, Unknown and other values mostly none.
+            const std::int64_t image = std::int64_t{entry.Status} - 1;
+            if (image >= 0 && image < std::ssize(m_images)) {
+                return m_images[static_cast<std::size_t>(image)];
+            }
+            return {};
+        }
+        case Qt::ToolTipRole: {
+            const QString text = m_reasons.value(entry.Id);
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        default:
+            return {};
+    }
+}
+
+bool LinkTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || index.column() != StatusColumn ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return false;
+    }
+    const bool ticked = value.toInt() == Qt::Checked;
+    m_list.setSelected(index.row(), ticked ? 1 : 0);
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags LinkTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == StatusColumn) {
+        flags |= Qt::ItemIsUserCheckable;
+    }
+    return flags;
+}
+
+QVariant LinkTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
+    if (orientation == Qt::Vertical) {
+        return section + 1;
+    }
+    switch (section) {
+        case StatusColumn:
+            return QStringLiteral("Status");
+        case UrlColumn:
+            return QStringLiteral("URL");
+        default:
+            return {};
+    }
+}
+
+void LinkTableModel::resetWith(const std::function<void()>& change) {
+    beginResetModel();
+    if (change) {
+        change();
+    }
+    // Forget verdicts of entries that are gone, so the map does not outgrow the list.
+    for (auto it = m_reasons.begin(); it != m_reasons.end();) {
+        it = m_list.indexOfId(it.key()) < 0 ? m_reasons.erase(it) : std::next(it);
+    }
+    endResetModel();
+}
+
+EntryId LinkTableModel::addNewLink() {
+    beginInsertRows({}, 0, 0);
+    const EntryId id = m_list.AddNewLink();
+    endInsertRows();
+    return id;
+}
+
+void LinkTableModel::rowsChanged(const QList<int>& rows) {
+    if (rows.isEmpty()) {
+        return;
+    }
+    const auto [first, last] = std::minmax_element(rows.begin(), rows.end());
+    Q_EMIT dataChanged(index(*first, 0), index(*last, ColumnCount - 1));
+}
+
+void LinkTableModel::allRowsChanged() {
+    if (m_list.isEmpty()) {
+        return;
+    }
+    Q_EMIT dataChanged(index(0, 0), index(m_list.size() - 1, ColumnCount - 1));
+}
+
+void LinkTableModel::setReason(EntryId id, const QString& reason) {
+    m_reasons.insert(id, reason);
+}
+
+}  // namespace tarnwick

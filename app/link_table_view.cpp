@@ -1,0 +1,98 @@
+#include "link_table_view.h"
+
+#include "sort_header_view.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+// Keys that belong to the window's commands even while the list has the focus.
+bool IsWindowKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) {
+        return true;
+    }
+    return modifiers == Qt::NoModifier &&
+           (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
+            key.key() == Qt::Key_Escape || key.key() == Qt::Key_F1);
+}
+
+}  // namespace
+
+LinkTableView::LinkTableView(QWidget* parent)
+    : QTableView(parent), m_header(new SortHeaderView(this)) {
+    setHorizontalHeader(m_header);
+    m_header->setStretchLastSection(false);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    // Fixed, uniform row heights keep a list of a million rows fast.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setIconSize(QSize(16, 16));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setTabKeyNavigation(false);
+}
+
+void LinkTableView::setListFont(const QFont& font) {
+    setFont(font);
+    const int rowHeight = std::max(QFontMetrics(font).height(), iconSize().height()) + 4;
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+int LinkTableView::currentRow() const {
+    if (selectionModel() == nullptr) {
+        return -1;
+    }
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void LinkTableView::highlightRow(int row) {
+    if (model() == nullptr || selectionModel() == nullptr || row < 0 ||
+        row >= model()->rowCount()) {
+        return;
+    }
+    selectionModel()->setCurrentIndex(
+        model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool LinkTableView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && IsWindowKey(*static_cast<QKeyEvent*>(event))) {
+        // Not claimed: the window's shortcut takes the key.
+        event->ignore();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void LinkTableView::keyPressEvent(QKeyEvent* event) {
+    if (IsWindowKey(*event)) {
+        event->ignore();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        const int row = currentRow();
+        if (row >= 0) {
+            const QModelIndex box = model()->index(row, 0);
+            const bool ticked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            model()->setData(box, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace tarnwick

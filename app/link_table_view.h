@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QTableView>
+
+namespace tarnwick {
+
+class SortHeaderView;
+
+// The list view: grid lines, one highlighted row at a time (the current row), a check box
+// in the first column. The window's keys win over the view's own: Ctrl with a letter,
+// Enter and Esc pass through to the window's commands, and the space bar ticks the
+// current row's box wherever in the row the focus cell is.
+class LinkTableView : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit LinkTableView(QWidget* parent = nullptr);
+
+    SortHeaderView* sortHeader() const { return m_header; }
+    // Sets the list font and a row height that fits it.
+    void setListFont(const QFont& font);
+
+    // The highlighted row, -1 when none.
+    int currentRow() const;
+    // Highlights `row` (nothing when it is out of range) and makes it current.
+    void highlightRow(int row);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    SortHeaderView* m_header;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,18 @@
+#include "desktop_services.h"
+#include "dialogs.h"
+#include "home_folder.h"
+#include "main_window.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QApplication::setFont(tarnwick::MainWindow::dialogFont());
+
+    tarnwick::SystemDesktopServices desktop;
+    tarnwick::QtDialogs dialogs;
+    tarnwick::MainWindow window(tarnwick::CurrentHomeFolder(), desktop, dialogs);
+    window.show();
+    return QApplication::exec();
+}
