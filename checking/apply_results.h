@@ -1,0 +1,15 @@
+#pragma once
+
+#include "check_types.h"
+#include "link_list.h"
+
+#include <QList>
+
+namespace tarnwick {
+
+// Writes each result's status to the entry it was taken from, when that entry is still in
+// the list and its URL is still the one probed; other results are dropped. Returns the
+// indexes of the entries changed.
+QList<int> ApplyResults(LinkList& list, const QList<LinkResult>& results);
+
+}  // namespace tarnwick

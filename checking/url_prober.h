@@ -1,0 +1,44 @@
+#pragma once
+
+#include "url_probe.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace tarnwick {
+
+// One piece of work for a prober: an HTTP probe of a URL, or the TCP test of a site root.
+struct ProbeJob {
+    enum class Kind { Http, Reach };
+    std::uint64_t token = 0;  // names the job in its completion
+    Kind kind = Kind::Http;
+    QString url;   // Http
+    QString host;  // Reach
+    int port = 0;  // Reach
+    int waitMs = 5000;
+};
+
+struct ProbeDone {
+    std::uint64_t token = 0;
+    ProbeResult result;
+};
+
+// Carries out many probes at once for a check run. Every member but wake() is called on the
+// run's thread only, between runStarted() and runEnded(); a prober serves one run at a time.
+class UrlProber {
+public:
+    virtual ~UrlProber() = default;
+
+    virtual void runStarted() {}
+    // Drops whatever is still under way.
+    virtual void runEnded() {}
+    virtual void begin(const ProbeJob& job) = 0;
+    // The jobs finished since the last call; waits up to `timeoutMs` when there are none yet.
+    virtual std::vector<ProbeDone> poll(int timeoutMs) = 0;
+    // Any thread: makes a poll under way return soon.
+    virtual void wake() = 0;
+};
+
+}  // namespace tarnwick
