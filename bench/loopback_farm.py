@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""A farm of slow HTTP servers on loopback for the link checker comparison.
+
+Each of --servers servers (127.0.0.2, 127.0.0.3, ... on one port, or --servers ports on
+127.0.0.1 when those addresses cannot be bound) answers every request after --latency-ms:
+404 for paths under /gone/, 200 for everything else, with a tiny text body (none for HEAD).
+robots.txt answers at once. A control server on 127.0.0.1 serves /lists/NAME.html (links to
+the URLs of NAME.txt in --lists-dir, one a line, for checkers that take a page), /stats
+(requests, and the most connections and requests in flight seen at once) and /reset. The farm stops by itself after --lifetime
+seconds. On start it writes the servers' base URLs, one a line, to --hosts-file.
+"""
+import argparse
+import asyncio
+import html
+import json
+import os
+import signal
+import sys
+import time
+
+
+class Counters:
+    def __init__(self, count):
+        self.count = count
+        self.reset()
+
+    def reset(self):
+        self.requests = 0
+        self.conns = [0] * self.count
+        self.inflight = [0] * self.count
+        self.max_conns = [0] * self.count
+        self.max_inflight = [0] * self.count
+        self.total_inflight = 0
+        self.max_total_inflight = 0
+
+    def as_json(self):
+        return json.dumps({
+            "requests": self.requests,
+            "max_conns_per_host": max(self.max_conns),
+            "max_inflight_per_host": max(self.max_inflight),
+            "max_total_inflight": self.max_total_inflight,
+        })
+
+
+async def read_request(reader):
+    """Returns (method, path, keep_alive) or None at the end of the connection."""
+    try:
+        head = await reader.readuntil(b"\r\n\r\n")
+    except (asyncio.IncompleteReadError, asyncio.LimitOverrunError, ConnectionError):
+        return None
+    lines = head.decode("latin-1").split("\r\n")
+    parts = lines[0].split(" ")
+    if len(parts) < 3:
+        return None
+    method, path, version = parts[0], parts[1], parts[2]
+    headers = {}
+    for line in lines[1:]:
+        if ":" in line:
+            key, value = line.split(":", 1)
+            headers[key.strip().lower()] = value.strip().lower()
+    length = int(headers.get("content-length", "0") or "0")
+    if length:
+        await reader.readexactly(length)
+    connection = headers.get("connection", "")
+    keep_alive = connection != "close" and (version == "HTTP/1.1" or connection == "keep-alive")
+    return method, path, keep_alive
+
+
+def response(status, reason, body, content_type, head, keep_alive):
+    lines = [
+        f"HTTP/1.1 {status} {reason}",
+        f"Content-Type: {content_type}",
+        f"Content-Length: {len(body)}",
+        "Connection: " + ("keep-alive" if keep_alive else "close"),
+        "", "",
+    ]
+    return "\r\n".join(lines).encode("latin-1") + (b"" if head else body)
+
+
+def make_slow_handler(index, counters, latency):
+    async def handle(reader, writer):
+        counters.conns[index] += 1
+        counters.max_conns[index] = max(counters.max_conns[index], counters.conns[index])
+        try:
+            while True:
+                request = await read_request(reader)
+                if request is None:
+                    break
+                method, path, keep_alive = request
+                head = method == "HEAD"
+                if path == "/robots.txt":
+                    writer.write(response(200, "OK", b"User-agent: *\nAllow: /\n",
+                                          "text/plain", head, keep_alive))
+                else:
+                    counters.requests += 1
+                    counters.inflight[index] += 1
+                    counters.total_inflight += 1
+                    counters.max_inflight[index] = max(counters.max_inflight[index],
+                                                       counters.inflight[index])
+                    counters.max_total_inflight = max(counters.max_total_inflight,
+                                                      counters.total_inflight)
+                    try:
+                        await asyncio.sleep(latency)
+                    finally:
+                        counters.inflight[index] -= 1
+                        counters.total_inflight -= 1
+                    if path.startswith("/gone/"):
+                        writer.write(response(404, "Not Found", b"gone\n", "text/plain", head,
+                                              keep_alive))
+                    else:
+                        writer.write(response(200, "OK", b"ok\n", "text/plain", head,
+                                              keep_alive))
+                await writer.drain()
+                if not keep_alive:
+                    break
+        except ConnectionError:
+            pass
+        finally:
+            counters.conns[index] -= 1
+            writer.close()
+    return handle
+
+
+def make_control_handler(counters, lists_dir):
+    async def handle(reader, writer):
+        try:
+            request = await read_request(reader)
+            if request is None:
+                return
+            method, path, _ = request
+            name = path[len("/lists/"):-len(".html")] if path.startswith("/lists/") else ""
+            if name and path.endswith(".html") and name.replace("-", "").isalnum():
+                with open(os.path.join(lists_dir, name + ".txt"), encoding="utf-8") as f:
+                    urls = [line.strip() for line in f if line.strip()]
+                body = "<!DOCTYPE html><html><head><title>links</title></head><body>\n"
+                body += "".join(f'<a href="{html.escape(u)}">{html.escape(u)}</a><br>\n'
+                                for u in urls)
+                body += "</body></html>\n"
+                writer.write(response(200, "OK", body.encode("utf-8"), "text/html",
+                                      method == "HEAD", False))
+            elif path == "/stats":
+                writer.write(response(200, "OK", counters.as_json().encode(),
+                                      "application/json", False, False))
+            elif path == "/reset":
+                counters.reset()
+                writer.write(response(200, "OK", b"reset\n", "text/plain", False, False))
+            else:
+                writer.write(response(404, "Not Found", b"", "text/plain", False, False))
+            await writer.drain()
+        except ConnectionError:
+            pass
+        finally:
+            writer.close()
+    return handle
+
+
+async def start_servers(args, counters):
+    servers = []
+    bases = []
+    try:
+        for i in range(args.servers):
+            host = f"127.0.0.{i + 2}"
+            servers.append(await asyncio.start_server(
+                make_slow_handler(i, counters, args.latency_ms / 1000), host, args.port,
+                backlog=4096, reuse_address=True))
+            bases.append(f"http://{host}:{args.port}")
+    except OSError:
+        # No 127.0.0.x beyond .1 here: one address, many ports.
+        for server in servers:
+            server.close()
+        servers, bases = [], []
+        for i in range(args.servers):
+            port = args.port + 1 + i
+            servers.append(await asyncio.start_server(
+                make_slow_handler(i, counters, args.latency_ms / 1000), "127.0.0.1", port,
+                backlog=4096, reuse_address=True))
+            bases.append(f"http://127.0.0.1:{port}")
+    servers.append(await asyncio.start_server(
+        make_control_handler(counters, args.lists_dir), "127.0.0.1", args.control_port,
+        reuse_address=True))
+    return servers, bases
+
+
+async def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--servers", type=int, default=50)
+    parser.add_argument("--port", type=int, default=18080)
+    parser.add_argument("--control-port", type=int, default=18079)
+    parser.add_argument("--latency-ms", type=float, default=50)
+    parser.add_argument("--lifetime", type=float, default=900)
+    parser.add_argument("--lists-dir", default=".")
+    parser.add_argument("--hosts-file", required=True)
+    args = parser.parse_args()
+
+    counters = Counters(args.servers)
+    servers, bases = await start_servers(args, counters)
+    with open(args.hosts_file, "w", encoding="utf-8") as f:
+        f.write("\n".join(bases) + "\n")
+    stop = asyncio.Event()
+    loop = asyncio.get_running_loop()
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        loop.add_signal_handler(sig, stop.set)
+    deadline = time.monotonic() + args.lifetime
+    try:
+        await asyncio.wait_for(stop.wait(), timeout=max(0.0, deadline - time.monotonic()))
+    except asyncio.TimeoutError:
+        print("loopback farm: lifetime over, stopping", file=sys.stderr)
+    for server in servers:
+        server.close()
+
+
+if __name__ == "__main__":
+    asyncio.run(main())
