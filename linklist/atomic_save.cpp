@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 namespace tarnwick {
 
 namespace {
@@ -31,7 +34,11 @@ SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes) {
     if (!file.open(QIODevice::WriteOnly))
         return Failure(path, file.errorString());
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const QString reason = file.errorString();
+        // A short write (past a file size limit) leaves Qt's error unset; errno names it.
+        const int cause = errno;
+        const QString reason = file.error() != QFileDevice::NoError || cause == 0
+                                   ? file.errorString()
+                                   : QString::fromLocal8Bit(std::strerror(cause));
         file.cancelWriting();
         return Failure(path, reason);
     }
