@@ -1,7 +1,5 @@
 #include "sort_order.h"
 
-#include <string_view>
-
 namespace tarnwick {
 
 namespace {
@@ -32,11 +30,13 @@ QString SortKey(QStringView url) {
     return url.toString().toLower();
 }
 
+QString SortKey(const QString& url) {
+    return url.toLower();
+}
+
 int CompareKeys(QStringView a, QStringView b) {
-    // char16_t is unsigned, so the standard comparison is by unsigned code unit.
-    const std::u16string_view left(a.utf16(), static_cast<std::size_t>(a.size()));
-    const std::u16string_view right(b.utf16(), static_cast<std::size_t>(b.size()));
-    return Sign(left.compare(right));
+    // Qt compares case-sensitively by unsigned UTF-16 code unit, a prefix first.
+    return Sign(a.compare(b, Qt::CaseSensitive));
 }
 
 std::array<int, 2> SetHeaderArrow(int column, int sortDirection) {

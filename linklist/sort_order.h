@@ -17,6 +17,7 @@ int SortDLink(const LinkEntry& a, const LinkEntry& b);
 
 // The key URLs compare by: the text lower-cased with Unicode case mapping.
 QString SortKey(QStringView url);
+QString SortKey(const QString& url);  // shares the text when it has no upper case
 // Unsigned comparison of UTF-16 code units, the shorter of two texts first on a prefix.
 int CompareKeys(QStringView a, QStringView b);
 
