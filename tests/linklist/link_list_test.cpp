@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <cstdint>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace tarnwick {
@@ -181,6 +184,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DuplicateCase>& info) {
         return std::string(info.param.name);
     });
+
+TEST(RemoveDuplicates, AgreesWithTheWalkOverEveryLaterEntry) {
+    const QString pieces[] = {QStringLiteral("https://a.example/"),
+                              QStringLiteral("HTTPS://A.example/"),
+                              QStringLiteral("x"),
+                              QStringLiteral("X"),
+                              QStringLiteral("/"),
+                              QStringLiteral("\u00E9"),
+                              QStringLiteral("\u00C9"),
+                              QStringLiteral("\u03A9"),
+                              QStringLiteral("\u03C9"),
+                              QString(QChar(0))};
+    QList<LinkEntry> input;
+    std::uint32_t state = 99;
+    for (int i = 0; i < 2000; ++i) {
+        QString url;
+        for (int p = 0; p < 3; ++p) {
+            state = state * 1103515245u + 12345u;
+            url += pieces[(state >> 16) % std::size(pieces)];
+        }
+        input.append(MakeEntry(url, i % 7, i));
+    }
+    // The product's walk: for each entry, delete every later one equal after lower-casing.
+    QList<LinkEntry> expected = input;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QString key = expected.at(i).Url.toLower();
+        for (qsizetype j = i + 1; j < expected.size();) {
+            if (expected.at(j).Url.toLower() == key)
+                expected.removeAt(j);
+            else
+                ++j;
+        }
+    }
+    LinkList list;
+    list.replaceAll(input);
+    list.RemoveDuplicates();
+    ASSERT_EQ(list.size(), expected.size());
+    for (int i = 0; i < list.size(); ++i)
+        ASSERT_TRUE(SameFields(list.at(i), expected.at(i))) << "survivor " << i;
+}
 
 TEST(RemoveDuplicates, SurvivorAfterASortIsTheFirstInSortedOrder) {
     LinkList list;

@@ -5,6 +5,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace tarnwick {
@@ -110,6 +114,86 @@ TEST(SortData, ByStatusComparesSignedNumbersAndKeepsTies) {
     EXPECT_EQ(Urls(list),
               (QStringList{QStringLiteral("u5a"), QStringLiteral("u5b"), QStringLiteral("b"),
                            QStringLiteral("g"), QStringLiteral("one"), QStringLiteral("neg")}));
+}
+
+// URLs that share long prefixes, differ only in case, end early, hold NUL, Latin-1 and wider
+// characters, built the same way on every run.
+QList<LinkEntry> TrickyEntries() {
+    const QString pieces[] = {
+        QStringLiteral("https://www.example.com/"),
+        QStringLiteral("HTTPS://WWW.EXAMPLE.COM/"),
+        QStringLiteral("a"),
+        QStringLiteral("A"),
+        QStringLiteral("z"),
+        QString(QChar(0)),
+        QStringLiteral("\u00E9"),
+        QStringLiteral("\u00C9"),
+        QStringLiteral("\u0178"),
+        QStringLiteral("\u00FF"),
+        QStringLiteral("\u0130"),
+        QStringLiteral("\u03A9"),
+        QStringLiteral("\uFF21"),
+        QStringLiteral("\U0001F600"),
+        QStringLiteral("/"),
+        QStringLiteral("12345678"),
+    };
+    constexpr int kPieces = static_cast<int>(std::size(pieces));
+    QList<LinkEntry> entries;
+    std::uint32_t state = 12345;
+    const auto next = [&state](int bound) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(bound));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        QString url;
+        const int parts = next(6);
+        for (int p = 0; p < parts; ++p)
+            url += pieces[next(kPieces)];
+        entries.append(MakeEntry(url, next(7), i));  // Selected records the old position
+    }
+    return entries;
+}
+
+TEST(SortData, AgreesWithAStableSortByTheComparisons) {
+    struct Case {
+        int column;
+        int direction;
+        int (*compare)(const LinkEntry&, const LinkEntry&);
+    };
+    const Case cases[] = {
+        {2, 0, SortALink}, {2, 1, SortDLink}, {1, 0, SortAStatus}, {1, 1, SortDStatus}};
+    for (const Case& c : cases) {
+        QList<LinkEntry> expected = TrickyEntries();
+        std::stable_sort(
+            expected.begin(), expected.end(),
+            [&](const LinkEntry& a, const LinkEntry& b) { return c.compare(a, b) < 0; });
+        LinkList list;
+        list.replaceAll(TrickyEntries());
+        ASSERT_TRUE(list.SortData(c.column, c.direction));
+        ASSERT_EQ(list.size(), expected.size());
+        for (int i = 0; i < list.size(); ++i) {
+            ASSERT_TRUE(SameFields(list.at(i), expected.at(i)))
+                << "column " << c.column << " direction " << c.direction << " position " << i
+                << ": " << ::testing::PrintToString(list.at(i)) << " expected "
+                << ::testing::PrintToString(expected.at(i));
+        }
+    }
+}
+
+TEST(SortData, ManyEqualLongUrlsKeepTheirOrder) {
+    const QString url = QStringLiteral("https://example.com/") + QString(500, u'p');
+    LinkList list;
+    for (int i = 0; i < 200; ++i)
+        list.append(MakeEntry(i % 2 == 0 ? url : url.toUpper(), LinkStatus::Unknown, i));
+    list.append(MakeEntry(url + u'q', LinkStatus::Unknown, 200));
+    for (const int direction : {0, 1}) {
+        LinkList sorted = list;
+        sorted.SortData(2, direction);
+        const int first = direction == 0 ? 0 : 1;
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(sorted.at(first + i).Selected, i) << "direction " << direction;
+        EXPECT_EQ(sorted.at(direction == 0 ? 200 : 0).Selected, 200);
+    }
 }
 
 TEST(SortData, EntriesMoveWhole) {
