@@ -1,0 +1,438 @@
+#include "check_run.h"
+#include "fake_prober.h"
+#include "run_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+
+namespace tarnwick {
+namespace {
+
+using testing::FakeAnswer;
+using testing::FakeProber;
+using testing::Items;
+using testing::RecordingSink;
+
+RunOptions Options(int parallel, int perHost = 64, int singleLink = 0, int waitMs = 5000) {
+    RunOptions o;
+    o.SingleLink = singleLink;
+    o.waitMs = waitMs;
+    o.parallel = parallel;
+    o.perHost = perHost;
+    return o;
+}
+
+// Runs to the end on this thread, each report passed on at once.
+RecordingSink RunToEnd(QList<RunItem> items, RunOptions options, FakeProber& prober,
+                       std::atomic<bool>* cancel = nullptr) {
+    RecordingSink sink;
+    std::atomic<bool> never{false};
+    CheckRun run(std::move(items), options, prober, sink, cancel ? *cancel : never, nullptr,
+                 Batching{0, 256});
+    run.exec();
+    return sink;
+}
+
+FakeAnswer Status(int status, int delayMs = 2) {
+    FakeAnswer a;
+    a.status = status;
+    a.delayMs = delayMs;
+    return a;
+}
+
+TEST(CheckTexts, AreWrittenByteForByte) {
+    EXPECT_EQ(ProgressText(QStringLiteral("https://example.com/")),
+              QStringLiteral("  Validating Link:  https://example.com/"));
+    EXPECT_EQ(CompletionText(12, 3),
+              QStringLiteral("  Link check completed.    Links Checked:  12    Bad URLs:  3"));
+    EXPECT_EQ(CompletionText(0, 0),
+              QStringLiteral("  Link check completed.    Links Checked:  0    Bad URLs:  0"));
+    EXPECT_EQ(CancelText(4),
+              QStringLiteral("  Link checking cancelled!    4 threads not checked."));
+}
+
+struct CountCase {
+    const char* name;
+    std::vector<std::pair<QString, int>> items;
+    int singleLink;
+    std::vector<EntryId> badIds;
+    std::vector<EntryId> goodIds;
+    int begins;
+    QString text;
+    bool beep;
+};
+
+TEST(CheckRun, CountsTextsAndVerdictsAreTheSameOneAfterAnotherAndConcurrently) {
+    const QString a = QStringLiteral("http://a.test/1");
+    const QString b = QStringLiteral("http://b.test/2");
+    const QString missing = QStringLiteral("http://c.test/missing");
+    const std::vector<CountCase> cases = {
+        {"two of three selected, one bad",
+         {{a, 1}, {b, 0}, {missing, -1}},
+         0,
+         {3},
+         {1},
+         2,
+         CompletionText(2, 1),
+         false},
+        {"nothing selected", {{a, 0}, {b, 0}}, 0, {}, {}, 0, CompletionText(0, 0), true},
+        {"empty range", {}, 0, {}, {}, 0, CompletionText(0, 0), true},
+        {"SingleLink probes an unselected entry",
+         {{a, 0}},
+         1,
+         {},
+         {1},
+         1,
+         CompletionText(1, 0),
+         false},
+        {"SingleLink probes every entry",
+         {{a, 0}, {missing, 1}},
+         1,
+         {2},
+         {1},
+         2,
+         CompletionText(2, 1),
+         false},
+        {"a file URL is bad at once, nothing requested",
+         {{QStringLiteral("file:///etc/passwd"), 1}},
+         0,
+         {1},
+         {},
+         0,
+         CompletionText(1, 1),
+         false},
+        {"an empty URL is bad", {{QString(), 1}}, 0, {1}, {}, 0, CompletionText(1, 1), false},
+    };
+    for (const CountCase& c : cases) {
+        for (int parallel : {1, 64}) {
+            SCOPED_TRACE(std::string(c.name) + ", parallel " + std::to_string(parallel));
+            FakeProber prober;
+            prober.script(missing, {Status(404)});
+            const RecordingSink sink =
+                RunToEnd(Items(c.items), Options(parallel, 4, c.singleLink), prober);
+            EXPECT_EQ(sink.text, c.text);
+            EXPECT_EQ(sink.beep, c.beep);
+            EXPECT_FALSE(sink.cancelled);
+            EXPECT_EQ(sink.finishedCount, 1);
+            EXPECT_FALSE(sink.resultsAfterFinish);
+            EXPECT_EQ(prober.begun().size(), c.begins);
+            EXPECT_EQ(sink.all.size(), qsizetype(c.badIds.size() + c.goodIds.size()));
+            for (EntryId id : c.badIds) {
+                EXPECT_EQ(sink.statusOf(id), Bad) << "entry " << id;
+            }
+            for (EntryId id : c.goodIds) {
+                EXPECT_EQ(sink.statusOf(id), Good) << "entry " << id;
+            }
+        }
+    }
+}
+
+TEST(CheckRun, ResultsCarryTheSnapshottedUrlAndTheReason) {
+    FakeProber prober;
+    const QString url = QStringLiteral("http://a.test/gone");
+    prober.script(url, {Status(404)});
+    const RecordingSink sink = RunToEnd(Items({{url, 1}}), Options(4), prober);
+    ASSERT_EQ(sink.all.size(), 1);
+    EXPECT_EQ(sink.all[0].id, 1u);
+    EXPECT_EQ(sink.all[0].url, url);
+    EXPECT_EQ(sink.all[0].httpStatus, 404);
+    EXPECT_EQ(sink.all[0].reason, QStringLiteral("HTTP 404"));
+}
+
+TEST(CheckRun, ShowsProgressForEachProbedEntryInListOrder) {
+    FakeProber prober;
+    const auto items = Items({{QStringLiteral("http://a.test/1"), 1},
+                              {QStringLiteral("http://a.test/2"), 0},
+                              {QStringLiteral("http://b.test/3"), 1}});
+    const RecordingSink sink = RunToEnd(items, Options(1), prober);
+    EXPECT_EQ(sink.progressTexts,
+              QStringList({QStringLiteral("  Validating Link:  http://a.test/1"),
+                           QStringLiteral("  Validating Link:  http://b.test/3")}));
+}
+
+struct CancelCase {
+    const char* name;
+    int parallel;
+    std::vector<int> selected;
+    int cancelAtBegin;  // cancel once the n-th probe has begun
+    std::vector<EntryId> marked;
+    QString text;
+    bool cancelled;
+};
+
+TEST(CheckRun, CancelFinishesWhatIsUnderWayAndCountsEveryEntryLeft) {
+    const std::vector<CancelCase> cases = {
+        {"one after another, cancel during the second probe",
+         1,
+         {1, 0, 1, 1, 0, 1},
+         2,
+         {1, 3},
+         CancelText(3),
+         true},
+        {"concurrent, cancel during the first probe",
+         4,
+         {1, 0, 1, 1, 0, 1},
+         1,
+         {1},
+         CancelText(5),
+         true},
+        {"unselected entries left still count", 1, {1, 0, 0}, 1, {1}, CancelText(2), true},
+        {"cancel during the last probe completes the run",
+         1,
+         {1, 0, 1},
+         2,
+         {1, 3},
+         CompletionText(2, 0),
+         false},
+    };
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<QString, int>> entries;
+        for (size_t i = 0; i < c.selected.size(); ++i) {
+            entries.push_back({QStringLiteral("http://h%1.test/").arg(i) + QStringLiteral("page"),
+                               c.selected[i]});
+        }
+        FakeProber prober;
+        std::atomic<bool> cancel{false};
+        prober.onBegin([&](int n) {
+            if (n == c.cancelAtBegin) {
+                cancel = true;
+            }
+        });
+        const RecordingSink sink = RunToEnd(Items(entries), Options(c.parallel), prober, &cancel);
+        EXPECT_EQ(sink.text, c.text);
+        EXPECT_EQ(sink.cancelled, c.cancelled);
+        EXPECT_FALSE(sink.beep);
+        ASSERT_EQ(sink.all.size(), qsizetype(c.marked.size()));
+        for (EntryId id : c.marked) {
+            EXPECT_EQ(sink.statusOf(id), Good) << "entry " << id;
+        }
+    }
+}
+
+struct LimitCase {
+    int parallel;
+    int perHost;
+    int hosts;
+    int urlsPerHost;
+    int expectedMax;
+};
+
+TEST(CheckRun, NeverHasMoreThanParallelProbesOrPerHostToOneHost) {
+    const std::vector<LimitCase> cases = {
+        {64, 4, 5, 10, 20},  // the host limit binds
+        {6, 4, 5, 10, 6},    // the overall limit binds
+        {64, 2, 3, 10, 6},  {1, 4, 3, 5, 1}, {64, 64, 2, 40, 64},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE("parallel " + std::to_string(c.parallel) + " perHost " +
+                     std::to_string(c.perHost));
+        std::vector<std::pair<QString, int>> entries;
+        // Grouped by host, so later hosts are reached only past the waiting ones.
+        for (int h = 0; h < c.hosts; ++h) {
+            for (int u = 0; u < c.urlsPerHost; ++u) {
+                entries.push_back({QStringLiteral("http://host%1.test/%2").arg(h).arg(u), 1});
+            }
+        }
+        FakeProber prober;
+        for (const auto& [url, selected] : entries) {
+            prober.script(url, {Status(200, 5)});
+        }
+        const RecordingSink sink = RunToEnd(Items(entries), Options(c.parallel, c.perHost), prober);
+        EXPECT_EQ(prober.maxInFlight(), c.expectedMax);
+        EXPECT_LE(prober.maxPerHost(), c.perHost);
+        EXPECT_EQ(sink.all.size(), qsizetype(entries.size()));
+        EXPECT_EQ(sink.text, CompletionText(static_cast<int>(entries.size()), 0));
+    }
+}
+
+TEST(CheckRun, StartsInListOrderLettingOtherHostsPassABusyOne) {
+    FakeProber prober;
+    const QString a1 = QStringLiteral("http://a.test/1"), a2 = QStringLiteral("http://a.test/2");
+    const QString b = QStringLiteral("http://b.test/"), c = QStringLiteral("http://c.test/");
+    prober.script(a1, {Status(200, 40)});
+    prober.script(b, {Status(200, 5)});
+    const RecordingSink sink =
+        RunToEnd(Items({{a1, 1}, {a2, 1}, {b, 1}, {c, 1}}), Options(2, 1), prober);
+    EXPECT_EQ(prober.begun(), QStringList({a1, b, c, a2}));
+    EXPECT_EQ(sink.text, CompletionText(4, 0));
+}
+
+TEST(CheckRun, ProbesIdenticalUrlsOnceAndMarksEachOfTheirEntries) {
+    const QString x = QStringLiteral("http://x.test/dead");
+    const QString y = QStringLiteral("http://y.test/");
+    for (int parallel : {1, 64}) {
+        SCOPED_TRACE(parallel);
+        FakeProber prober;
+        prober.script(x, {Status(404)});
+        const RecordingSink sink =
+            RunToEnd(Items({{x, 1}, {y, 1}, {x, 1}, {x, 0}, {x, 1}}), Options(parallel), prober);
+        EXPECT_EQ(prober.begins(x), 1);
+        EXPECT_EQ(sink.statusOf(1), Bad);
+        EXPECT_EQ(sink.statusOf(2), Good);
+        EXPECT_EQ(sink.statusOf(3), Bad);
+        EXPECT_EQ(sink.statusOf(4), 0);  // not selected: no result
+        EXPECT_EQ(sink.statusOf(5), Bad);
+        EXPECT_EQ(sink.text, CompletionText(4, 3));
+    }
+}
+
+struct RetryCase {
+    const char* name;
+    std::vector<FakeAnswer> answers;
+    int begins;
+    int status;
+};
+
+TEST(CheckRun, RetriesATransientFailureOnceAtTheEnd) {
+    FakeAnswer timedOut;
+    timedOut.status = 0;
+    timedOut.transient = true;
+    timedOut.hresult = 0x800705B4;
+    timedOut.reason = QStringLiteral("timed out after 5 s");
+    const std::vector<RetryCase> cases = {
+        {"429 then 200", {Status(429), Status(200)}, 2, Good},
+        {"503 twice", {Status(503), Status(503)}, 2, Bad},
+        {"timeout then 200", {timedOut, Status(200)}, 2, Good},
+        {"timeout twice", {timedOut}, 2, Bad},
+        {"404 is not retried", {Status(404), Status(200)}, 1, Bad},
+        {"500 is not retried", {Status(500), Status(200)}, 1, Bad},
+    };
+    const QString u = QStringLiteral("http://u.test/x");
+    const QString v = QStringLiteral("http://v.test/y");
+    const QString w = QStringLiteral("http://w.test/z");
+    for (const RetryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProber prober;
+        prober.script(u, c.answers);
+        const RecordingSink sink = RunToEnd(Items({{u, 1}, {v, 1}, {w, 1}}), Options(1), prober);
+        EXPECT_EQ(prober.begins(u), c.begins);
+        if (c.begins == 2) {
+            EXPECT_EQ(prober.begun(), QStringList({u, v, w, u}));  // after every first probe
+        }
+        EXPECT_EQ(sink.statusOf(1), c.status);
+        EXPECT_EQ(sink.all.size(), 3);
+        EXPECT_EQ(sink.text, CompletionText(3, c.status == Bad ? 1 : 0));
+    }
+}
+
+TEST(CheckRun, WaitsForRetryAfterButNeverLongerThanTheWait) {
+    struct Case {
+        int retryAfter;
+        int waitMs;
+        int atLeastMs;
+    };
+    for (const Case& c : {Case{1, 5000, 1000}, Case{120, 300, 300}}) {
+        SCOPED_TRACE(c.retryAfter);
+        FakeProber prober;
+        const QString u = QStringLiteral("http://u.test/x");
+        FakeAnswer busy = Status(429, 1);
+        busy.retryAfterSeconds = c.retryAfter;
+        prober.script(u, {busy, Status(200)});
+        const RecordingSink sink = RunToEnd(Items({{u, 1}}), Options(4, 4, 0, c.waitMs), prober);
+        const auto times = prober.beginTimes();
+        ASSERT_EQ(times.size(), 2u);
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[1] - times[0]);
+        EXPECT_GE(gap.count(), c.atLeastMs);
+        EXPECT_LT(gap.count(), c.waitMs + 5000);
+        EXPECT_EQ(sink.statusOf(1), Good);
+    }
+}
+
+TEST(CheckRun, RetriesOneAtATimePerHost) {
+    FakeProber prober;
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < 3; ++i) {
+        const QString url = QStringLiteral("http://busy.test/%1").arg(i);
+        prober.script(url, {Status(429, 1), Status(200, 30)});
+        entries.push_back({url, 1});
+    }
+    const RecordingSink sink = RunToEnd(Items(entries), Options(64, 4), prober);
+    const auto times = prober.beginTimes();
+    ASSERT_EQ(times.size(), 6u);
+    for (size_t i = 4; i < 6; ++i) {
+        EXPECT_GE(
+            std::chrono::duration_cast<std::chrono::milliseconds>(times[i] - times[i - 1]).count(),
+            30);
+    }
+    EXPECT_EQ(sink.text, CompletionText(3, 0));
+}
+
+TEST(CheckRun, CancelWhileRetriesWaitKeepsTheirFirstVerdict) {
+    FakeProber prober;
+    const QString u = QStringLiteral("http://u.test/x");
+    FakeAnswer busy = Status(429, 1);
+    busy.retryAfterSeconds = 30;
+    prober.script(u, {busy, Status(200)});
+    std::atomic<bool> cancel{false};
+    prober.onBegin([&](int) { cancel = true; });
+    const RecordingSink sink = RunToEnd(Items({{u, 1}}), Options(4, 4, 0, 30000), prober, &cancel);
+    EXPECT_EQ(prober.begins(u), 1);
+    EXPECT_EQ(sink.statusOf(1), Bad);
+    EXPECT_EQ(sink.text, CancelText(0));
+}
+
+struct FallbackCase {
+    const char* name;
+    QString url;
+    QString reachable;  // "host:port" that accepts connections
+    QStringList begun;
+    int status;
+};
+
+TEST(CheckRun, TriesASiteRootByConnectingWhenItsProbeFails) {
+    const std::vector<FallbackCase> cases = {
+        {"site root, port open",
+         QStringLiteral("http://site.test/"),
+         QStringLiteral("site.test:80"),
+         {QStringLiteral("http://site.test/"), QStringLiteral("reach site.test:80")},
+         Good},
+        {"site root, port closed",
+         QStringLiteral("http://site.test/"),
+         QString(),
+         {QStringLiteral("http://site.test/"), QStringLiteral("reach site.test:80")},
+         Bad},
+        {"no final slash",
+         QStringLiteral("http://site.test"),
+         QStringLiteral("site.test:80"),
+         {QStringLiteral("http://site.test")},
+         Bad},
+        {"a path",
+         QStringLiteral("http://site.test/x"),
+         QStringLiteral("site.test:80"),
+         {QStringLiteral("http://site.test/x")},
+         Bad},
+        {"https, user info and port",
+         QStringLiteral("https://me:pw@Site.test:8443/"),
+         QStringLiteral("Site.test:8443"),
+         {QStringLiteral("https://me:pw@Site.test:8443/"), QStringLiteral("reach Site.test:8443")},
+         Good},
+        {"IPv6 literal over https",
+         QStringLiteral("https://[::1]/"),
+         QStringLiteral("::1:443"),
+         {QStringLiteral("https://[::1]/"), QStringLiteral("reach ::1:443")},
+         Good},
+        {"another scheme is never tried",
+         QStringLiteral("ftp://site.test/"),
+         QStringLiteral("site.test:80"),
+         {},
+         Bad},
+    };
+    for (const FallbackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProber prober;
+        prober.script(c.url, {Status(404)});
+        if (!c.reachable.isEmpty()) {
+            prober.reachable(c.reachable);
+        }
+        const RecordingSink sink = RunToEnd(Items({{c.url, 1}}), Options(4), prober);
+        EXPECT_EQ(prober.begun(), c.begun);
+        EXPECT_EQ(sink.statusOf(1), c.status);
+        EXPECT_EQ(sink.text, CompletionText(1, c.status == Bad ? 1 : 0));
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick

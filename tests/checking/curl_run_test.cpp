@@ -1,0 +1,106 @@
+#include "check_run.h"
+#include "curl_prober.h"
+#include "http_test_server.h"
+#include "run_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+using testing::HttpTestServer;
+using testing::Items;
+using testing::RecordingSink;
+using testing::Reply;
+using Family = HttpTestServer::Family;
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+RecordingSink RunToEnd(QList<RunItem> items, RunOptions options) {
+    CurlProber prober;
+    RecordingSink sink;
+    std::atomic<bool> cancel{false};
+    CheckRun run(std::move(items), options, prober, sink, cancel);
+    run.exec();
+    return sink;
+}
+
+RunOptions Options(int waitMs = 3000, int parallel = 64, int perHost = 4) {
+    RunOptions o;
+    o.waitMs = waitMs;
+    o.parallel = parallel;
+    o.perHost = perHost;
+    return o;
+}
+
+class CurlRunTest : public ::testing::TestWithParam<Family> {
+protected:
+    HttpTestServer server{GetParam()};
+};
+
+TEST_P(CurlRunTest, ASiteRootAnswering404OnAnOpenPortIsGoodByTheFallback) {
+    ASSERT_TRUE(server.listening());
+    const QString root = Q(server.url("/"));
+    const QString bare = Q(server.origin());
+    const RecordingSink sink = RunToEnd(Items({{root, 1}, {bare, 1}}), Options());
+    EXPECT_EQ(sink.statusOf(1), Good);
+    EXPECT_EQ(sink.statusOf(2), Bad);
+    EXPECT_EQ(server.requests("/"), 2);
+    EXPECT_EQ(sink.text, CompletionText(2, 1));
+}
+
+TEST_P(CurlRunTest, A429WithRetryAfterIsGoodAfterTheRetry) {
+    Reply busy;
+    busy.status = 429;
+    busy.headers = "Retry-After: 1\r\n";
+    server.route("/busy", {busy, Reply{}});
+    const RecordingSink sink = RunToEnd(Items({{Q(server.url("/busy")), 1}}), Options());
+    EXPECT_EQ(sink.statusOf(1), Good);
+    EXPECT_EQ(server.requests("/busy"), 2);
+    EXPECT_EQ(sink.text, CompletionText(1, 0));
+}
+
+TEST_P(CurlRunTest, TheSameUrlTwiceIsRequestedOnce) {
+    server.route("/page", {Reply{}});
+    const QString url = Q(server.url("/page"));
+    const RecordingSink sink = RunToEnd(Items({{url, 1}, {url, 1}}), Options());
+    EXPECT_EQ(server.requests("/page"), 1);
+    EXPECT_EQ(sink.statusOf(1), Good);
+    EXPECT_EQ(sink.statusOf(2), Good);
+    EXPECT_EQ(sink.text, CompletionText(2, 0));
+}
+
+TEST_P(CurlRunTest, KeepsToThePerHostLimitOnTheWire) {
+    Reply slow;
+    slow.delayMs = 150;
+    server.route("*", {slow});
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < 12; ++i) {
+        entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
+    }
+    const RecordingSink sink = RunToEnd(Items(entries), Options(3000, 8, 3));
+    EXPECT_EQ(server.totalRequests(), 12);
+    EXPECT_LE(server.maxConcurrent(), 3);
+    EXPECT_EQ(sink.text, CompletionText(12, 0));
+}
+
+TEST_P(CurlRunTest, ASlowAnswerIsBadAfterTheWaitAndItsRetry) {
+    Reply slow;
+    slow.delayMs = 3000;
+    server.route("/slow", {slow});
+    const RecordingSink sink = RunToEnd(Items({{Q(server.url("/slow")), 1}}), Options(500));
+    ASSERT_EQ(sink.all.size(), 1);
+    EXPECT_EQ(sink.all[0].status, Bad);
+    EXPECT_EQ(sink.all[0].hresult, 0x800705B4u);
+    EXPECT_EQ(server.requests("/slow"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, CurlRunTest, ::testing::Values(Family::V4, Family::V6),
+                         [](const auto& info) {
+                             return info.param == Family::V4 ? "IPv4" : "IPv6";
+                         });
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,136 @@
+#include "fake_prober.h"
+
+#include "site_root.h"
+
+#include <algorithm>
+
+namespace tarnwick::testing {
+
+using Clock = std::chrono::steady_clock;
+
+void FakeProber::script(const QString& url, std::vector<FakeAnswer> answers) {
+    m_script.insert(url, std::move(answers));
+}
+
+void FakeProber::reachable(const QString& hostPort) {
+    m_reachable.insert(hostPort, true);
+}
+
+void FakeProber::runStarted() {}
+
+void FakeProber::runEnded() {
+    std::lock_guard lock(m_mutex);
+    m_dropped += static_cast<int>(m_pending.size());
+    m_pending.clear();
+}
+
+void FakeProber::begin(const ProbeJob& job) {
+    Pending p;
+    p.done.token = job.token;
+    int number = 0;
+    if (job.kind == ProbeJob::Kind::Reach) {
+        const QString key = job.host + u':' + QString::number(job.port);
+        p.host = job.host.toLower();
+        p.done.result.answer = m_reachable.value(key) ? 1 : 0;
+        p.due = Clock::now() + std::chrono::milliseconds(1);
+        std::lock_guard lock(m_mutex);
+        m_begun.append(QStringLiteral("reach ") + key);
+        m_beginTimes.push_back(Clock::now());
+        number = static_cast<int>(m_begun.size());
+    } else {
+        const int attempt = m_attempts[job.url]++;
+        const auto& answers = m_script.value(job.url, {FakeAnswer{}});
+        const FakeAnswer a = answers[std::min<size_t>(attempt, answers.size() - 1)];
+        ProbeResult& r = p.done.result;
+        r.httpStatus = a.status;
+        r.answer = a.status == 200 ? 1 : 0;
+        r.hresult = a.hresult;
+        r.reason = a.status ? QStringLiteral("HTTP %1").arg(a.status) : a.reason;
+        r.transient = a.transient || a.status == 429 || a.status == 503;
+        r.retryAfterSeconds = a.retryAfterSeconds;
+        r.elapsedMs = a.delayMs;
+        p.host = HostKey(job.url);
+        p.due = Clock::now() + std::chrono::milliseconds(a.delayMs);
+        std::lock_guard lock(m_mutex);
+        m_begun.append(job.url);
+        m_beginTimes.push_back(Clock::now());
+        number = static_cast<int>(m_begun.size());
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_inFlight;
+        const int onHost = ++m_hostBusy[p.host];
+        m_maxInFlight = std::max(m_maxInFlight, m_inFlight);
+        m_maxPerHost = std::max(m_maxPerHost, onHost);
+    }
+    m_pending.push_back(std::move(p));
+    if (m_onBegin) {
+        m_onBegin(number);
+    }
+}
+
+std::vector<ProbeDone> FakeProber::poll(int timeoutMs) {
+    std::unique_lock lock(m_mutex);
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto now = Clock::now();
+        std::vector<ProbeDone> done;
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->due <= now) {
+                done.push_back(it->done);
+                --m_inFlight;
+                --m_hostBusy[it->host];
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!done.empty() || m_woken || now >= limit) {
+            m_woken = false;
+            return done;
+        }
+        auto until = limit;
+        for (const Pending& p : m_pending) {
+            until = std::min(until, p.due);
+        }
+        m_changed.wait_until(lock, until);
+    }
+}
+
+void FakeProber::wake() {
+    std::lock_guard lock(m_mutex);
+    m_woken = true;
+    m_changed.notify_all();
+}
+
+QStringList FakeProber::begun() const {
+    std::lock_guard lock(m_mutex);
+    return m_begun;
+}
+
+int FakeProber::begins(const QString& url) const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_begun.count(url));
+}
+
+int FakeProber::maxInFlight() const {
+    std::lock_guard lock(m_mutex);
+    return m_maxInFlight;
+}
+
+int FakeProber::maxPerHost() const {
+    std::lock_guard lock(m_mutex);
+    return m_maxPerHost;
+}
+
+int FakeProber::droppedAtEnd() const {
+    std::lock_guard lock(m_mutex);
+    return m_dropped;
+}
+
+std::vector<Clock::time_point> FakeProber::beginTimes() const {
+    std::lock_guard lock(m_mutex);
+    return m_beginTimes;
+}
+
+}  // namespace tarnwick::testing

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarnwick::testing {
+
+// One canned answer of the test server.
+struct Reply {
+    enum class Body { Short, None, Endless };
+    int status = 200;
+    std::string headers;  // extra header lines, each ending in "\r\n"
+    int delayMs = 0;      // before the status line is sent
+    Body body = Body::Short;
+    bool closeWithoutAnswer = false;
+};
+
+// A small HTTP/1.1 server on a free loopback port (127.0.0.1 or ::1), one thread driving
+// every connection with poll(). Each path gets a list of replies, the n-th request the n-th
+// (the last one repeats); unknown paths get 404. It stops when destroyed, or by itself once
+// `lifetime` has passed.
+class HttpTestServer {
+public:
+    enum class Family { V4, V6 };
+    explicit HttpTestServer(Family family = Family::V4,
+                            std::chrono::milliseconds lifetime = std::chrono::seconds(30),
+                            const std::string& v4Address = "127.0.0.1");
+    ~HttpTestServer();
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+    bool listening() const { return m_listenFd >= 0; }
+    int port() const { return m_port; }
+    // "http://127.0.0.1:PORT" or "http://[::1]:PORT", no final "/".
+    std::string origin() const;
+    std::string url(const std::string& path) const { return origin() + path; }
+
+    // Replies for `path` ("*" for every path without its own).
+    void route(const std::string& path, std::vector<Reply> replies);
+    int requests(const std::string& path) const;
+    int totalRequests() const;
+    // The request heads received, in order.
+    std::vector<std::string> heads() const;
+    // The most requests answered at one moment, and connections accepted.
+    int maxConcurrent() const { return m_maxConcurrent.load(); }
+    int connections() const { return m_connections.load(); }
+
+private:
+    struct Connection;
+    void loop();
+    Reply replyFor(const std::string& path);
+
+    Family m_family;
+    std::string m_host;
+    int m_listenFd = -1;
+    int m_port = 0;
+    int m_wakeFds[2] = {-1, -1};
+    std::chrono::steady_clock::time_point m_deadline;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_maxConcurrent{0};
+    std::atomic<int> m_connections{0};
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::vector<Reply>> m_routes;  // guarded by m_mutex
+    std::map<std::string, int> m_counts;                 // guarded by m_mutex
+    std::vector<std::string> m_heads;                    // guarded by m_mutex
+    std::thread m_thread;
+};
+
+}  // namespace tarnwick::testing

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "check_run.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace tarnwick::testing {
+
+// Records what a run reports.
+struct RecordingSink final : CheckSink {
+    QStringList progressTexts;
+    QList<LinkResult> all;
+    int batches = 0;
+    int finishedCount = 0;
+    bool resultsAfterFinish = false;
+    QString text;
+    bool beep = false;
+    bool cancelled = false;
+
+    void progress(const QString& t) override { progressTexts.append(t); }
+    void results(const QList<LinkResult>& batch) override {
+        resultsAfterFinish = resultsAfterFinish || finishedCount > 0;
+        all += batch;
+        ++batches;
+    }
+    void finished(const QString& t, bool b, bool c) override {
+        ++finishedCount;
+        text = t;
+        beep = b;
+        cancelled = c;
+    }
+    // Status by entry id; 0 when no result came for it.
+    int statusOf(EntryId id) const {
+        for (const LinkResult& r : all) {
+            if (r.id == id) {
+                return r.status;
+            }
+        }
+        return 0;
+    }
+};
+
+// Entries with ids 1, 2, 3 ... in order.
+inline QList<RunItem> Items(const std::vector<std::pair<QString, int>>& urlAndSelected) {
+    QList<RunItem> items;
+    EntryId id = 0;
+    for (const auto& [url, selected] : urlAndSelected) {
+        items.append(RunItem{++id, url, selected});
+    }
+    return items;
+}
+
+}  // namespace tarnwick::testing

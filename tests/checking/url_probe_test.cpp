@@ -1,0 +1,247 @@
+#include "url_probe.h"
+#include "http_test_server.h"
+#include "site_root.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+
+namespace tarnwick {
+namespace {
+
+using testing::HttpTestServer;
+using testing::Reply;
+using Family = HttpTestServer::Family;
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+Reply Status(int status, std::string headers = {}) {
+    Reply r;
+    r.status = status;
+    r.headers = std::move(headers);
+    return r;
+}
+
+std::uint32_t Win32(std::int32_t code) {
+    return static_cast<std::uint32_t>(HRESULT_FROM_WIN32(code));
+}
+
+TEST(HresultFromWin32, KeepsZeroAndNegativeCodesAndMapsTheRest) {
+    EXPECT_EQ(HRESULT_FROM_WIN32(0), 0);
+    EXPECT_EQ(HRESULT_FROM_WIN32(-5), -5);
+    EXPECT_EQ(static_cast<std::uint32_t>(HRESULT_FROM_WIN32(ERROR_TIMEOUT)), 0x800705B4u);
+    EXPECT_EQ(static_cast<std::uint32_t>(HRESULT_FROM_WIN32(0x12345)), 0x80072345u);
+}
+
+class ProbeTest : public ::testing::TestWithParam<Family> {
+protected:
+    HttpTestServer server{GetParam()};
+};
+
+struct ProbeCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::vector<Reply>>> routes;
+    std::string path;
+    int answer;
+    int httpStatus;
+    std::uint32_t hresult;
+};
+
+TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
+    Reply endless = Status(200);
+    endless.body = Reply::Body::Endless;
+    Reply closed;
+    closed.closeWithoutAnswer = true;
+    const std::vector<ProbeCase> cases = {
+        {"200", {{"/ok", {Status(200)}}}, "/ok", 1, 200, 0},
+        {"204", {{"/empty", {Status(204)}}}, "/empty", 0, 204, 0},
+        {"404", {}, "/missing", 0, 404, 0},
+        {"500", {{"/broken", {Status(500)}}}, "/broken", 0, 500, 0},
+        {"301 without a place to go is final", {{"/moved", {Status(301)}}}, "/moved", 0, 301, 0},
+        {"a redirect chain to 200",
+         {{"/r1", {Status(302, "Location: /r2\r\n")}},
+          {"/r2", {Status(301, "Location: /ok\r\n")}},
+          {"/ok", {Status(200)}}},
+         "/r1",
+         1,
+         200,
+         0},
+        {"a redirect loop",
+         {{"/loop", {Status(302, "Location: /loop\r\n")}}},
+         "/loop",
+         0,
+         0,
+         Win32(12156)},
+        {"a redirect to a file",
+         {{"/tofile", {Status(302, "Location: file:///etc/passwd\r\n")}}},
+         "/tofile",
+         0,
+         0,
+         Win32(12156)},
+        {"headers, then a body that never ends", {{"/stream", {endless}}}, "/stream", 1, 200, 0},
+        {"a connection closed with no answer",
+         {{"/hangup", {closed}}},
+         "/hangup",
+         0,
+         0,
+         Win32(12152)},
+    };
+    ASSERT_TRUE(server.listening());
+    for (const ProbeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [path, replies] : c.routes) {
+            server.route(path, replies);
+        }
+        const ProbeResult r = AfxUrlExists(Q(server.url(c.path)), 3000);
+        EXPECT_EQ(r.answer, c.answer) << r.reason.toStdString();
+        EXPECT_EQ(r.httpStatus, c.httpStatus);
+        EXPECT_EQ(r.hresult, c.hresult) << r.reason.toStdString();
+        if (c.httpStatus) {
+            EXPECT_EQ(r.reason, QStringLiteral("HTTP %1").arg(c.httpStatus));
+        }
+    }
+    EXPECT_LE(server.requests("/loop"), 11);  // the first request and at most 10 redirects
+}
+
+TEST_P(ProbeTest, SendsAPlainGetWithTheUserAgentAndNoOtherHeaders) {
+    server.route("/ok", {Status(200)});
+    ASSERT_EQ(AfxUrlExists(Q(server.url("/ok")), 3000).answer, 1);
+    const auto heads = server.heads();
+    ASSERT_EQ(heads.size(), 1u);
+    std::istringstream lines(heads[0]);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) {
+        got.push_back(line);
+    }
+    const std::string host = server.origin().substr(7);
+    EXPECT_EQ(got, (std::vector<std::string>{"GET /ok HTTP/1.1\r", "Host: " + host + "\r",
+                                             "User-Agent: Tarnwick/" TARNWICK_VERSION "\r"}));
+}
+
+TEST_P(ProbeTest, GivesUpWithinTheWaitWhenNoAnswerComes) {
+    Reply slow = Status(200);
+    slow.delayMs = 5000;
+    server.route("/slow", {slow});
+    const auto started = std::chrono::steady_clock::now();
+    const ProbeResult r = AfxUrlExists(Q(server.url("/slow")), 700);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(r.answer, 0);
+    EXPECT_EQ(r.hresult, 0x800705B4u);
+    EXPECT_EQ(r.reason, QStringLiteral("timed out after 0.7 s"));
+    EXPECT_TRUE(r.transient);
+    EXPECT_LT(took, std::chrono::milliseconds(700 + 500));
+}
+
+TEST_P(ProbeTest, ReadsRetryAfterOfABusyAnswer) {
+    server.route("/busy", {Status(429, "Retry-After: 7\r\n")});
+    const ProbeResult r = AfxUrlExists(Q(server.url("/busy")), 3000);
+    EXPECT_EQ(r.answer, 0);
+    EXPECT_EQ(r.httpStatus, 429);
+    EXPECT_TRUE(r.transient);
+    EXPECT_EQ(r.retryAfterSeconds, 7);
+}
+
+TEST_P(ProbeTest, NeverRequestsOtherSchemes) {
+    const std::string authority = server.origin().substr(7);
+    for (const std::string& url :
+         std::vector<std::string>{"file:///etc/passwd", "ftp://" + authority + "/",
+                                  "gopher://" + authority + "/", authority + "/"}) {
+        SCOPED_TRACE(url);
+        const ProbeResult r = AfxUrlExists(Q(url), 3000);
+        EXPECT_EQ(r.answer, 0);
+        EXPECT_EQ(r.hresult, Win32(12006));
+        EXPECT_EQ(r.reason, QStringLiteral("not an http or https address"));
+    }
+    EXPECT_EQ(server.connections(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, ProbeTest, ::testing::Values(Family::V4, Family::V6),
+                         [](const auto& info) {
+                             return info.param == Family::V4 ? "IPv4" : "IPv6";
+                         });
+
+// A loopback port that nothing listens on.
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST(AfxUrlExists, ReportsARefusedConnection) {
+    const ProbeResult r =
+        AfxUrlExists(QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 2000);
+    EXPECT_EQ(r.answer, 0);
+    EXPECT_EQ(r.hresult, Win32(12029));
+    EXPECT_EQ(r.reason, QStringLiteral("connection refused"));
+    EXPECT_FALSE(r.transient);
+}
+
+TEST(HostIsReachable, ConnectsOverIPv4AndIPv6) {
+    HttpTestServer v4(Family::V4), v6(Family::V6);
+    EXPECT_EQ(HostIsReachable(QStringLiteral("127.0.0.1"), v4.port(), 1000), 1);
+    EXPECT_EQ(HostIsReachable(QStringLiteral("::1"), v6.port(), 1000), 1);
+    EXPECT_EQ(HostIsReachable(QStringLiteral("localhost"), v4.port(), 1000), 1);
+    EXPECT_EQ(HostIsReachable(QStringLiteral("127.0.0.1"), ClosedPort(), 1000), 0);
+    EXPECT_EQ(HostIsReachable(QString(), 80, 1000), 0);
+    EXPECT_EQ(v4.totalRequests(), 0);  // connected, nothing sent
+}
+
+struct SiteRootCase {
+    const char* url;
+    bool root;
+    const char* host;
+    int port;
+};
+
+TEST(SiteRootOf, AppliesOnlyToAWebUrlEndingInTheSlashAfterItsHost) {
+    const std::vector<SiteRootCase> cases = {
+        {"http://example.com/", true, "example.com", 80},
+        {"https://example.com/", true, "example.com", 443},
+        {"HTTP://Example.com/", true, "Example.com", 80},
+        {"http://example.com:8080/", true, "example.com", 8080},
+        {"http://user:secret@example.com/", true, "example.com", 80},
+        {"http://[::1]:8443/", true, "::1", 8443},
+        {"https://[2001:db8::1]/", true, "2001:db8::1", 443},
+        {"http://example.com", false, "", 0},
+        {"http://example.com/x", false, "", 0},
+        {"http://example.com//", false, "", 0},
+        {"http://example.com/?q", false, "", 0},
+        {"http://example.com:99999/", false, "", 0},
+        {"ftp://example.com/", false, "", 0},
+        {"file:///", false, "", 0},
+        {"example.com/", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const SiteRootCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto root = SiteRootOf(QString::fromUtf8(c.url));
+        ASSERT_EQ(root.has_value(), c.root);
+        if (root) {
+            EXPECT_EQ(root->host, QString::fromUtf8(c.host));
+            EXPECT_EQ(root->port, c.port);
+        }
+    }
+}
+
+TEST(HostKey, IsTheLowerCasedHostWithoutUserInfoOrPort) {
+    EXPECT_EQ(HostKey(u"http://Me@Example.COM:8080/x?y"), QStringLiteral("example.com"));
+    EXPECT_EQ(HostKey(u"https://[::1]:99/"), QStringLiteral("::1"));
+    EXPECT_EQ(HostKey(u"http://a.test"), QStringLiteral("a.test"));
+    EXPECT_EQ(HostKey(u"http://a.test#frag"), QStringLiteral("a.test"));
+}
+
+}  // namespace
+}  // namespace tarnwick
