@@ -1,0 +1,261 @@
+#include "check_command.h"
+
+#include "apply_results.h"
+#include "home_folder.h"
+#include "link_checker.h"
+#include "list_file.h"
+#include "settings_file.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwick {
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+// A whole number of at least 1 for --parallel and --per-host.
+bool ReadCount(const QString& text, int& value) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1) {
+        return false;
+    }
+    value = n;
+    return true;
+}
+
+}  // namespace
+
+CheckCommand::CheckCommand(QObject* parent) : QObject(parent) {}
+
+CheckCommand::~CheckCommand() = default;
+
+int CheckCommand::fail(const QString& message) {
+    Print(stderr, QStringLiteral("tarnwick-check: ") + message + u'\n');
+    return Failed;
+}
+
+int CheckCommand::start(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Checks the links of a Tarnwick list file and writes their statuses back.\n"
+                       "Exit status: 0 no checked link is bad, 1 some are, 2 usage or file error, "
+                       "130 cancelled."));
+    const QCommandLineOption all(QStringLiteral("all"),
+                                 QStringLiteral("Check every entry, not only the selected ones."));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("Do not write the statuses back."));
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("Output format: text or json."),
+                                    QStringLiteral("text|json"), QStringLiteral("text"));
+    const QCommandLineOption parallel(QStringLiteral("parallel"), QStringLiteral("Probes at once."),
+                                      QStringLiteral("N"));
+    const QCommandLineOption perHost(QStringLiteral("per-host"),
+                                     QStringLiteral("Probes at once to one host."),
+                                     QStringLiteral("N"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Seconds one probe may take."),
+                                     QStringLiteral("SECONDS"));
+    const QCommandLineOption quiet(
+        QStringLiteral("quiet"),
+        QStringLiteral("No line per link and no progress; only the final line."));
+    parser.addOptions({all, dryRun, format, parallel, perHost, timeout, quiet});
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("LISTFILE"),
+        QStringLiteral("The list file; by default the current list of the settings."),
+        QStringLiteral("[LISTFILE]"));
+    if (!parser.parse(arguments)) {
+        return fail(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        Print(stdout, parser.helpText());
+        return AllGood;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout,
+              QStringLiteral("tarnwick-check ") + QCoreApplication::applicationVersion() + u'\n');
+        return AllGood;
+    }
+    if (parser.positionalArguments().size() > 1) {
+        return fail(QStringLiteral("only one list file may be given"));
+    }
+
+    const HomeFolder home = CurrentHomeFolder();
+    const SettingsValues settings = LoadSettings(home.settingsPath, home.defaultListFile);
+    RunOptions options;
+    options.SingleLink = parser.isSet(all) ? 1 : 0;
+    options.waitMs = settings.nWait > 0 ? settings.nWait : 5000;
+    options.parallel = settings.Parallel > 0 ? settings.Parallel : 64;
+    options.perHost = settings.PerHost > 0 ? settings.PerHost : 4;
+    const QString formatText = parser.value(format);
+    if (formatText != u"text" && formatText != u"json") {
+        return fail(QStringLiteral("--format must be text or json, not \"%1\"").arg(formatText));
+    }
+    m_json = formatText == u"json";
+    if (parser.isSet(parallel) && !ReadCount(parser.value(parallel), options.parallel)) {
+        return fail(QStringLiteral("--parallel needs a whole number of at least 1"));
+    }
+    if (parser.isSet(perHost) && !ReadCount(parser.value(perHost), options.perHost)) {
+        return fail(QStringLiteral("--per-host needs a whole number of at least 1"));
+    }
+    if (parser.isSet(timeout)) {
+        bool ok = false;
+        const double seconds = parser.value(timeout).toDouble(&ok);
+        if (!ok || !(seconds > 0) || seconds > 3600) {
+            return fail(
+                QStringLiteral("--timeout needs a number of seconds above 0, at most 3600"));
+        }
+        options.waitMs = std::max(1, static_cast<int>(std::lround(seconds * 1000)));
+    }
+    m_dryRun = parser.isSet(dryRun);
+    m_quiet = parser.isSet(quiet);
+
+    m_fileName = parser.positionalArguments().value(0);
+    if (m_fileName.isEmpty()) {
+        m_fileName = settings.FileName.isEmpty() ? home.defaultListFile : settings.FileName;
+    }
+    const QFileInfo info(m_fileName);
+    if (!info.exists()) {
+        return fail(m_fileName + QStringLiteral(": no such file"));
+    }
+    if (info.isDir()) {
+        return fail(m_fileName + QStringLiteral(": is a folder, not a list file"));
+    }
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fail(m_fileName + QStringLiteral(": ") + file.errorString());
+    }
+    m_list.replaceAll(DecodeListFile(file.readAll()));
+
+    QList<RunItem> range;
+    for (const LinkEntry& e : m_list.entries()) {
+        range.append(RunItem{e.Id, e.Url, e.Selected});
+        if (options.SingleLink != 0 || e.Selected != 0) {
+            ++m_total;
+        }
+    }
+    m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
+    m_checker = std::make_unique<LinkChecker>();
+    connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
+    connect(m_checker.get(), &LinkChecker::finished, this, &CheckCommand::onFinished);
+    m_clock.start();
+    m_checker->start(std::move(range), options);
+    drawProgress(true);
+    return -1;
+}
+
+void CheckCommand::cancel() {
+    if (m_checker) {
+        m_checker->cancel();
+    }
+}
+
+void CheckCommand::onResults(const QList<LinkResult>& results) {
+    m_applied += ApplyResults(m_list, results).size();
+    for (const LinkResult& r : results) {
+        ++m_done;
+        const bool good = r.status == Good;
+        ++(good ? m_good : m_bad);
+        if (m_json) {
+            m_jsonResults.append(
+                {r.id, QJsonObject{
+                           {QStringLiteral("url"), r.url},
+                           {QStringLiteral("status"),
+                            good ? QStringLiteral("Good") : QStringLiteral("Bad")},
+                           {QStringLiteral("http"), r.httpStatus},
+                           {QStringLiteral("reason"), r.reason},
+                           {QStringLiteral("ms"), static_cast<qint64>(r.elapsedMs)},
+                       }});
+        } else if (!m_quiet) {
+            clearProgress();
+            const QString http =
+                r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
+            Print(stdout, (good ? QStringLiteral("Good") : QStringLiteral("Bad ")) + u' ' + http +
+                              u' ' + r.url + QStringLiteral("  ") + r.reason + u'\n');
+        }
+    }
+    std::fflush(stdout);
+    drawProgress(false);
+}
+
+void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
+    clearProgress();
+    int code = cancelled ? Cancelled : (m_bad > 0 ? SomeBad : AllGood);
+    if (!m_dryRun && m_applied > 0) {
+        if (const SaveResult saved = SaveLinks(m_list, m_fileName); !saved) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") + saved.error + u'\n');
+            code = Failed;
+        }
+    }
+    if (m_json) {
+        // Entries got their ids in list order when the file was read.
+        std::stable_sort(m_jsonResults.begin(), m_jsonResults.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        QJsonArray array;
+        for (const auto& [id, object] : m_jsonResults) {
+            array.append(object);
+        }
+        Print(stdout, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        if (!m_quiet) {
+            Print(stderr, text + u'\n');
+        }
+    } else {
+        Print(stdout, text + u'\n');
+    }
+    std::fflush(stdout);
+    Q_EMIT done(code);
+}
+
+// "  37/120  good 30  bad 7  12.3 links/s  ETA 7 s", redrawn at most ten times a second.
+void CheckCommand::drawProgress(bool force) {
+    if (!m_showProgress) {
+        return;
+    }
+    const qint64 now = m_clock.elapsed();
+    if (!force && m_lastDrawMs >= 0 && now - m_lastDrawMs < 100) {
+        return;
+    }
+    m_lastDrawMs = now;
+    const double rate = now > 0 ? m_done * 1000.0 / now : 0.0;
+    QString eta = QStringLiteral("--");
+    if (rate > 0) {
+        eta = QString::number(std::llround((m_total - m_done) / rate)) + QStringLiteral(" s");
+    }
+    Print(stderr, QStringLiteral("\r  %1/%2  good %3  bad %4  %5 links/s  ETA %6\x1b[K")
+                      .arg(m_done)
+                      .arg(m_total)
+                      .arg(m_good)
+                      .arg(m_bad)
+                      .arg(rate, 0, 'f', 1)
+                      .arg(eta));
+    std::fflush(stderr);
+    m_progressShown = true;
+}
+
+void CheckCommand::clearProgress() {
+    if (m_progressShown) {
+        Print(stderr, QStringLiteral("\r\x1b[K"));
+        std::fflush(stderr);
+        m_progressShown = false;
+        m_lastDrawMs = -1;
+    }
+}
+
+}  // namespace tarnwick

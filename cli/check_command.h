@@ -1,0 +1,66 @@
+#pragma once
+
+#include "check_types.h"
+#include "link_list.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace tarnwick {
+
+class LinkChecker;
+
+// tarnwick-check: reads a list file, checks its selected entries (or all), writes the
+// statuses back and reports on stdout. Exit codes: 0 no bad link, 1 some bad, 2 usage or
+// file error, 130 cancelled.
+class CheckCommand : public QObject {
+    Q_OBJECT
+
+public:
+    enum ExitCode { AllGood = 0, SomeBad = 1, Failed = 2, Cancelled = 130 };
+
+    explicit CheckCommand(QObject* parent = nullptr);
+    ~CheckCommand() override;
+
+    // Parses the arguments and starts the run. Returns -1 when the run is under way (the
+    // exit code comes with `done`), else the exit code at once (help, version, errors).
+    int start(const QStringList& arguments);
+    // Ctrl+C: nothing new starts, what is under way finishes, results so far are written.
+    void cancel();
+
+Q_SIGNALS:
+    void done(int exitCode);
+
+private:
+    void onResults(const QList<tarnwick::LinkResult>& results);
+    void onFinished(const QString& text, bool beep, bool cancelled);
+    void drawProgress(bool force);
+    void clearProgress();
+    int fail(const QString& message);
+
+    std::unique_ptr<LinkChecker> m_checker;
+    LinkList m_list;
+    QString m_fileName;
+    bool m_dryRun = false;
+    bool m_json = false;
+    bool m_quiet = false;
+    bool m_showProgress = false;
+    bool m_progressShown = false;
+    std::int64_t m_total = 0;
+    std::int64_t m_done = 0;
+    std::int64_t m_good = 0;
+    std::int64_t m_bad = 0;
+    std::int64_t m_applied = 0;
+    QList<std::pair<EntryId, QJsonObject>> m_jsonResults;  // sorted into list order at the end
+    QElapsedTimer m_clock;
+    qint64 m_lastDrawMs = -1;
+};
+
+}  // namespace tarnwick

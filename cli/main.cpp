@@ -1,0 +1,45 @@
+#include "check_command.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+// Ctrl+C reaches the event loop through a signalfd: SIGINT is blocked in every thread (the
+// mask is set before any thread starts and inherited) and read as data, so no handler runs.
+int main(int argc, char** argv) {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    const int signalFd = signalfd(-1, &interrupt, SFD_NONBLOCK | SFD_CLOEXEC);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarnwick-check"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
+
+    tarnwick::CheckCommand command;
+    int interrupts = 0;
+    QSocketNotifier notifier(signalFd, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &command, [&] {
+        signalfd_siginfo info;
+        while (::read(signalFd, &info, sizeof info) == sizeof info) {
+            // A second Ctrl+C does not wait for the probes under way.
+            if (++interrupts > 1) {
+                std::_Exit(tarnwick::CheckCommand::Cancelled);
+            }
+            command.cancel();
+        }
+    });
+    QObject::connect(&command, &tarnwick::CheckCommand::done, &app,
+                     [](int code) { QCoreApplication::exit(code); });
+    const int immediate = command.start(QCoreApplication::arguments());
+    if (immediate >= 0) {
+        return immediate;
+    }
+    return QCoreApplication::exec();
+}
