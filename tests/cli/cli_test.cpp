@@ -1,0 +1,242 @@
+#include "http_test_server.h"
+#include "list_file.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace tarnwick {
+namespace {
+
+using testing::HttpTestServer;
+using testing::Reply;
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs tarnwick-check on a list file in a temporary folder.
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_server.listening());
+        Reply missing;
+        missing.status = 404;
+        m_server.route("/ok", {Reply{}});
+        m_server.route("/missing", {missing});
+    }
+
+    QString url(const std::string& path) const {
+        return QString::fromStdString(m_server.url(path));
+    }
+    QString listPath() const { return m_dir.filePath(QStringLiteral("links.txt")); }
+
+    void writeList(const QList<LinkEntry>& entries) {
+        QFile f(listPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(EncodeListFile(entries));
+    }
+    QByteArray listBytes() const {
+        QFile f(listPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QList<std::int32_t> statuses() const {
+        QList<std::int32_t> s;
+        for (const LinkEntry& e : DecodeListFile(listBytes())) {
+            s.append(e.Status);
+        }
+        return s;
+    }
+
+    Outcome run(QStringList arguments) {
+        QProcess p;
+        p.start(QStringLiteral(TARNWICK_CHECK_PATH), arguments);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QTemporaryDir m_dir;
+    HttpTestServer m_server;
+};
+
+LinkEntry Entry(const QString& url, std::int32_t selected) {
+    return LinkEntry{url, Unknown, selected, 0};
+}
+
+TEST_F(CliTest, ChecksTheSelectedEntriesWritesTheirStatusesBackAndExitsOneOnABadLink) {
+    writeList({Entry(url("/ok"), 1), Entry(url("/missing"), 1), Entry(url("/missing"), 0),
+               Entry(url("/ok"), 1)});
+    const Outcome o = run({listPath()});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad, Unknown, Good}));
+    const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.count(QStringLiteral("Good 200 ") + url("/ok") + QStringLiteral("  HTTP 200")),
+              2);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Bad  404 ") + url("/missing") +
+                               QStringLiteral("  HTTP 404")));
+    EXPECT_EQ(lines.last(),
+              QStringLiteral("  Link check completed.    Links Checked:  3    Bad URLs:  1"));
+    EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();  // no progress line off a terminal
+    EXPECT_EQ(m_server.requests("/ok"), 1);
+}
+
+TEST_F(CliTest, ExitsZeroWhenEveryCheckedLinkIsGoodAndAllChecksUnselectedOnes) {
+    writeList({Entry(url("/ok"), 0), Entry(url("/ok"), 1)});
+    const Outcome o = run({QStringLiteral("--all"), listPath()});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Good}));
+}
+
+TEST_F(CliTest, DryRunLeavesTheFileAsItWas) {
+    writeList({Entry(url("/missing"), 1)});
+    const QByteArray before = listBytes();
+    const Outcome o = run({QStringLiteral("--dry-run"), listPath()});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(listBytes(), before);
+}
+
+TEST_F(CliTest, QuietPrintsOnlyTheFinalLine) {
+    writeList({Entry(url("/ok"), 1)});
+    const Outcome o = run({QStringLiteral("--quiet"), listPath()});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.out,
+              QStringLiteral("  Link check completed.    Links Checked:  1    Bad URLs:  0\n"));
+}
+
+TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
+    writeList({Entry(url("/missing"), 1), Entry(QStringLiteral("file:///etc/passwd"), 1),
+               Entry(url("/ok"), 1)});
+    const Outcome o = run({QStringLiteral("--format"), QStringLiteral("json"), listPath()});
+    EXPECT_EQ(o.exitCode, 1);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(o.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << o.out.toStdString();
+    const QJsonArray array = doc.array();
+    ASSERT_EQ(array.size(), 3);
+    struct Expected {
+        QString url;
+        const char* status;
+        int http;
+    };
+    const Expected expected[] = {{url("/missing"), "Bad", 404},
+                                 {QStringLiteral("file:///etc/passwd"), "Bad", 0},
+                                 {url("/ok"), "Good", 200}};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject item = array[i].toObject();
+        EXPECT_EQ(item.value(u"url").toString(), expected[i].url);
+        EXPECT_EQ(item.value(u"status").toString(), QString::fromUtf8(expected[i].status));
+        EXPECT_EQ(item.value(u"http").toInt(), expected[i].http);
+        EXPECT_TRUE(item.value(u"reason").isString());
+        EXPECT_TRUE(item.value(u"ms").isDouble());
+    }
+    EXPECT_EQ(o.err,
+              QStringLiteral("  Link check completed.    Links Checked:  3    Bad URLs:  2\n"));
+}
+
+TEST_F(CliTest, TimeoutOptionBoundsEachProbe) {
+    Reply slow;
+    slow.delayMs = 4000;
+    m_server.route("/slow", {slow});
+    writeList({Entry(url("/slow"), 1)});
+    const Outcome o = run({QStringLiteral("--timeout"), QStringLiteral("0.4"), listPath()});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.out.contains(QStringLiteral("timed out after 0.4 s"))) << o.out.toStdString();
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList arguments;  // "LIST" stands for the list file
+    const char* message;    // part of the one-line message
+};
+
+TEST_F(CliTest, UsageAndFileErrorsExitTwoWithOneLineNamingTheProblem) {
+    writeList({Entry(url("/ok"), 1)});
+    const QString missing = m_dir.filePath(QStringLiteral("absent.txt"));
+    const std::vector<UsageCase> cases = {
+        {"missing file", {missing}, "absent.txt: no such file"},
+        {"a folder", {m_dir.path()}, "is a folder"},
+        {"unknown option", {QStringLiteral("--bogus"), QStringLiteral("LIST")}, "bogus"},
+        {"unknown format",
+         {QStringLiteral("--format"), QStringLiteral("xml"), QStringLiteral("LIST")},
+         "--format"},
+        {"parallel 0",
+         {QStringLiteral("--parallel"), QStringLiteral("0"), QStringLiteral("LIST")},
+         "--parallel"},
+        {"per-host word",
+         {QStringLiteral("--per-host"), QStringLiteral("many"), QStringLiteral("LIST")},
+         "--per-host"},
+        {"negative timeout",
+         {QStringLiteral("--timeout"), QStringLiteral("-1"), QStringLiteral("LIST")},
+         "--timeout"},
+        {"two list files", {QStringLiteral("LIST"), QStringLiteral("LIST")}, "one list file"},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings(QStringLiteral("LIST"), listPath());
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();
+        EXPECT_TRUE(o.err.startsWith(QStringLiteral("tarnwick-check: ")));
+        EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.message))) << o.err.toStdString();
+    }
+    EXPECT_EQ(m_server.totalRequests(), 0);
+}
+
+TEST_F(CliTest, AnUnwritableListIsAFileError) {
+    writeList({Entry(url("/ok"), 1)});
+    QFile::setPermissions(listPath(), QFile::ReadOwner);
+    const Outcome o = run({listPath()});
+    QFile::setPermissions(listPath(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(o.exitCode, 2) << o.out.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("links.txt"))) << o.err.toStdString();
+}
+
+TEST_F(CliTest, CtrlCFinishesWhatIsUnderWayWritesTheResultsAndExits130) {
+    Reply slow;
+    slow.delayMs = 150;
+    m_server.route("*", {slow});
+    QList<LinkEntry> entries;
+    for (int i = 0; i < 12; ++i) {
+        entries.append(Entry(url("/p" + std::to_string(i)), 1));
+    }
+    writeList(entries);
+    QProcess p;
+    p.start(QStringLiteral(TARNWICK_CHECK_PATH),
+            {QStringLiteral("--parallel"), QStringLiteral("1"), listPath()});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray out;
+    while (!out.contains("Good") && p.waitForReadyRead(5000)) {
+        out += p.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("Good"));
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    out += p.readAllStandardOutput();
+    EXPECT_EQ(p.exitCode(), 130);
+    const QList<std::int32_t> s = statuses();
+    const auto good = s.count(Good);
+    EXPECT_GE(good, 1);
+    EXPECT_LT(good, 12);
+    EXPECT_EQ(good + s.count(Unknown), 12);
+    const QString last = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts).last();
+    EXPECT_EQ(
+        last,
+        QStringLiteral("  Link checking cancelled!    %1 threads not checked.").arg(12 - good));
+}
+
+}  // namespace
+}  // namespace tarnwick
