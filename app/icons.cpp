@@ -5,6 +5,13 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+// The artwork lives in the window library; naming its initialiser keeps the linker from
+// dropping it from the static archive.
+static bool InitResources() {
+    Q_INIT_RESOURCE(resources);
+    return true;
+}
+
 namespace tarnwick {
 
 namespace {
@@ -32,6 +39,7 @@ QPixmap Render(const QString& path, int size) {
 }  // namespace
 
 QPixmap LoadImage(const QString& name, int size) {
+    [[maybe_unused]] static const bool resources = InitResources();
     const QString base = QStringLiteral(":/icons/") + name;
     const QString sized = base + u'-' + QString::number(size);
     return Render(QFile::exists(sized) ? sized : base, size);

@@ -25,9 +25,15 @@ public:
     // Highlights `row` (nothing when it is out of range) and makes it current.
     void highlightRow(int row);
 
+Q_SIGNALS:
+    // A double click anywhere in the list, after it has moved the highlight (or cleared it,
+    // below the last row).
+    void doubleClickedList();
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     SortHeaderView* m_header;

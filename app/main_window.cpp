@@ -13,6 +13,7 @@
 #include "status_summary.h"
 #include "text_encoding.h"
 
+#include "apply_results.h"
 #include "check_types.h"
 #include "link_checker.h"
 
@@ -25,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -218,7 +220,7 @@ void MainWindow::createListView() {
     m_view->setColumnWidth(LinkTableModel::UrlColumn, 600);
     connect(m_view->sortHeader(), &QHeaderView::sectionClicked, this, &MainWindow::headerClicked);
     connect(m_view, &QWidget::customContextMenuRequested, this, &MainWindow::listContextMenu);
-    connect(m_view, &QAbstractItemView::doubleClicked, this, &MainWindow::checkCurrentRow);
+    connect(m_view, &LinkTableView::doubleClickedList, this, &MainWindow::checkCurrentRow);
 }
 
 void MainWindow::createPopupMenu() {
@@ -267,13 +269,11 @@ void MainWindow::createStatusBar() {
 }
 
 void MainWindow::createChecker() {
-#ifdef TARNWICK_HAVE_CHECKING
     m_checker = std::make_unique<LinkChecker>();
     connect(m_checker.get(), &LinkChecker::progress, this, &MainWindow::setStatusText);
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &MainWindow::applyResults);
     connect(m_checker.get(), &LinkChecker::finished, this,
             [this](const QString& text, bool beep, bool) { runFinished(text, beep); });
-#endif
 }
 
 void MainWindow::initialise() {
@@ -396,7 +396,6 @@ void MainWindow::checkCurrentRow() {
 }
 
 void MainWindow::startRun(QList<RunItem> range, int singleLink) {
-#ifdef TARNWICK_HAVE_CHECKING
     RunOptions options;
     options.SingleLink = singleLink;
     options.waitMs = m_settings.nWait;
@@ -407,26 +406,21 @@ void MainWindow::startRun(QList<RunItem> range, int singleLink) {
         return;
     }
     setBusyCursor(true);
-#else
-    Q_UNUSED(range);
-    Q_UNUSED(singleLink);
-    m_desktop.beep();
-#endif
 }
 
 void MainWindow::applyResults(const QList<LinkResult>& results) {
-    QList<int> rows;
-    rows.reserve(results.size());
+    // Entries are found by id, so a result lands on its link wherever it has moved; results
+    // for removed or re-addressed entries are dropped.
+    const QList<int> rows = ApplyResults(m_list, results);
+    QSet<EntryId> applied;
+    applied.reserve(rows.size());
+    for (int row : rows) {
+        applied.insert(m_list.at(row).Id);
+    }
     for (const LinkResult& result : results) {
-        // By id: the entry may have moved; a result for a removed or re-addressed entry is
-        // no longer about anything in the list.
-        const int row = m_list.indexOfId(result.id);
-        if (row < 0 || m_list.at(row).Url != result.url) {
-            continue;
+        if (applied.contains(result.id)) {
+            m_model->setReason(result.id, result.reason);
         }
-        m_list.setStatus(row, result.status);
-        m_model->setReason(result.id, result.reason);
-        rows.append(row);
     }
     m_model->rowsChanged(rows);
 }
@@ -440,20 +434,14 @@ void MainWindow::runFinished(const QString& text, bool beep) {
 }
 
 bool MainWindow::isChecking() const {
-#ifdef TARNWICK_HAVE_CHECKING
     return m_checker->isRunning();
-#else
-    return false;
-#endif
 }
 
 void MainWindow::cancelCheck() {
-#ifdef TARNWICK_HAVE_CHECKING
     // Only a run under way is cancelled; the next start is never affected.
     if (m_checker->isRunning()) {
         m_checker->cancel();
     }
-#endif
 }
 
 void MainWindow::setBusyCursor(bool busy) {

@@ -1,0 +1,137 @@
+#include "link_table_model.h"
+#include "link_list.h"
+#include "test_support.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QPixmap>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tarnwick;
+
+class LinkTableModelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void passesTheModelTesterThroughEveryChange();
+    void statusImageIsStatusMinusOne();
+    void checkBoxIsAViewOfSelected();
+    void onlyTheStatusColumnHasABox();
+    void reasonIsTheStatusCellsToolTip();
+};
+
+void LinkTableModelTest::passesTheModelTesterThroughEveryChange() {
+    LinkList list;
+    LinkTableModel model(list);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.resetWith([&list] {
+        list.replaceAll({MakeEntry(u"https://b.example/"_s, 3, 1),
+                         MakeEntry(u"https://a.example/"_s, 5, 0),
+                         MakeEntry(u"https://B.example/"_s, 4, 1)});
+    });
+    QCOMPARE(model.rowCount(), 3);
+    model.addNewLink();
+    QCOMPARE(model.rowCount(), 4);
+    model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    model.rowsChanged({3, 1});
+    model.allRowsChanged();
+    model.resetWith([&list] { list.SortData(2, 0); });
+    model.resetWith([&list] { list.RemoveDuplicates(); });
+    QCOMPARE(model.rowCount(), 3);
+    model.resetWith([&list] { list.clear(); });
+    QCOMPARE(model.rowCount(), 0);
+    model.allRowsChanged();
+    model.rowsChanged({});
+}
+
+void LinkTableModelTest::statusImageIsStatusMinusOne() {
+    struct Case {
+        std::int32_t status;
+        bool hasImage;
+    };
+    const Case cases[] = {{1, true},          {2, true},         {3, true},  {4, true},
+                          {5, false},         {6, false},        {0, false}, {-1, false},
+                          {INT32_MAX, false}, {INT32_MIN, false}};
+    LinkList list;
+    for (const Case& c : cases) {
+        list.append(MakeEntry(u"https://example.com/"_s, c.status, 0));
+    }
+    LinkTableModel model(list);
+    QPixmap images[4];
+    for (int row = 0; row < std::ssize(cases); ++row) {
+        const QVariant shown = model.index(row, 0).data(Qt::DecorationRole);
+        QVERIFY2(shown.isValid() == cases[row].hasImage,
+                 qPrintable(u"status %1"_s.arg(cases[row].status)));
+        if (cases[row].hasImage) {
+            images[row] = shown.value<QPixmap>();
+            QCOMPARE(images[row].size(), QSize(16, 16));
+        }
+        QVERIFY(!model.index(row, 1).data(Qt::DecorationRole).isValid());
+    }
+    // Four different pictures: up, down, good, bad.
+    for (int i = 0; i < 4; ++i) {
+        for (int j = i + 1; j < 4; ++j) {
+            QVERIFY(images[i].toImage() != images[j].toImage());
+        }
+    }
+}
+
+void LinkTableModelTest::checkBoxIsAViewOfSelected() {
+    LinkList list;
+    list.append(MakeEntry(u"https://a.example/"_s, 5, 0));
+    list.append(MakeEntry(u"https://b.example/"_s, 5, 1));
+    list.append(MakeEntry(u"https://c.example/"_s, 5, 7));  // any other value counts as ticked
+    LinkTableModel model(list);
+    QCOMPARE(model.index(0, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Unchecked});
+    QCOMPARE(model.index(1, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Checked});
+    QCOMPARE(model.index(2, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Checked});
+
+    QVERIFY(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(list.at(0).Selected, 1);
+    QVERIFY(model.setData(model.index(2, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(list.at(2).Selected, 0);
+    // Neither the URL cell nor another role changes an entry.
+    QVERIFY(!model.setData(model.index(1, 1), Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(!model.setData(model.index(1, 0), u"x"_s, Qt::EditRole));
+    QCOMPARE(list.at(1).Selected, 1);
+    QCOMPARE(model.index(1, 1).data().toString(), u"https://b.example/"_s);
+}
+
+void LinkTableModelTest::onlyTheStatusColumnHasABox() {
+    LinkList list;
+    list.append(MakeEntry(u"https://a.example/"_s, 5, 0));
+    LinkTableModel model(list);
+    QVERIFY(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
+    QVERIFY(!model.flags(model.index(0, 1)).testFlag(Qt::ItemIsUserCheckable));
+    QVERIFY(!model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+    QVERIFY(!model.index(0, 1).data(Qt::CheckStateRole).isValid());
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Status"_s);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"URL"_s);
+}
+
+void LinkTableModelTest::reasonIsTheStatusCellsToolTip() {
+    LinkList list;
+    const EntryId kept = list.append(MakeEntry(u"https://a.example/"_s, 4, 0));
+    const EntryId removed = list.append(MakeEntry(u"https://b.example/"_s, 4, 1));
+    LinkTableModel model(list);
+    QVERIFY(!model.index(0, 0).data(Qt::ToolTipRole).isValid());
+    model.setReason(kept, u"HTTP 404"_s);
+    model.setReason(removed, u"timed out"_s);
+    QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), u"HTTP 404"_s);
+    QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"timed out"_s);
+    // A reason goes with its entry through a sort, and with it when it is removed.
+    model.resetWith([&list] { list.SortData(2, 1); });
+    QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"HTTP 404"_s);
+    model.resetWith([&list] { list.RemoveSelected(); });
+    QCOMPARE(model.reason(removed), QString());
+    QCOMPARE(model.reason(kept), u"HTTP 404"_s);
+}
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    LinkTableModelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "link_table_model_test.moc"

@@ -1,0 +1,937 @@
+#include "main_window.h"
+#include "link_table_model.h"
+#include "link_table_view.h"
+#include "loopback_http_server.h"
+#include "sort_header_view.h"
+#include "test_support.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <cmath>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace tarnwick;
+using namespace tarnwick::testing;
+
+namespace {
+
+constexpr int kRunTimeoutMs = 20000;
+const QString kCompleted = u"  Link check completed."_s;
+
+const LinkEntry* EntryWithUrl(const MainWindow& window, const QString& url) {
+    for (const LinkEntry& entry : window.links().entries()) {
+        if (entry.Url == url) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+int StatusOf(const MainWindow& window, const QString& url) {
+    const LinkEntry* entry = EntryWithUrl(window, url);
+    return entry != nullptr ? entry->Status : -1;
+}
+
+void ClickHeader(MainWindow& window, int section) {
+    QHeaderView* header = window.listView()->sortHeader();
+    const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+}
+
+void Press(MainWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window.listView(), static_cast<Qt::Key>(key), modifiers);
+}
+
+void OpenContextMenu(MainWindow& window) {
+    QWidget* viewport = window.listView()->viewport();
+    const QPoint at(30, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &event);
+}
+
+// The centre of the check box drawn in a row's first cell.
+QPoint CheckBoxCentre(LinkTableView* view, int row) {
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(view->model()->index(row, 0));
+    option.features |=
+        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = view->iconSize();
+    return view->style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view)
+        .center();
+}
+
+QString HelpUrl() {
+    return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + u"/help.html"_s).toString();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void freshStartUsesTheDefaultPlacementAndAnEmptyList();
+    void captionNamesTheListFileOnceLoaded();
+    void layoutFollowsTheClientSize();
+    void startUpAppliesSettingsSortAndListFont();
+    void listFontFollowsSizeAndAttributes();
+    void toolBarShowsTenButtonsAndThreeSeparators();
+    void acceleratorsWorkWithTheFocusInTheList();
+    void escapeCancelsARunAndNeverCloses();
+    void enterAndCtrlBOpenOnlyWebAddresses();
+    void popupBeepsWithoutACurrentRow();
+    void popupShowsItsItemsAndTheTimeoutMark();
+    void headerClicksFlipDirectionAndArrows();
+    void ticksReachSelectedAtOnce();
+    void checkRunMarksRowsAndEndsOnTheCompletionText();
+    void secondStartDuringARunBeeps();
+    void doubleClickChecksTheCurrentRowAlone();
+    void changesDuringARunKeepResultsOnTheirLinks();
+    void closingWritesListAndSettingsByteForByte();
+    void failedSaveAtExitAsks();
+    void openSavesFirstAndLoadsTheChosenFile();
+    void saveAsWritesTheNewFileAndNamesIt();
+    void editUrlTrimsAndKeepsStatusAndTick();
+    void copyAppendAndNewLink();
+};
+
+void MainWindowTest::freshStartUsesTheDefaultPlacementAndAnEmptyList() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.start();
+    // Offscreen windows have no frame, so the outer corner is the client area's.
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(300, 300));
+    QCOMPARE(window.size(), QSize(595, 270));
+    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21"_s);
+    QCOMPARE(window.statusText(), u"  Total Links:  0   Unknown: 0   Bad: 0   Good: 0"_s);
+    QCOMPARE(window.links().size(), 0);
+    QCOMPARE(window.listView()->currentRow(), -1);
+    QVERIFY(QFileInfo(fixture.home().filesFolder).isDir());
+    QVERIFY(!window.windowIcon().isNull());
+}
+
+void MainWindowTest::captionNamesTheListFileOnceLoaded() {
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, u"https://a.example/"_s));
+    MainWindow& window = fixture.start();
+    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + fixture.home().defaultListFile);
+    QCOMPARE(window.listView()->currentRow(), 0);
+    QCOMPARE(window.statusText(), u"  Total Links:  1   Unknown: 1   Bad: 0   Good: 0"_s);
+}
+
+void MainWindowTest::layoutFollowsTheClientSize() {
+    struct Case {
+        QSize client;
+        QRect listView;
+        int urlColumn;
+    };
+    const Case cases[] = {
+        {{600, 350}, {10, 60, 580, 260}, 498},
+        {{595, 270}, {10, 60, 575, 180}, 493},
+        {{1024, 700}, {10, 60, 1004, 610}, 922},
+    };
+    WindowFixture fixture;
+    MainWindow& window = fixture.start();
+    for (const Case& c : cases) {
+        window.resize(c.client);
+        QCOMPARE(window.size(), c.client);
+        QCOMPARE(window.listView()->geometry(), c.listView);
+        QCOMPARE(window.listView()->columnWidth(1), c.urlColumn);
+        QCOMPARE(window.listView()->columnWidth(0), 77);
+        const QRect toolBar = window.toolBar()->geometry();
+        QCOMPARE(toolBar.topLeft(), QPoint(0, 0));
+        QCOMPARE(toolBar.width(), c.client.width());
+        QVERIFY2(toolBar.height() <= 60, "the tool bar overlaps the list");
+        const QRect statusBar = window.statusBar()->geometry();
+        QCOMPARE(statusBar.left(), 0);
+        QCOMPARE(statusBar.width(), c.client.width());
+        QCOMPARE(statusBar.bottom(), c.client.height() - 1);
+        QVERIFY2(statusBar.height() <= 30, "the status bar overlaps the list");
+    }
+}
+
+void MainWindowTest::startUpAppliesSettingsSortAndListFont() {
+    WindowFixture fixture;
+    fixture.writeSettings({u"Left= 120"_s, u"Top= 80"_s, u"Width= 700"_s, u"Height= 400"_s,
+                           u"SortDirection= 1"_s, u"SortColumn= 1"_s, u"nWait= 30000"_s});
+    fixture.writeListFile(ListLine(0, 4, u"https://bad.example/"_s) +
+                          ListLine(1, 3, u"https://good.example/"_s) +
+                          ListLine(0, 5, u"https://new.example/"_s));
+    MainWindow& window = fixture.start();
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(120, 80));
+    QCOMPARE(window.size(), QSize(700, 400));
+    // Descending by status: Unknown, Bad, Good.
+    QCOMPARE(Urls(window.links()),
+             (QStringList{u"https://new.example/"_s, u"https://bad.example/"_s,
+                          u"https://good.example/"_s}));
+    QCOMPARE(window.listView()->sortHeader()->sectionImage(0), 1);
+    QCOMPARE(window.listView()->sortHeader()->sectionImage(1), 4);
+    QCOMPARE(window.listView()->currentRow(), 0);
+    QVERIFY(window.action(ID_LONG_TIMEOUT)->isChecked());
+    QCOMPARE(window.statusText(), u"  Total Links:  3   Unknown: 1   Bad: 1   Good: 1"_s);
+}
+
+void MainWindowTest::listFontFollowsSizeAndAttributes() {
+    struct Case {
+        int size;
+        int attributes;
+        int points;  // the size used
+        bool bold, italic, underline, strikeOut;
+    };
+    const Case cases[] = {
+        {10, 0, 10, false, false, false, false},
+        {0, 0, 8, false, false, false, false},
+        {12, 1 | 2, 12, true, true, false, false},
+        {9, 4 | 8, 9, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        WindowFixture fixture;
+        fixture.writeSettings({u"FontName=DejaVu Sans"_s, u"FontSize= %1"_s.arg(c.size),
+                               u"FontAttr= %1"_s.arg(c.attributes)});
+        MainWindow& window = fixture.start();
+        const QFont font = window.listView()->font();
+        QCOMPARE(font.family(), u"DejaVu Sans"_s);
+        const int pixels =
+            static_cast<int>(std::lround(window.listView()->logicalDpiY() * c.points / 72.0));
+        QCOMPARE(font.pixelSize(), pixels);
+        QCOMPARE(font.bold(), c.bold);
+        QCOMPARE(font.italic(), c.italic);
+        QCOMPARE(font.underline(), c.underline);
+        QCOMPARE(font.strikeOut(), c.strikeOut);
+    }
+    // Bit 16: the size is the whole cell's height.
+    WindowFixture fixture;
+    fixture.writeSettings({u"FontName=DejaVu Sans"_s, u"FontSize= 20"_s, u"FontAttr= 16"_s});
+    MainWindow& window = fixture.start();
+    const int cell = static_cast<int>(std::lround(window.listView()->logicalDpiY() * 20 / 72.0));
+    QVERIFY(QFontMetrics(window.listView()->font()).height() <= cell);
+    QVERIFY(window.listView()->font().pixelSize() < cell);
+}
+
+void MainWindowTest::toolBarShowsTenButtonsAndThreeSeparators() {
+    struct Button {
+        QString label;  // empty: a separator
+        QString toolTip;
+    };
+    const Button expected[] = {
+        {u"Open"_s, u"Select File Containing Links"_s},
+        {u"Save As"_s, u"Save Link List to New File"_s},
+        {u"New Link"_s, u"Add New Link to List"_s},
+        {},
+        {u"Select All"_s, u"Select All Items in List"_s},
+        {u"UnSelect All"_s, u"UnSelect All Items in List"_s},
+        {u"Check Links"_s, u"Check Selected Links (ESC to Cancel)"_s},
+        {},
+        {u"Remove"_s, u"Remove Selected Items From List"_s},
+        {u"Copy"_s, u"Copy Selected Items to Clipboard"_s},
+        {u"Append"_s, u"Append Links From Clipboard"_s},
+        {},
+        {u"Help"_s, u"Online Help"_s},
+    };
+    WindowFixture fixture;
+    MainWindow& window = fixture.start();
+    QToolBar* toolBar = window.toolBar();
+    QCOMPARE(toolBar->iconSize(), QSize(24, 24));
+    const QList<QAction*> actions = toolBar->actions();
+    QCOMPARE(actions.size(), std::ssize(expected));
+    for (int i = 0; i < actions.size(); ++i) {
+        const Button& button = expected[i];
+        QWidget* widget = toolBar->widgetForAction(actions[i]);
+        QVERIFY(widget != nullptr);
+        if (button.label.isEmpty()) {
+            QVERIFY(qobject_cast<QWidgetAction*>(actions[i]) != nullptr);
+            QCOMPARE(widget->width(), 9);
+            continue;
+        }
+        auto* toolButton = qobject_cast<QToolButton*>(widget);
+        QVERIFY(toolButton != nullptr);
+        QCOMPARE(toolButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QCOMPARE(actions[i]->text(), button.label);
+        QCOMPARE(actions[i]->toolTip(), button.toolTip);
+        QVERIFY2(!actions[i]->icon().isNull(), qPrintable(button.label + u" has no icon"_s));
+    }
+}
+
+void MainWindowTest::acceleratorsWorkWithTheFocusInTheList() {
+    LoopbackHttpServer server;
+    QVERIFY(server.isListening());
+    const QString a = server.url(u"/good-a"_s);
+    const QString b = server.url(u"/missing-b"_s);
+    const QString c = server.url(u"/good-c"_s);
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        Command command;
+        std::function<void(WindowFixture&)> check;
+    };
+    const Case cases[] = {
+        {"F1", Qt::Key_F1, Qt::NoModifier, ID_HELP,
+         [](WindowFixture& f) {
+             QCOMPARE(f.desktop.opened.size(), 1);
+             QCOMPARE(f.desktop.opened[0].toString(), HelpUrl());
+         }},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, ID_SELECT_ALL,
+         [](WindowFixture& f) {
+             for (const LinkEntry& entry : f.window().links().entries()) {
+                 QCOMPARE(entry.Selected, 1);
+             }
+             QCOMPARE(f.window().listView()->currentRow(), 0);
+         }},
+        {"Ctrl+U", Qt::Key_U, Qt::ControlModifier, ID_UNSELECT_ALL,
+         [](WindowFixture& f) {
+             for (const LinkEntry& entry : f.window().links().entries()) {
+                 QCOMPARE(entry.Selected, 0);
+             }
+         }},
+        {"Ctrl+B", Qt::Key_B, Qt::ControlModifier, ID_OPEN_IN_BROWSER,
+         [a](WindowFixture& f) { QCOMPARE(f.desktop.opened, QList<QUrl>{QUrl(a)}); }},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, ID_CHECK_LINKS,
+         [a, b, c](WindowFixture& f) {
+             QTRY_VERIFY_WITH_TIMEOUT(f.window().statusText().startsWith(kCompleted),
+                                      kRunTimeoutMs);
+             QCOMPARE(QGuiApplication::clipboard()->text(), u"clipboard before"_s);
+             QCOMPARE(StatusOf(f.window(), a), int{Good});
+             QCOMPARE(StatusOf(f.window(), b), int{Unknown});  // not ticked
+             QCOMPARE(StatusOf(f.window(), c), int{Good});
+         }},
+        {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, ID_OPEN,
+         [](WindowFixture& f) {
+             QCOMPARE(f.dialogs.openAsked, QStringList{f.home().defaultListFile});
+         }},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, ID_REMOVE,
+         [b](WindowFixture& f) {
+             QCOMPARE(Urls(f.window().links()), QStringList{b});
+             QCOMPARE(f.window().statusText(),
+                      u"  Total Links:  1   Unknown: 1   Bad: 0   Good: 0"_s);
+         }},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, ID_APPEND,
+         [a, b, c](WindowFixture& f) {
+             // Sorted by URL at the start: the "good" ones first.
+             QCOMPARE(Urls(f.window().links()), (QStringList{a, c, b, u"clipboard before"_s}));
+             QCOMPARE(f.window().statusText(),
+                      u"  Total Links:  4   Unknown: 4   Bad: 0   Good: 0"_s);
+         }},
+    };
+    for (const Case& key : cases) {
+        WindowFixture fixture;
+        fixture.writeListFile(ListLine(1, 5, a) + ListLine(0, 5, b) + ListLine(1, 5, c));
+        MainWindow& window = fixture.start();
+        QVERIFY(window.listView()->hasFocus());
+        QGuiApplication::clipboard()->setText(u"clipboard before"_s);
+        QSignalSpy triggered(window.action(key.command), &QAction::triggered);
+        Press(window, key.key, key.modifiers);
+        QVERIFY2(triggered.count() == 1, key.name);
+        key.check(fixture);
+        if (QTest::currentTestFailed()) {
+            qWarning("failed for %s", key.name);
+            return;
+        }
+    }
+}
+
+void MainWindowTest::escapeCancelsARunAndNeverCloses() {
+    LoopbackHttpServer server;
+    WindowFixture fixture;
+    fixture.writeSettings({u"PerHost= 1"_s, u"Parallel= 1"_s});
+    QByteArray list;
+    for (int i = 0; i < 6; ++i) {
+        list += ListLine(1, 5, server.url(u"/good-%1"_s.arg(i)));
+    }
+    fixture.writeListFile(list);
+    MainWindow& window = fixture.start();
+
+    // Esc with no run: nothing happens, and the next run is not cancelled by it.
+    Press(window, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+    QCOMPARE(fixture.desktop.beeps, 0);
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY2(window.statusText().startsWith(kCompleted), qPrintable(window.statusText()));
+
+    server.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    Press(window, Qt::Key_Escape);
+    server.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(window.isVisible());
+    QVERIFY2(window.statusText().startsWith(u"  Link checking cancelled!"_s),
+             qPrintable(window.statusText()));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void MainWindowTest::enterAndCtrlBOpenOnlyWebAddresses() {
+    struct Case {
+        QString url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {u"http://example.com/"_s, true},
+        {u"https://example.com/a?b=1#c"_s, true},
+        {u"HTTPS://EXAMPLE.COM/"_s, true},
+        {u"ftp://files.example.com/f.txt"_s, true},
+        {u"file:///etc/passwd"_s, false},
+        {u"javascript:alert(1)"_s, false},
+        {u"/usr/bin/xterm"_s, false},
+        {u"tarnwick-custom://run"_s, false},
+        {u"example.com"_s, false},
+        {u"http:///no-host"_s, false},
+        {QString(), false},
+    };
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                          {Qt::Key_Enter, Qt::KeypadModifier},
+                                                          {Qt::Key_B, Qt::ControlModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        for (const Case& c : cases) {
+            WindowFixture fixture;
+            fixture.writeListFile(ListLine(0, 5, c.url));
+            MainWindow& window = fixture.start();
+            Press(window, key, modifiers);
+            if (c.opens) {
+                QCOMPARE(fixture.desktop.opened, QList<QUrl>{QUrl(c.url)});
+                QCOMPARE(fixture.desktop.beeps, 0);
+            } else {
+                QVERIFY2(fixture.desktop.opened.isEmpty(), qPrintable(c.url));
+                QCOMPARE(fixture.desktop.beeps, 1);
+                QCOMPARE(window.statusText(), u"  Not a web address: "_s + c.url);
+            }
+        }
+    }
+    // No current row: only a beep.
+    WindowFixture fixture;
+    MainWindow& window = fixture.start();
+    Press(window, Qt::Key_Return);
+    QVERIFY(fixture.desktop.opened.isEmpty());
+    QCOMPARE(fixture.desktop.beeps, 1);
+    QVERIFY(window.isVisible());
+}
+
+void MainWindowTest::popupBeepsWithoutACurrentRow() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.start();
+    OpenContextMenu(window);
+    QCOMPARE(fixture.desktop.beeps, 1);
+    QVERIFY(!window.popupMenu()->isVisible());
+}
+
+void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
+    const QStringList expected = {
+        u"Select All"_s,
+        u"UnSelect All"_s,
+        QString(),
+        u"Select All Untested Links"_s,
+        u"Select All Good Links"_s,
+        u"Select All Bad Links"_s,
+        QString(),
+        u"Set Selected Links as Unknown"_s,
+        u"Set Selected Links as Good"_s,
+        u"Set Selected Links as Bad"_s,
+        QString(),
+        u"Open Link List File Folder"_s,
+        u"Open Link in Browser"_s,
+        u"Edit URL"_s,
+        QString(),
+        u"Remove Duplicates"_s,
+        QString(),
+        u"Long Timeout (30s)"_s,
+    };
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, u"https://a.example/"_s));
+    MainWindow& window = fixture.start();
+    OpenContextMenu(window);
+    QMenu* popup = window.popupMenu();
+    QVERIFY(popup->isVisible());
+    QCOMPARE(fixture.desktop.beeps, 0);
+    QStringList texts;
+    for (QAction* item : popup->actions()) {
+        texts.append(item->isSeparator() ? QString() : item->text());
+    }
+    QCOMPARE(texts, expected);
+    QAction* longTimeout = popup->actions().last();
+    QVERIFY(longTimeout->isCheckable());
+    QVERIFY(!longTimeout->isChecked());
+    popup->close();
+
+    longTimeout->trigger();
+    QCOMPARE(window.settings().nWait, 30000);
+    OpenContextMenu(window);
+    QVERIFY(longTimeout->isChecked());
+    popup->close();
+    longTimeout->trigger();
+    QCOMPARE(window.settings().nWait, 5000);
+    QVERIFY(!longTimeout->isChecked());
+    // The popup's items are the same commands as the tool bar's keys and buttons.
+    QCOMPARE(popup->actions()[12], window.action(ID_OPEN_IN_BROWSER));
+}
+
+void MainWindowTest::headerClicksFlipDirectionAndArrows() {
+    struct Step {
+        int section;
+        int direction;
+        int column;
+        QStringList order;
+        std::array<int, 2> images;
+    };
+    const QString a = u"https://A.example/"_s;  // Unknown
+    const QString b = u"https://b.example/"_s;  // Good
+    const QString c = u"https://c.example/"_s;  // Bad
+    const Step steps[] = {
+        {0, 1, 1, {a, c, b}, {1, 4}},
+        {1, 0, 2, {a, b, c}, {4, 0}},
+        {1, 1, 2, {c, b, a}, {4, 1}},
+        {0, 0, 1, {b, c, a}, {0, 4}},
+    };
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 3, b) + ListLine(0, 5, a) + ListLine(0, 4, c));
+    MainWindow& window = fixture.start();
+    QCOMPARE(Urls(window.links()), (QStringList{a, b, c}));
+    for (const Step& step : steps) {
+        window.listView()->highlightRow(2);
+        ClickHeader(window, step.section);
+        QCOMPARE(window.settings().SortDirection, step.direction);
+        QCOMPARE(window.settings().SortColumn, step.column);
+        QCOMPARE(Urls(window.links()), step.order);
+        QCOMPARE(window.listView()->sortHeader()->sectionImage(0), step.images[0]);
+        QCOMPARE(window.listView()->sortHeader()->sectionImage(1), step.images[1]);
+        QCOMPARE(window.listView()->currentRow(), 0);
+        QCOMPARE(window.statusText(), u"  Total Links:  3   Unknown: 1   Bad: 1   Good: 1"_s);
+    }
+
+    // An empty list: the click still flips and sets the sort, the arrows stay as they were.
+    WindowFixture empty;
+    MainWindow& emptyWindow = empty.start();
+    ClickHeader(emptyWindow, 0);
+    QCOMPARE(emptyWindow.settings().SortDirection, 1);
+    QCOMPARE(emptyWindow.settings().SortColumn, 1);
+    QCOMPARE(emptyWindow.listView()->sortHeader()->sectionImage(0), 4);
+    QCOMPARE(emptyWindow.listView()->sortHeader()->sectionImage(1), 4);
+}
+
+void MainWindowTest::ticksReachSelectedAtOnce() {
+    const QString a = u"https://a.example/"_s;
+    const QString b = u"https://b.example/"_s;
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, a) + ListLine(0, 5, b));
+    MainWindow& window = fixture.start();
+    LinkTableView* view = window.listView();
+
+    // Space bar with the focus on the URL cell of the second row.
+    view->setCurrentIndex(view->model()->index(1, 1));
+    QCOMPARE(view->currentRow(), 1);
+    Press(window, Qt::Key_Space);
+    QCOMPARE(EntryWithUrl(window, b)->Selected, 1);
+    QCOMPARE(view->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Checked});
+    // A sort refills the view from the entries: the tick stays.
+    ClickHeader(window, 1);
+    QCOMPARE(Urls(window.links()), (QStringList{b, a}));
+    QCOMPARE(EntryWithUrl(window, b)->Selected, 1);
+    QCOMPARE(view->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Checked});
+    view->highlightRow(0);
+    Press(window, Qt::Key_Space);
+    QCOMPARE(EntryWithUrl(window, b)->Selected, 0);
+
+    // A mouse click on the box of the second row (entry a).
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CheckBoxCentre(view, 1));
+    QCOMPARE(EntryWithUrl(window, a)->Selected, 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CheckBoxCentre(view, 1));
+    QCOMPARE(EntryWithUrl(window, a)->Selected, 0);
+}
+
+void MainWindowTest::checkRunMarksRowsAndEndsOnTheCompletionText() {
+    LoopbackHttpServer server;
+    const QString good1 = server.url(u"/good-1"_s);
+    const QString missing = server.url(u"/missing"_s);
+    const QString unticked = server.url(u"/good-unticked"_s);
+    const QString good3 = server.url(u"/good-3"_s);
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(1, 5, good1) + ListLine(1, 3, missing) +
+                          ListLine(0, 5, unticked) + ListLine(1, 4, good3));
+    MainWindow& window = fixture.start();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(window.isChecking());
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QCOMPARE(window.statusText(),
+             u"  Link check completed.    Links Checked:  3    Bad URLs:  1"_s);
+    QCOMPARE(StatusOf(window, good1), int{Good});
+    QCOMPARE(StatusOf(window, missing), int{Bad});
+    QCOMPARE(StatusOf(window, unticked), int{Unknown});
+    QCOMPARE(StatusOf(window, good3), int{Good});
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(fixture.desktop.beeps, 0);
+    // The rows show the verdicts, with the reason on the status cell.
+    const int missingRow = window.links().indexOfId(EntryWithUrl(window, missing)->Id);
+    const QModelIndex missingCell = window.listModel()->index(missingRow, 0);
+    QVERIFY(!missingCell.data(Qt::DecorationRole).value<QPixmap>().isNull());
+    QVERIFY(!missingCell.data(Qt::ToolTipRole).toString().isEmpty());
+
+    // Nothing ticked: the run probes nothing and beeps.
+    Press(window, Qt::Key_U, Qt::ControlModifier);
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QCOMPARE(window.statusText(),
+             u"  Link check completed.    Links Checked:  0    Bad URLs:  0"_s);
+    QCOMPARE(fixture.desktop.beeps, 1);
+}
+
+void MainWindowTest::secondStartDuringARunBeeps() {
+    LoopbackHttpServer server;
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(1, 5, server.url(u"/good-1"_s)) +
+                          ListLine(1, 5, server.url(u"/missing-2"_s)));
+    MainWindow& window = fixture.start();
+    server.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() == 2, kRunTimeoutMs);
+    window.action(ID_CHECK_LINKS)->trigger();
+    QCOMPARE(fixture.desktop.beeps, 1);
+    QVERIFY(window.isChecking());
+    server.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QCOMPARE(window.statusText(),
+             u"  Link check completed.    Links Checked:  2    Bad URLs:  1"_s);
+    QCOMPARE(server.requests(), 2);
+}
+
+void MainWindowTest::doubleClickChecksTheCurrentRowAlone() {
+    LoopbackHttpServer server;
+    const QString first = server.url(u"/good-first"_s);
+    const QString second = server.url(u"/good-second"_s);
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, first) + ListLine(1, 5, second));
+    MainWindow& window = fixture.start();
+    LinkTableView* view = window.listView();
+    const QPoint urlCell = view->visualRect(view->model()->index(0, 1)).center();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, urlCell);
+    QVERIFY(window.isChecking());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QCOMPARE(StatusOf(window, first), int{Good});  // probed although not ticked
+    QCOMPARE(StatusOf(window, second), int{Unknown});
+    QCOMPARE(window.statusText(),
+             u"  Link check completed.    Links Checked:  1    Bad URLs:  0"_s);
+
+    // Below the last row there is no current row: a beep and no run.
+    WindowFixture emptyFixture;
+    MainWindow& empty = emptyFixture.start();
+    QTest::mouseDClick(empty.listView()->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+    QCOMPARE(emptyFixture.desktop.beeps, 1);
+    QVERIFY(!empty.isChecking());
+}
+
+void MainWindowTest::changesDuringARunKeepResultsOnTheirLinks() {
+    LoopbackHttpServer server;
+    const QString a = server.url(u"/a-good"_s);
+    const QString b = server.url(u"/b-missing"_s);
+    const QString c = server.url(u"/c-good"_s);
+    const QString d = server.url(u"/d-missing"_s);
+    const QString e = server.url(u"/e-good"_s);
+    const QString edited = server.url(u"/d-good-edited"_s);
+    const QString appended = server.url(u"/f-good-appended"_s);
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(1, 5, a) + ListLine(1, 5, b) + ListLine(1, 5, c) +
+                          ListLine(1, 5, d) + ListLine(1, 5, e));
+    MainWindow& window = fixture.start();
+    server.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+
+    ClickHeader(window, 1);  // descending by URL: e, d, c, b, a
+    QCOMPARE(Urls(window.links()), (QStringList{e, d, c, b, a}));
+    Press(window, Qt::Key_U, Qt::ControlModifier);
+    window.listModel()->setData(window.listModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    Press(window, Qt::Key_X, Qt::ControlModifier);  // removes e
+    QCOMPARE(Urls(window.links()), (QStringList{d, c, b, a}));
+    fixture.dialogs.editAnswer = edited;
+    window.listView()->highlightRow(0);
+    window.runCommand(ID_EDIT_URL);  // d's verdict no longer belongs to this entry
+    QGuiApplication::clipboard()->setText(appended);
+    Press(window, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Urls(window.links()), (QStringList{edited, c, b, a, appended}));
+
+    server.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY2(window.statusText().startsWith(kCompleted), qPrintable(window.statusText()));
+    QCOMPARE(StatusOf(window, a), int{Good});
+    QCOMPARE(StatusOf(window, b), int{Bad});
+    QCOMPARE(StatusOf(window, c), int{Good});
+    QCOMPARE(StatusOf(window, edited), int{Unknown});
+    QCOMPARE(StatusOf(window, appended), int{Unknown});
+    QCOMPARE(window.links().size(), 5);
+    // Each row's image is its own entry's.
+    for (int row = 0; row < window.links().size(); ++row) {
+        const bool marked = window.links().at(row).Status != Unknown;
+        const QPixmap shown =
+            window.listModel()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>();
+        QCOMPARE(!shown.isNull(), marked);
+    }
+}
+
+void MainWindowTest::closingWritesListAndSettingsByteForByte() {
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(1, 3, u"https://a.example/"_s) +
+                          ListLine(0, 5, u"https://b.example/"_s));
+    MainWindow& window = fixture.start();
+    window.move(150, 120);
+    window.resize(640, 300);
+    ClickHeader(window, 0);  // descending by status: b, a
+    window.action(ID_LONG_TIMEOUT)->trigger();
+    QVERIFY(fixture.close());
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile),
+             QByteArray(" 0 | 5 | https://b.example/\r\n 1 | 3 | https://a.example/\r\n"));
+    const QByteArray settings =
+        "[All]\r\nLeft= 150\r\nTop= 120\r\nWidth= 640\r\nHeight= 300\r\n"
+        "FontName=Tahoma\r\nFileName=" +
+        fixture.home().defaultListFile.toUtf8() +
+        "\r\nFontSize= 10\r\nFontAttr= 0\r\nSortDirection= 1\r\n"
+        "SortColumn= 1\r\nnWait= 30000\r\nParallel= 64\r\nPerHost= 4\r\n";
+    QCOMPARE(ReadBytes(fixture.home().settingsPath), settings);
+}
+
+void MainWindowTest::failedSaveAtExitAsks() {
+    struct Case {
+        const char* name;
+        QList<SaveFailureChoice> answers;
+        bool createFolderOnAsk;  // the user fixes the cause before Retry
+        bool saveAsElsewhere;
+        bool closes;
+        int asked;
+    };
+    const Case cases[] = {
+        {"cancel", {SaveFailureChoice::Cancel}, false, false, false, 1},
+        {"retry, cancel",
+         {SaveFailureChoice::Retry, SaveFailureChoice::Cancel},
+         false,
+         false,
+         false,
+         2},
+        {"retry after a fix", {SaveFailureChoice::Retry}, true, false, true, 1},
+        {"save as", {SaveFailureChoice::SaveAs}, false, true, true, 1},
+        {"quit", {SaveFailureChoice::Quit}, false, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        WindowFixture fixture;
+        const QString listFile = fixture.path(u"missing/list.txt"_s);
+        const QString rescue = fixture.path(u"rescued.txt"_s);
+        fixture.writeSettings({u"FileName="_s + listFile});
+        MainWindow& window = fixture.start();
+        window.runCommand(ID_NEW_LINK);
+        fixture.dialogs.failureAnswers = c.answers;
+        if (c.saveAsElsewhere) {
+            fixture.dialogs.saveAnswer = rescue;
+        }
+        if (c.createFolderOnAsk) {
+            fixture.dialogs.onAsked = [&fixture] { QDir().mkpath(fixture.path(u"missing"_s)); };
+        }
+        const bool closed = fixture.close();
+        QVERIFY2(closed == c.closes, c.name);
+        QVERIFY2(fixture.dialogs.failureAsked.size() == c.asked, c.name);
+        QVERIFY(fixture.dialogs.failureAsked[0].startsWith(listFile + u": "_s));
+        QVERIFY(fixture.dialogs.failureAsked[0].size() > listFile.size() + 2);
+        QCOMPARE(window.isVisible(), !c.closes);
+        const QByteArray line = ListLine(0, 5, QStringView(kSampleUrl).toString());
+        if (c.createFolderOnAsk) {
+            QCOMPARE(ReadBytes(listFile), line);
+        }
+        if (c.saveAsElsewhere) {
+            QCOMPARE(ReadBytes(rescue), line);
+            QVERIFY(ReadBytes(fixture.home().settingsPath)
+                        .contains("FileName=" + rescue.toUtf8() + "\r\n"));
+        }
+        if (!c.closes) {
+            QCOMPARE(ReadBytes(fixture.home().settingsPath),
+                     "[All]\r\nFileName=" + listFile.toUtf8() + "\r\n");
+        } else if (!c.saveAsElsewhere) {
+            QVERIFY(ReadBytes(fixture.home().settingsPath)
+                        .contains("FileName=" + listFile.toUtf8() + "\r\n"));
+        }
+        if (c.answers.last() == SaveFailureChoice::Quit) {
+            QVERIFY(!QFileInfo::exists(listFile));
+        }
+    }
+}
+
+void MainWindowTest::openSavesFirstAndLoadsTheChosenFile() {
+    const QString a = u"https://a.example/"_s;
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, a));
+    const QString other = fixture.path(u"other.txt"_s);
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ListLine(1, 3, u"https://z.example/"_s) + "https://y.example/\r\n");
+    }
+    MainWindow& window = fixture.start();
+    Press(window, Qt::Key_A, Qt::ControlModifier);
+
+    // Cancelled: the current list was still saved first, and stays loaded.
+    Press(window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(fixture.dialogs.openAsked, QStringList{fixture.home().defaultListFile});
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 5, a));
+    QCOMPARE(Urls(window.links()), QStringList{a});
+
+    fixture.dialogs.openAnswer = other;
+    Press(window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(window.settings().FileName, other);
+    QCOMPARE(Urls(window.links()), (QStringList{u"https://y.example/"_s, u"https://z.example/"_s}));
+    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + other);
+    QCOMPARE(window.listView()->currentRow(), 0);
+    QCOMPARE(window.statusText(), u"  Total Links:  2   Unknown: 1   Bad: 0   Good: 1"_s);
+
+    // The list cannot be saved: Open says so and keeps it, instead of dropping it.
+    WindowFixture failing;
+    failing.writeSettings({u"FileName="_s + failing.path(u"missing/list.txt"_s)});
+    MainWindow& failingWindow = failing.start();
+    failingWindow.runCommand(ID_NEW_LINK);
+    failing.dialogs.openAnswer = other;
+    failingWindow.runCommand(ID_OPEN);
+    QVERIFY(failing.dialogs.openAsked.isEmpty());
+    QVERIFY2(failingWindow.statusText().startsWith(u"  List not saved, nothing opened: "_s),
+             qPrintable(failingWindow.statusText()));
+    QCOMPARE(failingWindow.links().size(), 1);
+}
+
+void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
+    const QString a = u"https://a.example/"_s;
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, a));
+    MainWindow& window = fixture.start();
+    const QString chosen = fixture.path(u"saved.txt"_s);
+    fixture.dialogs.saveAnswer = chosen;
+    window.runCommand(ID_NEW_LINK);
+    window.runCommand(ID_SAVE_AS);
+    QCOMPARE(fixture.dialogs.saveAsked, QStringList{fixture.home().defaultListFile});
+    const QByteArray sample = ListLine(0, 5, QStringView(kSampleUrl).toString());
+    QCOMPARE(ReadBytes(chosen), sample + ListLine(0, 5, a));
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(0, 5, a));
+    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + chosen);
+    QCOMPARE(window.settings().FileName, chosen);
+
+    // A failed save says why and leaves the current file as it was.
+    const QString status = window.statusText();
+    fixture.dialogs.saveAnswer = fixture.path(u"missing/saved.txt"_s);
+    window.runCommand(ID_SAVE_AS);
+    QVERIFY2(window.statusText().startsWith(u"  List not saved: "_s),
+             qPrintable(window.statusText()));
+    QVERIFY(window.statusText() != status);
+    QCOMPARE(window.settings().FileName, chosen);
+    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + chosen);
+
+    // Cancelled: nothing changes.
+    fixture.dialogs.saveAnswer.clear();
+    window.runCommand(ID_SAVE_AS);
+    QCOMPARE(window.settings().FileName, chosen);
+}
+
+void MainWindowTest::editUrlTrimsAndKeepsStatusAndTick() {
+    struct Case {
+        QString answer;
+        QString expected;
+    };
+    const QString original = u"https://old.example/"_s;
+    const Case cases[] = {
+        {QString(), original},  // cancelled
+        {u"   "_s, QString()},
+        {u"  https://new.example/p  "_s, u"https://new.example/p"_s},
+    };
+    for (const Case& c : cases) {
+        WindowFixture fixture;
+        fixture.writeListFile(ListLine(1, 4, original));
+        MainWindow& window = fixture.start();
+        fixture.dialogs.editAnswer = c.answer;
+        window.action(ID_EDIT_URL)->trigger();
+        QCOMPARE(fixture.dialogs.editAsked, QStringList{original});
+        QCOMPARE(window.links().at(0).Url, c.expected);
+        QCOMPARE(window.links().at(0).Status, int{Bad});
+        QCOMPARE(window.links().at(0).Selected, 1);
+        QCOMPARE(window.listModel()->index(0, 1).data().toString(), c.expected);
+    }
+    // The box gets at most the first 256 characters; no current row only beeps.
+    WindowFixture fixture;
+    const QString longUrl = u"https://long.example/"_s + QString(230, u'x');
+    fixture.writeListFile(ListLine(0, 5, longUrl));
+    MainWindow& window = fixture.start();
+    window.runCommand(ID_EDIT_URL);
+    QCOMPARE(fixture.dialogs.editAsked, QStringList{window.links().at(0).Url.left(256)});
+    WindowFixture empty;
+    MainWindow& emptyWindow = empty.start();
+    emptyWindow.runCommand(ID_EDIT_URL);
+    QVERIFY(empty.dialogs.editAsked.isEmpty());
+    QCOMPARE(empty.desktop.beeps, 1);
+}
+
+void MainWindowTest::copyAppendAndNewLink() {
+    const QString u1 = u"https://1.example/"_s;
+    const QString u2 = u"https://2.example/"_s;
+    const QString u3 = u"https://3.example/"_s;
+    const QString u4 = u"https://4.example/"_s;
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, u1) + ListLine(1, 5, u2) + ListLine(0, 5, u3) +
+                          ListLine(0, 5, u4));
+    MainWindow& window = fixture.start();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    // A box ticked with the space bar counts at once.
+    window.listView()->highlightRow(3);
+    Press(window, Qt::Key_Space);
+    window.runCommand(ID_COPY);
+    QCOMPARE(clipboard->text(), u4 + u"\r\n"_s + u2);
+    QCOMPARE(fixture.desktop.beeps, 0);
+
+    Press(window, Qt::Key_U, Qt::ControlModifier);
+    clipboard->setText(u"before"_s);
+    window.runCommand(ID_COPY);
+    QCOMPARE(clipboard->text(), u"before"_s);
+    QCOMPARE(fixture.desktop.beeps, 1);
+    QCOMPARE(window.statusText(), u"  Nothing copied. No links were selected!"_s);
+
+    clipboard->setText(u"  \r\n  "_s);
+    window.runCommand(ID_APPEND);
+    QCOMPARE(fixture.desktop.beeps, 2);
+    QCOMPARE(window.links().size(), 4);
+
+    clipboard->setText(u" 1 | 3 | https://5.example/\r\n 0 | 4 | https://6.example/\r\n"_s);
+    window.runCommand(ID_APPEND);
+    QCOMPARE(Urls(window.links()),
+             (QStringList{u1, u2, u3, u4, u"https://5.example/"_s, u"https://6.example/"_s}));
+    QCOMPARE(window.links().at(4).Selected, 1);
+    QCOMPARE(window.links().at(4).Status, int{Good});
+    QCOMPARE(window.statusText(), u"  Total Links:  6   Unknown: 4   Bad: 1   Good: 1"_s);
+
+    window.runCommand(ID_NEW_LINK);
+    QCOMPARE(window.links().size(), 7);
+    QCOMPARE(window.links().at(0).Url, QStringView(kSampleUrl).toString());
+    QCOMPARE(window.links().at(0).Status, int{Unknown});
+    QCOMPARE(window.links().at(0).Selected, 0);
+    QCOMPARE(window.listModel()->rowCount(), 7);
+    QCOMPARE(window.statusText(), u"  Total Links:  7   Unknown: 5   Bad: 1   Good: 1"_s);
+}
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setFont(MainWindow::dialogFont());
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"

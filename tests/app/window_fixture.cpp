@@ -1,0 +1,81 @@
+#include "window_fixture.h"
+
+#include "link_table_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace tarnwick::testing {
+
+QString FakeDialogs::openListFile(QWidget*, const QString& fileName) {
+    openAsked.append(fileName);
+    return openAnswer;
+}
+
+QString FakeDialogs::saveListFile(QWidget*, const QString& fileName) {
+    saveAsked.append(fileName);
+    return saveAnswer;
+}
+
+QString FakeDialogs::editUrl(QWidget*, const QString& url) {
+    editAsked.append(url);
+    return editAnswer;
+}
+
+SaveFailureChoice FakeDialogs::listNotSaved(QWidget*, const QString& fileName,
+                                            const QString& reason) {
+    failureAsked.append(fileName + QStringLiteral(": ") + reason);
+    if (onAsked) {
+        onAsked();
+    }
+    return failureAnswers.isEmpty() ? SaveFailureChoice::Cancel : failureAnswers.takeFirst();
+}
+
+WindowFixture::WindowFixture() {
+    m_home.settingsPath = m_dir.filePath(QStringLiteral("tarnwick.ini"));
+    m_home.filesFolder = m_dir.filePath(QStringLiteral("files"));
+    m_home.defaultListFile = m_dir.filePath(QStringLiteral("files/linklist.txt"));
+}
+
+void WindowFixture::writeListFile(const QByteArray& bytes) const {
+    QDir().mkpath(m_home.filesFolder);
+    QFile file(m_home.defaultListFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write the list file");
+    }
+}
+
+void WindowFixture::writeSettings(const QStringList& lines) const {
+    QByteArray bytes = "[All]\r\n";
+    for (const QString& line : lines) {
+        bytes += line.toUtf8() + "\r\n";
+    }
+    QFile file(m_home.settingsPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write the settings file");
+    }
+}
+
+MainWindow& WindowFixture::start() {
+    m_window = std::make_unique<MainWindow>(m_home, desktop, dialogs);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    if (!QTest::qWaitForWindowActive(m_window.get())) {
+        qWarning("the window did not become active");
+    }
+    m_window->listView()->setFocus();
+    return *m_window;
+}
+
+bool WindowFixture::close() {
+    return m_window->close();
+}
+
+QByteArray ListLine(int selected, int status, const QString& url) {
+    return " " + QByteArray::number(selected) + " | " + QByteArray::number(status) + " | " +
+           url.toUtf8() + "\r\n";
+}
+
+}  // namespace tarnwick::testing

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "desktop_services.h"
+#include "dialogs.h"
+#include "home_folder.h"
+#include "main_window.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace tarnwick::testing {
+
+// Records what the window hands to the desktop.
+class FakeDesktop : public DesktopServices {
+public:
+    void openUrl(const QUrl& url) override { opened.append(url); }
+    void beep() override { ++beeps; }
+
+    QList<QUrl> opened;
+    int beeps = 0;
+};
+
+// Answers the window's dialogs from a script and records the questions.
+class FakeDialogs : public Dialogs {
+public:
+    QString openListFile(QWidget* parent, const QString& fileName) override;
+    QString saveListFile(QWidget* parent, const QString& fileName) override;
+    QString editUrl(QWidget* parent, const QString& url) override;
+    SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
+                                   const QString& reason) override;
+
+    QString openAnswer;
+    QString saveAnswer;
+    QString editAnswer;
+    QList<SaveFailureChoice> failureAnswers;  // taken from the front; Cancel when none left
+    std::function<void()> onAsked;            // runs while the save failure question is up
+
+    QStringList openAsked;  // the FileName each dialog was opened with
+    QStringList saveAsked;
+    QStringList editAsked;     // the text the edit box was filled with
+    QStringList failureAsked;  // "path: reason"
+};
+
+// A temporary home folder (settings file, "files" folder) and a window started on it.
+class WindowFixture {
+public:
+    WindowFixture();
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    const HomeFolder& home() const { return m_home; }
+    void writeListFile(const QByteArray& bytes) const;
+    // The settings file with these lines after "[All]"; lines end in CR LF.
+    void writeSettings(const QStringList& lines) const;
+
+    // Starts the window, shows it and gives the list the focus.
+    MainWindow& start();
+    MainWindow& window() { return *m_window; }
+    // Closes the window as its close box does; true when it closed.
+    bool close();
+
+    FakeDesktop desktop;
+    FakeDialogs dialogs;
+
+private:
+    QTemporaryDir m_dir;
+    HomeFolder m_home;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+// A list file line as the program writes it.
+QByteArray ListLine(int selected, int status, const QString& url);
+
+}  // namespace tarnwick::testing
