@@ -6,60 +6,201 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
 namespace tarnwick {
 
+namespace {
+
+constexpr char16_t kEndOfFile = 0x1A;
+
+char* WriteNumber(char* out, std::int64_t value, bool blankBeforeNonNegative) {
+    if (blankBeforeNonNegative && value >= 0)
+        *out++ = ' ';
+    return std::to_chars(out, out + 24, value).ptr;
+}
+
+char* WriteAscii(char* out, std::string_view text) {
+    return std::copy(text.begin(), text.end(), out);
+}
+
+template <typename View>
+constexpr auto Ascii(char c) {
+    if constexpr (std::is_same_v<View, QStringView>)
+        return static_cast<char16_t>(c);
+    else
+        return c;
+}
+
+template <typename View>
+View TrimBlanksOf(View text) {
+    constexpr auto blank = Ascii<View>(' ');
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == blank)
+        ++first;
+    while (last > first && text[last - 1] == blank)
+        --last;
+    return text.sliced(first, last - first);
+}
+
+// Where the fields of a list line lie: between the bars, a missing field empty, text after
+// a third bar ignored. A line without a bar is a bare URL.
+template <typename View>
+struct ListLineFields {
+    bool bare = true;
+    View selected;
+    View status;
+    View url;
+};
+
+template <typename View>
+ListLineFields<View> SplitListLine(View line) {
+    constexpr auto bar = Ascii<View>('|');
+    ListLineFields<View> fields;
+    const qsizetype firstBar = line.indexOf(bar);
+    if (firstBar < 0)
+        return fields;
+    fields.bare = false;
+    fields.selected = line.first(firstBar);
+    View rest = line.sliced(firstBar + 1);
+    const qsizetype secondBar = rest.indexOf(bar);
+    fields.status = secondBar < 0 ? rest : rest.first(secondBar);
+    if (secondBar >= 0) {
+        rest = rest.sliced(secondBar + 1);
+        const qsizetype thirdBar = rest.indexOf(bar);
+        fields.url = TrimBlanksOf(thirdBar < 0 ? rest : rest.first(thirdBar));
+    }
+    return fields;
+}
+
+// Calls `onLine` for each line of `bytes`: CR LF, a lone LF and a lone CR end a line; a last
+// line without a line end counts. Each search for CR and LF runs once over the bytes.
+template <typename OnLine>
+void ForEachLine(QByteArrayView bytes, OnLine onLine) {
+    const char* const begin = bytes.data();
+    const qsizetype n = bytes.size();
+    const auto find = [&](char c, qsizetype from) {
+        const void* hit =
+            from < n ? std::memchr(begin + from, c, static_cast<std::size_t>(n - from)) : nullptr;
+        return hit ? static_cast<const char*>(hit) - begin : n;
+    };
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
+    qsizetype start = 0;
+    while (start < n) {
+        if (nextCr < start)
+            nextCr = find('\r', start);
+        if (nextLf < start)
+            nextLf = find('\n', start);
+        const qsizetype end = std::min(nextCr, nextLf);
+        onLine(QByteArrayView(begin + start, end - start));
+        start = end + (end == nextCr && nextLf == end + 1 ? 2 : 1);
+    }
+}
+
+qsizetype CountLineFeeds(QByteArrayView bytes) {
+    qsizetype count = 0;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        const void* hit = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        if (!hit)
+            break;
+        ++count;
+        at = static_cast<const char*>(hit) + 1;
+    }
+    return count;
+}
+
+}  // namespace
+
+// Writes each line straight into the file's bytes: a million entries need no copy of the
+// whole text in between.
 QByteArray EncodeListFile(const QList<LinkEntry>& entries) {
-    QString text;
+    constexpr qsizetype kLineOverhead = 2 * 24 + 8;  // two numbers, separators, line end
+    FileTextEncoder encoder;
+    // Exact room for ASCII URLs, plus the worst case of the longest one, so that the room
+    // check below does not grow the buffer near its end.
+    qsizetype estimate = 0;
+    qsizetype longest = 0;
     for (const LinkEntry& entry : entries) {
-        text += NumberText(entry.Selected);
-        text += u" | ";
-        text += QString::number(entry.Status);
-        text += u" | ";
+        estimate += entry.Url.size() + kLineOverhead;
+        longest = std::max(longest, entry.Url.size());
+    }
+    estimate += encoder.requiredSpace(longest);
+    QByteArray bytes;
+    bytes.reserve(estimate);
+    for (const LinkEntry& entry : entries) {
+        QStringView url = TrimBlanks(entry.Url);
         // 0x1A ends a list file when it is read back; written raw it would cut off the rest
         // of the list, so it goes out percent-encoded, as a URL carries a control character.
-        text += TrimBlanks(entry.Url).toString().replace(QChar(0x1A), QStringLiteral("%1A"));
-        text += u"\r\n";
+        QString escaped;
+        if (url.contains(QChar(kEndOfFile))) {
+            escaped = url.toString().replace(QChar(kEndOfFile), QStringLiteral("%1A"));
+            url = escaped;
+        }
+        const qsizetype need = kLineOverhead + encoder.requiredSpace(url.size());
+        if (bytes.capacity() - bytes.size() < need)
+            bytes.reserve(std::max(2 * bytes.capacity(), bytes.size() + need));
+        char* const begin = bytes.data();
+        char* out = begin + bytes.size();
+        out = WriteNumber(out, entry.Selected, true);
+        out = WriteAscii(out, " | ");
+        out = WriteNumber(out, entry.Status, false);
+        out = WriteAscii(out, " | ");
+        out = encoder.appendToBuffer(out, url);
+        out = WriteAscii(out, "\r\n");
+        bytes.resize(out - begin);
     }
-    return EncodeFileText(text);
+    return bytes;
 }
 
 LinkEntry ParseListLine(QStringView line) {
     LinkEntry entry;
-    const qsizetype firstBar = line.indexOf(u'|');
-    if (firstBar < 0) {
+    const ListLineFields<QStringView> fields = SplitListLine(line);
+    if (fields.bare) {
         entry.Selected = 0;
         entry.Status = LinkStatus::Unknown;
         entry.Url = line.toString();
         return entry;
     }
-    // Fields 1..3 lie between the bars; a missing field is empty, text after a third bar
-    // is ignored.
-    const QStringView selected = line.first(firstBar);
-    QStringView rest = line.sliced(firstBar + 1);
-    const qsizetype secondBar = rest.indexOf(u'|');
-    const QStringView status = secondBar < 0 ? rest : rest.first(secondBar);
-    QStringView url;
-    if (secondBar >= 0) {
-        rest = rest.sliced(secondBar + 1);
-        const qsizetype thirdBar = rest.indexOf(u'|');
-        url = thirdBar < 0 ? rest : rest.first(thirdBar);
-    }
-    entry.Selected = LeadingNumber(selected);
-    entry.Status = LeadingNumber(status);
-    entry.Url = TrimBlanks(url).toString();
+    entry.Selected = LeadingNumber(fields.selected);
+    entry.Status = LeadingNumber(fields.status);
+    entry.Url = fields.url.toString();
     return entry;
 }
 
+// Works on the bytes and decodes only each URL: separators, blanks and digits are ASCII in
+// UTF-8 and in Windows-1252 alike, and a million lines need no copy of the whole text.
 QList<LinkEntry> DecodeListFile(QByteArrayView bytes) {
     const qsizetype end = bytes.indexOf('\x1A');
     if (end >= 0)
         bytes = bytes.first(end);
-    const QString text = DecodeFileText(bytes);
-    const QList<QStringView> lines = SplitLines(text);
+    bytes = SkipByteOrderMark(bytes);
+    FileTextDecoder decoder(bytes);
     QList<LinkEntry> entries;
-    entries.reserve(lines.size());
-    for (const QStringView line : lines)
-        entries.append(ParseListLine(TrimBlanks(line)));
+    entries.reserve(CountLineFeeds(bytes) + 1);
+    ForEachLine(bytes, [&](QByteArrayView rawLine) {
+        const QByteArrayView line = TrimBlanksOf(rawLine);
+        const ListLineFields<QByteArrayView> fields = SplitListLine(line);
+        LinkEntry entry;
+        if (fields.bare) {
+            entry.Selected = 0;
+            entry.Status = LinkStatus::Unknown;
+            entry.Url = decoder.decode(line);
+        } else {
+            entry.Selected = LeadingNumber(fields.selected);
+            entry.Status = LeadingNumber(fields.status);
+            entry.Url = decoder.decode(fields.url);
+        }
+        entries.append(std::move(entry));
+    });
     return entries;
 }
 

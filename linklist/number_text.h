@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -16,5 +17,8 @@ QString NumberText(std::int64_t value);
 // A text that does not begin with a number gives 0. Values beyond the 32-bit range are
 // clamped to it.
 std::int32_t LeadingNumber(QStringView text);
+// The same for a field of file bytes (digits, signs and blanks are ASCII in every encoding
+// the program reads).
+std::int32_t LeadingNumber(QByteArrayView text);
 
 }  // namespace tarnwick

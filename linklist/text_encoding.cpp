@@ -28,28 +28,29 @@ QString DecodeWindows1252ByTable(QByteArrayView bytes) {
     return text;
 }
 
-namespace {
-
-QString DecodeWindows1252(QByteArrayView bytes) {
-    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
-    if (decoder.isValid()) {
-        QString text = decoder.decode(bytes);
-        if (!decoder.hasError())
-            return text;
-    }
-    return DecodeWindows1252ByTable(bytes);
+FileTextDecoder::FileTextDecoder(QByteArrayView wholeFile) : m_utf8(wholeFile.isValidUtf8()) {
+    if (!m_utf8)
+        m_windows1252 = QStringDecoder("windows-1252", QStringConverter::Flag::Stateless);
 }
 
-}  // namespace
+QString FileTextDecoder::decode(QByteArrayView piece) {
+    if (m_utf8)
+        return QString::fromUtf8(piece);
+    if (m_windows1252.isValid()) {
+        QString text = m_windows1252.decode(piece);
+        if (!m_windows1252.hasError())
+            return text;
+    }
+    return DecodeWindows1252ByTable(piece);
+}
+
+QByteArrayView SkipByteOrderMark(QByteArrayView bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+}
 
 QString DecodeFileText(QByteArrayView bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return DecodeWindows1252(bytes);
+    bytes = SkipByteOrderMark(bytes);
+    return FileTextDecoder(bytes).decode(bytes);
 }
 
 QByteArray EncodeFileText(QStringView text) {

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
 namespace tarnwick {
@@ -13,6 +14,32 @@ namespace tarnwick {
 // byte-order mark is skipped) and reads a file that is not valid UTF-8 as Windows-1252,
 // so lists made on Windows keep every character.
 QString DecodeFileText(QByteArrayView bytes);
+
+// Decodes pieces of one file (its lines, its fields) in the encoding chosen for the whole
+// file, as DecodeFileText would, without decoding the whole file at once.
+class FileTextDecoder {
+public:
+    // `wholeFile` without its byte-order mark.
+    explicit FileTextDecoder(QByteArrayView wholeFile);
+    QString decode(QByteArrayView piece);
+
+private:
+    bool m_utf8;
+    QStringDecoder m_windows1252;
+};
+// Writes pieces of one file straight into its byte buffer, as EncodeFileText would.
+class FileTextEncoder {
+public:
+    // Bytes that `units` UTF-16 code units may need at most.
+    qsizetype requiredSpace(qsizetype units) const { return m_utf8.requiredSpace(units); }
+    // Writes `text` at `out` and answers the end of what was written.
+    char* appendToBuffer(char* out, QStringView text) { return m_utf8.appendToBuffer(out, text); }
+
+private:
+    QStringEncoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+};
+// `bytes` without a leading UTF-8 byte-order mark.
+QByteArrayView SkipByteOrderMark(QByteArrayView bytes);
 QByteArray EncodeFileText(QStringView text);
 // Windows-1252 from a built-in table, used where Qt has no codec of that name.
 QString DecodeWindows1252ByTable(QByteArrayView bytes);

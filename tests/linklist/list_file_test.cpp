@@ -99,6 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MixedLineEnds",
                  "a\r\n\nb\n\rc",
                  {{0, 5, "a"}, {0, 5, ""}, {0, 5, "b"}, {0, 5, ""}, {0, 5, "c"}}},
+        ReadCase{"CrBeforeCrLf", "a\r\r\nb", {{0, 5, "a"}, {0, 5, ""}, {0, 5, "b"}}},
+        ReadCase{"InvalidUtf8AnywhereMakesTheFileWindows1252",
+                 "x\xE9 | 3 | caf\xC3\xA9\r\n 0 | 5 | b\r\n",
+                 {{0, 3, "caf\xC3\x83\xC2\xA9"}, {0, 5, "b"}}},
         ReadCase{"SubstituteByteEndsTheFile", "a\r\nb\x1A\r\nc\r\n", {{0, 5, "a"}, {0, 5, "b"}}},
         ReadCase{"SubstituteByteFirst",
                  "\x1A"
@@ -147,6 +151,23 @@ TEST(DecodeFileText, BuiltInWindows1252TableAgreesWithQtsCodec) {
     for (int b = 0; b <= 0xFF; ++b)
         bytes += static_cast<char>(b);
     EXPECT_EQ(DecodeWindows1252ByTable(bytes), codec.decode(bytes));
+}
+
+TEST(DecodeFileText, TakesUtf8OnlyWhenEverySequenceIsValid) {
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"\xF0\x9F\x98\x80", QStringLiteral("\U0001F600")},
+        {"\xEF\xBB\xBF"
+         "a\xC3\xA9",
+         QStringLiteral("a\u00E9")},
+        {"\xC0\xAF", QStringLiteral("\u00C0\u00AF")},            // overlong form
+        {"\xED\xA0\x80", QStringLiteral("\u00ED\u00A0\u20AC")},  // encoded surrogate
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeFileText(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
 }
 
 TEST(DecodeFileText, UnfinishedUtf8SequenceAtTheEndReadsAsWindows1252) {

@@ -24,8 +24,10 @@ class LeadingNumberTest : public ::testing::TestWithParam<LeadingNumberCase> {};
 
 TEST_P(LeadingNumberTest, ReadsTheLeadingDecimalNumber) {
     const LeadingNumberCase& c = GetParam();
-    EXPECT_EQ(LeadingNumber(QStringView(c.text)), c.expected)
-        << QStringView(c.text).toString().toStdString();
+    const QStringView text(c.text);
+    EXPECT_EQ(LeadingNumber(text), c.expected) << text.toString().toStdString();
+    EXPECT_EQ(LeadingNumber(QByteArrayView(text.toLatin1())), c.expected)
+        << "as bytes: " << text.toString().toStdString();
 }
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
