@@ -1,11 +1,8 @@
 #include "link_list.h"
 
-#include "sort_order.h"
-
-#include <QSet>
+#include "sort_keys.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace tarnwick {
@@ -78,30 +75,31 @@ bool LinkList::SortData(int sortColumn, int sortDirection) {
         return true;
 
     const bool descending = sortDirection != 0;
-    std::vector<int> order(static_cast<std::size_t>(m_entries.size()));
-    std::iota(order.begin(), order.end(), 0);
-
+    const auto count = static_cast<std::size_t>(m_entries.size());
+    std::vector<std::uint32_t> order;
     if (sortColumn == 1) {
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const int result = SortAStatus(m_entries.at(a), m_entries.at(b));
-            return descending ? result > 0 : result < 0;
-        });
+        // Status in the high half, position in the low half: one integer sort that keeps
+        // equal statuses in list order, as SortAStatus / SortDStatus order them.
+        std::vector<std::uint64_t> keys(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            auto status = static_cast<std::uint32_t>(m_entries[static_cast<qsizetype>(i)].Status);
+            status ^= 0x80000000u;  // signed order as unsigned
+            if (descending)
+                status = ~status;
+            keys[i] = std::uint64_t{status} << 32 | i;
+        }
+        std::sort(keys.begin(), keys.end());
+        order.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = static_cast<std::uint32_t>(keys[i] & 0xFFFFFFFFu);
     } else {
         // Each URL is lower-cased once per sort, not once per comparison.
-        std::vector<QString> keys;
-        keys.reserve(order.size());
-        for (const LinkEntry& entry : m_entries)
-            keys.push_back(SortKey(entry.Url));
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const int result =
-                CompareKeys(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
-            return descending ? result > 0 : result < 0;
-        });
+        order = SortKeys(m_entries).order(descending);
     }
 
     QList<LinkEntry> sorted;
     sorted.reserve(m_entries.size());
-    for (const int from : order)
+    for (const std::uint32_t from : order)
         sorted.append(std::move(m_entries[from]));
     m_entries = std::move(sorted);
     invalidateIndex();
@@ -133,18 +131,16 @@ void LinkList::RemoveSelected() {
 }
 
 void LinkList::RemoveDuplicates() {
-    QSet<QString> seen;
-    seen.reserve(m_entries.size());
-    QList<LinkEntry> survivors;
-    survivors.reserve(m_entries.size());
-    for (LinkEntry& entry : m_entries) {
-        QString key = SortKey(entry.Url);
-        if (seen.contains(key))
+    const std::vector<bool> first = SortKeys(m_entries).firstOfEachKey();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (!first[static_cast<std::size_t>(i)])
             continue;
-        seen.insert(std::move(key));
-        survivors.append(std::move(entry));
+        if (kept != i)
+            m_entries[kept] = std::move(m_entries[i]);
+        ++kept;
     }
-    m_entries = std::move(survivors);
+    m_entries.resize(kept);
     invalidateIndex();
 }
 
