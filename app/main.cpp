@@ -8,7 +8,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QApplication::setFont(tarnwick::MainWindow::dialogFont());
+    tarnwick::MainWindow::installDialogFont();
 
     tarnwick::SystemDesktopServices desktop;
     tarnwick::QtDialogs dialogs;

@@ -22,13 +22,16 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -43,6 +46,27 @@ constexpr int kListTop = 60;
 constexpr int kStatusColumnWidth = 77;
 constexpr int kNormalWait = 5000;
 constexpr int kLongWait = 30000;
+
+// Tool bar buttons as wide as their labels (which carry a blank's width either side), side by
+// side, so that the ten buttons fit the window's default width.
+class ToolButtonStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ToolButton) {
+            result.setWidth(std::min(result.width(), size.width()));
+        }
+        return result;
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_ToolBarItemSpacing) {
+            return 0;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 QString Text(const char16_t* text) {
     return QStringView(text).toString();
@@ -141,8 +165,13 @@ MainWindow::~MainWindow() {
     setBusyCursor(false);
 }
 
-QFont MainWindow::dialogFont() {
-    return QFont(QStringLiteral("Tahoma"), 10);
+void MainWindow::installDialogFont() {
+    QFont font(QStringLiteral("Tahoma"), 10);
+    if (!QFontDatabase::hasFamily(font.family())) {
+        // The face standing in for Tahoma, a narrow one, is drawn narrower too.
+        font.setStretch(QFont::SemiCondensed);
+    }
+    QApplication::setFont(font);
 }
 
 void MainWindow::createActions() {
@@ -206,6 +235,15 @@ void MainWindow::createToolBar() {
             m_toolBar->addWidget(separator);
         } else {
             m_toolBar->addAction(m_actions.value(id));
+        }
+    }
+    // Made after the tool bar, so that it outlives the buttons.
+    auto* style = new ToolButtonStyle;
+    style->setParent(this);
+    m_toolBar->setStyle(style);
+    for (QAction* action : m_toolBar->actions()) {
+        if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action))) {
+            button->setStyle(style);
         }
     }
 }

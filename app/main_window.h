@@ -44,8 +44,9 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The font of the window and its dialogs; the list has its own from the settings.
-    static QFont dialogFont();
+    // Makes "Tahoma" 10 points the font of the window and its dialogs (the list has its own
+    // from the settings).
+    static void installDialogFont();
 
     QAction* action(Command id) const { return m_actions.value(id); }
     // Runs a command as its button, key or menu item does; unknown ids are ignored.

@@ -126,7 +126,7 @@ void DialogsTest::saveFailureOffersFourAnswers() {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setFont(MainWindow::dialogFont());
+    MainWindow::installDialogFont();
     DialogsTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -268,6 +268,9 @@ void MainWindowTest::toolBarShowsTenButtonsAndThreeSeparators() {
         QCOMPARE(actions[i]->text(), button.label);
         QCOMPARE(actions[i]->toolTip(), button.toolTip);
         QVERIFY2(!actions[i]->icon().isNull(), qPrintable(button.label + u" has no icon"_s));
+        // All ten fit the default width, none hides behind the extension button.
+        QVERIFY2(toolButton->isVisible(), qPrintable(button.label));
+        QVERIFY(toolButton->geometry().right() < toolBar->width());
     }
 }
 
@@ -929,7 +932,7 @@ void MainWindowTest::copyAppendAndNewLink() {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setFont(MainWindow::dialogFont());
+    MainWindow::installDialogFont();
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
