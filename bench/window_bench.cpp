@@ -1,0 +1,260 @@
+// Benchmarks of the window on the offscreen platform: start-up with a 1,000,000-entry list
+// to a shown window, LoadList and a header-click sort of 1,000,000 rows (each to the next
+// painted frame), and the longest stall of the event loop while a check run against
+// loopback servers delivers 10,000 results.
+#include "url_generator.h"
+
+#include "commands.h"
+#include "desktop_services.h"
+#include "dialogs.h"
+#include "home_folder.h"
+#include "http_test_server.h"
+#include "link_list.h"
+#include "link_table_model.h"
+#include "link_table_view.h"
+#include "list_file.h"
+#include "main_window.h"
+#include "sort_header_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace tarnwick::bench {
+
+namespace {
+
+class QuietDesktop final : public DesktopServices {
+public:
+    void openUrl(const QUrl&) override {}
+    void beep() override {}
+};
+
+class NoDialogs final : public Dialogs {
+public:
+    QString openListFile(QWidget*, const QString&) override { return {}; }
+    QString saveListFile(QWidget*, const QString&) override { return {}; }
+    QString editUrl(QWidget*, const QString&) override { return {}; }
+    SaveFailureChoice listNotSaved(QWidget*, const QString&, const QString&) override {
+        return SaveFailureChoice::Quit;
+    }
+};
+
+// A home folder in a temporary folder whose list file holds `entries`; no settings file,
+// so the window starts with the defaults (sorted by URL, ascending).
+class Home {
+public:
+    explicit Home(const QList<LinkEntry>& entries) {
+        m_home.settingsPath = m_dir.filePath(QStringLiteral("tarnwick.ini"));
+        m_home.filesFolder = m_dir.filePath(QStringLiteral("files"));
+        m_home.defaultListFile = m_home.filesFolder + QStringLiteral("/linklist.txt");
+        QDir().mkpath(m_home.filesFolder);
+        QFile file(m_home.defaultListFile);
+        const QByteArray bytes = EncodeListFile(entries);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the benchmark list file");
+    }
+    const HomeFolder& folder() const { return m_home; }
+
+private:
+    QTemporaryDir m_dir;
+    HomeFolder m_home;
+};
+
+struct Services {
+    QuietDesktop desktop;
+    NoDialogs dialogs;
+};
+
+// Shows the window and waits until it is on screen and painted.
+void ShowAndPaint(MainWindow& window) {
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while ((window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) &&
+           waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    window.repaint();
+}
+
+// The view's next frame after a change: pending layout, then a paint.
+void Paint(MainWindow& window) {
+    QCoreApplication::processEvents();
+    window.listView()->viewport()->repaint();
+}
+
+double Seconds(QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+void BM_StartupToShownWindow(benchmark::State& state, const Home& home, Services& services) {
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto window =
+            std::make_unique<MainWindow>(home.folder(), services.desktop, services.dialogs);
+        ShowAndPaint(*window);
+        state.SetIterationTime(Seconds(timer));
+        if (window->links().size() != state.range(0))
+            state.SkipWithError("the window did not load the whole list");
+    }
+    state.SetLabel("target <= 2 s");
+}
+
+void BM_LoadList(benchmark::State& state, const Home& home, Services& services) {
+    MainWindow window(home.folder(), services.desktop, services.dialogs);
+    ShowAndPaint(window);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        // What LoadList does: every row anew, row 0 highlighted, then the next frame.
+        window.listModel()->resetWith([] {});
+        window.listView()->highlightRow(0);
+        Paint(window);
+        state.SetIterationTime(Seconds(timer));
+    }
+    state.SetLabel("target <= 100 ms");
+}
+
+void BM_HeaderClickSort(benchmark::State& state, const Home& home, Services& services) {
+    const int section = static_cast<int>(state.range(1));
+    MainWindow window(home.folder(), services.desktop, services.dialogs);
+    ShowAndPaint(window);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        // Each click flips the direction: a sort of the whole list every time.
+        Q_EMIT window.listView()->sortHeader()->sectionClicked(section);
+        Paint(window);
+        state.SetIterationTime(Seconds(timer));
+    }
+    state.SetLabel(section == 1 ? "by URL" : "by status");
+}
+
+// A check run over 10,000 URLs spread over 16 loopback servers that answer at once, so the
+// results arrive as fast as the engine can deliver them. A 1 ms timer on the window's
+// thread measures the longest gap between its ticks.
+void BM_EventLoopStallDuringRun(benchmark::State& state, Services& services) {
+    constexpr int kServers = 16;
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<testing::HttpTestServer>> servers;
+    for (int i = 0; i < kServers; ++i) {
+        servers.push_back(std::make_unique<testing::HttpTestServer>(
+            testing::HttpTestServer::Family::V4, std::chrono::minutes(3),
+            "127.0.0." + std::to_string(i + 2)));
+        if (!servers.back()->listening()) {
+            state.SkipWithError("could not start a loopback server");
+            return;
+        }
+        testing::Reply ok;
+        ok.body = testing::Reply::Body::None;
+        servers.back()->route("*", {ok});
+    }
+    QList<LinkEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        LinkEntry entry;
+        entry.Url = QString::fromStdString(
+            servers[static_cast<std::size_t>(i % kServers)]->url("/page/" + std::to_string(i)));
+        entry.Selected = 1;
+        entries.append(entry);
+    }
+    const Home home(entries);
+
+    double longestStall = 0;
+    double runSeconds = 0;
+    for (auto _ : state) {
+        MainWindow window(home.folder(), services.desktop, services.dialogs);
+        ShowAndPaint(window);
+        QEventLoop loop;
+        QElapsedTimer sinceTick;
+        QElapsedTimer run;
+        qint64 longestNs = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+            longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+            sinceTick.restart();
+            if (!window.isChecking() || run.elapsed() > 120000)
+                loop.quit();
+        });
+        run.start();
+        window.runCommand(ID_CHECK_LINKS);
+        sinceTick.start();
+        ticker.start();
+        loop.exec();
+        runSeconds = Seconds(run);
+        longestStall = static_cast<double>(longestNs) / 1e6;
+        state.SetIterationTime(runSeconds);
+        int good = 0;
+        for (const LinkEntry& entry : window.links().entries())
+            good += entry.Status == LinkStatus::Good;
+        if (good != count)
+            state.SkipWithError("the run did not mark every link Good");
+    }
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["results_per_s"] = count / runSeconds;
+    state.SetLabel("target: stall < 50 ms");
+}
+
+}  // namespace
+
+}  // namespace tarnwick::bench
+
+int main(int argc, char** argv) {
+    using namespace tarnwick::bench;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    constexpr int kRows = 1000000;
+    Services services;
+    const Home home(GenerateEntries(kRows));
+    benchmark::RegisterBenchmark(
+        "Window/StartupToShownWindow",
+        [&](benchmark::State& s) { BM_StartupToShownWindow(s, home, services); })
+        ->Arg(kRows)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Window/LoadList",
+                                 [&](benchmark::State& s) { BM_LoadList(s, home, services); })
+        ->Arg(kRows)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "Window/HeaderClickSort",
+        [&](benchmark::State& s) { BM_HeaderClickSort(s, home, services); })
+        ->Args({kRows, 1})
+        ->Args({kRows, 0})
+        ->Iterations(4)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "Window/EventLoopStallDuringRun",
+        [&](benchmark::State& s) { BM_EventLoopStallDuringRun(s, services); })
+        ->Arg(10000)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
