@@ -20,7 +20,7 @@ struct SettingsValues {
     std::int32_t FontAttr = 0;  // 1 bold, 2 italic, 4 underline, 8 strikeout, 16 cell height
     std::int32_t SortDirection = 0;
     std::int32_t SortColumn = 2;
-    std::int32_t nWait = 5000;  // milliseconds a probe may take
+    std::int32_t nWait = 5000;   // milliseconds a probe may take
     std::int32_t Parallel = 64;  // probes at once
     std::int32_t PerHost = 4;    // probes at once to one host
 };
