@@ -129,7 +129,8 @@ std::vector<std::uint32_t> SortKeys::order(bool descending) const {
             for (std::size_t k = 0; k < take; ++k)
                 chunk = chunk << shift | Lower(item.units[depth + k]);
             // A key that ends within these units sorts before one that goes on with them.
-            item.chunk = chunk << (shift * (width - take));
+            // (A shift by the full 64 bits would be undefined: a key that has ended gives 0.)
+            item.chunk = take == 0 ? 0 : chunk << (shift * (width - take));
             item.length = static_cast<std::uint32_t>(take);
             if (descending) {
                 item.chunk = ~item.chunk;

@@ -134,6 +134,8 @@ QList<LinkEntry> TrickyEntries() {
         QStringLiteral("\u03A9"),
         QStringLiteral("\uFF21"),
         QStringLiteral("\U0001F600"),
+        QStringLiteral("\U00010400"),
+        QStringLiteral("\u1E9E"),
         QStringLiteral("/"),
         QStringLiteral("12345678"),
     };
