@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QProxyStyle>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -46,6 +49,21 @@ constexpr int kListTop = 60;
 constexpr int kStatusColumnWidth = 77;
 constexpr int kNormalWait = 5000;
 constexpr int kLongWait = 30000;
+
+// The help page: beside the executable as built; for an installed program, the copy compiled
+// in, written out to the cache folder where a browser can read it.
+QString HelpPagePath() {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/help.html");
+    if (QFileInfo::exists(beside)) {
+        return beside;
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString copy = folder + QStringLiteral("/help.html");
+    QDir().mkpath(folder);
+    QFile::remove(copy);
+    QFile::copy(QStringLiteral(":/help.html"), copy);
+    return copy;
+}
 
 // Tool bar buttons as wide as their labels (which carry a blank's width either side), side by
 // side, so that the ten buttons fit the window's default width.
@@ -588,8 +606,7 @@ void MainWindow::EditUrl() {
 }
 
 void MainWindow::openHelp() {
-    m_desktop.openUrl(
-        QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/help.html")));
+    m_desktop.openUrl(QUrl::fromLocalFile(HelpPagePath()));
 }
 
 void MainWindow::openListFolder() {

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void doubleClickChecksTheCurrentRowAlone();
     void changesDuringARunKeepResultsOnTheirLinks();
     void closingWritesListAndSettingsByteForByte();
+    void closingDuringARunSavesTheListAsItStands();
     void failedSaveAtExitAsks();
     void openSavesFirstAndLoadsTheChosenFile();
     void saveAsWritesTheNewFileAndNamesIt();
@@ -709,6 +710,32 @@ void MainWindowTest::closingWritesListAndSettingsByteForByte() {
         "\r\nFontSize= 10\r\nFontAttr= 0\r\nSortDirection= 1\r\n"
         "SortColumn= 1\r\nnWait= 30000\r\nParallel= 64\r\nPerHost= 4\r\n";
     QCOMPARE(ReadBytes(fixture.home().settingsPath), settings);
+}
+
+void MainWindowTest::closingDuringARunSavesTheListAsItStands() {
+    LoopbackHttpServer server;
+    const QString done = server.url(u"/good-done"_s);
+    const QString pending = server.url(u"/good-pending"_s);
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(1, 5, done) + ListLine(0, 5, pending));
+    {
+        MainWindow& window = fixture.start();
+        Press(window, Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+        server.hold();
+        window.listView()->highlightRow(1);
+        window.runCommand(ID_SELECT_ALL);
+        Press(window, Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+        QVERIFY(window.isChecking());
+        QVERIFY(fixture.close());
+    }
+    // The window goes while its run is under way; the run stops with it.
+    fixture.destroyWindow();
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile),
+             ListLine(1, 3, done) + ListLine(1, 5, pending));
+    server.release();
 }
 
 void MainWindowTest::failedSaveAtExitAsks() {

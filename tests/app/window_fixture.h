@@ -63,6 +63,7 @@ public:
     MainWindow& window() { return *m_window; }
     // Closes the window as its close box does; true when it closed.
     bool close();
+    void destroyWindow() { m_window.reset(); }
 
     FakeDesktop desktop;
     FakeDialogs dialogs;
