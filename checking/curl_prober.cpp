@@ -44,10 +44,13 @@ void CurlProber::begin(const ProbeJob& job) {
     if (job.kind == ProbeJob::Kind::Reach) {
         auto test = std::make_unique<ReachTest>();
         ReachTest* raw = test.get();
-        test->thread = std::thread([this, raw, job] {
+        // The host is copied deeply: the test's thread shares no string with this one.
+        QString host(job.host.constData(), job.host.size());
+        test->thread = std::thread([this, raw, host = std::move(host), token = job.token,
+                                    port = job.port, waitMs = job.waitMs] {
             const auto started = std::chrono::steady_clock::now();
-            ProbeDone d{job.token, {}};
-            d.result.answer = HostIsReachable(job.host, job.port, job.waitMs);
+            ProbeDone d{token, {}};
+            d.result.answer = HostIsReachable(host, port, waitMs);
             d.result.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now() - started)
                                      .count();

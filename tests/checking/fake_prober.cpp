@@ -103,9 +103,14 @@ void FakeProber::wake() {
     m_changed.notify_all();
 }
 
+// A deep copy: the caller's thread shares no string with the run's.
 QStringList FakeProber::begun() const {
     std::lock_guard lock(m_mutex);
-    return m_begun;
+    QStringList copy;
+    for (const QString& s : m_begun) {
+        copy.append(QString(s.constData(), s.size()));
+    }
+    return copy;
 }
 
 int FakeProber::begins(const QString& url) const {

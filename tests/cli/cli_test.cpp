@@ -79,7 +79,7 @@ TEST_F(CliTest, ChecksTheSelectedEntriesWritesTheirStatusesBackAndExitsOneOnABad
     writeList({Entry(url("/ok"), 1), Entry(url("/missing"), 1), Entry(url("/missing"), 0),
                Entry(url("/ok"), 1)});
     const Outcome o = run({listPath()});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
     EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad, Unknown, Good}));
     const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
