@@ -99,6 +99,7 @@ private Q_SLOTS:
     void acceleratorsWorkWithTheFocusInTheList();
     void escapeCancelsARunAndNeverCloses();
     void enterAndCtrlBOpenOnlyWebAddresses();
+    void helpAndListFolderOpenLocalPages();
     void popupBeepsWithoutACurrentRow();
     void popupShowsItsItemsAndTheTimeoutMark();
     void headerClicksFlipDirectionAndArrows();
@@ -428,6 +429,22 @@ void MainWindowTest::enterAndCtrlBOpenOnlyWebAddresses() {
     QVERIFY(fixture.desktop.opened.isEmpty());
     QCOMPARE(fixture.desktop.beeps, 1);
     QVERIFY(window.isVisible());
+}
+
+void MainWindowTest::helpAndListFolderOpenLocalPages() {
+    WindowFixture fixture;
+    const QString listFile = fixture.path(u"lists/mine.txt"_s);
+    fixture.writeSettings({u"FileName="_s + listFile});
+    MainWindow& window = fixture.start();
+    window.action(ID_HELP)->trigger();
+    window.action(ID_OPEN_LIST_FOLDER)->trigger();
+    QCOMPARE(fixture.desktop.opened.size(), 2);
+    const QUrl help = fixture.desktop.opened[0];
+    QVERIFY(help.isLocalFile());
+    QVERIFY(help.toLocalFile().endsWith(u"/help.html"_s));
+    QVERIFY2(QFileInfo(help.toLocalFile()).size() > 0, qPrintable(help.toLocalFile()));
+    QCOMPARE(fixture.desktop.opened[1], QUrl::fromLocalFile(fixture.path(u"lists"_s)));
+    QCOMPARE(fixture.desktop.beeps, 0);
 }
 
 void MainWindowTest::popupBeepsWithoutACurrentRow() {
