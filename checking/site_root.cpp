@@ -119,7 +119,16 @@ std::optional<SiteRoot> SiteRootOf(QStringView url) {
     if (q < 0 || q != url.size() - 1) {
         return std::nullopt;
     }
-    const Authority a = SplitAuthority(url.mid(p + 2, q - p - 2));
+    // A query or fragment ends the authority, even where the "/" that makes a site root
+    // comes after it ("http://example.com?x/").
+    QStringView authority = url.mid(p + 2, q - p - 2);
+    for (qsizetype i = 0; i < authority.size(); ++i) {
+        if (authority[i] == u'?' || authority[i] == u'#') {
+            authority.truncate(i);
+            break;
+        }
+    }
+    const Authority a = SplitAuthority(authority);
     if (!a.valid) {
         return std::nullopt;
     }

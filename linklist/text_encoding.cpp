@@ -34,8 +34,10 @@ FileTextDecoder::FileTextDecoder(QByteArrayView wholeFile) : m_utf8(wholeFile.is
 }
 
 QString FileTextDecoder::decode(QByteArrayView piece) {
+    // A U+FEFF at the start of a line or field is text like any other (the file's own
+    // byte-order mark is skipped before); QString::fromUtf8 would drop it.
     if (m_utf8)
-        return QString::fromUtf8(piece);
+        return m_utf8Decoder.decode(piece);
     if (m_windows1252.isValid()) {
         QString text = m_windows1252.decode(piece);
         if (!m_windows1252.hasError())

@@ -25,6 +25,9 @@ public:
 
 private:
     bool m_utf8;
+    QStringDecoder m_utf8Decoder{
+        QStringConverter::Utf8,
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
     QStringDecoder m_windows1252;
 };
 // Writes pieces of one file straight into its byte buffer, as EncodeFileText would.

@@ -1,6 +1,7 @@
 // Inputs that fuzzing found to break the list file's round trip, kept as cases.
 #include "clipboard_text.h"
 #include "list_file.h"
+#include "site_root.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,44 @@ TEST(FuzzFindingsTest, AControlZInsideAnAppendedUrlDoesNotCutTheListShortOnReloa
     EXPECT_EQ(reloaded.at(0).Url, QStringLiteral("https://a.example/x%1Ay"));
     EXPECT_EQ(reloaded.at(1).Url, QStringLiteral("https://b.example/"));
     EXPECT_EQ(reloaded.at(2).Url, QStringLiteral("https://c.example/"));
+}
+
+TEST(FuzzFindingsTest, AU_FEFFAtTheStartOfALineOrFieldIsKeptAndSurvivesASave) {
+    // Decoding each line alone dropped a U+FEFF that began it, leaving the blank after it
+    // in the URL; the next save trimmed that blank, so a reload differed from the first.
+    const QList<LinkEntry> read = DecodeListFile(
+        "\xEF\xBB\xBF 1 | 3 | https://a.example/\r\n"
+        "\xEF\xBB\xBF bare.example\r\n"
+        " 0 | 4 | \xEF\xBB\xBFhttps://c.example/\r\n");
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read.at(0).Url, QStringLiteral("https://a.example/"));  // the file's own mark
+    EXPECT_EQ(read.at(1).Url, u"\uFEFF bare.example");
+    EXPECT_EQ(read.at(2).Url, u"\uFEFFhttps://c.example/");
+    const QList<LinkEntry> again = DecodeListFile(EncodeListFile(read));
+    ASSERT_EQ(again.size(), read.size());
+    for (qsizetype i = 0; i < read.size(); ++i)
+        EXPECT_EQ(again.at(i).Url, read.at(i).Url) << "entry " << i;
+}
+
+TEST(FuzzFindingsTest, ASiteRootsHostEndsAtAQueryOrFragmentAsItsHostKeyDoes) {
+    struct Case {
+        const char16_t* url;
+        const char16_t* host;
+        int port;
+    };
+    const Case cases[] = {
+        {u"http://example.o#rg/", u"example.o", 80},
+        {u"https://example.com?x=1/", u"example.com", 443},
+        {u"http://user@example.com:8080#top/", u"example.com", 8080},
+    };
+    for (const Case& c : cases) {
+        const QString url = QString::fromUtf16(c.url);
+        const std::optional<SiteRoot> root = SiteRootOf(url);
+        ASSERT_TRUE(root.has_value()) << url.toStdString();
+        EXPECT_EQ(root->host, QString::fromUtf16(c.host)) << url.toStdString();
+        EXPECT_EQ(root->port, c.port) << url.toStdString();
+        EXPECT_EQ(HostKey(url), root->host) << url.toStdString();
+    }
 }
 
 }  // namespace
