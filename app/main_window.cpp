@@ -94,7 +94,7 @@ QString Text(const char16_t* text) {
 
 // One command: what it is called and shows, its key, what runs, and whether the status
 // summary is refreshed after it.
-struct MainWindow::CommandSpec {
+struct MainWindow::CommandRow {
     Command id;
     const char16_t* name;
     const char16_t* label;
@@ -108,8 +108,8 @@ struct MainWindow::CommandSpec {
     std::int32_t value = 0;
 };
 
-std::span<const MainWindow::CommandSpec> MainWindow::commandTable() {
-    static const CommandSpec table[] = {
+std::span<const MainWindow::CommandRow> MainWindow::commandTable() {
+    static const CommandRow table[] = {
         {ID_CHECK_LINKS, u"checkLinks", u"Check Links", u"Check Selected Links (ESC to Cancel)",
          u"Ctrl+C", u"xvalidate", false, &MainWindow::checkLinks},
         {ID_OPEN, u"open", u"Open", u"Select File Containing Links", u"Ctrl+O", u"xopen", true,
@@ -193,20 +193,20 @@ void MainWindow::installDialogFont() {
 }
 
 void MainWindow::createActions() {
-    for (const CommandSpec& spec : commandTable()) {
-        auto* action = new QAction(Text(spec.label), this);
-        action->setObjectName(Text(spec.name));
-        if (*spec.toolTip != u'\0') {
-            action->setToolTip(Text(spec.toolTip));
+    for (const CommandRow& row : commandTable()) {
+        auto* action = new QAction(Text(row.label), this);
+        action->setObjectName(Text(row.name));
+        if (*row.toolTip != u'\0') {
+            action->setToolTip(Text(row.toolTip));
         }
-        if (*spec.icon != u'\0') {
-            action->setIcon(LoadIcon(Text(spec.icon), {24}));
+        if (*row.icon != u'\0') {
+            action->setIcon(LoadIcon(Text(row.icon), {24}));
         }
-        if (*spec.keys != u'\0') {
-            action->setShortcuts(QKeySequence::listFromString(Text(spec.keys)));
+        if (*row.keys != u'\0') {
+            action->setShortcuts(QKeySequence::listFromString(Text(row.keys)));
             action->setShortcutContext(Qt::WindowShortcut);
         }
-        const int id = spec.id;
+        const int id = row.id;
         connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
         m_actions.insert(id, action);
         // Added to the window so that the keys work wherever the focus is.
@@ -217,18 +217,18 @@ void MainWindow::createActions() {
 
 void MainWindow::runCommand(int id) {
     const auto table = commandTable();
-    const auto spec = std::find_if(table.begin(), table.end(),
-                                   [id](const CommandSpec& entry) { return entry.id == id; });
-    if (spec == table.end()) {
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [id](const CommandRow& entry) { return entry.id == id; });
+    if (row == table.end()) {
         return;
     }
     m_statusNotice = false;
-    if (spec->runWith != nullptr) {
-        (this->*(spec->runWith))(spec->value);
+    if (row->runWith != nullptr) {
+        (this->*(row->runWith))(row->value);
     } else {
-        (this->*(spec->run))();
+        (this->*(row->run))();
     }
-    if (spec->updatesStatus && !m_statusNotice) {
+    if (row->updatesStatus && !m_statusNotice) {
         UpdateStatusBar();
     }
 }

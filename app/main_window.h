@@ -68,8 +68,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct CommandSpec;
-    static std::span<const CommandSpec> commandTable();
+    struct CommandRow;
+    static std::span<const CommandRow> commandTable();
 
     void createActions();
     void createToolBar();
