@@ -17,7 +17,7 @@ import urllib.request
 URL_COUNT = 2000
 # Concurrency each tool uses when it is not told: tarnwick's Parallel setting, linkchecker's
 # --threads, linkinator's --concurrency.
-DEFAULT_CONCURRENCY = {"tarnwick-check": 64, "linkchecker": 10, "linkinator": 100}
+DEFAULT_CONCURRENCY = {"tarnwick-check": 64, "linkchecker": 10, "linkinator": 100, "curl": 50}
 
 
 def make_lists(bases, work_dir):
@@ -79,6 +79,16 @@ def verdicts_linkinator(stdout):
     return seen, bad
 
 
+def verdicts_curl(stdout):
+    bad, seen = set(), set()
+    for line in stdout.splitlines():
+        code, _, url = line.partition(" ")
+        seen.add(url)
+        if code != "200":
+            bad.add(url)
+    return seen, bad
+
+
 def command(tool, concurrency, variant, args):
     """The command line, its standard input and its verdict parser."""
     if tool == "tarnwick-check":
@@ -86,6 +96,16 @@ def command(tool, concurrency, variant, args):
         if concurrency:
             cmd += ["--parallel", str(concurrency)]
         return cmd, None, verdicts_tarnwick
+    if tool == "curl":
+        # Not a link checker: curl's own parallel transfers, as a yardstick for the farm.
+        config = os.path.join(args.work_dir, variant["name"] + ".curl")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write("".join(f'url = "{u}"\noutput = "/dev/null"\n' for u in variant["urls"]))
+        cmd = ["curl", "--parallel", "--silent", "--write-out", "%{http_code} %{url}\\n",
+               "--config", config]
+        if concurrency:
+            cmd += ["--parallel-max", str(concurrency)]
+        return cmd, None, verdicts_curl
     if tool == "linkchecker":
         # The list on standard input, recursion level 0: each URL checked, nothing crawled.
         cmd = ["linkchecker", "--stdin", "-r", "0", "--no-status", "-v", "-o", "csv"]

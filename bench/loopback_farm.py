@@ -6,39 +6,54 @@ Each of --servers servers (127.0.0.2, 127.0.0.3, ... on one port, or --servers p
 404 for paths under /gone/, 200 for everything else, with a tiny text body (none for HEAD).
 robots.txt answers at once. A control server on 127.0.0.1 serves /lists/NAME.html (links to
 the URLs of NAME.txt in --lists-dir, one a line, for checkers that take a page), /stats
-(requests, and the most connections and requests in flight seen at once) and /reset. The farm stops by itself after --lifetime
-seconds. On start it writes the servers' base URLs, one a line, to --hosts-file.
+(requests, and the most connections and requests in flight seen at once) and /reset. The
+servers run in --workers processes. The farm stops by itself after --lifetime seconds; on
+start it writes the servers' base URLs, one a line, to --hosts-file.
 """
 import argparse
 import asyncio
 import html
 import json
+import multiprocessing as mp
 import os
 import signal
+import socket
 import sys
 import time
 
 
 class Counters:
+    """Per-server counts in shared memory: each server lives in one worker process, so its
+    slots have one writer; the farm-wide in-flight count is guarded by its lock."""
+
     def __init__(self, count):
         self.count = count
-        self.reset()
+        self.requests = mp.Array("q", count, lock=False)
+        self.conns = mp.Array("q", count, lock=False)
+        self.inflight = mp.Array("q", count, lock=False)
+        self.max_conns = mp.Array("q", count, lock=False)
+        self.max_inflight = mp.Array("q", count, lock=False)
+        self.total = mp.Array("q", 2)  # in flight now, most at once
 
     def reset(self):
-        self.requests = 0
-        self.conns = [0] * self.count
-        self.inflight = [0] * self.count
-        self.max_conns = [0] * self.count
-        self.max_inflight = [0] * self.count
-        self.total_inflight = 0
-        self.max_total_inflight = 0
+        for i in range(self.count):
+            self.requests[i] = 0
+            self.max_conns[i] = self.conns[i]
+            self.max_inflight[i] = self.inflight[i]
+        with self.total.get_lock():
+            self.total[1] = self.total[0]
+
+    def add_inflight(self, delta):
+        with self.total.get_lock():
+            self.total[0] += delta
+            self.total[1] = max(self.total[1], self.total[0])
 
     def as_json(self):
         return json.dumps({
-            "requests": self.requests,
+            "requests": sum(self.requests),
             "max_conns_per_host": max(self.max_conns),
             "max_inflight_per_host": max(self.max_inflight),
-            "max_total_inflight": self.max_total_inflight,
+            "max_total_inflight": self.total[1],
         })
 
 
@@ -92,18 +107,16 @@ def make_slow_handler(index, counters, latency):
                     writer.write(response(200, "OK", b"User-agent: *\nAllow: /\n",
                                           "text/plain", head, keep_alive))
                 else:
-                    counters.requests += 1
+                    counters.requests[index] += 1
                     counters.inflight[index] += 1
-                    counters.total_inflight += 1
+                    counters.add_inflight(1)
                     counters.max_inflight[index] = max(counters.max_inflight[index],
                                                        counters.inflight[index])
-                    counters.max_total_inflight = max(counters.max_total_inflight,
-                                                      counters.total_inflight)
                     try:
                         await asyncio.sleep(latency)
                     finally:
                         counters.inflight[index] -= 1
-                        counters.total_inflight -= 1
+                        counters.add_inflight(-1)
                     if path.startswith("/gone/"):
                         writer.write(response(404, "Not Found", b"gone\n", "text/plain", head,
                                               keep_alive))
@@ -154,36 +167,45 @@ def make_control_handler(counters, lists_dir):
     return handle
 
 
-async def start_servers(args, counters):
-    servers = []
-    bases = []
-    try:
-        for i in range(args.servers):
-            host = f"127.0.0.{i + 2}"
-            servers.append(await asyncio.start_server(
-                make_slow_handler(i, counters, args.latency_ms / 1000), host, args.port,
-                backlog=4096, reuse_address=True))
-            bases.append(f"http://{host}:{args.port}")
-    except OSError:
-        # No 127.0.0.x beyond .1 here: one address, many ports.
-        for server in servers:
-            server.close()
-        servers, bases = [], []
-        for i in range(args.servers):
-            port = args.port + 1 + i
-            servers.append(await asyncio.start_server(
-                make_slow_handler(i, counters, args.latency_ms / 1000), "127.0.0.1", port,
-                backlog=4096, reuse_address=True))
-            bases.append(f"http://127.0.0.1:{port}")
-    servers.append(await asyncio.start_server(
-        make_control_handler(counters, args.lists_dir), "127.0.0.1", args.control_port,
-        reuse_address=True))
-    return servers, bases
+def can_bind(host, port):
+    with socket.socket() as probe:
+        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            probe.bind((host, port))
+            return True
+        except OSError:
+            return False
 
 
-async def main():
+def addresses(args):
+    """(host, port) of each server: 127.0.0.2, 127.0.0.3, ... on one port where loopback
+    takes those addresses, else one port each on 127.0.0.1."""
+    if can_bind("127.0.0.2", args.port):
+        return [(f"127.0.0.{i + 2}", args.port) for i in range(args.servers)]
+    return [("127.0.0.1", args.port + 1 + i) for i in range(args.servers)]
+
+
+def worker(indexes, places, counters, latency, ready, deadline):
+    """Serves the servers `indexes` until the parent ends it or the deadline passes."""
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+
+    async def serve():
+        servers = []
+        for i in indexes:
+            host, port = places[i]
+            servers.append(await asyncio.start_server(
+                make_slow_handler(i, counters, latency), host, port, backlog=4096,
+                reuse_address=True))
+        ready.release()
+        await asyncio.sleep(max(0.0, deadline - time.time()))
+
+    asyncio.run(serve())
+
+
+def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--servers", type=int, default=50)
+    parser.add_argument("--workers", type=int, default=10)
     parser.add_argument("--port", type=int, default=18080)
     parser.add_argument("--control-port", type=int, default=18079)
     parser.add_argument("--latency-ms", type=float, default=50)
@@ -192,22 +214,44 @@ async def main():
     parser.add_argument("--hosts-file", required=True)
     args = parser.parse_args()
 
+    deadline = time.time() + args.lifetime
     counters = Counters(args.servers)
-    servers, bases = await start_servers(args, counters)
+    places = addresses(args)
+    # Several processes, so that the farm answers far faster than any checker asks.
+    workers = max(1, min(args.workers, args.servers))
+    ready = mp.Semaphore(0)
+    processes = []
+    for w in range(workers):
+        indexes = list(range(w, args.servers, workers))
+        process = mp.Process(target=worker, daemon=True,
+                             args=(indexes, places, counters, args.latency_ms / 1000, ready,
+                                   deadline))
+        process.start()
+        processes.append(process)
+    for _ in processes:
+        if not ready.acquire(timeout=10):
+            sys.exit("loopback farm: a worker did not start")
+    asyncio.run(control(args, counters, places, deadline))
+    for process in processes:
+        process.terminate()
+        process.join(5)
+
+
+async def control(args, counters, places, deadline):
+    server = await asyncio.start_server(make_control_handler(counters, args.lists_dir),
+                                        "127.0.0.1", args.control_port, reuse_address=True)
     with open(args.hosts_file, "w", encoding="utf-8") as f:
-        f.write("\n".join(bases) + "\n")
+        f.write("".join(f"http://{host}:{port}\n" for host, port in places))
     stop = asyncio.Event()
     loop = asyncio.get_running_loop()
     for sig in (signal.SIGTERM, signal.SIGINT):
         loop.add_signal_handler(sig, stop.set)
-    deadline = time.monotonic() + args.lifetime
     try:
-        await asyncio.wait_for(stop.wait(), timeout=max(0.0, deadline - time.monotonic()))
+        await asyncio.wait_for(stop.wait(), timeout=max(0.0, deadline - time.time()))
     except asyncio.TimeoutError:
         print("loopback farm: lifetime over, stopping", file=sys.stderr)
-    for server in servers:
-        server.close()
+    server.close()
 
 
 if __name__ == "__main__":
-    asyncio.run(main())
+    main()
