@@ -16,6 +16,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace tarnwick {
@@ -116,6 +117,8 @@ protected:
     // The save fails with "Could not save <path>: <reason>", the reason naming the cause,
     // and the folder holds only the old file, byte for byte.
     void ExpectCleanFailure(const SaveResult& result, const char* reason) {
+        std::printf("%s: %s\n", ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                    qPrintable(result.error));
         EXPECT_FALSE(result.ok);
         const QString prefix = QStringLiteral("Could not save ") + m_path + QStringLiteral(": ");
         EXPECT_TRUE(result.error.startsWith(prefix)) << result.error.toStdString();
