@@ -7,13 +7,17 @@
 #include "list_file.h"
 #include "status_summary.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace tarnwick::bench {
@@ -90,6 +94,35 @@ void BM_RestoreLinks(benchmark::State& state, Fixtures& fixtures) {
     }
     SetItems(state);
     Target(state, "target <= 500 ms");
+}
+
+// RestoreLinks in a process of its own, as at start-up: no heap left over from earlier
+// runs to reuse. The child (this program with --restore-once) times the call alone.
+void BM_RestoreLinksFreshProcess(benchmark::State& state, Fixtures& fixtures) {
+    const Fixture& fixture = fixtures.of(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QStringLiteral("/proc/self/exe"),
+                    {QStringLiteral("--restore-once"), fixture.filePath});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the child process failed");
+            break;
+        }
+        state.SetIterationTime(child.readAllStandardOutput().trimmed().toDouble() / 1e9);
+    }
+    state.SetLabel("target <= 500 ms");
+}
+
+int RestoreOnce(const char* path) {
+    LinkList list;
+    QElapsedTimer timer;
+    timer.start();
+    const RestoreOutcome outcome = RestoreLinks(list, QString::fromLocal8Bit(path));
+    const qint64 ns = timer.nsecsElapsed();
+    if (outcome != RestoreOutcome::Loaded)
+        return 1;
+    std::printf("%lld\n", static_cast<long long>(ns));
+    return 0;
 }
 
 // The line-by-line reader a first version would write: QTextStream::readLine and
@@ -232,6 +265,8 @@ void BM_MemoryPerEntry(benchmark::State& state, Fixtures& fixtures) {
 
 int main(int argc, char** argv) {
     using namespace tarnwick::bench;
+    if (argc == 3 && std::strcmp(argv[1], "--restore-once") == 0)
+        return RestoreOnce(argv[2]);
     using Case = void (*)(benchmark::State&, Fixtures&);
     Fixtures fixtures;
     const auto add = [&fixtures](const char* name, Case run) {
@@ -243,6 +278,11 @@ int main(int argc, char** argv) {
     };
     add("DecodeListFile", BM_DecodeListFile)->Apply(sizes);
     add("RestoreLinks", BM_RestoreLinks)->Apply(sizes);
+    add("RestoreLinks/FreshProcess", BM_RestoreLinksFreshProcess)
+        ->Arg(1000000)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     add("NaiveReadLineSplit", BM_NaiveReadLineSplit)->Apply(sizes);
     add("EncodeListFile", BM_EncodeListFile)->Apply(sizes);
     add("SaveLinks", BM_SaveLinks)->Apply(sizes);

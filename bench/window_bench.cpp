@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -29,6 +30,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -54,12 +57,17 @@ public:
 
 // A home folder in a temporary folder whose list file holds `entries`; no settings file,
 // so the window starts with the defaults (sorted by URL, ascending).
+HomeFolder HomeIn(const QString& root) {
+    HomeFolder home;
+    home.settingsPath = root + QStringLiteral("/tarnwick.ini");
+    home.filesFolder = root + QStringLiteral("/files");
+    home.defaultListFile = home.filesFolder + QStringLiteral("/linklist.txt");
+    return home;
+}
+
 class Home {
 public:
-    explicit Home(const QList<LinkEntry>& entries) {
-        m_home.settingsPath = m_dir.filePath(QStringLiteral("tarnwick.ini"));
-        m_home.filesFolder = m_dir.filePath(QStringLiteral("files"));
-        m_home.defaultListFile = m_home.filesFolder + QStringLiteral("/linklist.txt");
+    explicit Home(const QList<LinkEntry>& entries) : m_home(HomeIn(m_dir.path())) {
         QDir().mkpath(m_home.filesFolder);
         QFile file(m_home.defaultListFile);
         const QByteArray bytes = EncodeListFile(entries);
@@ -67,6 +75,7 @@ public:
             qFatal("cannot write the benchmark list file");
     }
     const HomeFolder& folder() const { return m_home; }
+    QString root() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;
@@ -112,6 +121,34 @@ void BM_StartupToShownWindow(benchmark::State& state, const Home& home, Services
             state.SkipWithError("the window did not load the whole list");
     }
     state.SetLabel("target <= 2 s");
+}
+
+// Start-up as a user sees it: a process of its own (this program with --startup-once), no
+// heap left over from earlier runs; the child times from the window's creation to its
+// first frame on screen.
+void BM_StartupFreshProcess(benchmark::State& state, const Home& home) {
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QStringLiteral("/proc/self/exe"),
+                    {QStringLiteral("--startup-once"), home.root()});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the child process failed");
+            break;
+        }
+        state.SetIterationTime(child.readAllStandardOutput().trimmed().toDouble() / 1e9);
+    }
+    state.SetLabel("target <= 2 s");
+}
+
+int StartupOnce(const QString& root) {
+    Services services;
+    QElapsedTimer timer;
+    timer.start();
+    MainWindow window(HomeIn(root), services.desktop, services.dialogs);
+    ShowAndPaint(window);
+    const qint64 ns = timer.nsecsElapsed();
+    std::printf("%lld\n", static_cast<long long>(ns));
+    return window.links().isEmpty() ? 1 : 0;
 }
 
 void BM_LoadList(benchmark::State& state, const Home& home, Services& services) {
@@ -218,6 +255,8 @@ int main(int argc, char** argv) {
     using namespace tarnwick::bench;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--startup-once") == 0)
+        return StartupOnce(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -228,6 +267,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(
         "Window/StartupToShownWindow",
         [&](benchmark::State& s) { BM_StartupToShownWindow(s, home, services); })
+        ->Arg(kRows)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Window/StartupToShownWindow/FreshProcess",
+                                 [&](benchmark::State& s) { BM_StartupFreshProcess(s, home); })
         ->Arg(kRows)
         ->Iterations(3)
         ->UseManualTime()
