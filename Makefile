@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTARNWICK_WERROR=ON
 endif
 
-.PHONY: all deps configure build run test test-asan test-tsan bench fuzz clean
+.PHONY: all deps configure build run test test-asan test-tsan bench fuzz analyse clean
 
 all: build
 
@@ -38,6 +38,17 @@ bench: deps
 	@cmake --build --preset bench
 	@for b in build/bench/benchmarks/*; do \
 		[ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+
+# Each libFuzzer target for FUZZ_SECONDS (default 60), built with clang into build/fuzz.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/install-deps.sh clang libclang-rt-14-dev
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
+
+# clang-tidy with the checks of .clang-tidy over the sources of the $(PRESET) build.
+analyse: build
+	@bash scripts/install-deps.sh clang-tidy
+	@bash scripts/analyse.sh $(BUILD_DIR)
 
 clean:
 	rm -rf build
