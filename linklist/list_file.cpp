@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace tarnwick {
 
@@ -104,18 +107,19 @@ void ForEachLine(QByteArrayView bytes, OnLine onLine) {
     }
 }
 
-qsizetype CountLineFeeds(QByteArrayView bytes) {
-    qsizetype count = 0;
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    while (at < end) {
-        const void* hit = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        if (!hit)
-            break;
-        ++count;
-        at = static_cast<const char*>(hit) + 1;
+// One line of a list file, read into `entry`.
+void DecodeLine(QByteArrayView rawLine, FileTextDecoder& decoder, LinkEntry& entry) {
+    const QByteArrayView line = TrimBlanksOf(rawLine);
+    const ListLineFields<QByteArrayView> fields = SplitListLine(line);
+    if (fields.bare) {
+        entry.Selected = 0;
+        entry.Status = LinkStatus::Unknown;
+        entry.Url = decoder.decode(line);
+    } else {
+        entry.Selected = LeadingNumber(fields.selected);
+        entry.Status = LeadingNumber(fields.status);
+        entry.Url = decoder.decode(fields.url);
     }
-    return count;
 }
 
 }  // namespace
@@ -183,24 +187,53 @@ QList<LinkEntry> DecodeListFile(QByteArrayView bytes) {
     if (end >= 0)
         bytes = bytes.first(end);
     bytes = SkipByteOrderMark(bytes);
-    FileTextDecoder decoder(bytes);
+    const FileTextDecoder decoder(bytes);
+
+    // A big file is read in parts, one thread each; every part begins right after a LF,
+    // which always ends a line, so each part holds whole lines and the order is kept.
+    constexpr qsizetype kPartBytes = 4 << 20;
+    const auto threads =
+        static_cast<qsizetype>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const qsizetype parts = std::clamp<qsizetype>(bytes.size() / kPartBytes, 1, threads);
+    std::vector<qsizetype> bounds{0};
+    for (qsizetype k = 1; k < parts; ++k) {
+        const qsizetype from = std::max(bounds.back(), bytes.size() * k / parts);
+        const qsizetype lf = bytes.sliced(from).indexOf('\n');
+        if (lf < 0)
+            break;
+        bounds.push_back(from + lf + 1);
+    }
+    bounds.push_back(bytes.size());
+
+    // Each part counts its lines; then the list gets its full size at once and every part
+    // fills its own stretch of it: no part's entries are moved twice.
+    const std::size_t partCount = bounds.size() - 1;
+    const auto part = [&](std::size_t k) {
+        return bytes.sliced(bounds[k], bounds[k + 1] - bounds[k]);
+    };
+    std::vector<qsizetype> firsts(partCount + 1, 0);
     QList<LinkEntry> entries;
-    entries.reserve(CountLineFeeds(bytes) + 1);
-    ForEachLine(bytes, [&](QByteArrayView rawLine) {
-        const QByteArrayView line = TrimBlanksOf(rawLine);
-        const ListLineFields<QByteArrayView> fields = SplitListLine(line);
-        LinkEntry entry;
-        if (fields.bare) {
-            entry.Selected = 0;
-            entry.Status = LinkStatus::Unknown;
-            entry.Url = decoder.decode(line);
-        } else {
-            entry.Selected = LeadingNumber(fields.selected);
-            entry.Status = LeadingNumber(fields.status);
-            entry.Url = decoder.decode(fields.url);
-        }
-        entries.append(std::move(entry));
-    });
+    const auto sizeList = [&]() noexcept {
+        for (std::size_t k = 0; k < partCount; ++k)
+            firsts[k + 1] += firsts[k];
+        entries.resize(firsts[partCount]);
+    };
+    std::barrier counted(static_cast<std::ptrdiff_t>(partCount), sizeList);
+    const auto decodePart = [&](std::size_t k) {
+        qsizetype lines = 0;
+        ForEachLine(part(k), [&](QByteArrayView) { ++lines; });
+        firsts[k + 1] = lines;
+        counted.arrive_and_wait();
+        FileTextDecoder own(decoder);
+        LinkEntry* entry = entries.data() + firsts[k];
+        ForEachLine(part(k), [&](QByteArrayView line) { DecodeLine(line, own, *entry++); });
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t k = 1; k < partCount; ++k)
+        workers.emplace_back(decodePart, k);
+    decodePart(0);
+    for (std::thread& worker : workers)
+        worker.join();
     return entries;
 }
 

@@ -33,6 +33,11 @@ FileTextDecoder::FileTextDecoder(QByteArrayView wholeFile) : m_utf8(wholeFile.is
         m_windows1252 = QStringDecoder("windows-1252", QStringConverter::Flag::Stateless);
 }
 
+FileTextDecoder::FileTextDecoder(const FileTextDecoder& other) : m_utf8(other.m_utf8) {
+    if (!m_utf8)
+        m_windows1252 = QStringDecoder("windows-1252", QStringConverter::Flag::Stateless);
+}
+
 QString FileTextDecoder::decode(QByteArrayView piece) {
     // A U+FEFF at the start of a line or field is text like any other (the file's own
     // byte-order mark is skipped before); QString::fromUtf8 would drop it.

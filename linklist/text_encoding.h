@@ -21,6 +21,9 @@ class FileTextDecoder {
 public:
     // `wholeFile` without its byte-order mark.
     explicit FileTextDecoder(QByteArrayView wholeFile);
+    // A decoder of the same file with a state of its own, for another thread.
+    FileTextDecoder(const FileTextDecoder& other);
+    FileTextDecoder& operator=(const FileTextDecoder&) = delete;
     QString decode(QByteArrayView piece);
 
 private:
