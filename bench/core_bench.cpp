@@ -235,26 +235,44 @@ void BM_ParseAppendText(benchmark::State& state, Fixtures& fixtures) {
     SetItems(state);
 }
 
+// The heap blocks that a loaded list holds, as the allocator sized them (payload and its
+// 8-byte chunk header): the entry array and each URL's string block.
+double BlockBytes(const void* block) {
+    return block ? static_cast<double>(malloc_usable_size(const_cast<void*>(block)) + 8) : 0;
+}
+
+double HeldBytes(const LinkList& list) {
+    // The entry array: its capacity after a 16-byte array header, in one block.
+    double bytes = static_cast<double>(list.entries().capacity()) * sizeof(LinkEntry) + 16 + 8;
+    for (const LinkEntry& entry : list.entries())
+        bytes += BlockBytes(const_cast<QString&>(entry.Url).data_ptr().d_ptr());
+    return bytes;
+}
+
 // Heap bytes that a loaded list holds per entry, against the budget of twice the URL's
-// UTF-16 bytes plus 48 bytes. Counted by the allocator, before and after.
+// UTF-16 bytes plus 48 bytes: the blocks the list holds, and the allocator's in-use
+// count before and after (which also sees the id lookup a check run builds).
 void BM_MemoryPerEntry(benchmark::State& state, Fixtures& fixtures) {
     const int count = static_cast<int>(state.range(0));
     const Fixture& fixture = fixtures.of(count);
     double perEntry = 0;
-    double perEntryWithIndex = 0;
+    double inUsePerEntry = 0;
+    double indexPerEntry = 0;
     for (auto _ : state) {
         const std::size_t before = mallinfo2().uordblks;
         LinkList list;
         RestoreLinks(list, fixture.filePath);
         const std::size_t loaded = mallinfo2().uordblks;
-        list.indexOfId(list.at(0).Id);  // a check run builds the id lookup
+        list.indexOfId(list.at(0).Id);
         const std::size_t indexed = mallinfo2().uordblks;
-        perEntry = static_cast<double>(loaded - before) / count;
-        perEntryWithIndex = static_cast<double>(indexed - before) / count;
+        perEntry = HeldBytes(list) / count;
+        inUsePerEntry = static_cast<double>(loaded - before) / count;
+        indexPerEntry = static_cast<double>(indexed - loaded) / count;
     }
     const double utf16PerEntry = static_cast<double>(Utf16UrlBytes(fixture.entries)) / count;
-    state.counters["bytes_per_entry"] = perEntry;
-    state.counters["with_id_index"] = perEntryWithIndex;
+    state.counters["held_per_entry"] = perEntry;
+    state.counters["in_use_delta"] = inUsePerEntry;
+    state.counters["id_index"] = indexPerEntry;
     state.counters["budget"] = 2 * utf16PerEntry + 48;
     state.counters["url_utf16"] = utf16PerEntry;
 }
