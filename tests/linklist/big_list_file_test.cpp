@@ -1,0 +1,90 @@
+// A list file of many megabytes is read in parts on several threads; it must read exactly as
+// line by line, whatever line ends meet at the parts' edges.
+#include "list_file.h"
+#include "text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace tarnwick {
+namespace {
+
+// Line by line over the decoded text: the reader's rules without any parts.
+QList<LinkEntry> ReadLineByLine(QByteArrayView bytes) {
+    const qsizetype end = bytes.indexOf('\x1A');
+    if (end >= 0)
+        bytes = bytes.first(end);
+    const QString text = DecodeFileText(bytes);
+    QList<LinkEntry> entries;
+    for (const QStringView line : SplitLines(text))
+        entries.append(ParseListLine(TrimBlanks(line)));
+    return entries;
+}
+
+// About `size` bytes of lines of every form, with the line ends taking turns, and `extra`
+// put into a line after each `every` bytes.
+QByteArray BigFile(qsizetype size, QByteArrayView extra, qsizetype every) {
+    constexpr std::array<const char*, 9> kLines = {
+        " 1 | 3 | https://a.example/path",
+        "https://bare.example/",
+        "",
+        "   ",
+        "-1|4|u",
+        "2.6 | x | z |w",
+        "caf\xc3\xa9",
+        "|||",
+        " 0 | 5 | http://c.example/ ",
+    };
+    constexpr std::array<const char*, 5> kEnds = {"\r\n", "\n", "\r", "\n\n", "\r\r\n"};
+    QByteArray bytes;
+    qsizetype nextExtra = every;
+    for (std::size_t i = 0; bytes.size() < size; ++i) {
+        bytes += kLines[i % kLines.size()];
+        if (bytes.size() >= nextExtra) {
+            bytes += extra;
+            nextExtra += every;
+        }
+        bytes += kEnds[(i / 7) % kEnds.size()];
+    }
+    return bytes;
+}
+
+void ExpectSameEntries(const QList<LinkEntry>& got, const QList<LinkEntry>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].Url, want[i].Url) << "entry " << i;
+        ASSERT_EQ(got[i].Status, want[i].Status) << "entry " << i;
+        ASSERT_EQ(got[i].Selected, want[i].Selected) << "entry " << i;
+    }
+}
+
+TEST(DecodeBigListFile, ReadsInPartsExactlyAsLineByLine) {
+    struct Case {
+        const char* name;
+        QByteArrayView extra;  // bytes put into a line every `every` bytes
+        qsizetype every;
+    };
+    const Case cases[] = {
+        {"utf-8", "", 1 << 20},
+        {"windows-1252", "\xe9\x80", 3 << 20},
+        {"end of file mark late in the file", "\x1a", 20 << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = BigFile(24 << 20, c.extra, c.every);
+        ExpectSameEntries(DecodeListFile(bytes), ReadLineByLine(bytes));
+    }
+}
+
+TEST(DecodeBigListFile, AFileOfCrOnlyLineEndsReadsWhole) {
+    QByteArray bytes;
+    while (bytes.size() < (12 << 20))
+        bytes += " 1 | 4 | https://cr.example/\r";
+    const QList<LinkEntry> entries = DecodeListFile(bytes);
+    ASSERT_EQ(entries.size(), bytes.count('\r'));
+    EXPECT_EQ(entries.back().Url, QStringLiteral("https://cr.example/"));
+}
+
+}  // namespace
+}  // namespace tarnwick
