@@ -18,6 +18,10 @@ SaveResult Failure(const QString& path, const QString& reason) {
 }  // namespace
 
 SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes) {
+    return WriteFileAtomically(path, std::span(&bytes, 1));
+}
+
+SaveResult WriteFileAtomically(const QString& path, std::span<const QByteArrayView> pieces) {
     if (path.isEmpty())
         return SaveResult::failure(QStringLiteral("Could not save: no file name"));
     const QFileInfo target(path);
@@ -33,14 +37,16 @@ SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Failure(path, file.errorString());
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        // A short write (past a file size limit) leaves Qt's error unset; errno names it.
-        const int cause = errno;
-        const QString reason = file.error() != QFileDevice::NoError || cause == 0
-                                   ? file.errorString()
-                                   : QString::fromLocal8Bit(std::strerror(cause));
-        file.cancelWriting();
-        return Failure(path, reason);
+    for (const QByteArrayView bytes : pieces) {
+        if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+            // A short write (past a file size limit) leaves Qt's error unset; errno names it.
+            const int cause = errno;
+            const QString reason = file.error() != QFileDevice::NoError || cause == 0
+                                       ? file.errorString()
+                                       : QString::fromLocal8Bit(std::strerror(cause));
+            file.cancelWriting();
+            return Failure(path, reason);
+        }
     }
     if (!file.commit())
         return Failure(path, file.errorString());

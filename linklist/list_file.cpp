@@ -11,6 +11,7 @@
 #include <barrier>
 #include <charconv>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <type_traits>
@@ -124,9 +125,11 @@ void DecodeLine(QByteArrayView rawLine, FileTextDecoder& decoder, LinkEntry& ent
 
 }  // namespace
 
+namespace {
+
 // Writes each line straight into the file's bytes: a million entries need no copy of the
 // whole text in between.
-QByteArray EncodeListFile(const QList<LinkEntry>& entries) {
+QByteArray EncodeEntries(std::span<const LinkEntry> entries) {
     constexpr qsizetype kLineOverhead = 2 * 24 + 8;  // two numbers, separators, line end
     FileTextEncoder encoder;
     // Exact room for ASCII URLs, plus the worst case of the longest one, so that the room
@@ -163,6 +166,36 @@ QByteArray EncodeListFile(const QList<LinkEntry>& entries) {
         bytes.resize(out - begin);
     }
     return bytes;
+}
+
+// The file's bytes in parts, a big list's parts written on several threads; in order, the
+// parts are EncodeListFile's bytes.
+std::vector<QByteArray> EncodeInParts(const QList<LinkEntry>& entries) {
+    constexpr qsizetype kPartEntries = 1 << 16;
+    const auto threads =
+        static_cast<qsizetype>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const qsizetype count = entries.size();
+    const auto parts =
+        static_cast<std::size_t>(std::clamp<qsizetype>(count / kPartEntries, 1, threads));
+    std::vector<QByteArray> pieces(parts);
+    const auto encodePart = [&](std::size_t k) {
+        const auto first = static_cast<std::size_t>(count) * k / parts;
+        const auto last = static_cast<std::size_t>(count) * (k + 1) / parts;
+        pieces[k] = EncodeEntries(std::span(entries.constData() + first, last - first));
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t k = 1; k < parts; ++k)
+        workers.emplace_back(encodePart, k);
+    encodePart(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    return pieces;
+}
+
+}  // namespace
+
+QByteArray EncodeListFile(const QList<LinkEntry>& entries) {
+    return EncodeEntries(std::span(entries.constData(), static_cast<std::size_t>(entries.size())));
 }
 
 LinkEntry ParseListLine(QStringView line) {
@@ -240,7 +273,9 @@ QList<LinkEntry> DecodeListFile(QByteArrayView bytes) {
 SaveResult SaveLinks(LinkList& list, const QString& fileName) {
     for (int i = 0; i < list.size(); ++i)
         list.setSelected(i, list.at(i).Selected != 0 ? 1 : 0);
-    return WriteFileAtomically(fileName, EncodeListFile(list.entries()));
+    const std::vector<QByteArray> pieces = EncodeInParts(list.entries());
+    const std::vector<QByteArrayView> views(pieces.begin(), pieces.end());
+    return WriteFileAtomically(fileName, views);
 }
 
 RestoreOutcome RestoreLinks(LinkList& list, const QString& fileName) {

@@ -3,6 +3,9 @@
 #include "list_file.h"
 #include "text_encoding.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -84,6 +87,25 @@ TEST(DecodeBigListFile, AFileOfCrOnlyLineEndsReadsWhole) {
     const QList<LinkEntry> entries = DecodeListFile(bytes);
     ASSERT_EQ(entries.size(), bytes.count('\r'));
     EXPECT_EQ(entries.back().Url, QStringLiteral("https://cr.example/"));
+}
+
+TEST(SaveBigList, WritesTheListFileBytesWhateverTheParts) {
+    QList<LinkEntry> entries;
+    for (int i = 0; i < 300000; ++i) {
+        LinkEntry entry;
+        entry.Url = QStringLiteral("https://host%1.example/caf\u00e9/%2").arg(i % 97).arg(i);
+        entry.Status = i % 7 - 1;
+        entry.Selected = i % 3;
+        entries.append(entry);
+    }
+    LinkList list;
+    list.replaceAll(entries);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.txt"));
+    ASSERT_TRUE(SaveLinks(list, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == EncodeListFile(list.entries()));
 }
 
 }  // namespace
