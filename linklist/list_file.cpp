@@ -127,6 +127,22 @@ void DecodeLine(QByteArrayView rawLine, FileTextDecoder& decoder, LinkEntry& ent
 
 namespace {
 
+// A big list is read and written in parts, one thread each, up to the cores there are.
+qsizetype MaxParts() {
+    return static_cast<qsizetype>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// Runs work(0) .. work(parts - 1) at once, work(0) on the calling thread, and waits for all.
+template <typename Work>
+void ForEachPart(std::size_t parts, const Work& work) {
+    std::vector<std::thread> workers;
+    for (std::size_t k = 1; k < parts; ++k)
+        workers.emplace_back(work, k);
+    work(0);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 // Writes each line straight into the file's bytes: a million entries need no copy of the
 // whole text in between.
 QByteArray EncodeEntries(std::span<const LinkEntry> entries) {
@@ -172,23 +188,16 @@ QByteArray EncodeEntries(std::span<const LinkEntry> entries) {
 // parts are EncodeListFile's bytes.
 std::vector<QByteArray> EncodeInParts(const QList<LinkEntry>& entries) {
     constexpr qsizetype kPartEntries = 1 << 16;
-    const auto threads =
-        static_cast<qsizetype>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     const qsizetype count = entries.size();
     const auto parts =
-        static_cast<std::size_t>(std::clamp<qsizetype>(count / kPartEntries, 1, threads));
+        static_cast<std::size_t>(std::clamp<qsizetype>(count / kPartEntries, 1, MaxParts()));
     std::vector<QByteArray> pieces(parts);
     const auto encodePart = [&](std::size_t k) {
         const auto first = static_cast<std::size_t>(count) * k / parts;
         const auto last = static_cast<std::size_t>(count) * (k + 1) / parts;
         pieces[k] = EncodeEntries(std::span(entries.constData() + first, last - first));
     };
-    std::vector<std::thread> workers;
-    for (std::size_t k = 1; k < parts; ++k)
-        workers.emplace_back(encodePart, k);
-    encodePart(0);
-    for (std::thread& worker : workers)
-        worker.join();
+    ForEachPart(parts, encodePart);
     return pieces;
 }
 
@@ -225,9 +234,7 @@ QList<LinkEntry> DecodeListFile(QByteArrayView bytes) {
     // A big file is read in parts, one thread each; every part begins right after a LF,
     // which always ends a line, so each part holds whole lines and the order is kept.
     constexpr qsizetype kPartBytes = 4 << 20;
-    const auto threads =
-        static_cast<qsizetype>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const qsizetype parts = std::clamp<qsizetype>(bytes.size() / kPartBytes, 1, threads);
+    const qsizetype parts = std::clamp<qsizetype>(bytes.size() / kPartBytes, 1, MaxParts());
     std::vector<qsizetype> bounds{0};
     for (qsizetype k = 1; k < parts; ++k) {
         const qsizetype from = std::max(bounds.back(), bytes.size() * k / parts);
@@ -261,12 +268,7 @@ QList<LinkEntry> DecodeListFile(QByteArrayView bytes) {
         LinkEntry* entry = entries.data() + firsts[k];
         ForEachLine(part(k), [&](QByteArrayView line) { DecodeLine(line, own, *entry++); });
     };
-    std::vector<std::thread> workers;
-    for (std::size_t k = 1; k < partCount; ++k)
-        workers.emplace_back(decodePart, k);
-    decodePart(0);
-    for (std::thread& worker : workers)
-        worker.join();
+    ForEachPart(partCount, decodePart);
     return entries;
 }
 
