@@ -206,11 +206,11 @@ std::vector<bool> SortKeys::firstOfEachKey() const {
         hashes[i] = hashOf(m_sources[i]);
     // Open addressing, at most half full. A slot holds the hash's high half and the entry's
     // position + 1 (0: free), so that most probes never read a key.
-    std::size_t slots = 16;
-    while (slots < 2 * count)
-        slots *= 2;
-    const std::size_t mask = slots - 1;
-    std::vector<std::uint64_t> table(slots, 0);
+    std::size_t slotCount = 16;
+    while (slotCount < 2 * count)
+        slotCount *= 2;
+    const std::size_t mask = slotCount - 1;
+    std::vector<std::uint64_t> table(slotCount, 0);
     std::vector<bool> first(count, false);
     for (std::size_t i = 0; i < count; ++i) {
         // The table is far larger than the caches: ask for a slot well ahead.
