@@ -128,6 +128,8 @@ void DecodeLine(QByteArrayView rawLine, FileTextDecoder& decoder, LinkEntry& ent
 namespace {
 
 // A big list is read and written in parts, one thread each, up to the cores there are.
+constexpr qsizetype kPartBytes = 4 << 20;
+
 qsizetype MaxParts() {
     return static_cast<qsizetype>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
@@ -233,7 +235,6 @@ QList<LinkEntry> DecodeListFile(QByteArrayView bytes) {
 
     // A big file is read in parts, one thread each; every part begins right after a LF,
     // which always ends a line, so each part holds whole lines and the order is kept.
-    constexpr qsizetype kPartBytes = 4 << 20;
     const qsizetype parts = std::clamp<qsizetype>(bytes.size() / kPartBytes, 1, MaxParts());
     std::vector<qsizetype> bounds{0};
     for (qsizetype k = 1; k < parts; ++k) {
@@ -280,6 +281,34 @@ SaveResult SaveLinks(LinkList& list, const QString& fileName) {
     return WriteFileAtomically(fileName, views);
 }
 
+namespace {
+
+// The file's bytes; a big file is read in parts at once, each into its own stretch of the
+// buffer. Where a part cannot be read, the file is read again as a whole (and an error is
+// left on `file`).
+QByteArray ReadWholeFile(QFile& file) {
+    const qint64 size = file.size();
+    const qsizetype parts = std::clamp<qsizetype>(size / kPartBytes, 1, MaxParts());
+    if (parts == 1)
+        return file.readAll();
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* const buffer = bytes.data();
+    std::vector<char> read(static_cast<std::size_t>(parts), 0);
+    ForEachPart(static_cast<std::size_t>(parts), [&](std::size_t k) {
+        const qint64 from = size * static_cast<qint64>(k) / parts;
+        const qint64 to = size * static_cast<qint64>(k + 1) / parts;
+        QFile own(file.fileName());
+        read[k] = own.open(QIODevice::ReadOnly) && own.seek(from) &&
+                  own.read(buffer + from, to - from) == to - from;
+    });
+    if (std::find(read.begin(), read.end(), 0) != read.end() || !file.seek(size))
+        return file.seek(0) ? file.readAll() : QByteArray();
+    bytes += file.readAll();  // what was added to the file meanwhile
+    return bytes;
+}
+
+}  // namespace
+
 RestoreOutcome RestoreLinks(LinkList& list, const QString& fileName) {
     list.clear();
     if (fileName.isEmpty() || fileName.contains(u'*') || fileName.contains(u'?') ||
@@ -288,7 +317,7 @@ RestoreOutcome RestoreLinks(LinkList& list, const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return RestoreOutcome::Unreadable;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = ReadWholeFile(file);
     if (file.error() != QFileDevice::NoError)
         return RestoreOutcome::Unreadable;
     list.replaceAll(DecodeListFile(bytes));

@@ -89,6 +89,19 @@ TEST(DecodeBigListFile, AFileOfCrOnlyLineEndsReadsWhole) {
     EXPECT_EQ(entries.back().Url, QStringLiteral("https://cr.example/"));
 }
 
+TEST(RestoreBigList, ReadsTheWholeFileInParts) {
+    const QByteArray bytes = BigFile(20 << 20, "\xc3\xa9", 1 << 20);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    LinkList list;
+    ASSERT_EQ(RestoreLinks(list, path), RestoreOutcome::Loaded);
+    ExpectSameEntries(list.entries(), ReadLineByLine(bytes));
+}
+
 TEST(SaveBigList, WritesTheListFileBytesWhateverTheParts) {
     QList<LinkEntry> entries;
     for (int i = 0; i < 300000; ++i) {
