@@ -164,7 +164,7 @@ def main():
     parser.add_argument("--linkinator", required=True)
     parser.add_argument("--latency-ms", type=float, default=50)
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--tools", default="tarnwick-check,linkchecker,linkinator")
+    parser.add_argument("--tools", default="curl,tarnwick-check,linkchecker,linkinator")
     parser.add_argument("--variants", default="all-200,404-2pc")
     args = parser.parse_args()
 

@@ -11,13 +11,16 @@
 #   linkchecker     the URLs on standard input (--stdin) with recursion level 0 (-t N);
 #   linkinator      a page on the farm that links the 2,000 URLs, without --recurse, so it
 #                   checks that page's links and nothing more (--concurrency N).
+#   curl            not a link checker: its own --parallel transfers (--parallel-max N), a
+#                   yardstick for how close to the limit the farm lets any client come.
 # Columns: the limit is N x latency / concurrency; peak memory and CPU come from
 # /usr/bin/time -v; "max conn/host" and "max in flight" are what the farm saw at once;
 # "verdicts" compares each tool's good/bad answers with what the farm served.
 # Traffic goes to loopback only. The farm stops by itself after 30 minutes and is killed when
 # this script exits; each tool run is cut off after 5 minutes.
 #
-# Usage: bench/compare_checkers.sh [--runs N] [--tools a,b] [--variants all-200,404-2pc]
+# Usage: bench/compare_checkers.sh [--runs N] [--tools curl,tarnwick-check,linkchecker,linkinator]
+#                                  [--variants all-200,404-2pc]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
