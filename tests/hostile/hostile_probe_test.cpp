@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,8 +54,8 @@ bool ResetPeakMemory() {
 }
 
 // Answers every request on the connection with `reply` until the peer closes.
-ConnectionScript AnswerEach(std::string (*reply)(const std::string& head)) {
-    return [reply](int fd, const std::atomic<bool>& stop) {
+ConnectionScript AnswerEach(std::function<std::string(const std::string& head)> reply) {
+    return [reply = std::move(reply)](int fd, const std::atomic<bool>& stop) {
         std::string head;
         while (ReadRequestHead(fd, stop, &head) && SendAll(fd, reply(head), stop)) {
         }
@@ -244,9 +245,8 @@ TEST(HostileRedirectTest, ARedirectToAFileUrlIsBadAndTheFileIsNeverOpened) {
     ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(secret).constData(), IN_OPEN | IN_ACCESS),
               0);
 
-    static std::string location;
-    location = "file://" + secret.toStdString();
-    HostileServer server(AnswerEach([](const std::string&) {
+    const std::string location = "file://" + secret.toStdString();
+    HostileServer server(AnswerEach([location](const std::string&) {
         return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
     }));
     const auto start = std::chrono::steady_clock::now();
