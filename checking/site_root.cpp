@@ -119,14 +119,11 @@ std::optional<SiteRoot> SiteRootOf(QStringView url) {
     if (q < 0 || q != url.size() - 1) {
         return std::nullopt;
     }
-    // A query or fragment ends the authority, even where the "/" that makes a site root
-    // comes after it ("http://example.com?x/").
-    QStringView authority = url.mid(p + 2, q - p - 2);
-    for (qsizetype i = 0; i < authority.size(); ++i) {
-        if (authority[i] == u'?' || authority[i] == u'#') {
-            authority.truncate(i);
-            break;
-        }
+    // A "/" after a query or fragment ("http://example.com?x/") is not the one right after
+    // the host, so such a URL is no site root.
+    const QStringView authority = url.mid(p + 2, q - p - 2);
+    if (authority.contains(u'?') || authority.contains(u'#')) {
+        return std::nullopt;
     }
     const Authority a = SplitAuthority(authority);
     if (!a.valid) {

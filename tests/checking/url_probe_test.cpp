@@ -219,6 +219,8 @@ TEST(SiteRootOf, AppliesOnlyToAWebUrlEndingInTheSlashAfterItsHost) {
         {"http://example.com/x", false, "", 0},
         {"http://example.com//", false, "", 0},
         {"http://example.com/?q", false, "", 0},
+        {"http://example.com?x/", false, "", 0},
+        {"http://user@example.com:8080#top/", false, "", 0},
         {"http://example.com:99999/", false, "", 0},
         {"ftp://example.com/", false, "", 0},
         {"file:///", false, "", 0},

@@ -40,24 +40,15 @@ TEST(FuzzFindingsTest, AU_FEFFAtTheStartOfALineOrFieldIsKeptAndSurvivesASave) {
         EXPECT_EQ(again.at(i).Url, read.at(i).Url) << "entry " << i;
 }
 
-TEST(FuzzFindingsTest, ASiteRootsHostEndsAtAQueryOrFragmentAsItsHostKeyDoes) {
-    struct Case {
-        const char16_t* url;
-        const char16_t* host;
-        int port;
+TEST(FuzzFindingsTest, AUrlWhoseSlashComesAfterAQueryOrFragmentIsNoSiteRoot) {
+    const char16_t* const urls[] = {
+        u"http://example.o#rg/",
+        u"https://example.com?x=1/",
+        u"http://user@example.com:8080#top/",
     };
-    const Case cases[] = {
-        {u"http://example.o#rg/", u"example.o", 80},
-        {u"https://example.com?x=1/", u"example.com", 443},
-        {u"http://user@example.com:8080#top/", u"example.com", 8080},
-    };
-    for (const Case& c : cases) {
-        const QString url = QString::fromUtf16(c.url);
-        const std::optional<SiteRoot> root = SiteRootOf(url);
-        ASSERT_TRUE(root.has_value()) << url.toStdString();
-        EXPECT_EQ(root->host, QString::fromUtf16(c.host)) << url.toStdString();
-        EXPECT_EQ(root->port, c.port) << url.toStdString();
-        EXPECT_EQ(HostKey(url), root->host) << url.toStdString();
+    for (const char16_t* u : urls) {
+        const QString url = QString::fromUtf16(u);
+        EXPECT_FALSE(SiteRootOf(url).has_value()) << url.toStdString();
     }
 }
 
