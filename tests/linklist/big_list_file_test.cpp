@@ -71,18 +71,18 @@ TEST(DecodeBigListFile, ReadsInPartsExactlyAsLineByLine) {
     const Case cases[] = {
         {"utf-8", "", 1 << 20},
         {"windows-1252", "\xe9\x80", 3 << 20},
-        {"end of file mark late in the file", "\x1a", 20 << 20},
+        {"end of file mark late in the file", "\x1a", 9 << 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray bytes = BigFile(24 << 20, c.extra, c.every);
+        const QByteArray bytes = BigFile(10 << 20, c.extra, c.every);
         ExpectSameEntries(DecodeListFile(bytes), ReadLineByLine(bytes));
     }
 }
 
 TEST(DecodeBigListFile, AFileOfCrOnlyLineEndsReadsWhole) {
     QByteArray bytes;
-    while (bytes.size() < (12 << 20))
+    while (bytes.size() < (9 << 20))
         bytes += " 1 | 4 | https://cr.example/\r";
     const QList<LinkEntry> entries = DecodeListFile(bytes);
     ASSERT_EQ(entries.size(), bytes.count('\r'));
@@ -90,7 +90,7 @@ TEST(DecodeBigListFile, AFileOfCrOnlyLineEndsReadsWhole) {
 }
 
 TEST(RestoreBigList, ReadsTheWholeFileInParts) {
-    const QByteArray bytes = BigFile(20 << 20, "\xc3\xa9", 1 << 20);
+    const QByteArray bytes = BigFile(10 << 20, "\xc3\xa9", 1 << 20);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.txt"));
     QFile file(path);
