@@ -109,7 +109,9 @@ size_t ProbeTransfer::header(const char* data, size_t length) {
             m_status = std::atoi(space + 1);
         }
     } else if (StartsWithNoCase(data, length, "Location:")) {
-        m_hasLocation = true;
+        // curl follows only a Location with a value; an empty one leaves the answer final.
+        m_hasLocation =
+            !QByteArray(data + 9, static_cast<qsizetype>(length - 9)).trimmed().isEmpty();
     } else if (StartsWithNoCase(data, length, "Retry-After:")) {
         const QByteArray value =
             QByteArray(data + 12, static_cast<qsizetype>(length - 12)).trimmed();

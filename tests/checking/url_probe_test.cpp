@@ -59,6 +59,8 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
     endless.body = Reply::Body::Endless;
     Reply closed;
     closed.closeWithoutAnswer = true;
+    Reply nowhere = Status(302, "Location:  \r\n");
+    nowhere.body = Reply::Body::Endless;
     const std::vector<ProbeCase> cases = {
         {"200", {{"/ok", {Status(200)}}}, "/ok", 1, 200, 0},
         {"204", {{"/empty", {Status(204)}}}, "/empty", 0, 204, 0},
@@ -86,6 +88,12 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
          0,
          Win32(12156)},
         {"headers, then a body that never ends", {{"/stream", {endless}}}, "/stream", 1, 200, 0},
+        {"a redirect with an empty Location is final, its body unread",
+         {{"/nowhere", {nowhere}}},
+         "/nowhere",
+         0,
+         302,
+         0},
         {"a connection closed with no answer",
          {{"/hangup", {closed}}},
          "/hangup",
