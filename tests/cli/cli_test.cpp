@@ -1,6 +1,7 @@
 #include "http_test_server.h"
 #include "list_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace tarnwick {
 namespace {
@@ -58,9 +63,10 @@ protected:
         return s;
     }
 
-    Outcome run(QStringList arguments) {
+    Outcome run(QStringList arguments,
+                const QString& program = QStringLiteral(TARNWICK_CHECK_PATH)) {
         QProcess p;
-        p.start(QStringLiteral(TARNWICK_CHECK_PATH), arguments);
+        p.start(program, arguments);
         EXPECT_TRUE(p.waitForFinished(20000));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAllStandardOutput()),
@@ -154,6 +160,97 @@ TEST_F(CliTest, TimeoutOptionBoundsEachProbe) {
     const Outcome o = run({QStringLiteral("--timeout"), QStringLiteral("0.4"), listPath()});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(o.out.contains(QStringLiteral("timed out after 0.4 s"))) << o.out.toStdString();
+}
+
+TEST_F(CliTest, HelpAndVersionExitZero) {
+    const Outcome version = run({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("tarnwick-check " TARNWICK_VERSION "\n"));
+    const Outcome help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--all", "--dry-run", "--format", "--parallel", "--per-host",
+                               "--timeout", "--quiet", "LISTFILE"}) {
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
+    }
+    EXPECT_EQ(m_server.totalRequests(), 0);
+}
+
+struct HomeCase {
+    const char* name;
+    bool settingsNameTheList;  // else the list is files/linklist.txt beside the checker
+};
+
+// A checker in a writable folder keeps its settings and list there, as the window does.
+TEST_F(CliTest, WithoutAListFileChecksTheListOfTheSettingsWithTheirWait) {
+    Reply slow;
+    slow.delayMs = 3000;
+    m_server.route("/slow", {slow});
+    for (const HomeCase& c :
+         {HomeCase{"FileName of the settings", true}, HomeCase{"the default list file", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString home = m_dir.filePath(QString::fromUtf8(c.name));
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/files")));
+        const QString program = home + QStringLiteral("/tarnwick-check");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_CHECK_PATH), program));
+        const QString list =
+            c.settingsNameTheList ? listPath() : home + QStringLiteral("/files/linklist.txt");
+        QFile ini(home + QStringLiteral("/tarnwick.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[All]\r\nnWait= 400\r\n");
+        if (c.settingsNameTheList) {
+            ini.write("FileName=" + list.toUtf8() + "\r\n");
+        }
+        ini.close();
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(EncodeListFile({Entry(url("/ok"), 1), Entry(url("/slow"), 1)}));
+        file.close();
+
+        const Outcome o = run({}, program);
+        EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+        EXPECT_TRUE(o.out.contains(QStringLiteral("timed out after 0.4 s"))) << o.out.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<std::int32_t> written;
+        for (const LinkEntry& e : DecodeListFile(file.readAll())) {
+            written.append(e.Status);
+        }
+        EXPECT_EQ(written, (QList<std::int32_t>{Good, Bad}));
+    }
+}
+
+TEST_F(CliTest, DrawsAProgressLineOnlyWhenStandardErrorIsATerminal) {
+    writeList({Entry(url("/ok"), 1), Entry(url("/missing"), 1)});
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString terminal = QString::fromUtf8(::ptsname(master));
+    const int keepOpen =
+        ::open(::ptsname(master), O_RDWR | O_NOCTTY);  // the tty outlives the child
+    ASSERT_GE(keepOpen, 0);
+    QProcess p;
+    p.setStandardErrorFile(terminal, QIODevice::Append);
+    p.start(QStringLiteral(TARNWICK_CHECK_PATH), {listPath()});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 1);
+    QByteArray drawn;
+    char buffer[4096];
+    pollfd ready{master, POLLIN, 0};
+    while (::poll(&ready, 1, 200) > 0) {
+        const auto n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        drawn.append(buffer, n);
+    }
+    ::close(keepOpen);
+    ::close(master);
+    EXPECT_TRUE(drawn.contains("/2  good ")) << drawn.toStdString();
+    EXPECT_TRUE(drawn.contains("links/s  ETA ")) << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains("Link check completed")) << drawn.toStdString();
+    const QByteArray out = p.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("Link check completed")) << out.toStdString();
+    EXPECT_FALSE(out.contains("links/s")) << out.toStdString();
 }
 
 struct UsageCase {
