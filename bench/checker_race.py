@@ -23,10 +23,14 @@ DEFAULT_CONCURRENCY = {"tarnwick-check": 64, "linkchecker": 10, "linkinator": 10
 def make_lists(bases, work_dir):
     """Writes, per farm variant, the plain list, the tarnwick list file and the truth."""
     variants = {}
-    for variant in ("all-200", "404-2pc"):
+    for variant in ("all-200", "404-2pc", "grouped"):
         urls, bad = [], set()
+        per_host = URL_COUNT // len(bases)
         for i in range(URL_COUNT):
             host, group = i % len(bases), i // len(bases)
+            if variant == "grouped":
+                # Each server's URLs one after the other: what a per-host cap has to hold back.
+                host, group = i // per_host, i % per_host
             # One URL in 50 is gone in the 404 variant, each on another host.
             if variant == "404-2pc" and host == group % len(bases):
                 url = f"{bases[host]}/gone/{group}/item-{i}.html"
@@ -165,7 +169,7 @@ def main():
     parser.add_argument("--latency-ms", type=float, default=50)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--tools", default="curl,tarnwick-check,linkchecker,linkinator")
-    parser.add_argument("--variants", default="all-200,404-2pc")
+    parser.add_argument("--variants", default="all-200,404-2pc,grouped")
     args = parser.parse_args()
 
     with open(args.hosts_file, encoding="utf-8") as f:
@@ -180,7 +184,10 @@ def main():
     for variant_name in args.variants.split(","):
         variant = variants[variant_name]
         for tool in args.tools.split(","):
-            for setting, concurrency in (("equal", 16), ("equal", 64), ("default", None)):
+            settings = (("equal", 16), ("equal", 64), ("default", None))
+            if variant_name == "grouped":
+                settings = (("default", None),)
+            for setting, concurrency in settings:
                 runs = [run_once(tool, concurrency, variant, args) for _ in range(args.runs)]
                 conc = concurrency or DEFAULT_CONCURRENCY[tool]
                 limit = URL_COUNT * args.latency_ms / 1000 / conc

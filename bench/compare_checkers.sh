@@ -4,7 +4,9 @@
 #
 # The farm (loopback_farm.py): 50 servers on 127.0.0.2..127.0.0.51 (or 50 ports on 127.0.0.1
 # where those addresses cannot be bound), each answering after 50 ms, 200 or, for the
-# 2% of URLs under /gone/ in the "404-2pc" variant, 404. One list of 2,000 URLs, 40 per server.
+# 2% of URLs under /gone/ in the "404-2pc" variant, 404. One list of 2,000 URLs, 40 per server,
+# the servers taking turns; in the "grouped" variant each server's 40 URLs come one after the
+# other, which shows whether a tool keeps to a per-host cap (only the defaults are run there).
 # Each tool runs at concurrency 16 and 64 and at its own defaults, 3 times each (median wall).
 # How each tool gets the list without crawling beyond it:
 #   tarnwick-check  the list file itself, --all --dry-run --format json (--parallel N);
@@ -20,7 +22,7 @@
 # this script exits; each tool run is cut off after 5 minutes.
 #
 # Usage: bench/compare_checkers.sh [--runs N] [--tools curl,tarnwick-check,linkchecker,linkinator]
-#                                  [--variants all-200,404-2pc]
+#                                  [--variants all-200,404-2pc,grouped]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
