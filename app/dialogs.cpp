@@ -11,6 +11,8 @@ namespace tarnwick {
 namespace {
 
 constexpr int kMaxEditedUrl = 255;
+// The edit box shows this many average characters, so a usual address fits whole.
+constexpr int kEditUrlChars = 70;
 
 void PlaceBesideWindow(QWidget* dialog, QWidget* parent) {
     if (parent != nullptr) {
@@ -66,6 +68,7 @@ std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& 
     dialog->setTextValue(url);
     if (auto* edit = dialog->findChild<QLineEdit*>()) {
         edit->setMaxLength(kMaxEditedUrl);
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * kEditUrlChars);
         edit->selectAll();
     }
     PlaceBesideWindow(dialog.get(), parent);

@@ -122,4 +122,8 @@ void LinkTableModel::setReason(EntryId id, const QString& reason) {
     m_reasons.insert(id, reason);
 }
 
+void LinkTableModel::dropReason(EntryId id) {
+    m_reasons.remove(id);
+}
+
 }  // namespace tarnwick

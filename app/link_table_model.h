@@ -42,6 +42,8 @@ public:
 
     // The last check's verdict on an entry, shown as the status cell's tooltip.
     void setReason(EntryId id, const QString& reason);
+    // A status set by hand: the last check's verdict no longer explains it.
+    void dropReason(EntryId id);
     QString reason(EntryId id) const { return m_reasons.value(id); }
 
 private:

@@ -24,6 +24,9 @@ public:
     int currentRow() const;
     // Highlights `row` (nothing when it is out of range) and makes it current.
     void highlightRow(int row);
+    // Scrolls up or down to `index`'s row only: the row is highlighted whole, and sliding
+    // sideways to a long URL cell would hide the check boxes.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 Q_SIGNALS:
     // A double click anywhere in the list, after it has moved the highlight (or cleared it,

@@ -8,6 +8,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    // Names tarnwick.desktop, whose icon and name the desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
     tarnwick::MainWindow::installDialogFont();
 
     tarnwick::SystemDesktopServices desktop;

@@ -338,10 +338,11 @@ void MainWindow::initialise() {
     m_settings = LoadSettings(m_home.settingsPath, m_home.defaultListFile);
     move(m_settings.Left, m_settings.Top);
     resize(m_settings.Width, m_settings.Height);
-    applyListFont();
     LoadList([this] {
         restoreList();
         sortList();
+        // Before the rows are filled, so that they come up in the list font.
+        applyListFont();
     });
     SetMenus();
     UpdateStatusBar();
@@ -560,6 +561,11 @@ void MainWindow::SelectOnStatus(std::int32_t status) {
 }
 
 void MainWindow::MarkSelected(std::int32_t status) {
+    for (const LinkEntry& entry : m_list.entries()) {
+        if (entry.Selected != 0) {
+            m_model->dropReason(entry.Id);
+        }
+    }
     m_list.MarkSelected(status);
     m_model->allRowsChanged();
 }

@@ -79,6 +79,10 @@ void DialogsTest::editUrlBoxIsFilledAndAllSelected() {
     QCOMPARE(edit->text(), url);
     QCOMPARE(edit->selectedText(), url);
     QCOMPARE(edit->maxLength(), 255);
+    // Wide enough to show a usual address whole, not a narrow slice of it.
+    const QString usual = u"https://www.example.org/docs/guide/intro-to-links.html"_s;
+    QVERIFY2(edit->contentsRect().width() > edit->fontMetrics().horizontalAdvance(usual),
+             qPrintable(QString::number(edit->width())));
 
     // A longer text comes back as its first 255 characters.
     const QString longUrl = u"https://example.com/"_s + QString(300, u'a');

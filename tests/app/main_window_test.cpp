@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
@@ -104,7 +105,9 @@ private Q_SLOTS:
     void popupShowsItsItemsAndTheTimeoutMark();
     void headerClicksFlipDirectionAndArrows();
     void ticksReachSelectedAtOnce();
+    void clickingARowKeepsTheCheckBoxesInView();
     void checkRunMarksRowsAndEndsOnTheCompletionText();
+    void markingByHandDropsTheCheckReason();
     void secondStartDuringARunBeeps();
     void doubleClickChecksTheCurrentRowAlone();
     void changesDuringARunKeepResultsOnTheirLinks();
@@ -578,6 +581,35 @@ void MainWindowTest::ticksReachSelectedAtOnce() {
     QCOMPARE(EntryWithUrl(window, a)->Selected, 0);
 }
 
+void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
+    // Enough rows for a vertical scroll bar, so the URL column is wider than the view shows.
+    QByteArray list;
+    for (int i = 0; i < 20; ++i) {
+        list += ListLine(0, 5, u"https://site-%1.example/page"_s.arg(i, 2, 10, QChar(u'0')));
+    }
+    WindowFixture fixture;
+    fixture.writeListFile(list);
+    MainWindow& window = fixture.start();
+    LinkTableView* view = window.listView();
+    QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+
+    const QPoint urlCell = view->visualRect(view->model()->index(1, 1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, urlCell);
+    QCOMPARE(view->currentRow(), 1);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, urlCell);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    Press(window, Qt::Key_Down);
+    QCOMPARE(view->currentRow(), 2);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    // Moving down the list still scrolls it up and down.
+    Press(window, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view->currentRow(), 19);
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+}
+
 void MainWindowTest::checkRunMarksRowsAndEndsOnTheCompletionText() {
     LoopbackHttpServer server;
     const QString good1 = server.url(u"/good-1"_s);
@@ -614,6 +646,34 @@ void MainWindowTest::checkRunMarksRowsAndEndsOnTheCompletionText() {
     QCOMPARE(window.statusText(),
              u"  Link check completed.    Links Checked:  0    Bad URLs:  0"_s);
     QCOMPARE(fixture.desktop.beeps, 1);
+}
+
+void MainWindowTest::markingByHandDropsTheCheckReason() {
+    LoopbackHttpServer server;
+    const QString missing = server.url(u"/missing"_s);
+    const QString good = server.url(u"/good"_s);
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(1, 5, missing) + ListLine(0, 5, good));
+    MainWindow& window = fixture.start();
+    window.runCommand(ID_SELECT_ALL);
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    const auto toolTip = [&window](const QString& url) {
+        const int row = window.links().indexOfId(EntryWithUrl(window, url)->Id);
+        return window.listModel()->index(row, 0).data(Qt::ToolTipRole).toString();
+    };
+    QVERIFY(!toolTip(missing).isEmpty());
+    QVERIFY(!toolTip(good).isEmpty());
+
+    // The reason explained the checked verdict; a status set by hand has none.
+    window.runCommand(ID_UNSELECT_ALL);
+    window.listModel()->setData(
+        window.listModel()->index(window.links().indexOfId(EntryWithUrl(window, missing)->Id), 0),
+        Qt::Checked, Qt::CheckStateRole);
+    window.runCommand(ID_SET_GOOD);
+    QCOMPARE(StatusOf(window, missing), int{Good});
+    QCOMPARE(toolTip(missing), QString());
+    QVERIFY(!toolTip(good).isEmpty());  // not ticked, not marked
 }
 
 void MainWindowTest::secondStartDuringARunBeeps() {
