@@ -22,19 +22,35 @@ QString CancelText(std::int64_t notStarted) {
 
 CheckRun::CheckRun(QList<RunItem> range, RunOptions options, UrlProber& prober, CheckSink& sink,
                    const std::atomic<bool>& cancel, const std::atomic<bool>* stop,
-                   Batching batching)
+                   Batching batching, const std::atomic<bool>* hurry)
     : m_range(std::move(range)),
       m_options(options),
       m_prober(prober),
       m_sink(sink),
       m_cancel(cancel),
       m_stop(stop),
+      m_hurry(hurry),
       m_batching(batching),
       m_parallel(std::max(1, options.parallel)),
       m_perHost(std::max(1, options.perHost)) {}
 
 bool CheckRun::stopped() const {
     return m_stop && m_stop->load();
+}
+
+// The entries of probes given up count as not started; a retry given up leaves its entries
+// their first verdict.
+void CheckRun::dropUnderWay() {
+    m_cancelled = true;
+    for (const Job& job : std::as_const(m_inFlight)) {
+        Group& g = m_groups[job.group];
+        if (g.attempts > 1) {
+            m_retries.push_back(job.group);
+        } else {
+            g.started = false;
+        }
+    }
+    m_inFlight.clear();
 }
 
 bool CheckRun::somethingLeft() const {
@@ -48,6 +64,10 @@ void CheckRun::exec() {
         if (stopped()) {
             m_prober.runEnded();
             return;
+        }
+        if (m_hurry && m_hurry->load() && m_cancel.load()) {
+            dropUnderWay();
+            break;
         }
         fill();
         if (m_inFlight.isEmpty() && (m_cancelled || !somethingLeft())) {

@@ -48,9 +48,11 @@ class CheckRun {
 public:
     // `cancel`: nothing new starts once it is set, what is under way finishes and reports.
     // `stop`: the run ends at once, dropping what is under way, and reports nothing more.
+    // `hurry`: with `cancel`, what is under way is dropped too; its entries count as not
+    // started, and the run ends with the cancel text.
     CheckRun(QList<RunItem> range, RunOptions options, UrlProber& prober, CheckSink& sink,
              const std::atomic<bool>& cancel, const std::atomic<bool>* stop = nullptr,
-             Batching batching = {});
+             Batching batching = {}, const std::atomic<bool>* hurry = nullptr);
 
     // Carries out the run on the calling thread and returns when it has ended.
     void exec();
@@ -82,6 +84,7 @@ private:
     };
 
     bool stopped() const;
+    void dropUnderWay();
     bool somethingLeft() const;
     void fill();
     void takeEntry(int position);
@@ -105,6 +108,7 @@ private:
     CheckSink& m_sink;
     const std::atomic<bool>& m_cancel;
     const std::atomic<bool>* m_stop;
+    const std::atomic<bool>* m_hurry;
     Batching m_batching;
     int m_parallel = 1;
     int m_perHost = 1;

@@ -58,6 +58,7 @@ public:
     std::atomic<bool> running{false};  // from a start until its finished signal is emitted
     std::atomic<bool> cancel{false};
     std::atomic<bool> stop{false};
+    std::atomic<bool> hurry{false};
     int wakeFd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
 
@@ -146,10 +147,12 @@ bool LinkChecker::start(QList<RunItem> range, RunOptions options) {
         item.url = Detached(item.url);
     }
     m_worker->cancel = false;
+    m_worker->hurry = false;
     m_worker->running = true;
     Worker* w = m_worker.get();
     m_worker->thread = std::thread([w, range = std::move(range), options]() mutable {
-        CheckRun run(std::move(range), options, *w->prober, *w, w->cancel, &w->stop);
+        CheckRun run(std::move(range), options, *w->prober, *w, w->cancel, &w->stop, Batching{},
+                     &w->hurry);
         run.exec();
     });
     return true;
@@ -157,6 +160,14 @@ bool LinkChecker::start(QList<RunItem> range, RunOptions options) {
 
 void LinkChecker::cancel() {
     if (m_worker->running) {
+        m_worker->cancel = true;
+        m_worker->prober->wake();
+    }
+}
+
+void LinkChecker::cancelNow() {
+    if (m_worker->running) {
+        m_worker->hurry = true;
         m_worker->cancel = true;
         m_worker->prober->wake();
     }

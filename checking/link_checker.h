@@ -27,6 +27,9 @@ public:
     bool start(QList<RunItem> range, RunOptions options);
     // Esc: nothing new starts; probes under way finish and report.
     void cancel();
+    // Nothing new starts and probes under way are given up; the run ends with the cancel
+    // text, their entries counted as not checked.
+    void cancelNow();
     bool isRunning() const;
 
 Q_SIGNALS:

@@ -55,7 +55,9 @@ int CheckCommand::start(const QStringList& arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Checks the links of a Tarnwick list file and writes their statuses back.\n"
                        "Exit status: 0 no checked link is bad, 1 some are, 2 usage or file error, "
-                       "130 cancelled."));
+                       "130 cancelled.\n"
+                       "Ctrl+C starts nothing new and lets the checks under way finish; a second "
+                       "Ctrl+C gives those up. Either way the results so far are written."));
     const QCommandLineOption all(QStringLiteral("all"),
                                  QStringLiteral("Check every entry, not only the selected ones."));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
@@ -164,6 +166,12 @@ int CheckCommand::start(const QStringList& arguments) {
 void CheckCommand::cancel() {
     if (m_checker) {
         m_checker->cancel();
+    }
+}
+
+void CheckCommand::cancelNow() {
+    if (m_checker) {
+        m_checker->cancelNow();
     }
 }
 

@@ -34,6 +34,8 @@ public:
     int start(const QStringList& arguments);
     // Ctrl+C: nothing new starts, what is under way finishes, results so far are written.
     void cancel();
+    // A second Ctrl+C: the same, but what is under way is given up.
+    void cancelNow();
 
 Q_SIGNALS:
     void done(int exitCode);

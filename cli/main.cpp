@@ -28,11 +28,15 @@ int main(int argc, char** argv) {
     QObject::connect(&notifier, &QSocketNotifier::activated, &command, [&] {
         signalfd_siginfo info;
         while (::read(signalFd, &info, sizeof info) == sizeof info) {
-            // A second Ctrl+C does not wait for the probes under way.
-            if (++interrupts > 1) {
+            // A second Ctrl+C gives up the probes under way, a third quits at once.
+            ++interrupts;
+            if (interrupts == 1) {
+                command.cancel();
+            } else if (interrupts == 2) {
+                command.cancelNow();
+            } else {
                 std::_Exit(tarnwick::CheckCommand::Cancelled);
             }
-            command.cancel();
         }
     });
     QObject::connect(&command, &tarnwick::CheckCommand::done, &app,

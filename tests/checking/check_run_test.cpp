@@ -212,6 +212,33 @@ TEST(CheckRun, CancelFinishesWhatIsUnderWayAndCountsEveryEntryLeft) {
     }
 }
 
+TEST(CheckRun, CancelInAHurryDropsWhatIsUnderWayAndCountsItAsNotStarted) {
+    const QString a = QStringLiteral("http://a.test/1"), b = QStringLiteral("http://b.test/2");
+    const QString c = QStringLiteral("http://c.test/3"), d = QStringLiteral("http://d.test/4");
+    FakeProber prober;
+    prober.script(a, {Status(200, 5)});
+    prober.script(b, {Status(200, 60000)});
+    prober.script(c, {Status(200, 60000)});
+    std::atomic<bool> cancel{false}, hurry{false};
+    prober.onBegin([&](int n) {
+        if (n == 3) {  // a has finished, b and c are under way
+            hurry = true;
+            cancel = true;
+            prober.wake();
+        }
+    });
+    RecordingSink sink;
+    CheckRun run(Items({{a, 1}, {b, 1}, {c, 1}, {d, 1}}), Options(2), prober, sink, cancel, nullptr,
+                 Batching{0, 256}, &hurry);
+    run.exec();
+    EXPECT_EQ(prober.begun(), QStringList({a, b, c}));
+    EXPECT_EQ(prober.droppedAtEnd(), 2);
+    ASSERT_EQ(sink.all.size(), 1);
+    EXPECT_EQ(sink.statusOf(1), Good);
+    EXPECT_TRUE(sink.cancelled);
+    EXPECT_EQ(sink.text, CancelText(3));
+}
+
 struct LimitCase {
     int parallel;
     int perHost;

@@ -73,6 +73,18 @@ protected:
                 QString::fromUtf8(p.readAllStandardError())};
     }
 
+    // Starts the checker on the list and reads its stdout until a first link is Good.
+    bool startUntilAGoodLine(QProcess& p, QStringList arguments, QByteArray& out) {
+        p.start(QStringLiteral(TARNWICK_CHECK_PATH), arguments << listPath());
+        if (!p.waitForStarted()) {
+            return false;
+        }
+        while (!out.contains("Good") && p.waitForReadyRead(5000)) {
+            out += p.readAllStandardOutput();
+        }
+        return out.contains("Good");
+    }
+
     QTemporaryDir m_dir;
     HttpTestServer m_server;
 };
@@ -312,14 +324,8 @@ TEST_F(CliTest, CtrlCFinishesWhatIsUnderWayWritesTheResultsAndExits130) {
     }
     writeList(entries);
     QProcess p;
-    p.start(QStringLiteral(TARNWICK_CHECK_PATH),
-            {QStringLiteral("--parallel"), QStringLiteral("1"), listPath()});
-    ASSERT_TRUE(p.waitForStarted());
     QByteArray out;
-    while (!out.contains("Good") && p.waitForReadyRead(5000)) {
-        out += p.readAllStandardOutput();
-    }
-    ASSERT_TRUE(out.contains("Good"));
+    ASSERT_TRUE(startUntilAGoodLine(p, {QStringLiteral("--parallel"), QStringLiteral("1")}, out));
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(10000));
     out += p.readAllStandardOutput();
@@ -333,6 +339,33 @@ TEST_F(CliTest, CtrlCFinishesWhatIsUnderWayWritesTheResultsAndExits130) {
     EXPECT_EQ(
         last,
         QStringLiteral("  Link checking cancelled!    %1 threads not checked.").arg(12 - good));
+}
+
+TEST_F(CliTest, ASecondCtrlCGivesUpWhatIsUnderWayAndStillWritesTheResults) {
+    Reply hang;
+    hang.delayMs = 20000;
+    m_server.route("*", {hang});
+    QList<LinkEntry> entries{Entry(url("/ok"), 1)};
+    for (int i = 0; i < 5; ++i) {
+        entries.append(Entry(url("/hang" + std::to_string(i)), 1));
+    }
+    writeList(entries);
+    QProcess p;
+    QByteArray out;
+    ASSERT_TRUE(startUntilAGoodLine(p,
+                                    {QStringLiteral("--parallel"), QStringLiteral("2"),
+                                     QStringLiteral("--timeout"), QStringLiteral("30")},
+                                    out));
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    ::usleep(100 * 1000);
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    // Well before the hanging answers would come.
+    ASSERT_TRUE(p.waitForFinished(10000));
+    out += p.readAllStandardOutput();
+    EXPECT_EQ(p.exitCode(), 130);
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Unknown, Unknown, Unknown, Unknown, Unknown}));
+    EXPECT_TRUE(out.endsWith("  Link checking cancelled!    5 threads not checked.\n"))
+        << out.toStdString();
 }
 
 }  // namespace
