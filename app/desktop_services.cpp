@@ -14,7 +14,8 @@ void SystemDesktopServices::beep() {
 }
 
 bool IsWebAddress(const QString& text) {
-    const QUrl url(text, QUrl::StrictMode);
+    // Tolerant, as the opening itself is: a blank or brace in a web link is encoded, not refused.
+    const QUrl url(text, QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty()) {
         return false;
     }

@@ -398,6 +398,9 @@ void MainWindowTest::enterAndCtrlBOpenOnlyWebAddresses() {
         {u"https://example.com/a?b=1#c"_s, true},
         {u"HTTPS://EXAMPLE.COM/"_s, true},
         {u"ftp://files.example.com/f.txt"_s, true},
+        // Web links as lists hold them, not yet percent-encoded: the browser gets them encoded.
+        {u"https://example.com/my page.html"_s, true},
+        {u"https://example.com/items/{id}?q=a^b"_s, true},
         {u"file:///etc/passwd"_s, false},
         {u"javascript:alert(1)"_s, false},
         {u"/usr/bin/xterm"_s, false},
