@@ -544,6 +544,37 @@ void MainWindowTest::headerClicksFlipDirectionAndArrows() {
         QCOMPARE(window.statusText(), u"  Total Links:  3   Unknown: 1   Bad: 1   Good: 1"_s);
     }
 
+    // Values written by hand into the settings: any direction but 0 sorts descending and shows
+    // the image of that index, if there is one; another column sorts nothing and shows none.
+    struct Odd {
+        int direction;
+        int column;
+        QStringList order;
+        std::array<int, 2> images;
+        int clicked;  // then a click on this section
+        QStringList orderAfter;
+        std::array<int, 2> imagesAfter;
+    };
+    const Odd odds[] = {
+        {2, 2, {c, b, a}, {4, 2}, 1, {c, b, a}, {4, 3}},
+        {-1, 1, {a, c, b}, {-1, 4}, 0, {a, c, b}, {-2, 4}},
+        {0, 3, {b, a, c}, {4, 4}, 0, {a, c, b}, {1, 4}},
+    };
+    for (const Odd& odd : odds) {
+        WindowFixture oddFixture;
+        oddFixture.writeSettings(
+            {u"SortDirection=%1"_s.arg(odd.direction), u"SortColumn=%1"_s.arg(odd.column)});
+        oddFixture.writeListFile(ListLine(0, 3, b) + ListLine(0, 5, a) + ListLine(0, 4, c));
+        MainWindow& oddWindow = oddFixture.start();
+        SortHeaderView* header = oddWindow.listView()->sortHeader();
+        QCOMPARE(Urls(oddWindow.links()), odd.order);
+        QCOMPARE((std::array{header->sectionImage(0), header->sectionImage(1)}), odd.images);
+        ClickHeader(oddWindow, odd.clicked);
+        QCOMPARE(oddWindow.settings().SortDirection, odd.direction ^ 1);
+        QCOMPARE(Urls(oddWindow.links()), odd.orderAfter);
+        QCOMPARE((std::array{header->sectionImage(0), header->sectionImage(1)}), odd.imagesAfter);
+    }
+
     // An empty list: the click still flips and sets the sort, the arrows stay as they were.
     WindowFixture empty;
     MainWindow& emptyWindow = empty.start();
