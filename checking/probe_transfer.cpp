@@ -1,7 +1,9 @@
 #include "probe_transfer.h"
 
+#include <QDateTime>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,6 +38,17 @@ QString SecondsText(int waitMs) {
 bool StartsWithNoCase(const char* data, size_t length, const char* prefix) {
     const size_t n = std::strlen(prefix);
     return length >= n && strncasecmp(data, prefix, n) == 0;
+}
+
+// Retry-After as an HTTP date ("Wed, 21 Oct 2015 07:28:00 GMT"): the seconds until then,
+// 0 when it has passed, -1 when it cannot be read.
+int RetryAfterDate(const QByteArray& value) {
+    const time_t at = curl_getdate(value.constData(), nullptr);
+    if (at < 0) {
+        return -1;
+    }
+    const qint64 seconds = static_cast<qint64>(at) - QDateTime::currentSecsSinceEpoch();
+    return static_cast<int>(std::clamp<qint64>(seconds, 0, 24 * 3600));
 }
 
 }  // namespace
@@ -117,7 +130,7 @@ size_t ProbeTransfer::header(const char* data, size_t length) {
             QByteArray(data + 12, static_cast<qsizetype>(length - 12)).trimmed();
         bool ok = false;
         const int seconds = value.toInt(&ok);
-        m_retryAfter = ok && seconds >= 0 ? seconds : -1;
+        m_retryAfter = ok && seconds >= 0 ? seconds : RetryAfterDate(value);
     } else if (length <= 2 && (length == 0 || data[0] == '\r' || data[0] == '\n')) {
         // End of one response's headers. Interim answers and redirects that curl follows go
         // on; the final one ends the transfer here, before any byte of its body.

@@ -2,6 +2,8 @@
 #include "http_test_server.h"
 #include "site_root.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -147,13 +149,32 @@ TEST_P(ProbeTest, GivesUpWithinTheWaitWhenNoAnswerComes) {
     EXPECT_LT(took, std::chrono::milliseconds(700 + 500));
 }
 
-TEST_P(ProbeTest, ReadsRetryAfterOfABusyAnswer) {
-    server.route("/busy", {Status(429, "Retry-After: 7\r\n")});
-    const ProbeResult r = AfxUrlExists(Q(server.url("/busy")), 3000);
-    EXPECT_EQ(r.answer, 0);
-    EXPECT_EQ(r.httpStatus, 429);
-    EXPECT_TRUE(r.transient);
-    EXPECT_EQ(r.retryAfterSeconds, 7);
+TEST_P(ProbeTest, ReadsRetryAfterOfABusyAnswerInSecondsOrAsADate) {
+    const QByteArray inAMinute = QDateTime::currentDateTimeUtc()
+                                     .addSecs(60)
+                                     .toString(u"ddd, dd MMM yyyy hh:mm:ss 'GMT'")
+                                     .toLatin1();
+    struct Case {
+        std::string header;
+        int atLeast;
+        int atMost;
+    };
+    const Case cases[] = {
+        {"Retry-After: 7", 7, 7},
+        {"Retry-After: " + inAMinute.toStdString(), 58, 60},
+        {"Retry-After: Wed, 21 Oct 2015 07:28:00 GMT", 0, 0},  // passed: at once
+        {"Retry-After: soon", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        server.route("/busy", {Status(429, c.header + "\r\n")});
+        const ProbeResult r = AfxUrlExists(Q(server.url("/busy")), 3000);
+        EXPECT_EQ(r.answer, 0);
+        EXPECT_EQ(r.httpStatus, 429);
+        EXPECT_TRUE(r.transient);
+        EXPECT_GE(r.retryAfterSeconds, c.atLeast);
+        EXPECT_LE(r.retryAfterSeconds, c.atMost);
+    }
 }
 
 TEST_P(ProbeTest, NeverRequestsOtherSchemes) {
