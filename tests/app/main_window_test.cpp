@@ -93,6 +93,7 @@ class MainWindowTest : public QObject {
 private Q_SLOTS:
     void freshStartUsesTheDefaultPlacementAndAnEmptyList();
     void captionNamesTheListFileOnceLoaded();
+    void listHasTheFocusAndIsTheOnlyTabStop();
     void layoutFollowsTheClientSize();
     void startUpAppliesSettingsSortAndListFont();
     void listFontFollowsSizeAndAttributes();
@@ -141,6 +142,24 @@ void MainWindowTest::captionNamesTheListFileOnceLoaded() {
     QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + fixture.home().defaultListFile);
     QCOMPARE(window.listView()->currentRow(), 0);
     QCOMPARE(window.statusText(), u"  Total Links:  1   Unknown: 1   Bad: 0   Good: 0"_s);
+}
+
+void MainWindowTest::listHasTheFocusAndIsTheOnlyTabStop() {
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, u"https://a.example/"_s));
+    // Started as the program starts it, without the fixture's help with the focus.
+    MainWindow window(fixture.home(), fixture.desktop, fixture.dialogs);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), window.listView());
+    // The space bar ticks the highlighted link rather than pressing a tool bar button.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(window.links().at(0).Selected, 1);
+    QVERIFY(fixture.dialogs.openAsked.isEmpty());
+    for (QToolButton* button : window.toolBar()->findChildren<QToolButton*>()) {
+        QVERIFY2(!(button->focusPolicy() & Qt::TabFocus), qPrintable(button->text()));
+    }
 }
 
 void MainWindowTest::layoutFollowsTheClientSize() {
