@@ -133,6 +133,16 @@ void MainWindowTest::freshStartUsesTheDefaultPlacementAndAnEmptyList() {
     QCOMPARE(window.listView()->currentRow(), -1);
     QVERIFY(QFileInfo(fixture.home().filesFolder).isDir());
     QVERIFY(!window.windowIcon().isNull());
+    const QList<QSize> logoSizes = window.windowIcon().availableSizes();
+    for (int side : {16, 24, 32, 48}) {
+        QVERIFY2(logoSizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+    }
+    // The dialog font, also the tool bar's; the list has its own from the settings.
+    for (QWidget* widget : {static_cast<QWidget*>(&window), static_cast<QWidget*>(window.toolBar()),
+                            static_cast<QWidget*>(window.statusBar())}) {
+        QCOMPARE(widget->font().family(), u"Tahoma"_s);
+        QCOMPARE(widget->font().pointSize(), 10);
+    }
 }
 
 void MainWindowTest::captionNamesTheListFileOnceLoaded() {
