@@ -118,7 +118,12 @@ void CurlProber::collect(std::vector<ProbeDone>& done) {
         if (it == m_transfers.end()) {
             continue;
         }
-        curl_multi_remove_handle(m_multi, message->easy_handle);
+        CURL* easy = message->easy_handle;
+        curl_multi_remove_handle(m_multi, easy);
+        if (it->second->followRedirect(code)) {
+            curl_multi_add_handle(m_multi, easy);
+            continue;
+        }
         done.push_back({token, it->second->finish(code)});
         m_transfers.erase(it);
     }

@@ -51,6 +51,24 @@ int RetryAfterDate(const QByteArray& value) {
     return static_cast<int>(std::clamp<qint64>(seconds, 0, 24 * 3600));
 }
 
+// Where a redirect's Location leads from `base`, resolved as curl resolves it; empty when
+// it cannot be used.
+QByteArray Resolve(const QByteArray& base, const QByteArray& location) {
+    CURLU* url = curl_url();
+    QByteArray resolved;
+    char* text = nullptr;
+    if (url &&
+        curl_url_set(url, CURLUPART_URL, base.constData(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.constData(),
+                     CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
+        resolved = text;
+    }
+    curl_free(text);
+    curl_url_cleanup(url);
+    return resolved;
+}
+
 }  // namespace
 
 void EnsureCurlInitialised() {
@@ -67,26 +85,66 @@ ProbeTransfer::ProbeTransfer(const QString& url, int waitMs)
     }
     // No header beyond Host and User-Agent: curl's default Accept is taken out.
     m_headers = curl_slist_append(nullptr, "Accept:");
-    const long wait = waitMs > 0 ? waitMs : 1;
-    curl_easy_setopt(m_easy, CURLOPT_URL, m_url.constData());
+    setTarget(m_url, waitMs);
     curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 10L);
+    // Redirects are followed here rather than by curl, which would read each redirect's
+    // body first: a slow or endless one would end the probe as timed out.
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(m_easy, CURLOPT_USERAGENT, "Tarnwick/" TARNWICK_VERSION);
     curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
     curl_easy_setopt(m_easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, wait);
-    curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, wait);
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &ProbeTransfer::onHeader);
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &ProbeTransfer::onBody);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error);
+}
+
+void ProbeTransfer::setTarget(const QByteArray& url, long waitMs) {
+    const long wait = waitMs > 0 ? waitMs : 1;
+    curl_easy_setopt(m_easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, wait);
+    curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, wait);
+}
+
+bool ProbeTransfer::followRedirect(CURLcode code) {
+    const bool answered = code == CURLE_OK || (code == CURLE_WRITE_ERROR && m_finalSeen);
+    if (!answered || m_status < 300 || m_status >= 400 || !m_hasLocation) {
+        return false;
+    }
+    const QByteArray next = Resolve(m_url, m_location);
+    ProbeResult failure;
+    failure.hresult = Failure(ERROR_WINHTTP_REDIRECT_FAILED);
+    const auto left = m_waitMs - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - m_started)
+                                     .count();
+    if (++m_redirects > 10) {
+        failure.reason = QStringLiteral("too many redirects");
+    } else if (next.isEmpty()) {
+        failure.reason = QStringLiteral("redirect to an unusable address");
+    } else if (const QByteArray lower = next.toLower();
+               !lower.startsWith("http://") && !lower.startsWith("https://")) {
+        failure.reason = QStringLiteral("redirect to an address that is not http or https");
+    } else if (left <= 0) {
+        failure.hresult = Failure(ERROR_TIMEOUT);
+        failure.reason = QStringLiteral("timed out after %1 s").arg(SecondsText(m_waitMs));
+        failure.transient = true;
+    } else {
+        m_url = next;
+        setTarget(m_url, static_cast<long>(left));
+        m_status = 0;
+        m_hasLocation = false;
+        m_retryAfter = -1;
+        m_finalSeen = false;
+        return true;
+    }
+    m_redirectFailure = failure;
+    return false;
 }
 
 ProbeTransfer::~ProbeTransfer() {
@@ -122,9 +180,9 @@ size_t ProbeTransfer::header(const char* data, size_t length) {
             m_status = std::atoi(space + 1);
         }
     } else if (StartsWithNoCase(data, length, "Location:")) {
-        // curl follows only a Location with a value; an empty one leaves the answer final.
-        m_hasLocation =
-            !QByteArray(data + 9, static_cast<qsizetype>(length - 9)).trimmed().isEmpty();
+        // Only a Location with a value makes a redirect; an empty one leaves the answer final.
+        m_location = QByteArray(data + 9, static_cast<qsizetype>(length - 9)).trimmed();
+        m_hasLocation = !m_location.isEmpty();
     } else if (StartsWithNoCase(data, length, "Retry-After:")) {
         const QByteArray value =
             QByteArray(data + 12, static_cast<qsizetype>(length - 12)).trimmed();
@@ -132,11 +190,9 @@ size_t ProbeTransfer::header(const char* data, size_t length) {
         const int seconds = value.toInt(&ok);
         m_retryAfter = ok && seconds >= 0 ? seconds : RetryAfterDate(value);
     } else if (length <= 2 && (length == 0 || data[0] == '\r' || data[0] == '\n')) {
-        // End of one response's headers. Interim answers and redirects that curl follows go
-        // on; the final one ends the transfer here, before any byte of its body.
-        const bool interim = m_status >= 100 && m_status < 200;
-        const bool followed = m_status >= 300 && m_status < 400 && m_hasLocation;
-        if (!interim && !followed) {
+        // End of one response's headers. After an interim answer the real one follows; any
+        // other ends the transfer here, before any byte of its body.
+        if (m_status < 100 || m_status >= 200) {
             m_finalSeen = true;
             return 0;
         }
@@ -145,10 +201,13 @@ size_t ProbeTransfer::header(const char* data, size_t length) {
 }
 
 ProbeResult ProbeTransfer::finish(CURLcode code) {
-    ProbeResult r;
+    ProbeResult r = m_redirectFailure.value_or(ProbeResult{});
     r.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - m_started)
                       .count();
+    if (m_redirectFailure) {
+        return r;
+    }
     long status = 0;
     curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
     if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && m_finalSeen)) {

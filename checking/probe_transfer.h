@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <optional>
 
 namespace tarnwick {
 
@@ -36,6 +37,9 @@ public:
 
     // Null when no handle could be made.
     CURL* handle() const { return m_easy; }
+    // After the transfer ended with `code`: true when its answer is a redirect and the handle
+    // has been set up for the next request (perform it, or add it to the multi handle, again).
+    bool followRedirect(CURLcode code);
     // The verdict once the transfer has ended with `code`.
     ProbeResult finish(CURLcode code);
 
@@ -46,15 +50,19 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     size_t header(const char* data, size_t length);
+    void setTarget(const QByteArray& url, long waitMs);
 
     CURL* m_easy = nullptr;
     curl_slist* m_headers = nullptr;
     QByteArray m_url;
     int m_waitMs = 0;
+    int m_redirects = 0;
+    std::optional<ProbeResult> m_redirectFailure;
     std::chrono::steady_clock::time_point m_started;
     // The response whose headers are arriving.
     int m_status = 0;
     bool m_hasLocation = false;
+    QByteArray m_location;
     int m_retryAfter = -1;
     // Set when the final response's headers were all in and the transfer was cut there.
     bool m_finalSeen = false;

@@ -32,7 +32,11 @@ ProbeResult AfxUrlExists(const QString& url, int waitMs) {
     if (!transfer.handle()) {
         return ProbeTransfer::noClient();
     }
-    return transfer.finish(curl_easy_perform(transfer.handle()));
+    CURLcode code = curl_easy_perform(transfer.handle());
+    while (transfer.followRedirect(code)) {
+        code = curl_easy_perform(transfer.handle());
+    }
+    return transfer.finish(code);
 }
 
 }  // namespace tarnwick

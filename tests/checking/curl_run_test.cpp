@@ -62,6 +62,36 @@ TEST_P(CurlRunTest, A429WithRetryAfterIsGoodAfterTheRetry) {
     EXPECT_EQ(sink.text, CompletionText(1, 0));
 }
 
+TEST_P(CurlRunTest, FollowsRedirectsOfManyProbesAtOnce) {
+    Reply first;
+    first.status = 302;
+    first.headers = "Location: /second\r\nContent-Length: 1000000000\r\n";
+    first.body = Reply::Body::Endless;
+    first.keepAlive = true;
+    Reply second;
+    second.status = 301;
+    second.headers = "Location: /ok\r\n";
+    Reply missing;
+    missing.status = 404;
+    server.route("/second", {second});
+    server.route("/ok", {Reply{}});
+    server.route("/gone", {missing});
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = "/first" + std::to_string(i);
+        server.route(path, {first});
+        entries.push_back({Q(server.url(path)), 1});
+    }
+    entries.push_back({Q(server.url("/gone")), 1});
+    const RecordingSink sink = RunToEnd(Items(entries), Options(3000, 8, 8));
+    for (EntryId id = 1; id <= 6; ++id) {
+        EXPECT_EQ(sink.statusOf(id), Good) << "entry " << id;
+    }
+    EXPECT_EQ(sink.statusOf(7), Bad);
+    EXPECT_EQ(server.requests("/ok"), 6);
+    EXPECT_EQ(sink.text, CompletionText(7, 1));
+}
+
 TEST_P(CurlRunTest, TheSameUrlTwiceIsRequestedOnce) {
     server.route("/page", {Reply{}});
     const QString url = Q(server.url("/page"));

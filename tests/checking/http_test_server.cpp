@@ -61,7 +61,7 @@ std::string ResponseHead(const Reply& r) {
     } else if (r.body == Reply::Body::None) {
         head += "Content-Length: 0\r\n";
     }
-    head += "Connection: close\r\n\r\n";
+    head += r.keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
     if (r.body == Reply::Body::Short) {
         head += "hello";
     }

@@ -63,6 +63,13 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
     closed.closeWithoutAnswer = true;
     Reply nowhere = Status(302, "Location:  \r\n");
     nowhere.body = Reply::Body::Endless;
+    // Redirects on a connection kept open, with a long body that never ends.
+    Reply onward = Status(301, "Location: /ok\r\nContent-Length: 1000000000\r\n");
+    onward.body = Reply::Body::Endless;
+    onward.keepAlive = true;
+    Reply round = Status(302, "Location: /round\r\nContent-Length: 1000000000\r\n");
+    round.body = Reply::Body::Endless;
+    round.keepAlive = true;
     const std::vector<ProbeCase> cases = {
         {"200", {{"/ok", {Status(200)}}}, "/ok", 1, 200, 0},
         {"204", {{"/empty", {Status(204)}}}, "/empty", 0, 204, 0},
@@ -80,6 +87,18 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
         {"a redirect loop",
          {{"/loop", {Status(302, "Location: /loop\r\n")}}},
          "/loop",
+         0,
+         0,
+         Win32(12156)},
+        {"a redirect whose body never ends, to 200",
+         {{"/onward", {onward}}, {"/ok", {Status(200)}}},
+         "/onward",
+         1,
+         200,
+         0},
+        {"a redirect loop whose bodies never end",
+         {{"/round", {round}}},
+         "/round",
          0,
          0,
          Win32(12156)},
@@ -117,7 +136,9 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
             EXPECT_EQ(r.reason, QStringLiteral("HTTP %1").arg(c.httpStatus));
         }
     }
-    EXPECT_LE(server.requests("/loop"), 11);  // the first request and at most 10 redirects
+    // The first request and at most 10 redirects.
+    EXPECT_EQ(server.requests("/loop"), 11);
+    EXPECT_EQ(server.requests("/round"), 11);
 }
 
 TEST_P(ProbeTest, SendsAPlainGetWithTheUserAgentAndNoOtherHeaders) {
