@@ -83,7 +83,7 @@ std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& f
     box->setText(QStringLiteral("The link list could not be saved to\n%1").arg(fileName));
     box->setInformativeText(reason);
     box->addButton(QMessageBox::Retry);
-    box->addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
     box->addButton(QStringLiteral("Quit without saving"), QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Retry);

@@ -97,7 +97,7 @@ void DialogsTest::saveFailureOffersFourAnswers() {
     };
     const Case cases[] = {
         {u"Retry"_s, SaveFailureChoice::Retry},
-        {u"Save As..."_s, SaveFailureChoice::SaveAs},
+        {u"Save As\u2026"_s, SaveFailureChoice::SaveAs},
         {u"Quit without saving"_s, SaveFailureChoice::Quit},
         {u"Cancel"_s, SaveFailureChoice::Cancel},
     };
