@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <sstream>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -247,6 +248,32 @@ TEST(HostIsReachable, ConnectsOverIPv4AndIPv6) {
     EXPECT_EQ(HostIsReachable(QStringLiteral("127.0.0.1"), ClosedPort(), 1000), 0);
     EXPECT_EQ(HostIsReachable(QString(), 80, 1000), 0);
     EXPECT_EQ(v4.totalRequests(), 0);  // connected, nothing sent
+}
+
+// A listening port whose queue of connections is full: a new connect gets no answer.
+TEST(HostIsReachable, GivesUpWithinItsTimeoutWhenTheConnectGetsNoAnswer) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+    std::vector<int> queued;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        queued.push_back(fd);
+    }
+    ::usleep(100 * 1000);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(HostIsReachable(QStringLiteral("127.0.0.1"), ntohs(a.sin_port), 300), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300 + 1500));
+    for (int fd : queued) {
+        ::close(fd);
+    }
+    ::close(listener);
 }
 
 struct SiteRootCase {
