@@ -1,9 +1,13 @@
 #include "icons.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
 
 // The artwork lives in the window library; naming its initialiser keeps the linker from
 // dropping it from the static archive.
@@ -36,28 +40,39 @@ QPixmap Render(const QString& path, int size) {
     return bitmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+constexpr qreal kScaledScreenRatio = 2.0;
+
 }  // namespace
 
-QPixmap LoadImage(const QString& name, int size) {
+QPixmap LoadImage(const QString& name, int size, qreal ratio) {
     [[maybe_unused]] static const bool resources = InitResources();
     const QString base = QStringLiteral(":/icons/") + name;
     const QString sized = base + u'-' + QString::number(size);
-    return Render(QFile::exists(sized) ? sized : base, size);
+    const int pixels = std::max(1, static_cast<int>(std::lround(size * ratio)));
+    QPixmap image = Render(QFile::exists(sized) ? sized : base, pixels);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 std::array<QPixmap, 4> ListImages() {
-    return {LoadImage(QStringLiteral("xup"), kListImageSize),
-            LoadImage(QStringLiteral("xdown"), kListImageSize),
-            LoadImage(QStringLiteral("xgood"), kListImageSize),
-            LoadImage(QStringLiteral("xbad"), kListImageSize)};
+    return ListImages(qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+std::array<QPixmap, 4> ListImages(qreal ratio) {
+    return {LoadImage(QStringLiteral("xup"), kListImageSize, ratio),
+            LoadImage(QStringLiteral("xdown"), kListImageSize, ratio),
+            LoadImage(QStringLiteral("xgood"), kListImageSize, ratio),
+            LoadImage(QStringLiteral("xbad"), kListImageSize, ratio)};
 }
 
 QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes) {
     QIcon icon;
     for (int size : sizes) {
-        const QPixmap image = LoadImage(name, size);
-        if (!image.isNull()) {
-            icon.addPixmap(image);
+        for (qreal ratio : {1.0, kScaledScreenRatio}) {
+            const QPixmap image = LoadImage(name, size, ratio);
+            if (!image.isNull()) {
+                icon.addPixmap(image);
+            }
         }
     }
     return icon;

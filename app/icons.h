@@ -9,14 +9,17 @@
 
 namespace tarnwick {
 
-// A picture of the program's artwork (":/icons/<name>"), drawn at size × size pixels.
-// A drawing made for that size (":/icons/<name>-<size>") is preferred. Null when missing.
-QPixmap LoadImage(const QString& name, int size);
+// A picture of the program's artwork (":/icons/<name>"), size × size pixels drawn for a
+// screen of `ratio` device pixels per pixel. A drawing made for that size
+// (":/icons/<name>-<size>") is preferred. Null when missing.
+QPixmap LoadImage(const QString& name, int size, qreal ratio = 1.0);
 // The list's images by index: 0 "xup", 1 "xdown", 2 "xgood", 3 "xbad". A row shows image
-// Status - 1; a header shows the sort direction's image.
+// Status - 1; a header shows the sort direction's image. Drawn for the sharpest screen.
 inline constexpr int kListImageSize = 16;
 std::array<QPixmap, 4> ListImages();
-// The same picture at several sizes, for the window icon and the tool bar.
+std::array<QPixmap, 4> ListImages(qreal ratio);
+// The same picture at several sizes, for the window icon and the tool bar, each also drawn
+// at twice its pixels for scaled screens.
 QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes);
 
 }  // namespace tarnwick

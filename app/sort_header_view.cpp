@@ -44,7 +44,8 @@ void SortHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
                               : QString();
     const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
     const int x = rect.left() + 2 * margin + fontMetrics().horizontalAdvance(title);
-    const int y = rect.top() + (rect.height() - pixmap.height()) / 2;
+    const int y = rect.top() +
+                  (rect.height() - static_cast<int>(pixmap.deviceIndependentSize().height())) / 2;
     painter->save();
     painter->setClipRect(rect);
     painter->drawPixmap(x, y, pixmap);

@@ -1,4 +1,5 @@
 #include "link_table_model.h"
+#include "icons.h"
 #include "link_list.h"
 #include "test_support.h"
 
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void checkBoxIsAViewOfSelected();
     void onlyTheStatusColumnHasABox();
     void reasonIsTheStatusCellsToolTip();
+    void imagesAreDrawnForTheScreensPixels();
 };
 
 void LinkTableModelTest::passesTheModelTesterThroughEveryChange() {
@@ -126,6 +128,30 @@ void LinkTableModelTest::reasonIsTheStatusCellsToolTip() {
     model.resetWith([&list] { list.RemoveSelected(); });
     QCOMPARE(model.reason(removed), QString());
     QCOMPARE(model.reason(kept), u"HTTP 404"_s);
+}
+
+void LinkTableModelTest::imagesAreDrawnForTheScreensPixels() {
+    // On a screen of two device pixels per pixel the pictures are drawn at twice the size,
+    // not blown up from the small drawing.
+    struct Case {
+        const char* name;
+        int size;
+    };
+    const Case cases[] = {{"xopen", 24}, {"xvalidate", 24}, {"logo", 16}, {"logo", 32}};
+    for (const Case& c : cases) {
+        const QIcon icon = LoadIcon(QString::fromLatin1(c.name), {c.size});
+        const QPixmap sharp = icon.pixmap(QSize(c.size, c.size), 2.0);
+        QVERIFY2(sharp.size() == QSize(2 * c.size, 2 * c.size), c.name);
+        QCOMPARE(sharp.deviceIndependentSize(), QSizeF(c.size, c.size));
+        QCOMPARE(icon.pixmap(QSize(c.size, c.size), 1.0).size(), QSize(c.size, c.size));
+    }
+    for (qreal ratio : {1.0, 1.5, 2.0}) {
+        for (const QPixmap& image : ListImages(ratio)) {
+            QVERIFY(!image.isNull());
+            QCOMPARE(image.deviceIndependentSize(), QSizeF(16, 16));
+            QCOMPARE(image.devicePixelRatio(), ratio);
+        }
+    }
 }
 
 int main(int argc, char* argv[]) {
