@@ -220,8 +220,6 @@ ProbeResult ProbeTransfer::finish(CURLcode code) {
     }
     long osErrno = 0;
     curl_easy_getinfo(m_easy, CURLINFO_OS_ERRNO, &osErrno);
-    long redirects = 0;
-    curl_easy_getinfo(m_easy, CURLINFO_REDIRECT_COUNT, &redirects);
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT:
             r.hresult = Failure(ERROR_TIMEOUT);
@@ -247,9 +245,11 @@ ProbeResult ProbeTransfer::finish(CURLcode code) {
             r.reason = QStringLiteral("too many redirects");
             break;
         case CURLE_UNSUPPORTED_PROTOCOL:
-            if (redirects > 0) {
-                r.hresult = Failure(ERROR_WINHTTP_REDIRECT_FAILED);
-                r.reason = QStringLiteral("redirect to an address that is not http or https");
+            // Only http and https are requested, so curl says this of an answer without an
+            // HTTP status line (taken for HTTP/0.9).
+            if (std::strstr(m_error, "HTTP/0.9")) {
+                r.hresult = Failure(ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+                r.reason = QStringLiteral("not an HTTP answer");
             } else {
                 r.hresult = Failure(ERROR_WINHTTP_UNRECOGNIZED_SCHEME);
                 r.reason = QStringLiteral("unsupported protocol");
@@ -295,6 +295,15 @@ ProbeResult ProbeTransfer::finish(CURLcode code) {
             r.transient = true;
             break;
         case CURLE_OUT_OF_MEMORY:
+            // After a status line: curl's answer to a header line longer than it takes.
+            if (m_status != 0) {
+                r.hresult = Failure(ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+                r.reason = QStringLiteral("response header too large");
+            } else {
+                r.hresult = Failure(ERROR_WINHTTP_INTERNAL_ERROR);
+                r.reason = QStringLiteral("out of memory");
+            }
+            break;
         case CURLE_FAILED_INIT:
             return noClient();
         default:

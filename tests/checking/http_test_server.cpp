@@ -53,6 +53,9 @@ const char* ReasonPhrase(int status) {
 }
 
 std::string ResponseHead(const Reply& r) {
+    if (!r.raw.empty()) {
+        return r.raw;
+    }
     std::string head =
         "HTTP/1.1 " + std::to_string(r.status) + " " + ReasonPhrase(r.status) + "\r\n";
     head += r.headers;

@@ -18,7 +18,9 @@ struct Reply {
     int delayMs = 0;      // before the status line is sent
     Body body = Body::Short;
     bool closeWithoutAnswer = false;
-    bool keepAlive = false;  // no "Connection: close": a client must read the body to reuse it
+    bool keepAlive = false;
+    std::string raw;  // when set, sent as it is in place of a response, then closed  // no
+                      // "Connection: close": a client must read the body to reuse it
 };
 
 // A small HTTP/1.1 server on a free loopback port (127.0.0.1 or ::1), one thread driving

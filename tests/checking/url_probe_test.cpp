@@ -64,6 +64,9 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
     closed.closeWithoutAnswer = true;
     Reply nowhere = Status(302, "Location:  \r\n");
     nowhere.body = Reply::Body::Endless;
+    Reply sshAnswer;
+    sshAnswer.raw = "SSH-2.0-OpenSSH_9.2\r\n";
+    const Reply hugeHeader = Status(200, "X-Big: " + std::string(1 << 20, 'x') + "\r\n");
     // Redirects on a connection kept open, with a long body that never ends.
     Reply onward = Status(301, "Location: /ok\r\nContent-Length: 1000000000\r\n");
     onward.body = Reply::Body::Endless;
@@ -103,6 +106,13 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
          0,
          0,
          Win32(12156)},
+        {"an answer without an HTTP status line",
+         {{"/ssh", {sshAnswer}}},
+         "/ssh",
+         0,
+         0,
+         Win32(12152)},
+        {"a header line of a megabyte", {{"/huge", {hugeHeader}}}, "/huge", 0, 0, Win32(12152)},
         {"a redirect to a file",
          {{"/tofile", {Status(302, "Location: file:///etc/passwd\r\n")}}},
          "/tofile",
