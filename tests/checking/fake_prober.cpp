@@ -25,6 +25,9 @@ void FakeProber::runEnded() {
 }
 
 void FakeProber::begin(const ProbeJob& job) {
+    // One instant for the recorded begin and the due time, so a probe lasts its full delay
+    // as the test measures it.
+    const Clock::time_point started = Clock::now();
     Pending p;
     p.done.token = job.token;
     int number = 0;
@@ -32,10 +35,10 @@ void FakeProber::begin(const ProbeJob& job) {
         const QString key = job.host + u':' + QString::number(job.port);
         p.host = job.host.toLower();
         p.done.result.answer = m_reachable.value(key) ? 1 : 0;
-        p.due = Clock::now() + std::chrono::milliseconds(1);
+        p.due = started + std::chrono::milliseconds(1);
         std::lock_guard lock(m_mutex);
         m_begun.append(QStringLiteral("reach ") + key);
-        m_beginTimes.push_back(Clock::now());
+        m_beginTimes.push_back(started);
         number = static_cast<int>(m_begun.size());
     } else {
         const int attempt = m_attempts[job.url]++;
@@ -50,10 +53,10 @@ void FakeProber::begin(const ProbeJob& job) {
         r.retryAfterSeconds = a.retryAfterSeconds;
         r.elapsedMs = a.delayMs;
         p.host = HostKey(job.url);
-        p.due = Clock::now() + std::chrono::milliseconds(a.delayMs);
+        p.due = started + std::chrono::milliseconds(a.delayMs);
         std::lock_guard lock(m_mutex);
         m_begun.append(job.url);
-        m_beginTimes.push_back(Clock::now());
+        m_beginTimes.push_back(started);
         number = static_cast<int>(m_begun.size());
     }
     {
