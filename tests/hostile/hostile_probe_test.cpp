@@ -216,6 +216,8 @@ TEST_P(HostileServerTest, ProbeEndsWithinTheWaitWithTheRightVerdictAndBoundedMem
     EXPECT_LE(elapsed.count(), kWaitMs + 1000);
     EXPECT_GE(server.connections(), 1);
     EXPECT_FALSE(result.reason.isEmpty());
+    // Whatever the server does, the client was made: that code would blame this machine.
+    EXPECT_NE(result.hresult, E_NOINTERFACE) << result.reason.toStdString();
     if (c.timesOut) {
         EXPECT_EQ(result.hresult, static_cast<std::uint32_t>(HRESULT_FROM_WIN32(ERROR_TIMEOUT)))
             << result.reason.toStdString();
