@@ -17,17 +17,27 @@ CurlProber::~CurlProber() {
 void CurlProber::runStarted() {
     runEnded();
     EnsureCurlInitialised();
-    std::lock_guard lock(m_multiMutex);
     m_multi = curl_multi_init();
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->multi = m_multi;
 }
 
 void CurlProber::runEnded() {
-    joinFinishedReachTests(true);
     {
-        std::lock_guard lock(m_reachMutex);
-        m_reachDone.clear();
+        std::lock_guard lock(m_shared->mutex);
+        ++m_shared->run;
+        m_shared->reachDone.clear();
+        m_shared->multi = nullptr;
     }
-    std::lock_guard lock(m_multiMutex);
+    // Tests still under way finish on their own and report to no one.
+    for (auto& test : m_reachTests) {
+        if (test->done) {
+            test->thread.join();
+        } else {
+            test->thread.detach();
+        }
+    }
+    m_reachTests.clear();
     if (!m_multi) {
         m_transfers.clear();
         return;
@@ -42,37 +52,43 @@ void CurlProber::runEnded() {
 
 void CurlProber::begin(const ProbeJob& job) {
     if (job.kind == ProbeJob::Kind::Reach) {
-        auto test = std::make_unique<ReachTest>();
-        ReachTest* raw = test.get();
+        auto test = std::make_shared<ReachTest>();
+        std::uint64_t run = 0;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            run = m_shared->run;
+        }
         // The host is copied deeply: the test's thread shares no string with this one.
         QString host(job.host.constData(), job.host.size());
-        test->thread = std::thread([this, raw, host = std::move(host), token = job.token,
-                                    port = job.port, waitMs = job.waitMs] {
+        test->thread = std::thread([shared = m_shared, test, run, host = std::move(host),
+                                    token = job.token, port = job.port, waitMs = job.waitMs] {
             const auto started = std::chrono::steady_clock::now();
             ProbeDone d{token, {}};
             d.result.answer = HostIsReachable(host, port, waitMs);
             d.result.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now() - started)
                                      .count();
-            {
-                std::lock_guard lock(m_reachMutex);
-                m_reachDone.push_back(std::move(d));
+            std::lock_guard lock(shared->mutex);
+            if (shared->run == run) {
+                shared->reachDone.push_back(std::move(d));
+                if (shared->multi) {
+                    curl_multi_wakeup(shared->multi);
+                }
             }
-            raw->done = true;
-            wake();
+            test->done = true;
         });
         m_reachTests.push_back(std::move(test));
         return;
     }
     if (auto refused = RefuseUnlessWeb(job.url)) {
-        std::lock_guard lock(m_reachMutex);
-        m_reachDone.push_back({job.token, *refused});
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->reachDone.push_back({job.token, *refused});
         return;
     }
     auto transfer = std::make_unique<ProbeTransfer>(job.url, job.waitMs);
     if (!transfer->handle() || !m_multi) {
-        std::lock_guard lock(m_reachMutex);
-        m_reachDone.push_back({job.token, ProbeTransfer::noClient()});
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->reachDone.push_back({job.token, ProbeTransfer::noClient()});
         return;
     }
     curl_easy_setopt(transfer->handle(), CURLOPT_PRIVATE,
@@ -83,7 +99,7 @@ void CurlProber::begin(const ProbeJob& job) {
 
 std::vector<ProbeDone> CurlProber::poll(int timeoutMs) {
     std::vector<ProbeDone> done;
-    joinFinishedReachTests(false);
+    joinFinishedReachTests();
     collect(done);
     if (done.empty() && m_multi) {
         curl_multi_poll(m_multi, nullptr, 0, timeoutMs < 0 ? 0 : timeoutMs, nullptr);
@@ -94,11 +110,11 @@ std::vector<ProbeDone> CurlProber::poll(int timeoutMs) {
 
 void CurlProber::collect(std::vector<ProbeDone>& done) {
     {
-        std::lock_guard lock(m_reachMutex);
-        for (auto& d : m_reachDone) {
+        std::lock_guard lock(m_shared->mutex);
+        for (auto& d : m_shared->reachDone) {
             done.push_back(std::move(d));
         }
-        m_reachDone.clear();
+        m_shared->reachDone.clear();
     }
     if (!m_multi) {
         return;
@@ -130,15 +146,15 @@ void CurlProber::collect(std::vector<ProbeDone>& done) {
 }
 
 void CurlProber::wake() {
-    std::lock_guard lock(m_multiMutex);
-    if (m_multi) {
-        curl_multi_wakeup(m_multi);
+    std::lock_guard lock(m_shared->mutex);
+    if (m_shared->multi) {
+        curl_multi_wakeup(m_shared->multi);
     }
 }
 
-void CurlProber::joinFinishedReachTests(bool all) {
+void CurlProber::joinFinishedReachTests() {
     for (auto it = m_reachTests.begin(); it != m_reachTests.end();) {
-        if (all || (*it)->done) {
+        if ((*it)->done) {
             (*it)->thread.join();
             it = m_reachTests.erase(it);
         } else {

@@ -1,4 +1,5 @@
 #include "url_probe.h"
+#include "curl_prober.h"
 #include "http_test_server.h"
 #include "site_root.h"
 
@@ -260,30 +261,65 @@ TEST(HostIsReachable, ConnectsOverIPv4AndIPv6) {
     EXPECT_EQ(v4.totalRequests(), 0);  // connected, nothing sent
 }
 
-// A listening port whose queue of connections is full: a new connect gets no answer.
+// A loopback port whose queue of connections is full: a new connect gets no answer.
+class UnansweredPort {
+public:
+    UnansweredPort() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listener, 0);
+        socklen_t length = sizeof a;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &length);
+        m_port = ntohs(a.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            m_queued.push_back(fd);
+        }
+        ::usleep(100 * 1000);
+    }
+    ~UnansweredPort() {
+        for (int fd : m_queued) {
+            ::close(fd);
+        }
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    std::vector<int> m_queued;
+};
+
 TEST(HostIsReachable, GivesUpWithinItsTimeoutWhenTheConnectGetsNoAnswer) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    socklen_t length = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-    std::vector<int> queued;
-    for (int i = 0; i < 4; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        queued.push_back(fd);
-    }
-    ::usleep(100 * 1000);
+    const UnansweredPort silent;
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(HostIsReachable(QStringLiteral("127.0.0.1"), ntohs(a.sin_port), 300), 0);
+    EXPECT_EQ(HostIsReachable(QStringLiteral("127.0.0.1"), silent.port(), 300), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300 + 1500));
-    for (int fd : queued) {
-        ::close(fd);
-    }
-    ::close(listener);
+}
+
+// Closing the window during a run must not wait for a site-root test under way.
+TEST(CurlProber, EndsARunWithoutWaitingForASiteRootTestAndDropsItsLateAnswer) {
+    const UnansweredPort silent;
+    CurlProber prober;
+    prober.runStarted();
+    ProbeJob reach;
+    reach.token = 1;
+    reach.kind = ProbeJob::Kind::Reach;
+    reach.host = QStringLiteral("127.0.0.1");
+    reach.port = silent.port();
+    reach.waitMs = 1500;
+    prober.begin(reach);
+    const auto started = std::chrono::steady_clock::now();
+    prober.runEnded();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(750));
+    prober.runStarted();
+    EXPECT_TRUE(prober.poll(2500).empty());  // the old test has ended meanwhile
+    prober.runEnded();
 }
 
 struct SiteRootCase {
