@@ -34,6 +34,8 @@ struct LinkResult {
     std::uint32_t hresult = 0;     // failure reason code, 0 on success
     QString reason;                // short human reason: "HTTP 404", "timed out after 5 s"
     std::int64_t elapsedMs = 0;
+    QString finalUrl;              // the address last requested, after redirects
+    int redirects = 0;             // redirects followed
 };
 
 }  // namespace tarnwick

@@ -25,13 +25,19 @@ struct ProbeDone {
     ProbeResult result;
 };
 
+// What a run allows a prober at once.
+struct RunLimits {
+    int parallel = 64;  // probes under way
+    int perHost = 4;    // probes, and so connections, to one host:port
+};
+
 // Carries out many probes at once for a check run. Every member but wake() is called on the
 // run's thread only, between runStarted() and runEnded(); a prober serves one run at a time.
 class UrlProber {
 public:
     virtual ~UrlProber() = default;
 
-    virtual void runStarted() {}
+    virtual void runStarted(const RunLimits& limits) { (void)limits; }
     // Drops whatever is still under way.
     virtual void runEnded() {}
     virtual void begin(const ProbeJob& job) = 0;
