@@ -28,14 +28,14 @@ struct RunOptions {
 // The verdict on one entry.
 struct LinkResult {
     EntryId id = 0;
-    QString url;                   // the URL as snapshotted, to drop results for edited entries
-    std::int32_t status = Bad;     // Good or Bad
-    int httpStatus = 0;            // final HTTP status, 0 when none came
-    std::uint32_t hresult = 0;     // failure reason code, 0 on success
-    QString reason;                // short human reason: "HTTP 404", "timed out after 5 s"
+    QString url;                // the URL as snapshotted, to drop results for edited entries
+    std::int32_t status = Bad;  // Good or Bad
+    int httpStatus = 0;         // final HTTP status, 0 when none came
+    std::uint32_t hresult = 0;  // failure reason code, 0 on success
+    QString reason;             // short human reason: "HTTP 404", "timed out after 5 s"
     std::int64_t elapsedMs = 0;
-    QString finalUrl;              // the address last requested, after redirects
-    int redirects = 0;             // redirects followed
+    QString finalUrl;   // the address last requested, after redirects
+    int redirects = 0;  // redirects followed
 };
 
 }  // namespace tarnwick

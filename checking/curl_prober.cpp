@@ -39,7 +39,8 @@ void CurlProber::runStarted(const RunLimits& limits) {
     m_multi = curl_multi_init();
     if (m_multi) {
         // curl holds extra requests to a host back rather than opening more connections.
-        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(limits.perHost));
+        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS,
+                          static_cast<long>(limits.perHost));
         curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS,
                           static_cast<long>(std::max(16, limits.parallel * 2)));
         curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
@@ -98,7 +99,8 @@ void CurlProber::add(std::uint64_t token, Transfer transfer) {
                      reinterpret_cast<char*>(static_cast<std::uintptr_t>(token)));
     if (const CURLMcode code = m_multi ? curl_multi_add_handle(m_multi, easy) : CURLM_BAD_HANDLE;
         code != CURLM_OK) {
-        ProbeResult r = transfer.reach ? transfer.reach->finish(CURLE_FAILED_INIT) : NotStarted(code);
+        ProbeResult r =
+            transfer.reach ? transfer.reach->finish(CURLE_FAILED_INIT) : NotStarted(code);
         m_ready.push_back({token, std::move(r)});
         return;
     }

@@ -6,8 +6,8 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 

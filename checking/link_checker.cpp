@@ -103,14 +103,14 @@ bool LinkChecker::start(QList<RunItem> range, RunOptions options) {
     Worker* w = m_worker.get();
     try {
         m_worker->thread = std::thread([w, range = std::move(range), options]() mutable {
-            CheckRun run(std::move(range), options, *w->prober, *w, w->cancel, &w->stop,
-                         Batching{}, &w->hurry);
+            CheckRun run(std::move(range), options, *w->prober, *w, w->cancel, &w->stop, Batching{},
+                         &w->hurry);
             run.exec();
         });
     } catch (const std::system_error& e) {
         m_worker->running = false;
-        m_worker->startError =
-            QStringLiteral("no thread for the check could be made (%1)").arg(QString::fromLocal8Bit(e.what()));
+        m_worker->startError = QStringLiteral("no thread for the check could be made (%1)")
+                                   .arg(QString::fromLocal8Bit(e.what()));
         return false;
     }
     m_worker->startError.clear();

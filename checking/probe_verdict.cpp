@@ -106,9 +106,9 @@ ProbeResult FailureVerdict(const TransferFailure& f) {
             return Result(ERROR_TIMEOUT, TimedOutText(f.waitMs), true);
         case CURLE_COULDNT_CONNECT:
             if (f.proxyStatus != 0) {
-                return Result(ERROR_WINHTTP_CANNOT_CONNECT,
-                              QStringLiteral("proxy refused the tunnel (HTTP %1)").arg(f.proxyStatus),
-                              false);
+                return Result(
+                    ERROR_WINHTTP_CANNOT_CONNECT,
+                    QStringLiteral("proxy refused the tunnel (HTTP %1)").arg(f.proxyStatus), false);
             }
             return Result(ERROR_WINHTTP_CANNOT_CONNECT,
                           f.osErrno == ECONNREFUSED   ? QStringLiteral("connection refused")

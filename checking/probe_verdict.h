@@ -29,8 +29,8 @@ ProbeResult AnswerVerdict(int status, int retryAfterSeconds);
 struct TransferFailure {
     CURLcode code = CURLE_OK;
     long osErrno = 0;
-    long proxyStatus = 0;  // the proxy's answer to CONNECT, 0 when none
-    int status = 0;        // the status line seen before the failure, 0 when none
+    long proxyStatus = 0;    // the proxy's answer to CONNECT, 0 when none
+    int status = 0;          // the status line seen before the failure, 0 when none
     const char* error = "";  // curl's error text
     int waitMs = 0;
 };

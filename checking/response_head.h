@@ -13,9 +13,9 @@ namespace tarnwick {
 class ResponseHead {
 public:
     enum class Line {
-        Field,      // a status line or a header field; more follow
-        Interim,    // the blank line after a 1xx answer; the real answer follows
-        Final,      // the blank line after any other answer: its head is complete
+        Field,    // a status line or a header field; more follow
+        Interim,  // the blank line after a 1xx answer; the real answer follows
+        Final,    // the blank line after any other answer: its head is complete
     };
 
     Line feed(const char* data, std::size_t length);

@@ -158,7 +158,9 @@ int CheckCommand::start(const QStringList& arguments) {
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
     connect(m_checker.get(), &LinkChecker::finished, this, &CheckCommand::onFinished);
     m_clock.start();
-    m_checker->start(std::move(range), options);
+    if (!m_checker->start(std::move(range), options)) {
+        return fail(m_checker->startError());
+    }
     drawProgress(true);
     return -1;
 }
@@ -190,6 +192,8 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                            {QStringLiteral("http"), r.httpStatus},
                            {QStringLiteral("reason"), r.reason},
                            {QStringLiteral("ms"), static_cast<qint64>(r.elapsedMs)},
+                           {QStringLiteral("final_url"), r.finalUrl},
+                           {QStringLiteral("redirects"), r.redirects},
                        }});
         } else if (!m_quiet) {
             clearProgress();

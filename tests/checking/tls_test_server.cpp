@@ -56,8 +56,8 @@ std::string Pem(X509* cert) {
 
 }  // namespace
 
-TlsTestServer::TlsTestServer(std::chrono::milliseconds lifetime)
-    : m_deadline(Clock::now() + lifetime) {
+TlsTestServer::TlsTestServer(bool keepOpen, std::chrono::milliseconds lifetime)
+    : m_keepOpen(keepOpen), m_deadline(Clock::now() + lifetime) {
     EVP_PKEY* caKey = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
     EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
     X509* ca = NewCertificate(caKey, 1, "Tarnwick Test CA");
@@ -169,10 +169,11 @@ void TlsTestServer::serve(int fd) {
         if (SSL_session_reused(ssl)) {
             ++m_resumed;
         }
-        static const std::string ok =
-            "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Type: text/plain\r\n\r\nok";
+        const std::string ok = std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n") +
+                               (m_keepOpen ? "" : "Connection: close\r\n") + "\r\nok";
         std::string in;
-        while (!m_stop && Clock::now() < m_deadline) {
+        bool open = true;
+        while (open && !m_stop && Clock::now() < m_deadline) {
             char buffer[4096];
             const int n = SSL_read(ssl, buffer, sizeof buffer);
             if (n <= 0) {
@@ -188,6 +189,11 @@ void TlsTestServer::serve(int fd) {
                 in.erase(0, end + 4);
                 ++m_requests;
                 SSL_write(ssl, ok.data(), static_cast<int>(ok.size()));
+                if (!m_keepOpen) {
+                    SSL_shutdown(ssl);
+                    open = false;
+                    break;
+                }
             }
         }
     }

@@ -13,11 +13,13 @@ namespace tarnwick::testing {
 
 // A private certificate authority and an HTTPS server on 127.0.0.1 whose certificate it
 // signs, as a company's own CA would. Each connection is served on its own thread and kept
-// open for further requests; every request gets 200 with a short body. It stops when
-// destroyed, or by itself once `lifetime` has passed.
+// open for further requests (or closed after one answer, `keepOpen` false); every request
+// gets 200 with a short body. It stops when destroyed, or by itself once `lifetime` has
+// passed.
 class TlsTestServer {
 public:
-    explicit TlsTestServer(std::chrono::milliseconds lifetime = std::chrono::seconds(30));
+    explicit TlsTestServer(bool keepOpen = true,
+                           std::chrono::milliseconds lifetime = std::chrono::seconds(30));
     ~TlsTestServer();
     TlsTestServer(const TlsTestServer&) = delete;
     TlsTestServer& operator=(const TlsTestServer&) = delete;
@@ -40,6 +42,7 @@ private:
     void acceptLoop();
     void serve(int fd);
 
+    bool m_keepOpen = true;
     SSL_CTX* m_ctx = nullptr;
     std::string m_caPem;
     std::string m_caHashName;

@@ -28,8 +28,8 @@ bool UnderTest(const std::string& name) {
     if (!n.empty() && n.back() == '.') {
         n.pop_back();
     }
-    return n.size() > suffix.size() && strcasecmp(n.c_str() + n.size() - suffix.size(),
-                                                  suffix.c_str()) == 0;
+    return n.size() > suffix.size() &&
+           strcasecmp(n.c_str() + n.size() - suffix.size(), suffix.c_str()) == 0;
 }
 
 }  // namespace
