@@ -33,9 +33,11 @@ CurlProber::~CurlProber() {
 void CurlProber::runStarted(const RunLimits& limits) {
     runEnded();
     EnsureCurlInitialised();
-    m_setup = m_fixedSetup.value_or(ProbeSetup{TrustFromEnvironment(), DefaultIdentity(), nullptr});
+    m_setup = m_fixedSetup.value_or(ProbeSetup{TrustFromEnvironment(), DefaultIdentity()});
     m_share = std::make_unique<CurlShare>();
     m_setup.share = m_share->handle();
+    m_store = std::make_unique<TrustStore>(m_setup.trust);
+    m_setup.store = m_store.get();
     m_multi = curl_multi_init();
     if (m_multi) {
         // curl holds extra requests to a host back rather than opening more connections.
@@ -68,7 +70,9 @@ void CurlProber::runEnded() {
         m_multi = nullptr;
     }
     m_share.reset();
+    m_store.reset();
     m_setup.share = nullptr;
+    m_setup.store = nullptr;
 }
 
 void CurlProber::begin(const ProbeJob& job) {

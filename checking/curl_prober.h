@@ -45,6 +45,7 @@ private:
     std::optional<ProbeSetup> m_fixedSetup;
     ProbeSetup m_setup;  // of the run under way
     std::unique_ptr<CurlShare> m_share;
+    std::unique_ptr<TrustStore> m_store;
     CURLM* m_multi = nullptr;
     std::unordered_map<std::uint64_t, Transfer> m_transfers;
     std::vector<ProbeDone> m_ready;  // answered without a transfer

@@ -63,7 +63,7 @@ ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& s
     }
     setTarget(m_url, waitMs);
     CommonOptions(m_easy, setup);
-    ApplyTrust(m_easy, setup.trust);
+    ApplyTrust(m_easy, setup);
     curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

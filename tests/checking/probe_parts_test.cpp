@@ -125,23 +125,20 @@ TEST(TrustFromEnvironment, ReadsTheVariablesAsCurlDoes) {
         std::map<std::string, QByteArray> variables;
         QByteArray caFile;
         QByteArray caDir;
-        bool keepDefaultDir;
     };
     const std::vector<Case> cases = {
-        {"none: the default bundle alone", {}, "", "", false},
+        {"none: libcurl's defaults", {}, "", ""},
         {"CURL_CA_BUNDLE wins",
          {{"CURL_CA_BUNDLE", "/a.pem"}, {"SSL_CERT_FILE", "/b.pem"}, {"SSL_CERT_DIR", "/c"}},
          "/a.pem",
-         "",
-         true},
-        {"SSL_CERT_FILE", {{"SSL_CERT_FILE", "/b.pem"}}, "/b.pem", "", true},
-        {"SSL_CERT_DIR", {{"SSL_CERT_DIR", "/c"}}, "", "/c", false},
+         ""},
+        {"SSL_CERT_FILE", {{"SSL_CERT_FILE", "/b.pem"}}, "/b.pem", ""},
+        {"SSL_CERT_DIR", {{"SSL_CERT_DIR", "/c"}}, "", "/c"},
         {"both OpenSSL variables",
          {{"SSL_CERT_FILE", "/b.pem"}, {"SSL_CERT_DIR", "/c"}},
          "/b.pem",
-         "/c",
-         false},
-        {"an empty variable is none", {{"CURL_CA_BUNDLE", ""}}, "", "", false},
+         "/c"},
+        {"an empty variable is none", {{"CURL_CA_BUNDLE", ""}}, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +148,6 @@ TEST(TrustFromEnvironment, ReadsTheVariablesAsCurlDoes) {
         });
         EXPECT_EQ(t.caFile, c.caFile);
         EXPECT_EQ(t.caDir, c.caDir);
-        EXPECT_EQ(t.keepDefaultDir, c.keepDefaultDir);
     }
 }
 

@@ -282,8 +282,9 @@ TEST_F(TlsTrust, APrivateCaIsTrustedOnlyWhereItIsNamed) {
     };
     const std::vector<Case> cases = {
         {"the system's store alone", TrustSettings{}, Bad},
-        {"a certificates file", TrustSettings{path("ca.pem"), {}, true}, Good},
-        {"a certificates folder", TrustSettings{{}, path("certs"), false}, Good},
+        {"a certificates file", TrustSettings{path("ca.pem"), {}}, Good},
+        {"a certificates folder", TrustSettings{{}, path("certs")}, Good},
+        {"a certificates file that is not there", TrustSettings{path("none.pem"), {}}, Bad},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,13 +293,15 @@ TEST_F(TlsTrust, APrivateCaIsTrustedOnlyWhereItIsNamed) {
         ASSERT_EQ(f.sink.all.size(), 1);
         EXPECT_EQ(f.sink.all[0].status, c.status) << f.sink.all[0].reason.toStdString();
         if (c.status == Bad) {
-            EXPECT_EQ(f.sink.all[0].reason, QStringLiteral("TLS certificate problem"));
+            EXPECT_TRUE(f.sink.all[0].reason == QStringLiteral("TLS certificate problem") ||
+                        f.sink.all[0].reason == QStringLiteral("TLS handshake failed"))
+                << f.sink.all[0].reason.toStdString();
         }
     }
 }
 
 TEST_F(TlsTrust, ManyLinksOnOneHostShareConnections) {
-    CurlProber prober(setup(TrustSettings{path("ca.pem"), {}, true}));
+    CurlProber prober(setup(TrustSettings{path("ca.pem"), {}}));
     std::vector<std::pair<QString, int>> entries;
     for (int i = 0; i < 40; ++i) {
         entries.push_back({Q(m_server.url("/p" + std::to_string(i))), 1});
@@ -319,7 +322,7 @@ TEST(TlsSessions, ASecondConnectionToAHostResumesTheSession) {
     ca.write(QByteArray::fromStdString(server.caPem()));
     ca.close();
     ProbeSetup s;
-    s.trust = TrustSettings{ca.fileName().toUtf8(), {}, true};
+    s.trust = TrustSettings{ca.fileName().toUtf8(), {}};
     s.identity = DefaultIdentity();
     CurlProber prober(s);
     std::vector<std::pair<QString, int>> entries;
