@@ -45,6 +45,7 @@ void CheckRun::exec() {
     RunLimits limits;
     limits.parallel = m_parallel;
     limits.perHost = std::max(1, m_options.perHost);
+    limits.workers = std::max(0, m_options.workers);
     m_prober.runStarted(limits);
     bool idle = false;  // the last wake-up brought nothing
     for (;;) {

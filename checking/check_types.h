@@ -23,6 +23,7 @@ struct RunOptions {
     int waitMs = 5000;   // nWait: the whole probe of one URL ends within this
     int parallel = 64;   // probes at once; 1 gives the one-after-another run
     int perHost = 4;     // probes at once to one host
+    int workers = 0;     // threads the probes are spread over; 0: as the machine allows
 };
 
 // The verdict on one entry.

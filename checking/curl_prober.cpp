@@ -34,10 +34,15 @@ void CurlProber::runStarted(const RunLimits& limits) {
     runEnded();
     EnsureCurlInitialised();
     m_setup = m_fixedSetup.value_or(ProbeSetup{TrustFromEnvironment(), DefaultIdentity()});
-    m_share = std::make_unique<CurlShare>();
-    m_setup.share = m_share->handle();
-    m_store = std::make_unique<TrustStore>(m_setup.trust);
-    m_setup.store = m_store.get();
+    // A share and a store handed in (by the workers' owner) are used as they are.
+    if (!m_setup.share) {
+        m_share = std::make_unique<CurlShare>();
+        m_setup.share = m_share->handle();
+    }
+    if (!m_setup.store) {
+        m_store = std::make_unique<TrustStore>(m_setup.trust);
+        m_setup.store = m_store.get();
+    }
     m_multi = curl_multi_init();
     if (m_multi) {
         // curl holds extra requests to a host back rather than opening more connections.
@@ -71,8 +76,7 @@ void CurlProber::runEnded() {
     }
     m_share.reset();
     m_store.reset();
-    m_setup.share = nullptr;
-    m_setup.store = nullptr;
+    m_setup = ProbeSetup{};
 }
 
 void CurlProber::begin(const ProbeJob& job) {

@@ -1,7 +1,7 @@
 #include "link_checker.h"
 
 #include "check_run.h"
-#include "curl_prober.h"
+#include "parallel_prober.h"
 
 #include <QMetaObject>
 
@@ -74,7 +74,7 @@ LinkChecker::LinkChecker(std::shared_ptr<UrlProber> prober, QObject* parent)
     : QObject(parent), m_worker(std::make_unique<Worker>(this)) {
     qRegisterMetaType<LinkResult>();
     qRegisterMetaType<QList<LinkResult>>();
-    m_worker->prober = prober ? std::move(prober) : std::make_shared<CurlProber>();
+    m_worker->prober = prober ? std::move(prober) : std::make_shared<ParallelProber>();
 }
 
 LinkChecker::~LinkChecker() {

@@ -147,7 +147,7 @@ RequestIdentity DefaultIdentity() {
     return id;
 }
 
-CurlShare::CurlShare() {
+CurlShare::CurlShare(bool connections) {
     m_share = curl_share_init();
     if (!m_share) {
         return;
@@ -155,9 +155,10 @@ CurlShare::CurlShare() {
     curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &CurlShare::Lock);
     curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &CurlShare::Unlock);
     curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
-    for (const curl_lock_data data :
-         {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT}) {
-        curl_share_setopt(m_share, CURLSHOPT_SHARE, data);
+    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    if (connections) {
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     }
 }
 

@@ -65,7 +65,8 @@ RequestIdentity DefaultIdentity();
 // Cookies are never shared: each probe keeps its own. Safe for use from several threads.
 class CurlShare {
 public:
-    CurlShare();
+    // `connections`: kept-open connections too, for handles driven by one thread only.
+    explicit CurlShare(bool connections = true);
     ~CurlShare();
     CurlShare(const CurlShare&) = delete;
     CurlShare& operator=(const CurlShare&) = delete;

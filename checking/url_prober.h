@@ -29,6 +29,7 @@ struct ProbeDone {
 struct RunLimits {
     int parallel = 64;  // probes under way
     int perHost = 4;    // probes, and so connections, to one host:port
+    int workers = 0;    // threads to spread the probes over; 0: as the machine allows
 };
 
 // Carries out many probes at once for a check run. Every member but wake() is called on the

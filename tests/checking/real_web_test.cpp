@@ -5,6 +5,7 @@
 #include "curl_prober.h"
 #include "http_test_server.h"
 #include "link_checker.h"
+#include "parallel_prober.h"
 #include "run_helpers.h"
 #include "test_resolver.h"
 #include "tls_test_server.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <thread>
 
 namespace tarnwick {
 namespace {
@@ -333,6 +336,70 @@ TEST(TlsSessions, ASecondConnectionToAHostResumesTheSession) {
     EXPECT_EQ(f.sink.text, CompletionText(5, 0));
     EXPECT_EQ(server.handshakes(), 5);
     EXPECT_EQ(server.resumed(), 4);
+}
+
+TEST(SeveralWorkers, KeepThePerHostCapAndOneRequestPerUrl) {
+    std::vector<std::unique_ptr<HttpTestServer>> servers;
+    std::vector<std::pair<QString, int>> entries;
+    Reply slow = Status(200);
+    slow.delayMs = 20;
+    for (int s = 0; s < 3; ++s) {
+        servers.push_back(std::make_unique<HttpTestServer>());
+        ASSERT_TRUE(servers.back()->listening());
+        servers.back()->route("*", {slow});
+        for (int i = 0; i < 30; ++i) {
+            entries.push_back({Q(servers.back()->url("/p" + std::to_string(i))), 1});
+        }
+        entries.push_back({Q(servers.back()->url("/p0")), 1});  // the same URL again
+    }
+    ParallelProber prober;
+    RecordingSink sink;
+    std::atomic<bool> cancel{false};
+    RunOptions options = Options(5000, 32, 2);
+    options.workers = 4;
+    CheckRun run(Items(entries), options, prober, sink, cancel);
+    run.exec();
+    EXPECT_EQ(sink.text, CompletionText(93, 0));
+    for (const auto& server : servers) {
+        EXPECT_EQ(server->totalRequests(), 30);
+        EXPECT_EQ(server->requests("/p0"), 1);
+        EXPECT_LE(server->maxConcurrent(), 2);
+        EXPECT_LE(server->connections(), 2);
+    }
+}
+
+TEST(SeveralWorkers, CancellingEndsTheRunWithoutWaitingForProbes) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    Reply stalled = Status(200);
+    stalled.delayMs = 10000;
+    server.route("*", {stalled});
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < 20; ++i) {
+        entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
+    }
+    entries.push_back({QStringLiteral("http://hang-w.test/x"), 1});
+    ParallelProber prober;
+    RecordingSink sink;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> hurry{false};
+    RunOptions options = Options(15000, 8, 4);
+    options.workers = 3;
+    CheckRun run(Items(entries), options, prober, sink, cancel, nullptr, Batching{}, &hurry);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        hurry = true;
+        cancel = true;
+        prober.wake();
+    });
+    const auto started = Clock::now();
+    run.exec();
+    const auto took = Clock::now() - started;
+    canceller.join();
+    EXPECT_TRUE(sink.cancelled);
+    EXPECT_EQ(sink.text, CancelText(21));
+    EXPECT_TRUE(sink.all.isEmpty());
+    EXPECT_LT(took, std::chrono::seconds(3));
 }
 
 }  // namespace

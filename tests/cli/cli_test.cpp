@@ -258,7 +258,7 @@ TEST_F(CliTest, HelpAndVersionExitZero) {
     const Outcome help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--all", "--dry-run", "--format", "--parallel", "--per-host",
-                               "--timeout", "--quiet", "LISTFILE"}) {
+                               "--workers", "--timeout", "--quiet", "LISTFILE"}) {
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
     }
     EXPECT_EQ(m_server.totalRequests(), 0);
