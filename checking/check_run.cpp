@@ -104,7 +104,7 @@ void CheckRun::exec() {
 // how many probes began.
 int CheckRun::fill() {
     int started = 0;
-    while (m_inFlight.size() < m_parallel) {
+    while (hasRoom()) {
         if (stopped() || !somethingLeft()) {
             break;
         }
@@ -254,6 +254,13 @@ void CheckRun::finalize(int group, const ProbeResult& verdict, bool good) {
     }
 }
 
+// Probes that wait for a name lookup do not count against the limit (a lookup that hangs
+// holds no one back), but at most three times the limit are under way in all.
+bool CheckRun::hasRoom() const {
+    const int waiting = std::clamp(m_prober.waitingForNames(), 0, 3 * m_parallel);
+    return m_inFlight.size() < m_parallel + waiting;
+}
+
 // Sleeps until the next report or queued probe is due (a queued probe only while there is
 // room for it), at most a second.
 int CheckRun::nextTimeoutMs() const {
@@ -262,7 +269,7 @@ int CheckRun::nextTimeoutMs() const {
     if (const auto due = m_reports.nextDue()) {
         until = std::min(until, *due);
     }
-    if (!m_cancelled && m_inFlight.size() < m_parallel) {
+    if (!m_cancelled && hasRoom()) {
         if (const auto due = m_queue.nextDue()) {
             until = std::min(until, *due);
         }

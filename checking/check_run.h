@@ -85,6 +85,7 @@ private:
     void afterFailure(int group);
     void finalize(int group, const ProbeResult& verdict, bool good);
     int nextTimeoutMs() const;
+    bool hasRoom() const;
 
     QList<RunItem> m_range;
     RunOptions m_options;

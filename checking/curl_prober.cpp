@@ -24,6 +24,10 @@ CURL* CurlProber::Transfer::handle() const {
     return probe ? probe->handle() : reach->handle();
 }
 
+bool CurlProber::Transfer::waitingForName() const {
+    return probe ? probe->waitingForName() : reach->waitingForName();
+}
+
 CurlProber::CurlProber(std::optional<ProbeSetup> setup) : m_fixedSetup(std::move(setup)) {}
 
 CurlProber::~CurlProber() {
@@ -70,6 +74,7 @@ void CurlProber::runEnded() {
     // The easy handles go first: the share cannot be cleaned up while one still uses it. A
     // lookup still under way is left to finish on its own thread.
     m_transfers.clear();
+    m_waitingForNames = 0;
     if (m_multi) {
         curl_multi_cleanup(m_multi);
         m_multi = nullptr;
@@ -167,6 +172,11 @@ void CurlProber::collect(std::vector<ProbeDone>& done) {
         }
         m_transfers.erase(it);
     }
+    int waiting = 0;
+    for (const auto& [token, transfer] : m_transfers) {
+        waiting += transfer.waitingForName() ? 1 : 0;
+    }
+    m_waitingForNames = waiting;
 }
 
 void CurlProber::wake() {

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,12 +33,14 @@ public:
     void begin(const ProbeJob& job) override;
     std::vector<ProbeDone> poll(int timeoutMs) override;
     void wake() override;
+    int waitingForNames() const override { return m_waitingForNames.load(); }
 
 private:
     struct Transfer {
         std::unique_ptr<ProbeTransfer> probe;
         std::unique_ptr<ReachTransfer> reach;
         CURL* handle() const;
+        bool waitingForName() const;
     };
     void add(std::uint64_t token, Transfer transfer);
     void collect(std::vector<ProbeDone>& done);
@@ -49,6 +52,8 @@ private:
     CURLM* m_multi = nullptr;
     std::unordered_map<std::uint64_t, Transfer> m_transfers;
     std::vector<ProbeDone> m_ready;  // answered without a transfer
+    // Read by the workers' owner on another thread.
+    std::atomic<int> m_waitingForNames{0};
     std::mutex m_wakeMutex;
     CURLM* m_wakeTarget = nullptr;  // guarded by m_wakeMutex
 };

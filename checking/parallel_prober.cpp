@@ -143,6 +143,14 @@ std::vector<ProbeDone> ParallelProber::poll(int timeoutMs) {
     return done;
 }
 
+int ParallelProber::waitingForNames() const {
+    int waiting = 0;
+    for (const auto& w : m_workers) {
+        waiting += w->prober->waitingForNames();
+    }
+    return waiting;
+}
+
 void ParallelProber::wake() {
     {
         std::lock_guard lock(m_mutex);

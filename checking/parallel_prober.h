@@ -37,6 +37,7 @@ public:
     void begin(const ProbeJob& job) override;
     std::vector<ProbeDone> poll(int timeoutMs) override;
     void wake() override;
+    int waitingForNames() const override;
 
 private:
     struct Worker {

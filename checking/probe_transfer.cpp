@@ -44,6 +44,25 @@ void CommonOptions(CURL* easy, const ProbeSetup& setup) {
 
 }  // namespace
 
+void LookupWatch::attach(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_FUNCTION, &LookupWatch::OnResolverStart);
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_DATA, this);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &LookupWatch::OnSocket);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
+}
+
+int LookupWatch::OnResolverStart(void*, void*, void* self) {
+    auto* watch = static_cast<LookupWatch*>(self);
+    watch->m_started = true;
+    watch->m_socketMade = false;
+    return 0;
+}
+
+int LookupWatch::OnSocket(void* self, curl_socket_t, curlsocktype) {
+    static_cast<LookupWatch*>(self)->m_socketMade = true;
+    return CURL_SOCKOPT_OK;
+}
+
 void EnsureCurlInitialised() {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)initialised;
@@ -63,6 +82,7 @@ ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& s
     }
     setTarget(m_url, waitMs);
     CommonOptions(m_easy, setup);
+    m_lookup.attach(m_easy);
     ApplyTrust(m_easy, setup);
     curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -221,6 +241,7 @@ ReachTransfer::ReachTransfer(const QString& host, int port, int waitMs, const Pr
     }
     const long wait = waitMs > 0 ? waitMs : 1;
     CommonOptions(m_easy, setup);
+    m_lookup.attach(m_easy);
     curl_easy_setopt(m_easy, CURLOPT_URL, m_url.constData());
     curl_easy_setopt(m_easy, CURLOPT_CONNECT_ONLY, 1L);
     // A plain TCP connection to the host itself: no proxy, no connection kept from a probe.

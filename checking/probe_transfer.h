@@ -17,6 +17,21 @@ namespace tarnwick {
 // Initialises libcurl once per process, before the first handle.
 void EnsureCurlInitialised();
 
+// Whether a transfer still waits for a name lookup: one began and no socket was made since.
+// A lookup of a cached name, or a request on a kept-open connection, starts none.
+class LookupWatch {
+public:
+    void attach(CURL* easy);
+    bool waiting() const { return m_started && !m_socketMade; }
+
+private:
+    static int OnResolverStart(void* resolver, void* reserved, void* self);
+    static int OnSocket(void* self, curl_socket_t socket, curlsocktype purpose);
+
+    bool m_started = false;
+    bool m_socketMade = false;
+};
+
 // One GET of one URL on a curl easy handle, set up the way every probe sends it: the
 // headers of a browser-compatible client, compressed answers accepted, a cookie engine of
 // its own (cookies set along its redirects go with its next hops and nowhere else), and the
@@ -40,6 +55,7 @@ public:
     bool followRedirect(CURLcode code);
     // The verdict once the transfer has ended with `code`.
     ProbeResult finish(CURLcode code);
+    bool waitingForName() const { return m_lookup.waiting(); }
 
 private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
@@ -64,6 +80,7 @@ private:
     bool m_headDone = false;
     std::int64_t m_bodyLeft = 0;
     char m_error[CURL_ERROR_SIZE] = {};
+    LookupWatch m_lookup;
 };
 
 // A connection test of a site root through curl (connect only, nothing sent, no proxy),
@@ -77,9 +94,11 @@ public:
 
     CURL* handle() const { return m_easy; }
     ProbeResult finish(CURLcode code) const;
+    bool waitingForName() const { return m_lookup.waiting(); }
 
 private:
     CURL* m_easy = nullptr;
+    LookupWatch m_lookup;
     QByteArray m_url;
     std::chrono::steady_clock::time_point m_started;
 };

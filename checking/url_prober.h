@@ -46,6 +46,9 @@ public:
     virtual std::vector<ProbeDone> poll(int timeoutMs) = 0;
     // Any thread: makes a poll under way return soon.
     virtual void wake() = 0;
+    // Jobs under way that still wait for a name lookup, as last seen; the run does not count
+    // them against its limit of probes at once, so that lookups that hang hold no one back.
+    virtual int waitingForNames() const { return 0; }
 };
 
 }  // namespace tarnwick

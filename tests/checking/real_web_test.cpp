@@ -174,6 +174,32 @@ TEST(RealWeb, AHangingNameLookupCostsOnlyItsOwnLink) {
     EXPECT_LT(f.seconds, 10.0);
 }
 
+TEST(RealWeb, LinksWithHangingLookupsHoldNoOneBack) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    Reply quick = Status(200);
+    quick.delayMs = 20;
+    server.route("*", {quick});
+    std::vector<std::pair<QString, int>> entries;
+    // More hanging names than probes at once, ahead of the others in the list.
+    for (int i = 0; i < 12; ++i) {
+        entries.push_back({QStringLiteral("http://hang-h%1.test/x").arg(i), 1});
+    }
+    for (int i = 0; i < 40; ++i) {
+        entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
+    }
+    const Finished f = RunEngine(Items(entries), Options(4000, 8, 4));
+    EXPECT_EQ(f.sink.text, CompletionText(52, 12));
+    // Every other link had its verdict before the first lookup was given up.
+    ASSERT_EQ(f.sink.all.size(), 52);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(f.sink.all[i].status, Good) << f.sink.all[i].url.toStdString();
+    }
+    for (int i = 40; i < 52; ++i) {
+        EXPECT_EQ(f.sink.all[i].reason, QStringLiteral("name lookup timed out"));
+    }
+}
+
 TEST(RealWeb, ClosingTheCheckerDoesNotWaitForHangingLookups) {
     auto checker = std::make_unique<LinkChecker>();
     QList<RunItem> items;
