@@ -3,9 +3,9 @@
 #include "check_run.h"
 #include "parallel_prober.h"
 
-#include <QMetaObject>
-
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -33,9 +33,21 @@ QList<LinkResult> Detached(const QList<LinkResult>& results) {
 
 }  // namespace
 
-// The run's thread hands its reports to the checker's thread as queued calls, which arrive
-// in the order they were made; there they are emitted, so a receiver on that thread gets
-// them directly and isRunning() is false by the time `finished` arrives.
+// What a run reports, waiting to be emitted on the checker's thread.
+struct Report {
+    enum class Kind { Progress, Results, Finished };
+    Kind kind = Kind::Progress;
+    QString text;
+    QList<LinkResult> results;
+    bool beep = false;
+    bool cancelled = false;
+};
+
+// The run's thread queues its reports under a mutex and signals the checker's thread with a
+// queued signal that carries nothing; there they are taken and emitted in order, so a
+// receiver on that thread gets them directly and isRunning() is false by the time
+// `finished` arrives. The reports themselves never travel inside Qt's event, where
+// ThreadSanitizer could not see how they are handed over.
 class LinkChecker::Worker final : public CheckSink {
 public:
     explicit Worker(LinkChecker* owner) : checker(owner) {}
@@ -50,24 +62,49 @@ public:
     QString startError;
 
     void progress(const QString& text) override {
-        QMetaObject::invokeMethod(
-            checker, [c = checker, t = Detached(text)] { Q_EMIT c->progress(t); },
-            Qt::QueuedConnection);
+        post(Report{Report::Kind::Progress, Detached(text), {}, false, false});
     }
     void results(const QList<LinkResult>& batch) override {
-        QMetaObject::invokeMethod(
-            checker, [c = checker, b = Detached(batch)] { Q_EMIT c->resultsReady(b); },
-            Qt::QueuedConnection);
+        post(Report{Report::Kind::Results, {}, Detached(batch), false, false});
     }
     void finished(const QString& text, bool beep, bool cancelled) override {
-        QMetaObject::invokeMethod(
-            checker,
-            [c = checker, w = this, t = Detached(text), beep, cancelled] {
-                w->running = false;
-                Q_EMIT c->finished(t, beep, cancelled);
-            },
-            Qt::QueuedConnection);
+        post(Report{Report::Kind::Finished, Detached(text), {}, beep, cancelled});
     }
+
+    // On the checker's thread.
+    void deliver() {
+        std::deque<Report> taken;
+        {
+            std::lock_guard lock(m_mutex);
+            taken.swap(m_reports);
+        }
+        for (const Report& r : taken) {
+            switch (r.kind) {
+                case Report::Kind::Progress:
+                    Q_EMIT checker->progress(r.text);
+                    break;
+                case Report::Kind::Results:
+                    Q_EMIT checker->resultsReady(r.results);
+                    break;
+                case Report::Kind::Finished:
+                    running = false;
+                    Q_EMIT checker->finished(r.text, r.beep, r.cancelled);
+                    break;
+            }
+        }
+    }
+
+private:
+    void post(Report report) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_reports.push_back(std::move(report));
+        }
+        Q_EMIT checker->reportsWaiting(QPrivateSignal());
+    }
+
+    std::mutex m_mutex;
+    std::deque<Report> m_reports;  // guarded by m_mutex
 };
 
 LinkChecker::LinkChecker(std::shared_ptr<UrlProber> prober, QObject* parent)
@@ -75,6 +112,9 @@ LinkChecker::LinkChecker(std::shared_ptr<UrlProber> prober, QObject* parent)
     qRegisterMetaType<LinkResult>();
     qRegisterMetaType<QList<LinkResult>>();
     m_worker->prober = prober ? std::move(prober) : std::make_shared<ParallelProber>();
+    connect(
+        this, &LinkChecker::reportsWaiting, this, [this] { m_worker->deliver(); },
+        Qt::QueuedConnection);
 }
 
 LinkChecker::~LinkChecker() {

@@ -42,6 +42,8 @@ Q_SIGNALS:
     // The completion or the cancel text; `beep` when a completed run probed nothing.
     // Emitted once, after the last resultsReady of the run.
     void finished(const QString& text, bool beep, bool cancelled);
+    // From the run's thread: reports wait to be emitted (queued to this object's thread).
+    void reportsWaiting(QPrivateSignal);
 
 private:
     class Worker;

@@ -85,6 +85,11 @@ protected:
         while (!out.contains("Good") && p.waitForReadyRead(5000)) {
             out += p.readAllStandardOutput();
         }
+        if (!out.contains("Good")) {
+            p.waitForFinished(5000);
+            std::fprintf(stderr, "OUT %s\nERR %s\n", out.constData(),
+                         p.readAllStandardError().constData());
+        }
         return out.contains("Good");
     }
 
