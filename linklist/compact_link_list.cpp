@@ -1,5 +1,7 @@
 #include "compact_link_list.h"
 
+#include "text_encoding.h"
+
 namespace tarnwick {
 
 QByteArrayView CompactLinkList::urlUtf8(qsizetype index) const {
@@ -7,6 +9,10 @@ QByteArrayView CompactLinkList::urlUtf8(qsizetype index) const {
     const qsizetype end =
         index + 1 < m_entries.size() ? m_entries.at(index + 1).urlBegin : m_urls.size();
     return QByteArrayView(m_urls.constData() + begin, end - begin);
+}
+
+QString CompactLinkList::url(qsizetype index) const {
+    return FileTextDecoder(FileTextDecoder::Encoding::Utf8).decode(urlUtf8(index));
 }
 
 void CompactLinkList::setSelected(qsizetype index, std::int32_t selected) {

@@ -22,7 +22,8 @@ public:
 
     // The URL's bytes, valid until the list next changes.
     QByteArrayView urlUtf8(qsizetype index) const;
-    QString url(qsizetype index) const { return QString::fromUtf8(urlUtf8(index)); }
+    // The URL as the window's list holds it (a leading U+FEFF is kept, as in a file).
+    QString url(qsizetype index) const;
     std::int32_t status(qsizetype index) const { return m_entries.at(index).status; }
     std::int32_t selected(qsizetype index) const { return m_entries.at(index).selected; }
     void setStatus(qsizetype index, std::int32_t status) { m_entries[index].status = status; }
