@@ -12,7 +12,7 @@ The server listens on 127.0.0.1 only and stops when the script ends, or after --
 seconds at the latest; each checker run is cut off after 120 s.
 
 Usage: bench/big_list_check.py [--checker build/bench/bin/tarnwick-check] [--entries N]
-                               [--runs N] [--line-ends crlf|lf] [--keep DIR]
+                               [--runs N] [--line-ends crlf|lf] [--windows-1252] [--keep DIR]
 """
 import argparse
 import http.server
@@ -50,7 +50,7 @@ class Ok(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def make_list(entries, ticked_url, line_end, seed=20261222):
+def make_list(entries, ticked_url, line_end, windows1252, seed=20261222):
     """The file's bytes and the index of the ticked line."""
     rng = random.Random(seed)
     hosts = []
@@ -69,15 +69,20 @@ def make_list(entries, ticked_url, line_end, seed=20261222):
             path += "/" + rng.choice(WORDS) + ("-" + rng.choice(WORDS) if rng.random() < 0.3
                                                else str(rng.randint(0, 99999)))
         url = rng.choice(("http://", "https://")) + rng.choice(hosts) + path[:length]
+        if windows1252 and i % 10 == 0:
+            url += "/caf\u00e9"
         status = rng.choices((3, 4, 5), weights=(50, 20, 30))[0]
         lines.append(" 0 | %d | %s" % (status, url))
     end = "\r\n" if line_end == "crlf" else "\n"
-    return (end.join(lines) + end).encode("ascii"), ticked
+    return (end.join(lines) + end).encode("cp1252" if windows1252 else "ascii"), ticked
 
 
-def expected_after(lines_crlf, ticked):
-    """What the writer leaves: every line with CR LF, the ticked one Good."""
-    lines = lines_crlf.split(b"\r\n")
+def expected_after(original, line_end, windows1252, ticked):
+    """What the writer leaves: UTF-8, every line with CR LF, the ticked one Good."""
+    text = original.decode("cp1252" if windows1252 else "ascii")
+    if line_end == "lf":
+        text = text.replace("\n", "\r\n")
+    lines = text.encode("utf-8").split(b"\r\n")
     lines[ticked] = lines[ticked].replace(b" 1 | 5 | ", b" 1 | 3 | ", 1)
     return b"\r\n".join(lines)
 
@@ -103,6 +108,8 @@ def main():
     parser.add_argument("--entries", type=int, default=1000000)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--line-ends", choices=("crlf", "lf"), default="crlf")
+    parser.add_argument("--windows-1252", action="store_true",
+                        help="one URL in ten with an e-acute in Windows-1252")
     parser.add_argument("--lifetime", type=int, default=900)
     parser.add_argument("--keep", help="folder for the list files (default: a temporary one)")
     args = parser.parse_args()
@@ -121,16 +128,16 @@ def main():
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"),
                XDG_DATA_HOME=os.path.join(folder, "data"))
     try:
-        original, ticked = make_list(args.entries, url, args.line_ends)
-        crlf = original if args.line_ends == "crlf" else original.replace(b"\n", b"\r\n")
-        expected = expected_after(crlf, ticked)
+        original, ticked = make_list(args.entries, url, args.line_ends, args.windows_1252)
+        expected = expected_after(original, args.line_ends, args.windows_1252, ticked)
         pristine = os.path.join(folder, "pristine.txt")
         with open(pristine, "wb") as f:
             f.write(original)
         size_mb = len(original) / 1048576.0
         print("checker %s" % args.checker)
-        print("list: %d entries, %.1f MB (%s line ends), one ticked: %s"
-              % (args.entries, size_mb, args.line_ends, url))
+        print("list: %d entries, %.1f MB (%s line ends, %s), one ticked: %s"
+              % (args.entries, size_mb, args.line_ends,
+                 "Windows-1252" if args.windows_1252 else "ASCII", url))
         walls, peaks, cpus = [], [], []
         for k in range(args.runs):
             work = os.path.join(folder, "list.txt")

@@ -4,6 +4,7 @@
 #include "text_encoding.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tarnwick {
 
@@ -12,12 +13,17 @@ namespace {
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 
 // Reads a list file handed in over consecutive calls, line by line, into the compact form.
-// Each URL's bytes are kept as they stand; whether they are UTF-8 is known only once the
-// whole file has been seen, so a file that turns out not to be is re-read from Windows-1252
-// at the end.
+// Whether a file is UTF-8 is known only once all of it has been seen. Unless the caller knows
+// already, the reader takes it for UTF-8 and keeps each URL's bytes as they stand; when a
+// piece proves otherwise, a `restartable` reader stops for the caller to read the file again
+// as Windows-1252, and one that is not re-reads the URLs it holds at the end, which needs
+// room for both.
 class CompactListReader {
 public:
-    explicit CompactListReader(qsizetype sizeHint) {
+    using Encoding = FileTextDecoder::Encoding;
+
+    CompactListReader(qsizetype sizeHint, std::optional<Encoding> encoding, bool restartable)
+        : m_encoding(encoding), m_restartable(restartable) {
         if (sizeHint > 0)
             m_list.reserve(0, sizeHint);
     }
@@ -28,21 +34,34 @@ public:
     qsizetype consume(QByteArrayView bytes, bool atEnd);
     // A 0x1A byte has ended the file: nothing after it is read.
     bool ended() const { return m_ended; }
+    // The file is not UTF-8 and must be read again from its start as Windows-1252.
+    bool restartWanted() const { return m_restartWanted; }
     CompactLinkList finish();
 
 private:
+    void appendLines(QByteArrayView lines);
+    void appendFromWindows1252(CompactLinkList& list, QByteArrayView url, std::int32_t status,
+                               std::int32_t selected);
+
     CompactLinkList m_list;
+    std::optional<Encoding> m_encoding;
+    bool m_restartable;
+    bool m_restartWanted = false;
+    bool m_utf8 = true;  // so far, when the encoding is not known
     // How much of what the last call left has been searched: it holds no 0x1A, no LF, and
     // no CR but perhaps as its last byte.
     qsizetype m_seen = 0;
     bool m_markChecked = false;
     bool m_ended = false;
-    bool m_utf8 = true;
+    // For Windows-1252 URLs, which go into the list as UTF-8.
+    FileTextDecoder m_windows1252{Encoding::Windows1252};
+    FileTextEncoder m_encoder;
+    QByteArray m_scratch;
 };
 
 qsizetype CompactListReader::consume(QByteArrayView bytes, bool atEnd) {
     const qsizetype given = bytes.size();
-    if (m_ended)
+    if (m_ended || m_restartWanted)
         return given;
     qsizetype seen = std::min(m_seen, given);
     if (const qsizetype mark = bytes.sliced(seen).indexOf(list_line::kEndOfFile); mark >= 0) {
@@ -76,34 +95,47 @@ qsizetype CompactListReader::consume(QByteArrayView bytes, bool atEnd) {
             whole = cr >= 0 ? from + cr + 1 : 0;
         }
     }
-    const QByteArrayView lines = bytes.first(whole);
-    // Cut after a line end, no piece splits a UTF-8 sequence: the file is UTF-8 exactly
-    // when every piece is.
-    if (m_utf8 && !lines.isValidUtf8())
-        m_utf8 = false;
-    list_line::ForEachLine(lines, [this](QByteArrayView line) {
-        const list_line::LineValues values = list_line::Read(line);
-        m_list.append(values.url, values.status, values.selected);
-    });
-    const qsizetype taken = m_ended ? given : skipped + whole;
+    appendLines(bytes.first(whole));
+    const qsizetype taken = m_ended || m_restartWanted ? given : skipped + whole;
     m_seen = given - taken;
     return taken;
 }
 
+void CompactListReader::appendLines(QByteArrayView lines) {
+    // Cut after a line end, no piece splits a UTF-8 sequence: the file is UTF-8 exactly
+    // when every piece is.
+    if (!m_encoding && m_utf8 && !lines.isValidUtf8()) {
+        m_utf8 = false;
+        if (m_restartable) {
+            m_restartWanted = true;
+            return;
+        }
+    }
+    const bool windows1252 = m_encoding == Encoding::Windows1252;
+    list_line::ForEachLine(lines, [&](QByteArrayView line) {
+        const list_line::LineValues values = list_line::Read(line);
+        if (windows1252)
+            appendFromWindows1252(m_list, values.url, values.status, values.selected);
+        else
+            m_list.append(values.url, values.status, values.selected);
+    });
+}
+
+void CompactListReader::appendFromWindows1252(CompactLinkList& list, QByteArrayView url,
+                                              std::int32_t status, std::int32_t selected) {
+    const QString text = m_windows1252.decode(url);
+    m_scratch.resize(m_encoder.requiredSpace(text.size()));
+    char* const end = m_encoder.appendToBuffer(m_scratch.data(), text);
+    list.append(QByteArrayView(m_scratch.constData(), end - m_scratch.constData()), status,
+                selected);
+}
+
 CompactLinkList CompactListReader::finish() {
-    if (!m_utf8) {
+    if (!m_encoding && !m_utf8) {
         CompactLinkList utf8;
         utf8.reserve(m_list.size(), 0);
-        FileTextDecoder decoder(FileTextDecoder::Encoding::Windows1252);
-        FileTextEncoder encoder;
-        QByteArray scratch;
-        for (qsizetype i = 0; i < m_list.size(); ++i) {
-            const QString url = decoder.decode(m_list.urlUtf8(i));
-            scratch.resize(encoder.requiredSpace(url.size()));
-            char* const end = encoder.appendToBuffer(scratch.data(), url);
-            utf8.append(QByteArrayView(scratch.constData(), end - scratch.constData()),
-                        m_list.status(i), m_list.selected(i));
-        }
+        for (qsizetype i = 0; i < m_list.size(); ++i)
+            appendFromWindows1252(utf8, m_list.urlUtf8(i), m_list.status(i), m_list.selected(i));
         m_list = std::move(utf8);
     }
     m_list.squeeze();
@@ -126,7 +158,7 @@ char* WriteUrl(char* out, QByteArrayView url) {
 }  // namespace
 
 CompactLinkList DecodeCompactList(QByteArrayView bytes) {
-    CompactListReader reader(bytes.size());
+    CompactListReader reader(bytes.size(), std::nullopt, false);
     reader.consume(bytes, true);
     return reader.finish();
 }
@@ -134,23 +166,35 @@ CompactLinkList DecodeCompactList(QByteArrayView bytes) {
 bool ReadCompactList(QIODevice& device, CompactLinkList& list, qsizetype pieceBytes) {
     list.clear();
     pieceBytes = std::max<qsizetype>(pieceBytes, 1);
-    CompactListReader reader(device.isSequential() ? 0 : device.size() - device.pos());
-    QByteArray pending;  // read but not yet taken: the start of a line
+    const qint64 start = device.pos();
+    const bool seekable = !device.isSequential();
+    std::optional<FileTextDecoder::Encoding> encoding;
     for (;;) {
-        const qsizetype kept = pending.size();
-        pending.resize(kept + pieceBytes);
-        const qint64 got = device.read(pending.data() + kept, pieceBytes);
-        if (got < 0)
+        CompactListReader reader(seekable ? device.size() - start : 0, encoding,
+                                 seekable && !encoding);
+        QByteArray pending;  // read but not yet taken: the start of a line
+        for (;;) {
+            const qsizetype kept = pending.size();
+            pending.resize(kept + pieceBytes);
+            const qint64 got = device.read(pending.data() + kept, pieceBytes);
+            if (got < 0)
+                return false;
+            pending.resize(kept + got);
+            const bool atEnd = got == 0;
+            const qsizetype taken = reader.consume(pending, atEnd);
+            if (atEnd || reader.ended() || reader.restartWanted())
+                break;
+            pending.remove(0, taken);
+        }
+        if (!reader.restartWanted()) {
+            list = reader.finish();
+            return true;
+        }
+        // Not UTF-8: read it again, from Windows-1252, with the first reading's list gone.
+        encoding = FileTextDecoder::Encoding::Windows1252;
+        if (!device.seek(start))
             return false;
-        pending.resize(kept + got);
-        const bool atEnd = got == 0;
-        const qsizetype taken = reader.consume(pending, atEnd);
-        if (atEnd || reader.ended())
-            break;
-        pending.remove(0, taken);
     }
-    list = reader.finish();
-    return true;
 }
 
 void EncodeCompactList(const CompactLinkList& list, const PieceWriter& write,

@@ -114,8 +114,30 @@ TEST_F(CompactListFileTest, AFileAsTheProgramWritesItChangesOnlyInTheCheckedStat
                          " 1 | 3 | https://c.example/\xE2\x82\xAC\r\n 0 | 5 | \r\n"));
 }
 
+// Hands out the bytes once, front to back, as a pipe would: the reader cannot go back.
+class PipeDevice : public QIODevice {
+public:
+    explicit PipeDevice(QByteArray bytes) : m_bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_at);
+        std::copy_n(m_bytes.constData() + m_at, n, data);
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+    bool isSequential() const override { return true; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
 // Random files of the bytes that matter to the reader: every one reads as the window's list
-// reads it, in pieces of any size, and writes the same bytes.
+// reads it, in pieces of any size, from a file or a pipe, and writes the same bytes.
 TEST(CompactListFile, RandomFilesReadAndWriteAsTheWindowsList) {
     const std::vector<QByteArray> atoms = {" ",
                                            "|",
@@ -149,8 +171,10 @@ TEST(CompactListFile, RandomFilesReadAndWriteAsTheWindowsList) {
         const QList<LinkEntry> expected = DecodeListFile(bytes);
         QBuffer buffer(&bytes);
         ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        PipeDevice pipe(bytes);
+        QIODevice& device = round % 2 ? static_cast<QIODevice&>(pipe) : buffer;
         CompactLinkList compact;
-        ASSERT_TRUE(ReadCompactList(buffer, compact, 1 + static_cast<qsizetype>(random() % 9)));
+        ASSERT_TRUE(ReadCompactList(device, compact, 1 + static_cast<qsizetype>(random() % 9)));
         const QList<LinkEntry> got = ToEntries(compact);
         ASSERT_EQ(got.size(), expected.size());
         for (qsizetype i = 0; i < got.size(); ++i)
