@@ -3,7 +3,6 @@
 #include "url_generator.h"
 
 #include "clipboard_text.h"
-#include "compact_list_file.h"
 #include "link_list.h"
 #include "list_file.h"
 #include "status_summary.h"
@@ -278,63 +277,6 @@ void BM_MemoryPerEntry(benchmark::State& state, Fixtures& fixtures) {
     state.counters["url_utf16"] = utf16PerEntry;
 }
 
-// tarnwick-check's reading of a list file: the compact list, from disk piece by piece.
-void BM_ReadCompactList(benchmark::State& state, Fixtures& fixtures) {
-    const Fixture& fixture = fixtures.of(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        QFile file(fixture.filePath);
-        CompactLinkList list;
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !ReadCompactList(file, list))
-            state.SkipWithError("ReadCompactList did not read the file");
-        benchmark::DoNotOptimize(list.size());
-    }
-    SetItems(state);
-}
-
-void BM_SaveCompactList(benchmark::State& state, Fixtures& fixtures) {
-    CompactLinkList list =
-        DecodeCompactList(fixtures.of(static_cast<int>(state.range(0))).fileBytes);
-    const QString path = fixtures.path(QStringLiteral("saved-compact.txt"));
-    for (auto _ : state) {
-        if (!SaveCompactList(list, path))
-            state.SkipWithError("SaveCompactList failed");
-    }
-    SetItems(state);
-}
-
-// Heap bytes the compact list holds per entry once read, against the URL's UTF-8 bytes and
-// the window's list (MemoryPerEntry): its two buffers, and the allocator's in-use count
-// before and after.
-void BM_CompactMemoryPerEntry(benchmark::State& state, Fixtures& fixtures) {
-    const int count = static_cast<int>(state.range(0));
-    const Fixture& fixture = fixtures.of(count);
-    double perEntry = 0;
-    double inUsePerEntry = 0;
-    double utf8PerEntry = 0;
-    // A big buffer is a block of its own outside the heap's arenas.
-    const auto inUse = [] {
-        const struct mallinfo2 info = mallinfo2();
-        return info.uordblks + info.hblkhd;
-    };
-    for (auto _ : state) {
-        const std::size_t before = inUse();
-        QFile file(fixture.filePath);
-        CompactLinkList list;
-        if (!file.open(QIODevice::ReadOnly) || !ReadCompactList(file, list))
-            state.SkipWithError("ReadCompactList did not read the file");
-        const std::size_t loaded = inUse();
-        perEntry = static_cast<double>(list.heldBytes()) / count;
-        inUsePerEntry = static_cast<double>(loaded - before) / count;
-        qsizetype urlBytes = 0;
-        for (qsizetype i = 0; i < list.size(); ++i)
-            urlBytes += list.urlUtf8(i).size();
-        utf8PerEntry = static_cast<double>(urlBytes) / count;
-    }
-    state.counters["held_per_entry"] = perEntry;
-    state.counters["in_use_delta"] = inUsePerEntry;
-    state.counters["url_utf8"] = utf8PerEntry;
-}
-
 }  // namespace
 
 }  // namespace tarnwick::bench
@@ -373,9 +315,6 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     add("ParseAppendText", BM_ParseAppendText)->Arg(100000)->Unit(benchmark::kMillisecond);
     add("MemoryPerEntry", BM_MemoryPerEntry)->Apply(sizes)->Iterations(1);
-    add("ReadCompactList", BM_ReadCompactList)->Apply(sizes);
-    add("SaveCompactList", BM_SaveCompactList)->Apply(sizes);
-    add("CompactMemoryPerEntry", BM_CompactMemoryPerEntry)->Apply(sizes)->Iterations(1);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
