@@ -16,7 +16,8 @@ namespace of the client (unshare -m), so every client, whatever it reads, trusts
 and nothing outside that one process changes.
 Columns: wall (median), limit N x latency / C, ratio; connections the farm accepted; CPU per
 URL and peak RSS of the client's processes (/usr/bin/time -v; includes start-up, reading the
-list and writing the answers); "1,900 done" (the hang scenario) is when the farm sent the last
+list and writing the answers); in the hang scenario (100 of 2,000 URLs on names whose lookup
+hangs, run beside the same list without them) "others done" is when the farm sent the last
 answer, from the start of the run; verdicts checked against what the farm served.
 Loopback only; every farm stops by itself; every client run is cut off after --cutoff seconds.
 """
@@ -44,7 +45,7 @@ SCENARIOS = {
     "https-20": dict(hosts=20, urls=2000, latency=50, tls=True, trust="system+ca",
                      conc=(16, 64), clients=("tarnwick", "curl")),
     "hang-20": dict(hosts=20, urls=2000, latency=50, tls=False, conc=(64,),
-                    clients=("tarnwick",), hang=100),
+                    clients=("tarnwick", "curl"), hang=100),
     "tls-new": dict(hosts=500, urls=500, latency=0, tls=True, trust="system+ca", conc=(64,),
                     clients=("tarnwick", "curl")),
     "tls-new-ca-only": dict(hosts=500, urls=500, latency=0, tls=True, trust="ca-only",
@@ -199,8 +200,13 @@ def run_once(client, conc, scenario, lists, farm, work, args):
             "last_answer": last, "hang_reasons": hang_reasons}
 
 
-def prepare(name, scenario, farm, work, hang, port):
+def prepare(name, scenario, farm, work, hang, port, drop_hanging=False):
     urls, bad, hanging = make_urls(farm.bases, scenario["urls"], hang, port)
+    if drop_hanging:
+        # The same list without its hanging URLs: what the others take on their own.
+        urls = [u for u in urls if u not in hanging]
+        bad -= hanging
+        hanging = set()
     lists = {"urls": urls, "bad": bad, "hanging": hanging, "home": os.path.join(work, "home")}
     os.makedirs(lists["home"], exist_ok=True)
     lists["tarnwick"] = os.path.join(work, f"{name}.tarnwick.txt")
@@ -245,15 +251,15 @@ def run_scenario(name, args):
     with tempfile.TemporaryDirectory(prefix=f"netbench-{name}-", dir=args.work_dir) as work:
         farm = Farm(scenario, work, lifetime=args.farm_lifetime)
         try:
-            variants = [("", scenario.get("hang", 0))]
-            if scenario.get("hang"):
-                variants = [("no hangs", 0), (f"{scenario['hang']} hang", scenario["hang"])]
-            for label, hang in variants:
-                lists = prepare(name, scenario, farm, work, hang, PORT)
+            hang = scenario.get("hang", 0)
+            variants = [("", False)]
+            if hang:
+                variants = [(f"without the {hang}", True), (f"with {hang} hanging", False)]
+            for label, drop_hanging in variants:
+                lists = prepare(name, scenario, farm, work, hang, PORT, drop_hanging)
                 for conc in scenario["conc"]:
                     for client in scenario["clients"]:
-                        if not hang or client == "tarnwick":
-                            rows.append(measure(name, label, client, conc, scenario, lists,
+                        rows.append(measure(name, label, client, conc, scenario, lists,
                                                 farm, work, args))
         finally:
             farm.stop()
@@ -288,7 +294,7 @@ def measure(name, label, client, conc, scenario, lists, farm, work, args):
     }
     if scenario.get("hang"):
         lasts = [r["last_answer"] for r in client_runs if r["last_answer"] is not None]
-        row["1,900 done s"] = f"{statistics.median(lasts):.2f}" if lasts else "-"
+        row["others done s"] = f"{statistics.median(lasts):.2f}" if lasts else "-"
         row["hang reasons"] = "; ".join(worst["hang_reasons"]) or "-"
     line = {"scenario": name, "label": args.label, **row,
             "walls": [round(r["wall"], 3) for r in client_runs]}
