@@ -3,7 +3,7 @@
 
 Each scenario starts its own loopback farm (loopback_farm.py, HTTP or HTTPS with a private CA),
 writes its list, runs every client on it --runs times and prints one Markdown table. Clients:
-  tarnwick-check  the list file, --all --dry-run --format json --parallel C;
+  tarnwick-check  the list file, --all --dry-run --parallel C (a text line per link);
   curl            one `curl --parallel --parallel-max C` over every URL (curl's tool keeps at
                   most 4 connections per transfer it has under way in its cache, so on many
                   hosts it closes and reopens connections);
@@ -89,13 +89,20 @@ def write_curl_config(path, urls):
 
 
 def verdicts_tarnwick(stdout):
-    """(seen, bad, reasons of the bad) from tarnwick-check's JSON."""
+    """(seen, bad, reasons of the bad) from tarnwick-check's text lines, "Good 200 URL  reason"
+    (the text form, as it goes out while the run goes on: JSON is held to the end, and would
+    add its own size to the peak memory). The benchmarks' URLs have no spaces."""
     seen, bad, reasons = set(), set(), {}
-    for item in json.loads(stdout):
-        seen.add(item["url"])
-        if item["status"] != "Good":
-            bad.add(item["url"])
-            reasons[item["url"]] = item.get("reason", "")
+    for line in stdout.splitlines():
+        status = line[:4].strip()
+        if status not in ("Good", "Bad"):
+            continue
+        _, _, rest = line[5:].partition(" ")
+        url, _, reason = rest.partition("  ")
+        seen.add(url)
+        if status != "Good":
+            bad.add(url)
+            reasons[url] = reason
     return seen, bad, reasons
 
 
@@ -137,14 +144,16 @@ def trusted(cmd, bundle):
     if not bundle:
         return cmd
     script = f'mount --bind {shlex.quote(bundle)} {SYSTEM_BUNDLE} && exec "$@"'
-    return ["unshare", "-m", "sh", "-c", script, "sh"] + cmd
+    # As root a mount namespace alone; otherwise inside a user namespace of one's own.
+    unshare = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-r", "-m"]
+    return unshare + ["sh", "-c", script, "sh"] + cmd
 
 
 def client_command(client, conc, lists, work, args):
     """(argv, output files or None for standard output) of one client run."""
     if client == "tarnwick":
-        return ([args.tarnwick, lists["tarnwick"], "--all", "--dry-run", "--format", "json",
-                 "--parallel", str(conc), "--timeout", str(args.timeout)], None)
+        return ([args.tarnwick, lists["tarnwick"], "--all", "--dry-run", "--parallel",
+                 str(conc), "--timeout", str(args.timeout)], None)
     curl = ["curl", "--parallel", "--silent", "--write-out", "%{http_code} %{url}\\n",
             "--max-time", str(args.timeout)]
     if client == "curl":
@@ -191,7 +200,7 @@ def run_once(client, conc, scenario, lists, farm, work, args):
         seen, bad = set(), set()
     urls = set(lists["urls"])
     wrong = sum(1 for u in urls & seen if (u in bad) != (u in lists["bad"]))
-    hang_reasons = sorted({reasons.get(u, "?") for u in lists["hanging"] if u in seen})
+    hang_reasons = sorted({reasons[u] for u in lists["hanging"] if u in reasons})
     # The farm's clock: seconds from the reset to the last answer; the reset came just
     # before the start, so this is when the last of the answered URLs was done.
     last = stats["last_answer_s"]
