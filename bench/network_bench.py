@@ -20,6 +20,7 @@ list and writing the answers); in the hang scenario (100 of 2,000 URLs on names 
 hangs, run beside the same list without them) "others done" is when the farm sent the last
 answer, from the start of the run; verdicts checked against what the farm served.
 Loopback only; every farm stops by itself; every client run is cut off after --cutoff seconds.
+`network_bench.py --compare BEFORE.jsonl AFTER.jsonl` sets two runs' --jsonl rows side by side.
 """
 import argparse
 import json
@@ -314,7 +315,35 @@ def measure(name, label, client, conc, scenario, lists, farm, work, args):
     return row
 
 
+def compare(before_file, after_file):
+    """Prints, per scenario, each client's figures of two runs (--jsonl files) side by side."""
+    def read(path):
+        with open(path, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    before, after = read(before_file), read(after_file)
+    key = lambda r: (r["scenario"], r["client"], r["C"])  # noqa: E731
+    olds = {key(r): r for r in before}
+    for scenario in dict.fromkeys(r["scenario"] for r in after):
+        rows = []
+        for new in (r for r in after if r["scenario"] == scenario):
+            old = olds.get(key(new), {})
+            row = {"client": new["client"], "C": new["C"]}
+            for column in ("wall s", "ratio", "conns", "CPU ms/URL", "peak MB", "verdicts"):
+                row[column] = f"{old.get(column, '-')} → {new[column]}"
+            row["load"] = f"{old.get('load', '-')} / {new['load']}"
+            if "others done s" in new:
+                row["others done s"] = f"{old.get('others done s', '-')} → {new['others done s']}"
+                row["hang reasons"] = new["hang reasons"]
+            rows.append(row)
+        print(f"\n### {scenario}: {before[0]['label'] if before else '?'} → {after[0]['label']}")
+        print(table(rows))
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--compare":
+        compare(sys.argv[2], sys.argv[3])
+        return
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tarnwick", required=True, help="the tarnwick-check to measure")
