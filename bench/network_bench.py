@@ -26,6 +26,7 @@ import argparse
 import json
 import os
 import shlex
+import signal
 import statistics
 import subprocess
 import sys
@@ -359,6 +360,8 @@ def main():
     parser.add_argument("--work-dir", default=None)
     parser.add_argument("--jsonl", help="append every row here as JSON")
     args = parser.parse_args()
+    # Ended from outside: unwind, so that the running scenario's farm is stopped too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     names = args.scenarios.split(",")
     for name in names:
         if name not in SCENARIOS:
