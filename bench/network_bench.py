@@ -4,6 +4,7 @@
 Each scenario starts its own loopback farm (loopback_farm.py, HTTP or HTTPS with a private CA),
 writes its list, runs every client on it --runs times and prints one Markdown table. Clients:
   tarnwick-check  the list file, --all --dry-run --parallel C (a text line per link);
+                  with --one-worker also with --workers 1;
   curl            one `curl --parallel --parallel-max C` over every URL (curl's tool keeps at
                   most 4 connections per transfer it has under way in its cache, so on many
                   hosts it closes and reopens connections);
@@ -153,9 +154,10 @@ def trusted(cmd, bundle):
 
 def client_command(client, conc, lists, work, args):
     """(argv, output files or None for standard output) of one client run."""
-    if client == "tarnwick":
+    if client.startswith("tarnwick"):
+        workers = ["--workers", "1"] if client == "tarnwick-1-worker" else []
         return ([args.tarnwick, lists["tarnwick"], "--all", "--dry-run", "--parallel",
-                 str(conc), "--timeout", str(args.timeout)], None)
+                 str(conc), "--timeout", str(args.timeout)] + workers, None)
     curl = ["curl", "--parallel", "--silent", "--write-out", "%{http_code} %{url}\\n",
             "--max-time", str(args.timeout)]
     if client == "curl":
@@ -192,7 +194,7 @@ def run_once(client, conc, scenario, lists, farm, work, args):
         stdout = "".join(open(o, encoding="utf-8").read() for o in outputs)
     reasons = {}
     try:
-        if client == "tarnwick":
+        if client.startswith("tarnwick"):
             seen, bad, reasons = verdicts_tarnwick(stdout)
         else:
             seen, bad = verdicts_curl(stdout)
@@ -268,8 +270,11 @@ def run_scenario(name, args):
                 variants = [(f"without the {hang}", True), (f"with {hang} hanging", False)]
             for label, drop_hanging in variants:
                 lists = prepare(name, scenario, farm, work, hang, PORT, drop_hanging)
+                clients = list(scenario["clients"])
+                if args.one_worker:
+                    clients.insert(1, "tarnwick-1-worker")
                 for conc in scenario["conc"]:
-                    for client in scenario["clients"]:
+                    for client in clients:
                         rows.append(measure(name, label, client, conc, scenario, lists,
                                                 farm, work, args))
         finally:
@@ -359,6 +364,8 @@ def main():
     parser.add_argument("--farm-lifetime", type=float, default=1800)
     parser.add_argument("--work-dir", default=None)
     parser.add_argument("--jsonl", help="append every row here as JSON")
+    parser.add_argument("--one-worker", action="store_true",
+                        help="also run tarnwick-check --workers 1 (builds that have it)")
     args = parser.parse_args()
     # Ended from outside: unwind, so that the running scenario's farm is stopped too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
