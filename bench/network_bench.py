@@ -15,7 +15,8 @@ HTTPS clients trust "system+ca" (the system's store with the farm's CA added) or
 file of the farm's CA alone): the trust file is bound over the system bundle in a private mount
 namespace of the client (unshare -m), so every client, whatever it reads, trusts the same file,
 and nothing outside that one process changes.
-Columns: wall (median), limit N x latency / C, ratio; connections the farm accepted; CPU per
+Columns: wall (median), limit N x latency / C, ratio; connections the farm accepted (in all,
+and the most to one host), the most connections open to one host at once; CPU per
 URL and peak RSS of the client's processes (/usr/bin/time -v; includes start-up, reading the
 list and writing the answers); in the hang scenario (100 of 2,000 URLs on names whose lookup
 hangs, run beside the same list without them) "others done" is when the farm sent the last
@@ -303,6 +304,7 @@ def measure(name, label, client, conc, scenario, lists, farm, work, args):
         "ratio": f"{wall / limit:.2f}" if limit else "-",
         "conns": int(statistics.median(r["stats"]["accepted"] for r in client_runs)),
         "max conns/host": max(r["stats"]["max_accepted_per_host"] for r in client_runs),
+        "max open/host": max(r["stats"]["max_conns_per_host"] for r in client_runs),
         "CPU ms/URL": f"{statistics.median(r['cpu'] for r in client_runs) * 1000 / n:.3f}",
         "peak MB": f"{max(r['rss_mb'] for r in client_runs):.1f}",
         "verdicts": verdict,
@@ -335,8 +337,9 @@ def compare(before_file, after_file):
         for new in (r for r in after if r["scenario"] == scenario):
             old = olds.get(key(new), {})
             row = {"client": new["client"], "C": new["C"]}
-            for column in ("wall s", "ratio", "conns", "CPU ms/URL", "peak MB", "verdicts"):
-                row[column] = f"{old.get(column, '-')} → {new[column]}"
+            for column in ("wall s", "ratio", "conns", "max open/host", "CPU ms/URL", "peak MB",
+                           "verdicts"):
+                row[column] = f"{old.get(column, '-')} → {new.get(column, '-')}"
             row["load"] = f"{old.get('load', '-')} / {new['load']}"
             if "others done s" in new:
                 row["others done s"] = f"{old.get('others done s', '-')} → {new['others done s']}"
