@@ -29,9 +29,8 @@ bool UnderTestDomain(std::string_view name) {
         name.remove_suffix(1);
     }
     constexpr std::string_view suffix = ".test";
-    return name.size() > suffix.size() &&
-           strncasecmp(name.data() + name.size() - suffix.size(), suffix.data(),
-                       suffix.size()) == 0;
+    return name.size() > suffix.size() && strncasecmp(name.data() + name.size() - suffix.size(),
+                                                      suffix.data(), suffix.size()) == 0;
 }
 
 int HangMs() {

@@ -13,21 +13,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-need=()
-[ -x /usr/bin/time ] || need+=(time)
-command -v curl >/dev/null || need+=(curl)
-command -v openssl >/dev/null || need+=(openssl)
-command -v python3 >/dev/null || need+=(python3)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing: ${need[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q >&2
-  $sudo apt-get install -y -q --no-install-recommends "${need[@]}" >&2
-fi
-
-bash scripts/install-deps.sh >&2
+# The build's packages, and what the farm and the clients need (util-linux has unshare).
+bash scripts/install-deps.sh time curl util-linux >&2
 cmake --preset bench -DTARNWICK_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset bench --target tarnwick-check bench_hanging_resolver >&2
 
