@@ -16,7 +16,9 @@ file of the farm's CA alone): the trust file is bound over the system bundle in 
 namespace of the client (unshare -m), so every client, whatever it reads, trusts the same file,
 and nothing outside that one process changes.
 Columns: wall (median), limit N x latency / C, ratio; connections the farm accepted (in all,
-and the most to one host), the most connections open to one host at once; CPU per
+and the most to one host), the most connections open to one host at once (the farm counts a
+connection until it has read the client's close, so one just closed may still count) and the
+most requests one host had under way at once (what a per-host cap limits); CPU per
 URL and peak RSS of the client's processes (/usr/bin/time -v; includes start-up, reading the
 list and writing the answers); in the hang scenario (100 of 2,000 URLs on names whose lookup
 hangs, run beside the same list without them) "others done" is when the farm sent the last
@@ -305,6 +307,7 @@ def measure(name, label, client, conc, scenario, lists, farm, work, args):
         "conns": int(statistics.median(r["stats"]["accepted"] for r in client_runs)),
         "max conns/host": max(r["stats"]["max_accepted_per_host"] for r in client_runs),
         "max open/host": max(r["stats"]["max_conns_per_host"] for r in client_runs),
+        "max busy/host": max(r["stats"]["max_inflight_per_host"] for r in client_runs),
         "CPU ms/URL": f"{statistics.median(r['cpu'] for r in client_runs) * 1000 / n:.3f}",
         "peak MB": f"{max(r['rss_mb'] for r in client_runs):.1f}",
         "verdicts": verdict,
@@ -337,8 +340,8 @@ def compare(before_file, after_file):
         for new in (r for r in after if r["scenario"] == scenario):
             old = olds.get(key(new), {})
             row = {"client": new["client"], "C": new["C"]}
-            for column in ("wall s", "ratio", "conns", "max open/host", "CPU ms/URL", "peak MB",
-                           "verdicts"):
+            for column in ("wall s", "ratio", "conns", "max open/host", "max busy/host",
+                           "CPU ms/URL", "peak MB", "verdicts"):
                 row[column] = f"{old.get(column, '-')} → {new.get(column, '-')}"
             row["load"] = f"{old.get('load', '-')} / {new['load']}"
             if "others done s" in new:
