@@ -6,7 +6,7 @@ ports on 127.0.0.1 when those addresses cannot be bound) answers every request a
 --latency-ms: 404 for paths under /gone/, 200 for everything else, with a tiny text body (none
 for HEAD). robots.txt answers at once. Connections are kept open as real servers keep them:
 HTTP/1.1 keep-alive, at most --keepalive-requests answers on one connection and closed after
---keepalive-timeout idle seconds (nginx's and Apache's way).
+--keepalive-timeout idle seconds (by default 1,000, nginx's, and 5 s, Apache's).
 
 With --tls the servers speak HTTPS with a certificate from a private CA that the farm makes at
 start (openssl; ECDSA P-256, every server's address in its subjectAltName); the CA's
