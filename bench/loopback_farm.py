@@ -22,6 +22,7 @@ line, to --hosts-file.
 """
 import argparse
 import asyncio
+import errno
 import html
 import json
 import multiprocessing as mp
@@ -220,7 +221,11 @@ def can_bind(host, port):
         try:
             probe.bind((host, port))
             return True
-        except OSError:
+        except OSError as error:
+            if error.errno == errno.EADDRINUSE:
+                # Another farm (or anything else) has the port: say so rather than fall back
+                # onto ports of 127.0.0.1 that may be just as busy.
+                sys.exit(f"loopback farm: {host}:{port} is in use; give another --port")
             return False
 
 

@@ -42,7 +42,6 @@ from checker_race import farm_get, parse_time_v, verdicts_curl  # noqa: E402
 
 FARM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "loopback_farm.py")
 SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
-PORT, CONTROL_PORT = 18480, 18479
 
 # name: hosts, URLs, latency ms, TLS, trust, concurrencies, clients, hanging lookups
 SCENARIOS = {
@@ -113,18 +112,18 @@ def verdicts_tarnwick(stdout):
 
 
 class Farm:
-    def __init__(self, scenario, work, lifetime):
+    def __init__(self, scenario, work, lifetime, port):
         self.hosts_file = os.path.join(work, "hosts.txt")
         self.ca_file = os.path.join(work, "farm-ca.pem")
         cmd = [sys.executable, FARM, "--servers", str(scenario["hosts"]),
                "--workers", str(min(12, scenario["hosts"])),
                "--latency-ms", str(scenario["latency"]), "--lifetime", str(lifetime),
-               "--port", str(PORT), "--control-port", str(CONTROL_PORT),
+               "--port", str(port), "--control-port", str(port - 1),
                "--lists-dir", work, "--hosts-file", self.hosts_file]
         if scenario["tls"]:
             cmd += ["--tls", "--ca-file", self.ca_file]
         self.process = subprocess.Popen(cmd)
-        self.control = f"http://127.0.0.1:{CONTROL_PORT}"
+        self.control = f"http://127.0.0.1:{port - 1}"
         for _ in range(300):
             if os.path.exists(self.hosts_file) and os.path.getsize(self.hosts_file) > 0:
                 break
@@ -265,14 +264,14 @@ def run_scenario(name, args):
     scenario = SCENARIOS[name]
     rows = []
     with tempfile.TemporaryDirectory(prefix=f"netbench-{name}-", dir=args.work_dir) as work:
-        farm = Farm(scenario, work, lifetime=args.farm_lifetime)
+        farm = Farm(scenario, work, lifetime=args.farm_lifetime, port=args.port)
         try:
             hang = scenario.get("hang", 0)
             variants = [("", False)]
             if hang:
                 variants = [(f"without the {hang}", True), (f"with {hang} hanging", False)]
             for label, drop_hanging in variants:
-                lists = prepare(name, scenario, farm, work, hang, PORT, drop_hanging)
+                lists = prepare(name, scenario, farm, work, hang, args.port, drop_hanging)
                 clients = list(scenario["clients"])
                 if args.one_worker:
                     clients.insert(1, "tarnwick-1-worker")
@@ -368,6 +367,8 @@ def main():
     parser.add_argument("--resolver", help="the hanging .test resolver to preload")
     parser.add_argument("--hang-ms", type=int, default=30000)
     parser.add_argument("--farm-lifetime", type=float, default=1800)
+    parser.add_argument("--port", type=int, default=18480,
+                        help="the farm's servers' port (its control server: one below)")
     parser.add_argument("--work-dir", default=None)
     parser.add_argument("--jsonl", help="append every row here as JSON")
     parser.add_argument("--one-worker", action="store_true",
