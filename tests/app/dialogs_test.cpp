@@ -78,16 +78,24 @@ void DialogsTest::editUrlBoxIsFilledAndAllSelected() {
     QVERIFY(edit != nullptr);
     QCOMPARE(edit->text(), url);
     QCOMPARE(edit->selectedText(), url);
-    QCOMPARE(edit->maxLength(), 255);
+    // A plain dialog: a title and a close button, no minimise or maximise.
+    QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     // Wide enough to show a usual address whole, not a narrow slice of it.
     const QString usual = u"https://www.example.org/docs/guide/intro-to-links.html"_s;
     QVERIFY2(edit->contentsRect().width() > edit->fontMetrics().horizontalAdvance(usual),
              qPrintable(QString::number(edit->width())));
 
-    // A longer text comes back as its first 255 characters.
-    const QString longUrl = u"https://example.com/"_s + QString(300, u'a');
+    // The list keeps URLs of any length, and so does the box: 2,000 characters, typed on.
+    const QString longUrl = u"https://example.com/"_s + QString(2000, u'a');
     const auto longDialog = MakeEditUrlDialog(parent, longUrl);
-    QCOMPARE(longDialog->textValue(), longUrl.left(255));
+    longDialog->show();
+    auto* longEdit = longDialog->findChild<QLineEdit*>();
+    QCOMPARE(longEdit->text(), longUrl);
+    longEdit->end(false);
+    QTest::keyClicks(longEdit, u"/more"_s);
+    QCOMPARE(longDialog->textValue(), longUrl + u"/more"_s);
 }
 
 void DialogsTest::saveFailureOffersFourAnswers() {

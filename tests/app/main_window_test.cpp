@@ -645,7 +645,7 @@ void MainWindowTest::ticksReachSelectedAtOnce() {
 }
 
 void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
-    // Enough rows for a vertical scroll bar, so the URL column is wider than the view shows.
+    // Enough rows for a vertical scroll bar; every URL fits, so there is no sideways bar.
     QByteArray list;
     for (int i = 0; i < 20; ++i) {
         list += ListLine(0, 5, u"https://site-%1.example/page"_s.arg(i, 2, 10, QChar(u'0')));
@@ -654,8 +654,15 @@ void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
     fixture.writeListFile(list);
     MainWindow& window = fixture.start();
     LinkTableView* view = window.listView();
-    QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+
+    // One URL wider than the view: now the list scrolls sideways, but never by itself.
+    QGuiApplication::clipboard()->setText(u"https://wide.example/"_s + QString(400, u'w'));
+    window.runCommand(ID_APPEND);
+    QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    view->scrollToTop();
 
     const QPoint urlCell = view->visualRect(view->model()->index(1, 1)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, urlCell);
@@ -666,9 +673,17 @@ void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
     Press(window, Qt::Key_Down);
     QCOMPARE(view->currentRow(), 2);
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
-    // Moving down the list still scrolls it up and down.
+    // Moving down the list still scrolls it up and down; End and Home go to the last and the
+    // first row, as Ctrl+End and Ctrl+Home do.
     Press(window, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(view->currentRow(), 19);
+    QCOMPARE(view->currentRow(), 20);
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    Press(window, Qt::Key_Home);
+    QCOMPARE(view->currentRow(), 0);
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    Press(window, Qt::Key_End);
+    QCOMPARE(view->currentRow(), 20);
     QVERIFY(view->verticalScrollBar()->value() > 0);
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
 }
