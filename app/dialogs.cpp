@@ -38,8 +38,9 @@ std::unique_ptr<QFileDialog> MakeListFileDialog(QWidget* parent, const QString& 
 
 QString SaveFailedText(const QString& fileName) {
     if (fileName.isEmpty()) {
-        return QStringLiteral("The link list could not be saved: no list file is set.\n"
-                              "Choose one with Save As to keep the list.");
+        return QStringLiteral(
+            "The link list could not be saved: no list file is set.\n"
+            "Choose one with Save As to keep the list.");
     }
     return QStringLiteral("The link list could not be saved to\n%1").arg(fileName);
 }

@@ -110,11 +110,11 @@ void LinkTableView::measureUrls() {
         const qsizetype length =
             model()->index(row, column).data(Qt::DisplayRole).toString().size();
         if (longest.size() < kMeasured || length > longest.back().first) {
-            const auto at = std::upper_bound(
-                longest.begin(), longest.end(), length,
-                [](qsizetype value, const std::pair<qsizetype, int>& entry) {
-                    return value > entry.first;
-                });
+            const auto at =
+                std::upper_bound(longest.begin(), longest.end(), length,
+                                 [](qsizetype value, const std::pair<qsizetype, int>& entry) {
+                                     return value > entry.first;
+                                 });
             longest.insert(at, {length, row});
             if (longest.size() > kMeasured) {
                 longest.removeLast();
@@ -150,8 +150,7 @@ void LinkTableView::fitUrlColumn() {
     }
 }
 
-QModelIndex LinkTableView::moveCursor(CursorAction cursorAction,
-                                      Qt::KeyboardModifiers modifiers) {
+QModelIndex LinkTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
     if (model() != nullptr && model()->rowCount() > 0 &&
         (cursorAction == MoveHome || cursorAction == MoveEnd)) {
         const int row = cursorAction == MoveHome ? 0 : model()->rowCount() - 1;

@@ -234,8 +234,7 @@ void SortCommand::redo() {
     if (!m_done) {
         m_done = true;
         m_before = IdsInOrder(m_model.list());
-        m_model.resetWith(
-            [this](LinkList& target) { target.SortData(m_column, m_direction); });
+        m_model.resetWith([this](LinkList& target) { target.SortData(m_column, m_direction); });
         m_setSortState(m_column, m_direction);
         m_after = IdsInOrder(m_model.list());
         if (m_after == m_before) {

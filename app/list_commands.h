@@ -98,8 +98,8 @@ private:
 class SortCommand : public QUndoCommand {
 public:
     // `setSortState(column, direction)` sets the sort column and direction and shows them.
-    SortCommand(LinkTableModel& model, int column, int direction, int oldColumn,
-                int oldDirection, std::function<void(int, int)> setSortState);
+    SortCommand(LinkTableModel& model, int column, int direction, int oldColumn, int oldDirection,
+                std::function<void(int, int)> setSortState);
     void redo() override;
     void undo() override;
 

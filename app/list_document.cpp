@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -29,20 +28,23 @@ QByteArray OwnBytesFor(QByteArrayView bytes) {
 }  // namespace
 
 bool LooksLikeText(QByteArrayView bytes) {
-    if (bytes.contains('\0')) {
-        return false;
-    }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    (void)utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        return true;
-    }
-    // Not UTF-8: a Windows list holds printable text, tabs, line ends and perhaps an end mark.
-    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+    // Text holds printable characters, tabs, line ends, perhaps a form feed or an end mark.
+    const bool controls = std::any_of(bytes.begin(), bytes.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
                 byte != 0x1A) ||
                byte == 0x7F;
+    });
+    if (controls) {
+        return false;
+    }
+    if (bytes.isValidUtf8()) {
+        return true;
+    }
+    // Read as Windows-1252 then: five bytes mean nothing there.
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
     });
 }
 

@@ -305,11 +305,10 @@ void MainWindow::startRun(QList<RunItem> range, int singleLink) {
     options.waitMs = m_settings.nWait;
     options.parallel = m_settings.Parallel;
     options.perHost = m_settings.PerHost;
-    const auto toProbe = singleLink != 0
-                             ? range.size()
-                             : std::count_if(range.begin(), range.end(), [](const RunItem& item) {
-                                   return item.selected != 0;
-                               });
+    const auto toProbe =
+        singleLink != 0 ? range.size()
+                        : std::count_if(range.begin(), range.end(),
+                                        [](const RunItem& item) { return item.selected != 0; });
     if (!m_checker->start(std::move(range), options)) {
         m_desktop.beep();
         return;
@@ -432,8 +431,8 @@ bool MainWindow::saveListAtExit() {
         }
         switch (m_dialogs.listNotSaved(this, path, saved.error)) {
             case SaveFailureChoice::Retry:
-                saved = path == m_document->fileName() ? m_document->save()
-                                                       : m_document->saveAs(path);
+                saved =
+                    path == m_document->fileName() ? m_document->save() : m_document->saveAs(path);
                 break;
             case SaveFailureChoice::SaveAs: {
                 const QString chosen = m_dialogs.saveListFile(this, path);

@@ -34,7 +34,7 @@ SaveFailureChoice FakeDialogs::listNotSaved(QWidget*, const QString& fileName,
 }
 
 SaveFailureChoice FakeDialogs::listNotSavedBeforeOpen(QWidget*, const QString& fileName,
-                                                     const QString& reason) {
+                                                      const QString& reason) {
     openFailureAsked.append(fileName + QStringLiteral(": ") + reason);
     return openFailureAnswers.isEmpty() ? SaveFailureChoice::Cancel
                                         : openFailureAnswers.takeFirst();

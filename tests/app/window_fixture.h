@@ -50,8 +50,8 @@ public:
 
     QStringList openAsked;  // the FileName each dialog was opened with
     QStringList saveAsked;
-    QStringList editAsked;     // the text the edit box was filled with
-    QStringList failureAsked;  // "path: reason"
+    QStringList editAsked;                        // the text the edit box was filled with
+    QStringList failureAsked;                     // "path: reason"
     QList<SaveFailureChoice> openFailureAnswers;  // taken from the front; Cancel when none left
     QStringList openFailureAsked;                 // "path: reason"
     QStringList problems;                         // texts of the problem messages
