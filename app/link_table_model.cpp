@@ -133,20 +133,19 @@ QList<LinkEntry> LinkTableModel::takeEntries(int row, int count) {
 }
 
 void LinkTableModel::setStatuses(const QList<RowValue>& statuses) {
-    QList<int> rows;
-    rows.reserve(statuses.size());
-    for (const RowValue& change : statuses) {
-        m_list.setStatus(change.row, change.value);
-        rows.append(change.row);
-    }
-    rowsChanged(rows);
+    setField(statuses, &LinkList::setStatus);
 }
 
 void LinkTableModel::setSelections(const QList<RowValue>& selections) {
+    setField(selections, &LinkList::setSelected);
+}
+
+void LinkTableModel::setField(const QList<RowValue>& values,
+                              void (LinkList::*set)(int, std::int32_t)) {
     QList<int> rows;
-    rows.reserve(selections.size());
-    for (const RowValue& change : selections) {
-        m_list.setSelected(change.row, change.value);
+    rows.reserve(values.size());
+    for (const RowValue& change : values) {
+        (m_list.*set)(change.row, change.value);
         rows.append(change.row);
     }
     rowsChanged(rows);

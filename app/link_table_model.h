@@ -74,6 +74,8 @@ Q_SIGNALS:
     void ticked();
 
 private:
+    void setField(const QList<RowValue>& values, void (LinkList::*set)(int, std::int32_t));
+
     LinkList m_list;
     std::array<QPixmap, 4> m_images;
     QHash<EntryId, QString> m_reasons;

@@ -89,6 +89,7 @@ void ListDocument::markLoaded() {
     m_undo->setClean();
     m_changedOutsideStack = false;
     m_idleTimer.stop();
+    m_unsavedSince.invalidate();
 }
 
 bool ListDocument::isModified() const {
@@ -101,14 +102,21 @@ bool ListDocument::needsSave() const {
 
 void ListDocument::commandChanged() {
     // Undo after a save changes the list again, as any command does.
-    m_idleTimer.start();
+    armIdleSave();
 }
 
 void ListDocument::noteChange(Change change) {
     m_changedOutsideStack = true;
     if (change == Change::Tick || !m_running) {
-        m_idleTimer.start();
+        armIdleSave();
     }
+}
+
+void ListDocument::armIdleSave() {
+    if (!m_unsavedSince.isValid()) {
+        m_unsavedSince.start();
+    }
+    m_idleTimer.start(m_unsavedSince.elapsed() >= kRunSaveMs ? 0 : kIdleSaveMs);
 }
 
 void ListDocument::setRunning(bool running) {
@@ -128,6 +136,10 @@ void ListDocument::autoSave() {
         return;
     }
     const SaveResult saved = save();
+    if (!saved) {
+        // The next forced attempt comes a while later, not at every command.
+        m_unsavedSince.start();
+    }
     if (!saved && !m_failureReported) {
         m_failureReported = true;
         Q_EMIT autoSaveFailed(saved.error);
@@ -141,6 +153,7 @@ SaveResult ListDocument::save() {
         m_changedOutsideStack = false;
         m_failureReported = false;
         m_idleTimer.stop();
+        m_unsavedSince.invalidate();
     }
     return saved;
 }
@@ -152,6 +165,7 @@ SaveResult ListDocument::saveAs(const QString& fileName) {
         m_changedOutsideStack = false;
         m_failureReported = false;
         m_idleTimer.stop();
+        m_unsavedSince.invalidate();
         if (m_fileName != fileName) {
             m_fileName = fileName;
             Q_EMIT fileNameChanged(m_fileName);

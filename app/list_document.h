@@ -3,6 +3,7 @@
 #include "atomic_save.h"
 #include "list_file.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -23,8 +24,8 @@ class ListDocument : public QObject {
     Q_OBJECT
 
 public:
-    // Saves are due this long after the last command, and this often while a run changes
-    // the list.
+    // Saves are due this long after the last command, and this often while a run or a
+    // stream of commands without a pause changes the list.
     static constexpr int kIdleSaveMs = 2000;
     static constexpr int kRunSaveMs = 10000;
 
@@ -64,6 +65,7 @@ Q_SIGNALS:
 
 private:
     void commandChanged();
+    void armIdleSave();
     void autoSave();
     SaveResult writeTo(const QString& path);
     SaveResult keepForeignOriginal(const QString& path);
@@ -75,6 +77,8 @@ private:
     bool m_running = false;
     bool m_failureReported = false;
     QTimer m_idleTimer;
+    // Since the first change not saved yet: changes that never pause are saved all the same.
+    QElapsedTimer m_unsavedSince;
     QTimer m_runTimer;
     // Files whose bytes this session knows as Tarnwick's own: written by it, or checked.
     QSet<QString> m_vouched;
