@@ -13,6 +13,7 @@
 #include "status_summary.h"
 #include "tool_bar.h"
 
+#include "apply_results.h"
 #include "check_types.h"
 #include "link_checker.h"
 
@@ -281,12 +282,7 @@ void MainWindow::layoutChildren() {
 // --- the check run ---
 
 void MainWindow::checkLinks() {
-    QList<RunItem> range;
-    range.reserve(links().size());
-    for (const LinkEntry& entry : links().entries()) {
-        range.append(RunItem{entry.Id, entry.Url, entry.Selected});
-    }
-    startRun(std::move(range), 0);
+    startRun(RunRange(links(), 0, links().size() - 1), 0);
 }
 
 void MainWindow::checkCurrentRow() {
@@ -295,8 +291,7 @@ void MainWindow::checkCurrentRow() {
         m_desktop.beep();
         return;
     }
-    const LinkEntry& entry = links().at(row);
-    startRun({RunItem{entry.Id, entry.Url, entry.Selected}}, 1);
+    startRun(RunRange(links(), row, row), 1);
 }
 
 void MainWindow::startRun(QList<RunItem> range, int singleLink) {
@@ -313,7 +308,7 @@ void MainWindow::startRun(QList<RunItem> range, int singleLink) {
         m_desktop.beep();
         return;
     }
-    m_progress->start(static_cast<int>(toProbe));
+    m_progress->start(toProbe);
     m_document->setRunning(true);
     setBusyCursor(true);
 }

@@ -12,4 +12,10 @@ namespace tarnwick {
 // indexes of the entries changed.
 QList<int> ApplyResults(LinkList& list, const QList<LinkResult>& results);
 
+// The snapshot a run works on: entries `first` to `last` (indexes, both included) as they are
+// now. The window and tarnwick-check start every run from one.
+QList<RunItem> RunRange(const LinkList& list, int first, int last);
+// How many entries of `range` a run probes: every one with `singleLink`, else the selected.
+int LinksToProbe(const QList<RunItem>& range, int singleLink);
+
 }  // namespace tarnwick

@@ -146,13 +146,8 @@ int CheckCommand::start(const QStringList& arguments) {
     }
     m_list.replaceAll(DecodeListFile(file.readAll()));
 
-    QList<RunItem> range;
-    for (const LinkEntry& e : m_list.entries()) {
-        range.append(RunItem{e.Id, e.Url, e.Selected});
-        if (options.SingleLink != 0 || e.Selected != 0) {
-            ++m_total;
-        }
-    }
+    QList<RunItem> range = RunRange(m_list, 0, m_list.size() - 1);
+    m_total = LinksToProbe(range, options.SingleLink);
     m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
     m_checker = std::make_unique<LinkChecker>();
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
