@@ -373,10 +373,11 @@ void WindowSavingTest::backupKeptOnceAndOnlyForForeignBytes() {
 
 void WindowSavingTest::binaryFileIsOpenedWithAWarningAndBackedUp() {
     WindowFixture fixture;
-    QByteArray binary(
+    // The start of an executable, NUL bytes and all.
+    static const char start[] =
         "\x7f"
-        "ELF\x02\x01\x01\x00\x00\x00\r\n\x00\x3e\x00\x01",
-        18);
+        "ELF\x02\x01\x01\x00\x00\x00\r\n\x00\x3e\x00\x01";
+    QByteArray binary(start, sizeof start - 1);
     for (int i = 0; i < 4000; ++i) {
         binary += static_cast<char>(i * 37 % 256);
     }
