@@ -74,6 +74,7 @@ class WindowSavingTest : public QObject {
 
 private Q_SLOTS:
     void terminationSignalsSaveListAndSettingsThenClose();
+    void signalWithAFailingSaveKeepsARescueCopy();
     void automaticSaveFollowsEachChangeAndUndo();
     void killedAtAnyMomentTheFileIsWholeAndRecent();
     void checkRunResultsAreSavedWhenTheRunEnds();
@@ -121,6 +122,25 @@ void WindowSavingTest::terminationSignalsSaveListAndSettingsThenClose() {
         QVERIFY(settings.contains("Left= 140\r\nTop= 130\r\n"));
         QVERIFY(settings.contains("FileName=" + fixture.home().defaultListFile.toUtf8()));
     }
+}
+
+void WindowSavingTest::signalWithAFailingSaveKeepsARescueCopy() {
+    WindowFixture fixture;
+    fixture.writeSettings({u"FileName="_s + fixture.path(u"missing/list.txt"_s)});
+    MainWindow& window = fixture.start();
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::received, &window,
+                     &MainWindow::closeWithoutQuestions);
+    window.runCommand(ID_NEW_LINK);
+    ::raise(SIGTERM);
+    // Nobody is asked (there may be nobody to answer); the list is kept where it can be found.
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(fixture.dialogs.failureAsked.isEmpty());
+    const QStringList rescued =
+        QDir(fixture.home().filesFolder).entryList({u"unsaved-*.txt"_s}, QDir::Files);
+    QCOMPARE(rescued.size(), 1);
+    QCOMPARE(ReadBytes(fixture.home().filesFolder + u'/' + rescued[0]), Shown(window));
+    QVERIFY(QFileInfo::exists(fixture.home().settingsPath));
 }
 
 void WindowSavingTest::automaticSaveFollowsEachChangeAndUndo() {
