@@ -1,5 +1,6 @@
 #include "link_table_view.h"
 
+#include "link_table_model.h"
 #include "sort_header_view.h"
 
 #include <QHeaderView>
@@ -10,7 +11,9 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace tarnwick {
 
@@ -101,23 +104,24 @@ void LinkTableView::resizeEvent(QResizeEvent* event) {
 }
 
 void LinkTableView::measureUrls() {
-    // The widest URL is among the longest ones: a few dozen are measured, not every row.
-    constexpr int kMeasured = 32;
-    QList<std::pair<qsizetype, int>> longest;  // (length, row), the longest first
-    const int rows = model()->rowCount();
-    const int column = 1;
-    for (int row = 0; row < rows; ++row) {
-        const qsizetype length =
-            model()->index(row, column).data(Qt::DisplayRole).toString().size();
-        if (longest.size() < kMeasured || length > longest.back().first) {
-            const auto at =
-                std::upper_bound(longest.begin(), longest.end(), length,
-                                 [](qsizetype value, const std::pair<qsizetype, int>& entry) {
-                                     return value > entry.first;
-                                 });
-            longest.insert(at, {length, row});
-            if (longest.size() > kMeasured) {
-                longest.removeLast();
+    // The widest URL is among the longest ones: a few dozen are measured, not every row, and
+    // the lengths are read from the list itself, so a million rows take a few milliseconds.
+    constexpr qsizetype kMeasured = 32;
+    const auto* links = qobject_cast<const LinkTableModel*>(model());
+    if (links == nullptr) {
+        return;
+    }
+    const QList<LinkEntry>& entries = links->list().entries();
+    std::vector<std::pair<qsizetype, int>> longest;  // (length, row)
+    longest.reserve(kMeasured + 1);
+    for (int row = 0; row < entries.size(); ++row) {
+        const qsizetype length = entries[row].Url.size();
+        if (std::ssize(longest) < kMeasured || length > longest.front().first) {
+            longest.emplace_back(length, row);
+            std::push_heap(longest.begin(), longest.end(), std::greater<>());
+            if (std::ssize(longest) > kMeasured) {
+                std::pop_heap(longest.begin(), longest.end(), std::greater<>());
+                longest.pop_back();
             }
         }
     }
