@@ -60,6 +60,13 @@ ListDocument::ListDocument(LinkTableModel& model, QObject* parent)
 
 ListDocument::~ListDocument() = default;
 
+void ListDocument::setSaveDelays(int idleMs, int runMs) {
+    m_idleMs = idleMs;
+    m_runMs = runMs;
+    m_idleTimer.setInterval(idleMs);
+    m_runTimer.setInterval(runMs);
+}
+
 void ListDocument::push(QUndoCommand* command) {
     m_undo->push(command);
 }
@@ -116,7 +123,7 @@ void ListDocument::armIdleSave() {
     if (!m_unsavedSince.isValid()) {
         m_unsavedSince.start();
     }
-    m_idleTimer.start(m_unsavedSince.elapsed() >= kRunSaveMs ? 0 : kIdleSaveMs);
+    m_idleTimer.start(m_unsavedSince.elapsed() >= m_runMs ? 0 : m_idleMs);
 }
 
 void ListDocument::setRunning(bool running) {

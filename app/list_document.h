@@ -32,6 +32,9 @@ public:
     explicit ListDocument(LinkTableModel& model, QObject* parent = nullptr);
     ~ListDocument() override;
 
+    // Other delays than kIdleSaveMs and kRunSaveMs, for a test that cannot wait 10 s.
+    void setSaveDelays(int idleMs, int runMs);
+
     const QString& fileName() const { return m_fileName; }
     QUndoStack* undoStack() const { return m_undo; }
     // Runs `command` and keeps it as an undo step (unless it changed nothing).
@@ -76,6 +79,8 @@ private:
     bool m_changedOutsideStack = false;
     bool m_running = false;
     bool m_failureReported = false;
+    int m_idleMs = kIdleSaveMs;
+    int m_runMs = kRunSaveMs;
     QTimer m_idleTimer;
     // Since the first change not saved yet: changes that never pause are saved all the same.
     QElapsedTimer m_unsavedSince;

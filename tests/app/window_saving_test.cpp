@@ -22,6 +22,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +46,13 @@ QByteArray Shown(const MainWindow& window) {
         bytes += ListLine(entry.Selected != 0 ? 1 : 0, entry.Status, entry.Url);
     }
     return bytes;
+}
+
+bool StatusIs(const MainWindow& window, const QString& url, int status) {
+    const auto& entries = window.links().entries();
+    return std::any_of(entries.begin(), entries.end(), [&](const LinkEntry& entry) {
+        return entry.Url == url && entry.Status == status;
+    });
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -73,6 +81,7 @@ private Q_SLOTS:
     void signalWithAFailingSaveKeepsARescueCopy();
     void automaticSaveFollowsEachChangeAndUndo();
     void checkRunResultsAreSavedWhenTheRunEnds();
+    void checkRunResultsAreSavedWhileTheRunLasts();
     void failingAutomaticSaveIsReportedOnce();
     void undoAndRedoEveryCommand();
     void checkResultsAreNoUndoSteps();
@@ -182,6 +191,29 @@ void WindowSavingTest::checkRunResultsAreSavedWhenTheRunEnds() {
     QCOMPARE(ReadBytes(fixture.home().defaultListFile),
              ListLine(1, 3, good) + ListLine(1, 4, missing));
     QVERIFY(!window.document()->isModified());
+}
+
+void WindowSavingTest::checkRunResultsAreSavedWhileTheRunLasts() {
+    // Two servers: one answers, the other holds its answer until the end, so the run lasts.
+    LoopbackHttpServer answering;
+    LoopbackHttpServer holding(60000);
+    const QString good = answering.url(u"/good"_s);
+    const QString held = holding.url(u"/good-held"_s);
+    WindowFixture fixture;
+    fixture.writeSettings({u"nWait= 30000"_s});
+    fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, held));
+    MainWindow& window = fixture.start();
+    window.document()->setSaveDelays(ListDocument::kIdleSaveMs, 300);
+    holding.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(StatusIs(window, good, Good), kRunTimeoutMs);
+    const QByteArray expected = good < held ? ListLine(1, 3, good) + ListLine(1, 5, held)
+                                            : ListLine(1, 5, held) + ListLine(1, 3, good);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(fixture.home().defaultListFile), expected,
+                              kAutoSaveTimeoutMs);
+    QVERIFY(window.isChecking());
+    holding.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
 }
 
 void WindowSavingTest::failingAutomaticSaveIsReportedOnce() {
