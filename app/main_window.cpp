@@ -300,10 +300,7 @@ void MainWindow::startRun(QList<RunItem> range, int singleLink) {
     options.waitMs = m_settings.nWait;
     options.parallel = m_settings.Parallel;
     options.perHost = m_settings.PerHost;
-    const auto toProbe =
-        singleLink != 0 ? range.size()
-                        : std::count_if(range.begin(), range.end(),
-                                        [](const RunItem& item) { return item.selected != 0; });
+    const int toProbe = LinksToProbe(range, singleLink);
     if (!m_checker->start(std::move(range), options)) {
         m_desktop.beep();
         return;

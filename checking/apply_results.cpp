@@ -38,4 +38,17 @@ int LinksToProbe(const QList<RunItem>& range, int singleLink) {
                                           [](const RunItem& item) { return item.selected != 0; }));
 }
 
+qsizetype ApplyResults(CompactLinkList& list, const QList<LinkResult>& results) {
+    qsizetype changed = 0;
+    for (const LinkResult& r : results) {
+        const qsizetype index = list.indexOfId(r.id);
+        if (index < 0 || list.url(index) != r.url) {
+            continue;
+        }
+        list.setStatus(index, r.status);
+        ++changed;
+    }
+    return changed;
+}
+
 }  // namespace tarnwick

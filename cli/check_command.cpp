@@ -1,9 +1,9 @@
 #include "check_command.h"
 
 #include "apply_results.h"
+#include "compact_list_file.h"
 #include "home_folder.h"
 #include "link_checker.h"
-#include "list_file.h"
 #include "settings_file.h"
 
 #include <QCommandLineParser>
@@ -141,13 +141,23 @@ int CheckCommand::start(const QStringList& arguments) {
         return fail(m_fileName + QStringLiteral(": is a folder, not a list file"));
     }
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !ReadCompactList(file, m_list)) {
         return fail(m_fileName + QStringLiteral(": ") + file.errorString());
     }
-    m_list.replaceAll(DecodeListFile(file.readAll()));
+    file.close();
 
-    QList<RunItem> range = RunRange(m_list, 0, m_list.size() - 1);
-    m_total = LinksToProbe(range, options.SingleLink);
+    // The run gets the URLs it will probe; an entry it only steps over carries none.
+    QList<RunItem> range;
+    range.reserve(m_list.size());
+    for (qsizetype i = 0; i < m_list.size(); ++i) {
+        const std::int32_t selected = m_list.selected(i);
+        const bool probed = options.SingleLink != 0 || selected != 0;
+        range.append(
+            RunItem{CompactLinkList::idOf(i), probed ? m_list.url(i) : QString(), selected});
+        if (probed) {
+            ++m_total;
+        }
+    }
     m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
     m_checker = std::make_unique<LinkChecker>();
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
@@ -171,7 +181,7 @@ void CheckCommand::cancelNow() {
 }
 
 void CheckCommand::onResults(const QList<LinkResult>& results) {
-    m_applied += ApplyResults(m_list, results).size();
+    m_applied += ApplyResults(m_list, results);
     for (const LinkResult& r : results) {
         ++m_done;
         const bool good = r.status == Good;
@@ -202,7 +212,7 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
     int code = cancelled ? Cancelled : (m_bad > 0 ? SomeBad : AllGood);
     if (!m_dryRun && m_applied > 0) {
-        if (const SaveResult saved = SaveLinks(m_list, m_fileName); !saved) {
+        if (const SaveResult saved = SaveCompactList(m_list, m_fileName); !saved) {
             Print(stderr, QStringLiteral("tarnwick-check: ") + saved.error + u'\n');
             code = Failed;
         }

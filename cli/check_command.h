@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check_types.h"
-#include "link_list.h"
+#include "compact_link_list.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -48,7 +48,7 @@ private:
     int fail(const QString& message);
 
     std::unique_ptr<LinkChecker> m_checker;
-    LinkList m_list;
+    CompactLinkList m_list;  // a big list held compactly: one buffer for every URL
     QString m_fileName;
     bool m_dryRun = false;
     bool m_json = false;
