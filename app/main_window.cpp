@@ -1,3 +1,6 @@
+// The window itself: its parts, how they are wired, its start-up, placement and layout. The
+// commands, the check run and closing live in window_commands.cpp, window_run.cpp and
+// window_closing.cpp.
 #include "main_window.h"
 
 #include "desktop_services.h"
@@ -13,16 +16,11 @@
 #include "status_summary.h"
 #include "tool_bar.h"
 
-#include "apply_results.h"
-#include "check_types.h"
 #include "link_checker.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -30,7 +28,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
@@ -38,7 +35,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace tarnwick {
 
@@ -47,8 +43,6 @@ namespace {
 constexpr int kListLeft = 10;
 constexpr int kListTop = 60;
 constexpr int kStatusColumnWidth = 77;
-// A run asked to end at once has this long to report its end.
-constexpr int kEndRunWaitMs = 5000;
 
 // Whether a window at `rect` can be seen and grabbed on some screen: its top edge, where the
 // title bar is, must be on one.
@@ -140,14 +134,6 @@ void MainWindow::createStatusBar() {
     m_statusBar->addWidget(m_statusLabel, 1);
     m_progress = new RunProgress(
         m_statusBar, [this](const QString& text) { setStatusText(text); }, this);
-}
-
-void MainWindow::createChecker() {
-    m_checker = std::make_unique<LinkChecker>();
-    connect(m_checker.get(), &LinkChecker::progress, m_progress, &RunProgress::setText);
-    connect(m_checker.get(), &LinkChecker::resultsReady, this, &MainWindow::applyResults);
-    connect(m_checker.get(), &LinkChecker::finished, this,
-            [this](const QString& text, bool beep, bool) { runFinished(text, beep); });
 }
 
 void MainWindow::initialise() {
@@ -279,91 +265,6 @@ void MainWindow::layoutChildren() {
     m_view->setUrlColumnWidth(std::max(0, w - 102));
 }
 
-// --- the check run ---
-
-void MainWindow::checkLinks() {
-    startRun(RunRange(links(), 0, links().size() - 1), 0);
-}
-
-void MainWindow::checkCurrentRow() {
-    const int row = m_view->currentRow();
-    if (row < 0) {
-        m_desktop.beep();
-        return;
-    }
-    startRun(RunRange(links(), row, row), 1);
-}
-
-void MainWindow::startRun(QList<RunItem> range, int singleLink) {
-    RunOptions options;
-    options.SingleLink = singleLink;
-    options.waitMs = m_settings.nWait;
-    options.parallel = m_settings.Parallel;
-    options.perHost = m_settings.PerHost;
-    const int toProbe = LinksToProbe(range, singleLink);
-    if (!m_checker->start(std::move(range), options)) {
-        m_desktop.beep();
-        return;
-    }
-    m_progress->start(toProbe);
-    m_document->setRunning(true);
-    setBusyCursor(true);
-}
-
-void MainWindow::applyResults(const QList<LinkResult>& results) {
-    m_progress->addDone(static_cast<int>(results.size()));
-    if (!m_model->applyResults(results).isEmpty()) {
-        m_document->noteChange(ListDocument::Change::Results);
-    }
-}
-
-void MainWindow::runFinished(const QString& text, bool beep) {
-    m_progress->finish();
-    setStatusText(text);
-    setBusyCursor(false);
-    m_document->setRunning(false);
-    if (beep) {
-        m_desktop.beep();
-    }
-}
-
-bool MainWindow::isChecking() const {
-    return m_checker->isRunning();
-}
-
-void MainWindow::cancelCheck() {
-    // Only a run under way is cancelled; the next start is never affected. Probes under way
-    // are given up, so the run ends at once and their links keep the status they had.
-    if (m_checker->isRunning()) {
-        m_checker->cancelNow();
-    }
-}
-
-void MainWindow::endRun() {
-    if (!m_checker->isRunning()) {
-        return;
-    }
-    QEventLoop loop;
-    connect(m_checker.get(), &LinkChecker::finished, &loop, [&loop] { loop.quit(); });
-    QTimer::singleShot(kEndRunWaitMs, &loop, &QEventLoop::quit);
-    m_checker->cancelNow();
-    if (m_checker->isRunning()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-}
-
-void MainWindow::setBusyCursor(bool busy) {
-    if (busy == m_busyCursor) {
-        return;
-    }
-    m_busyCursor = busy;
-    if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
-        QApplication::restoreOverrideCursor();
-    }
-}
-
 void MainWindow::listContextMenu(const QPoint& position) {
     if (m_view->currentRow() < 0) {
         m_desktop.beep();
@@ -371,93 +272,6 @@ void MainWindow::listContextMenu(const QPoint& position) {
     }
     SetMenus();
     m_popup->popup(m_view->viewport()->mapToGlobal(position));
-}
-
-// --- closing ---
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!saveListAtExit()) {
-        event->ignore();
-        return;
-    }
-    saveSettings();
-    event->accept();
-}
-
-void MainWindow::closeWithoutQuestions() {
-    m_noQuestions = true;
-    close();
-    m_noQuestions = false;
-}
-
-void MainWindow::saveEverything() {
-    if (m_document->needsSave()) {
-        if (const SaveResult saved = m_document->save(); !saved) {
-            rescueList(saved.error);
-        }
-    }
-    saveSettings();
-}
-
-void MainWindow::saveSettings() {
-    const bool restored = !isMinimized() && !isMaximized();
-    if (restored) {
-        m_settings.Left = pos().x();
-        m_settings.Top = pos().y();
-        m_settings.Width = width();
-        m_settings.Height = height();
-    }
-    SaveSettings(m_home.settingsPath, m_settings, restored);
-}
-
-bool MainWindow::saveListAtExit() {
-    if (!m_document->needsSave()) {
-        return true;
-    }
-    QString path = m_document->fileName();
-    SaveResult saved = m_document->save();
-    while (!saved) {
-        if (m_noQuestions) {
-            rescueList(saved.error);
-            return true;
-        }
-        switch (m_dialogs.listNotSaved(this, path, saved.error)) {
-            case SaveFailureChoice::Retry:
-                saved =
-                    path == m_document->fileName() ? m_document->save() : m_document->saveAs(path);
-                break;
-            case SaveFailureChoice::SaveAs: {
-                const QString chosen = m_dialogs.saveListFile(this, path);
-                if (!chosen.isEmpty()) {
-                    path = chosen;
-                    saved = m_document->saveAs(path);
-                }
-                break;
-            }
-            case SaveFailureChoice::Quit:
-                return true;
-            default:
-                return false;
-        }
-    }
-    if (path == m_document->fileName()) {
-        setCaption(true);
-    }
-    return true;
-}
-
-void MainWindow::rescueList(const QString& reason) {
-    const QString rescue =
-        m_home.filesFolder + QStringLiteral("/unsaved-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-        QStringLiteral(".txt");
-    const SaveResult kept = SaveListFile(links().entries(), rescue);
-    const QString line =
-        kept ? QStringLiteral("tarnwick: the list could not be saved (%1); it was kept in %2\n")
-                   .arg(reason, rescue)
-             : QStringLiteral("tarnwick: the list could not be saved (%1), nor kept in %2: %3\n")
-                   .arg(reason, rescue, kept.error);
-    std::fputs(line.toLocal8Bit().constData(), stderr);
 }
 
 }  // namespace tarnwick
