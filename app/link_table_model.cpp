@@ -111,6 +111,7 @@ void LinkTableModel::insertEntries(int row, const QList<LinkEntry>& entries) {
     if (entries.isEmpty()) {
         return;
     }
+    row = std::clamp(row, 0, m_list.size());
     beginInsertRows({}, row, row + static_cast<int>(entries.size()) - 1);
     QList<LinkEntry> all = m_list.entries();
     all.insert(row, entries.size(), LinkEntry{});
@@ -120,7 +121,8 @@ void LinkTableModel::insertEntries(int row, const QList<LinkEntry>& entries) {
 }
 
 QList<LinkEntry> LinkTableModel::takeEntries(int row, int count) {
-    if (count <= 0) {
+    count = std::min(count, m_list.size() - row);
+    if (row < 0 || count <= 0) {
         return {};
     }
     beginRemoveRows({}, row, row + count - 1);
@@ -145,13 +147,18 @@ void LinkTableModel::setField(const QList<RowValue>& values,
     QList<int> rows;
     rows.reserve(values.size());
     for (const RowValue& change : values) {
-        (m_list.*set)(change.row, change.value);
-        rows.append(change.row);
+        if (change.row >= 0 && change.row < m_list.size()) {
+            (m_list.*set)(change.row, change.value);
+            rows.append(change.row);
+        }
     }
     rowsChanged(rows);
 }
 
 void LinkTableModel::setUrl(int row, const QString& url) {
+    if (row < 0 || row >= m_list.size()) {
+        return;
+    }
     m_list.setUrl(row, url);
     rowsChanged({row});
 }

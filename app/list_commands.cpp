@@ -83,7 +83,8 @@ void RemoveEntriesCommand::undo() {
         qsizetype next = 0;
         qsizetype from = 0;
         while (from < left.size() || next < m_removed.size()) {
-            if (next < m_removed.size() && m_removed[next].row == all.size()) {
+            if (next < m_removed.size() &&
+                (m_removed[next].row == all.size() || from == left.size())) {
                 all.append(m_removed[next++].entry);
             } else {
                 all.append(left[from++]);
@@ -195,7 +196,9 @@ void SetFieldCommand::redo() {
     if (m_field == Field::Status) {
         // A status set by hand: the last check's verdict no longer explains it.
         for (const RowValue& change : m_after) {
-            m_model.dropReason(m_model.list().at(change.row).Id);
+            if (change.row < m_model.list().size()) {
+                m_model.dropReason(m_model.list().at(change.row).Id);
+            }
         }
     }
     apply(m_after);
@@ -204,7 +207,7 @@ void SetFieldCommand::redo() {
 void SetFieldCommand::undo() {
     apply(m_before);
     for (qsizetype i = 0; i < m_reasons.size(); ++i) {
-        if (!m_reasons[i].isEmpty()) {
+        if (!m_reasons[i].isEmpty() && m_before[i].row < m_model.list().size()) {
             m_model.setReason(m_model.list().at(m_before[i].row).Id, m_reasons[i]);
         }
     }
@@ -262,7 +265,12 @@ void SortCommand::reorder(const QList<EntryId>& order) {
         QList<LinkEntry> sorted;
         sorted.reserve(order.size());
         for (const EntryId id : order) {
-            sorted.append(target.at(rowOfId.value(id)));
+            if (const int row = rowOfId.value(id, -1); row >= 0) {
+                sorted.append(target.at(row));
+            }
+        }
+        if (sorted.size() != target.size()) {
+            return;  // not the entries this step sorted: the order stays
         }
         target.restoreEntries(std::move(sorted));
     });
