@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void escapeAbortsProbesUnderWay();
     void openDuringARunEndsItFirst();
     void progressBarCountsTheRun();
+    void progressTextsChangeAtMostTenTimesASecond();
 };
 
 void MainWindowTest::freshStartUsesTheDefaultPlacementAndAnEmptyList() {
@@ -1292,6 +1294,32 @@ void MainWindowTest::progressBarCountsTheRun() {
     QCOMPARE(window.statusText(),
              u"  Link check completed.    Links Checked:  3    Bad URLs:  1"_s);
     QCOMPARE(window.runProgress()->barText().left(6), u"3 of 3"_s);
+}
+
+void MainWindowTest::progressTextsChangeAtMostTenTimesASecond() {
+    QStatusBar statusBar;
+    QStringList shown;
+    RunProgress progress(&statusBar, [&shown](const QString& text) { shown.append(text); });
+    QElapsedTimer clock;
+    clock.start();
+    progress.start(5000);
+    // A text per probe started, thousands a second: the status line takes the latest only.
+    for (int i = 0; i < 5000; ++i) {
+        progress.setText(u"  Validating Link:  https://%1.example/"_s.arg(i));
+        progress.addDone(1);
+        if (i % 50 == 0) {
+            QTest::qWait(5);
+        }
+    }
+    QTest::qWait(2 * RunProgress::kUpdateMs);
+    const qint64 elapsed = clock.elapsed();
+    progress.finish();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last(), u"  Validating Link:  https://4999.example/"_s);
+    QVERIFY2(shown.size() <= elapsed / RunProgress::kUpdateMs + 1,
+             qPrintable(u"%1 texts in %2 ms"_s.arg(shown.size()).arg(elapsed)));
+    QCOMPARE(progress.barText().left(12), u"5000 of 5000"_s);
+    QVERIFY(!progress.bar()->isVisible());
 }
 
 int main(int argc, char* argv[]) {
