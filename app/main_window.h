@@ -72,6 +72,9 @@ public:
     void closeWithoutQuestions();
     // Saves the list (when it changed) and the settings, asking nothing; the window stays.
     void saveEverything();
+    // Appends entries at the end of the list as one undo step and scrolls to the first one:
+    // what Append does with the clipboard's links, for any other source of links.
+    void appendLinks(QList<LinkEntry> entries);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -253,6 +253,13 @@ void MainWindow::AppendFromClipboard() {
         m_desktop.beep();
         return;
     }
+    appendLinks(std::move(entries));
+}
+
+void MainWindow::appendLinks(QList<LinkEntry> entries) {
+    if (entries.isEmpty()) {
+        return;
+    }
     auto* command = new InsertEntriesCommand(*m_model, std::move(entries));
     m_document->push(command);
     // The rows are shown anew from the top; the view goes to the first one added.
