@@ -982,7 +982,7 @@ void MainWindowTest::openSavesFirstAndLoadsTheChosenFile() {
     MainWindow& window = fixture.start();
     Press(window, Qt::Key_A, Qt::ControlModifier);
 
-    // Cancelled: the current list was still saved first, and stays loaded.
+    // Cancelled: the changed list was still saved first, and stays loaded.
     Press(window, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(fixture.dialogs.openAsked, QStringList{fixture.home().defaultListFile});
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 5, a));
@@ -996,7 +996,7 @@ void MainWindowTest::openSavesFirstAndLoadsTheChosenFile() {
     QCOMPARE(window.listView()->currentRow(), 0);
     QCOMPARE(window.statusText(), u"  Total Links:  2   Unknown: 1   Bad: 0   Good: 1"_s);
 
-    // The list cannot be saved: Open says so and keeps it, instead of dropping it.
+    // The list cannot be saved and the question is cancelled: Open says so and keeps it.
     WindowFixture failing;
     failing.writeSettings({u"FileName="_s + failing.path(u"missing/list.txt"_s)});
     MainWindow& failingWindow = failing.start();
