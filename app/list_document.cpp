@@ -154,29 +154,22 @@ void ListDocument::autoSave() {
 }
 
 SaveResult ListDocument::save() {
-    const SaveResult saved = writeTo(m_fileName);
-    if (saved) {
-        m_undo->setClean();
-        m_changedOutsideStack = false;
-        m_failureReported = false;
-        m_idleTimer.stop();
-        m_unsavedSince.invalidate();
-    }
-    return saved;
+    return saveAs(m_fileName);
 }
 
 SaveResult ListDocument::saveAs(const QString& fileName) {
     const SaveResult saved = writeTo(fileName);
-    if (saved) {
-        m_undo->setClean();
-        m_changedOutsideStack = false;
-        m_failureReported = false;
-        m_idleTimer.stop();
-        m_unsavedSince.invalidate();
-        if (m_fileName != fileName) {
-            m_fileName = fileName;
-            Q_EMIT fileNameChanged(m_fileName);
-        }
+    if (!saved) {
+        return saved;
+    }
+    m_undo->setClean();
+    m_changedOutsideStack = false;
+    m_failureReported = false;
+    m_idleTimer.stop();
+    m_unsavedSince.invalidate();
+    if (m_fileName != fileName) {
+        m_fileName = fileName;
+        Q_EMIT fileNameChanged(m_fileName);
     }
     return saved;
 }
