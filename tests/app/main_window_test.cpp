@@ -1263,6 +1263,9 @@ void MainWindowTest::openDuringARunEndsItFirst() {
     QVERIFY(!window.isChecking());
     QCOMPARE(window.settings().FileName, other);
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 5, held));
+    // The new list's summary, not the old run's last words.
+    QCOMPARE(window.statusText(), u"  Total Links:  1   Unknown: 1   Bad: 0   Good: 0"_s);
+    QVERIFY(!window.runProgress()->bar()->isVisible());
     server.release();
     QTest::qWait(100);
     QCOMPARE(window.links().at(0).Status, int{Unknown});
