@@ -1270,6 +1270,19 @@ void MainWindowTest::openDuringARunEndsItFirst() {
     QTest::qWait(100);
     QCOMPARE(window.links().at(0).Status, int{Unknown});
     QVERIFY(!window.document()->isModified());
+
+    // Save As too: the run ends before the list is written under its new name.
+    window.runCommand(ID_SELECT_ALL);
+    server.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    const QString saved = fixture.path(u"saved.txt"_s);
+    fixture.dialogs.saveAnswer = saved;
+    window.runCommand(ID_SAVE_AS);
+    QVERIFY(!window.isChecking());
+    QCOMPARE(ReadBytes(saved), ListLine(1, 5, held));
+    QCOMPARE(window.settings().FileName, saved);
+    server.release();
 }
 
 void MainWindowTest::progressBarCountsTheRun() {
