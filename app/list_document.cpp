@@ -50,6 +50,8 @@ bool LooksLikeText(QByteArrayView bytes) {
 
 ListDocument::ListDocument(LinkTableModel& model, QObject* parent)
     : QObject(parent), m_model(model), m_undo(new QUndoStack(this)) {
+    // Each step keeps at most a few bytes per entry; a hundred of them are plenty to go back.
+    m_undo->setUndoLimit(kUndoSteps);
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(kIdleSaveMs);
     m_runTimer.setInterval(kRunSaveMs);

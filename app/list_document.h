@@ -28,6 +28,7 @@ public:
     // stream of commands without a pause changes the list.
     static constexpr int kIdleSaveMs = 2000;
     static constexpr int kRunSaveMs = 10000;
+    static constexpr int kUndoSteps = 100;
 
     explicit ListDocument(LinkTableModel& model, QObject* parent = nullptr);
     ~ListDocument() override;
