@@ -171,4 +171,12 @@ void QtDialogs::showProblem(QWidget* parent, const QString& text) {
     box.exec();
 }
 
+void QtDialogs::checkNotStarted(QWidget* parent, const QString& reason) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"),
+                    QStringLiteral("The link check could not be started."), QMessageBox::Ok,
+                    parent);
+    box.setInformativeText(reason);
+    box.exec();
+}
+
 }  // namespace tarnwick

@@ -32,6 +32,8 @@ public:
                                                      const QString& reason) = 0;
     // Something the user asked for could not be done, or a file needs care.
     virtual void showProblem(QWidget* parent, const QString& text) = 0;
+    // A check that could not be started, and why.
+    virtual void checkNotStarted(QWidget* parent, const QString& reason) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -46,6 +48,7 @@ public:
     SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
                                              const QString& reason) override;
     void showProblem(QWidget* parent, const QString& text) override;
+    void checkNotStarted(QWidget* parent, const QString& reason) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.

@@ -5,6 +5,7 @@
 #include "apply_results.h"
 #include "check_types.h"
 #include "desktop_services.h"
+#include "dialogs.h"
 #include "link_checker.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
@@ -53,7 +54,12 @@ void MainWindow::startRun(QList<RunItem> range, int singleLink) {
     options.perHost = m_settings.PerHost;
     const int toProbe = LinksToProbe(range, singleLink);
     if (!m_checker->start(std::move(range), options)) {
-        m_desktop.beep();
+        // A run under way only beeps; a run that could not be made says why.
+        if (const QString why = m_checker->startError(); !why.isEmpty()) {
+            m_dialogs.checkNotStarted(this, why);
+        } else {
+            m_desktop.beep();
+        }
         return;
     }
     m_progress->start(toProbe);

@@ -57,6 +57,7 @@ public:
         return SaveFailureChoice::OpenWithoutSaving;
     }
     void showProblem(QWidget*, const QString&) override {}
+    void checkNotStarted(QWidget*, const QString&) override {}
 };
 
 // A home folder in a temporary folder whose list file holds `entries`; no settings file,

@@ -40,6 +40,10 @@ SaveFailureChoice FakeDialogs::listNotSavedBeforeOpen(QWidget*, const QString& f
                                         : openFailureAnswers.takeFirst();
 }
 
+void FakeDialogs::checkNotStarted(QWidget*, const QString& reason) {
+    notStarted.append(reason);
+}
+
 WindowFixture::WindowFixture() {
     m_home.settingsPath = m_dir.filePath(QStringLiteral("tarnwick.ini"));
     m_home.filesFolder = m_dir.filePath(QStringLiteral("files"));

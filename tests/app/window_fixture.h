@@ -41,6 +41,7 @@ public:
     SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
                                              const QString& reason) override;
     void showProblem(QWidget*, const QString& text) override { problems.append(text); }
+    void checkNotStarted(QWidget* parent, const QString& reason) override;
 
     QString openAnswer;
     QString saveAnswer;
@@ -55,6 +56,7 @@ public:
     QList<SaveFailureChoice> openFailureAnswers;  // taken from the front; Cancel when none left
     QStringList openFailureAsked;                 // "path: reason"
     QStringList problems;                         // texts of the problem messages
+    QStringList notStarted;                       // why each check could not be started
 };
 
 // A temporary home folder (settings file, "files" folder) and a window started on it.
