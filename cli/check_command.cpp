@@ -81,7 +81,9 @@ int CheckCommand::start(const QStringList& arguments) {
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("LISTFILE"),
-        QStringLiteral("The list file; by default the current list of the settings."),
+        QStringLiteral("The list file, or a browser's bookmarks export (HTML: every web link "
+                       "in it is checked, the file is only read); by default the current list "
+                       "of the settings."),
         QStringLiteral("[LISTFILE]"));
     if (!parser.parse(arguments)) {
         return fail(parser.errorText());
@@ -144,7 +146,22 @@ int CheckCommand::start(const QStringList& arguments) {
     if (!file.open(QIODevice::ReadOnly)) {
         return fail(m_fileName + QStringLiteral(": ") + file.errorString());
     }
-    m_list.replaceAll(DecodeListFile(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    if (DetectHtml(bytes) != HtmlKind::NotHtml) {
+        // A browser's bookmarks export, or a saved page: its links are checked, and the
+        // file stays as it is (writing a list over it would destroy it).
+        m_bookmarks.emplace();
+        m_bookmarks->load(m_list, ReadBookmarks(bytes));
+        if (!m_quiet) {
+            Print(stderr, QStringLiteral("tarnwick-check: %1: read as HTML bookmarks, %2 web "
+                                         "links, %3 other links skipped; the file is not written\n")
+                              .arg(m_fileName)
+                              .arg(m_bookmarks->linkCount())
+                              .arg(m_bookmarks->skipped()));
+        }
+    } else {
+        m_list.replaceAll(DecodeListFile(bytes));
+    }
 
     QList<RunItem> range;
     for (const LinkEntry& e : m_list.entries()) {
@@ -191,6 +208,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                            {QStringLiteral("reason"), r.reason},
                            {QStringLiteral("ms"), static_cast<qint64>(r.elapsedMs)},
                        }});
+            if (m_bookmarks) {
+                m_bookmarks->addFields(r.id, m_jsonResults.last().second);
+            }
         } else if (!m_quiet) {
             clearProgress();
             const QString http =
@@ -206,7 +226,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
 void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
     int code = cancelled ? Cancelled : (m_bad > 0 ? SomeBad : AllGood);
-    if (!m_dryRun && m_applied > 0) {
+    if (!m_dryRun && !m_bookmarks && m_applied > 0) {
         if (const SaveResult saved = SaveLinks(m_list, m_fileName); !saved) {
             Print(stderr, QStringLiteral("tarnwick-check: ") + saved.error + u'\n');
             code = Failed;
