@@ -4,6 +4,7 @@
 #include "desktop_services.h"
 #include "dialogs.h"
 #include "icons.h"
+#include "link_drop.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_file.h"
@@ -29,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QSet>
 #include <QStandardPaths>
@@ -277,6 +279,7 @@ void MainWindow::createListView() {
     connect(m_view->sortHeader(), &QHeaderView::sectionClicked, this, &MainWindow::headerClicked);
     connect(m_view, &QWidget::customContextMenuRequested, this, &MainWindow::listContextMenu);
     connect(m_view, &LinkTableView::doubleClickedList, this, &MainWindow::checkCurrentRow);
+    connect(m_view, &LinkTableView::linksDropped, this, &MainWindow::linksDropped);
 }
 
 void MainWindow::createPopupMenu() {
@@ -524,6 +527,11 @@ void MainWindow::openList() {
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) {
         return;
     }
+    if (IsBookmarksChoice(chosen)) {
+        // Bookmarks are appended, never opened: the list would be saved over the HTML.
+        appendIncoming(ReadLinkFiles({chosen}));
+        return;
+    }
     m_settings.FileName = chosen;
     LoadList([this] {
         restoreList();
@@ -589,12 +597,9 @@ void MainWindow::CopySelected() {
 }
 
 void MainWindow::AppendFromClipboard() {
-    QList<LinkEntry> entries = ParseAppendText(QGuiApplication::clipboard()->text());
-    if (entries.isEmpty()) {
-        m_desktop.beep();
-        return;
-    }
-    LoadList([this, &entries] { m_list.appendAll(std::move(entries)); });
+    // Text as the list reads it; the links of HTML, as a browser copies a selection.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
 }
 
 void MainWindow::EditUrl() {

@@ -17,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -28,6 +29,7 @@ class Dialogs;
 class LinkChecker;
 class LinkTableModel;
 class LinkTableView;
+struct IncomingLinks;
 struct LinkResult;
 struct RunItem;
 
@@ -120,6 +122,9 @@ private:
     void setBusyCursor(bool busy);
     // Saves the list at exit, asking what to do when that fails; false keeps the window.
     bool saveListAtExit();
+    // Links from a drop, a paste or a bookmarks file, appended (link_drop.cpp).
+    void appendIncoming(IncomingLinks incoming);
+    void linksDropped(const QMimeData* data);
 
     HomeFolder m_home;
     DesktopServices& m_desktop;
