@@ -52,16 +52,20 @@ constexpr int kStatusColumnWidth = 77;
 constexpr int kNormalWait = 5000;
 constexpr int kLongWait = 30000;
 
-// The help page: beside the executable as built; for an installed program, the copy compiled
-// in, written out to the cache folder where a browser can read it.
+// The help page: beside the executable as built; for an installed program, the install
+// tree's copy; failing both, the copy compiled in, written out to the cache folder where a
+// browser can read it.
 QString HelpPagePath() {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/help.html");
-    if (QFileInfo::exists(beside)) {
-        return beside;
+    const QString folder = QCoreApplication::applicationDirPath();
+    for (const QString& page : {folder + QStringLiteral("/help.html"),
+                                InstalledDataFolder(folder) + QStringLiteral("/help.html")}) {
+        if (QFileInfo::exists(page)) {
+            return page;
+        }
     }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    const QString copy = folder + QStringLiteral("/help.html");
-    QDir().mkpath(folder);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString copy = cache + QStringLiteral("/help.html");
+    QDir().mkpath(cache);
     QFile::remove(copy);
     QFile::copy(QStringLiteral(":/help.html"), copy);
     return copy;

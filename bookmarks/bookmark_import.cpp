@@ -34,17 +34,17 @@ BookmarkImport NewBookmarkEntries(const LinkList& list, const BookmarkScan& scan
     return import;
 }
 
-QString BookmarkImportText(const QString& source, const BookmarkImport& import) {
-    QString text =
-        QStringLiteral("  Added ") +
-        Count(import.entries.size(), QLatin1StringView("link"), QLatin1StringView("links")) +
-        QStringLiteral(" from ") + source;
+QString BookmarkImportText(const QString& source, qsizetype added, qsizetype alreadyListed,
+                           qsizetype notWebLinks) {
+    QString text = QStringLiteral("  Added ") +
+                   Count(added, QLatin1StringView("link"), QLatin1StringView("links")) +
+                   QStringLiteral(" from ") + source;
     QStringList left;
-    if (import.alreadyListed > 0) {
-        left.append(QString::number(import.alreadyListed) + QStringLiteral(" already in the list"));
+    if (alreadyListed > 0) {
+        left.append(QString::number(alreadyListed) + QStringLiteral(" already in the list"));
     }
-    if (import.notWebLinks > 0) {
-        left.append(Count(import.notWebLinks, QLatin1StringView("not a web link"),
+    if (notWebLinks > 0) {
+        left.append(Count(notWebLinks, QLatin1StringView("not a web link"),
                           QLatin1StringView("not web links")));
     }
     if (!left.isEmpty()) {

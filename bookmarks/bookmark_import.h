@@ -20,8 +20,9 @@ struct BookmarkImport {
 // does (lower-cased), and each only once.
 BookmarkImport NewBookmarkEntries(const LinkList& list, const BookmarkScan& scan);
 
-// The status line after an import from `source` (a file name or "the clipboard"), e.g.
+// The status line after `added` links came from `source` (a file name), e.g.
 // "  Added 12 links from bookmarks.html;  3 already in the list,  2 not web links".
-QString BookmarkImportText(const QString& source, const BookmarkImport& import);
+QString BookmarkImportText(const QString& source, qsizetype added, qsizetype alreadyListed,
+                           qsizetype notWebLinks);
 
 }  // namespace tarnwick

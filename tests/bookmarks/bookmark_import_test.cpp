@@ -44,11 +44,8 @@ TEST(BookmarkImport, SaysWhatWasAddedAndLeftOut) {
         {12, 3, 2, u"  Added 12 links from b.html;  3 already in the list,  2 not web links"},
     };
     for (const Case& c : cases) {
-        BookmarkImport import;
-        import.entries.resize(c.added);
-        import.alreadyListed = c.listed;
-        import.notWebLinks = c.notWeb;
-        EXPECT_EQ(BookmarkImportText(u"b.html"_qs, import), QString::fromUtf16(c.text));
+        EXPECT_EQ(BookmarkImportText(u"b.html"_qs, c.added, c.listed, c.notWeb),
+                  QString::fromUtf16(c.text));
     }
 }
 
