@@ -22,8 +22,9 @@ bool IsName(const xmlChar* name, const char* expected) {
 }
 
 // The address as a list entry can hold it: line breaks and tabs inside an attribute are
-// dropped (as browsers do when they follow a link), and "|", which separates the fields of
-// a list file line, is percent-encoded so the address survives the next save and load.
+// dropped (as browsers do when they follow a link); "|", which separates the fields of a
+// list file line, and the other control characters (0x1A ends a list file) are
+// percent-encoded, so the address survives the next save and load.
 QString CleanUrl(const QString& href) {
     QString url;
     url.reserve(href.size());
@@ -31,8 +32,8 @@ QString CleanUrl(const QString& href) {
         if (c == u'\n' || c == u'\r' || c == u'\t') {
             continue;
         }
-        if (c == u'|') {
-            url += QStringLiteral("%7C");
+        if (c == u'|' || c < u' ' || c == u'\x7f') {
+            url += u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
         } else {
             url += c;
         }

@@ -135,11 +135,11 @@ TEST(BookmarksFile, AFileCutShortGivesTheLinksBeforeTheCut) {
 TEST(BookmarksFile, AddressesLoseLineBreaksAndKeepABarThroughTheListFile) {
     const BookmarkScan scan = ReadBookmarks(
         "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><A HREF=\" https://a.example/x\n\ty \">"
-        "a</A><DT><A HREF=\"https://b.example/?q=1|2\">b</A><DT><A>no address</A>"
+        "a</A><DT><A HREF=\"https://b.example/?q=1|2\x1a\x01\">b</A><DT><A>no address</A>"
         "<DT><A HREF=\"/relative\">r</A><DT><A HREF=\"http://\">empty host</A></DL>");
     ASSERT_EQ(scan.links.size(), 2);
     EXPECT_EQ(scan.links[0].url, u"https://a.example/xy"_qs);
-    EXPECT_EQ(scan.links[1].url, u"https://b.example/?q=1%7C2"_qs);
+    EXPECT_EQ(scan.links[1].url, u"https://b.example/?q=1%7C2%1A%01"_qs);
     EXPECT_EQ(scan.skipped, 2);  // the relative one and the bare scheme; no address is no link
 }
 
