@@ -4,7 +4,7 @@
 
 namespace tarnwick {
 
-void BookmarksSource::load(LinkList& list, BookmarkScan scan) {
+void BookmarksSource::load(LinkList& list, const BookmarkScan& scan) {
     QList<LinkEntry> entries;
     entries.reserve(scan.links.size());
     for (const Bookmark& b : scan.links) {
@@ -14,7 +14,7 @@ void BookmarksSource::load(LinkList& list, BookmarkScan scan) {
     m_byId.clear();
     m_byId.reserve(scan.links.size());
     for (int i = 0; i < list.size(); ++i) {
-        m_byId.insert(list.at(i).Id, std::move(scan.links[i]));
+        m_byId.insert(list.at(i).Id, scan.links[i]);
     }
     m_skipped = scan.skipped;
 }

@@ -15,7 +15,7 @@ namespace tarnwick {
 class BookmarksSource {
 public:
     // Fills `list` with one ticked, Unknown entry per web link of `scan`.
-    void load(LinkList& list, BookmarkScan scan);
+    void load(LinkList& list, const BookmarkScan& scan);
 
     qsizetype linkCount() const { return m_byId.size(); }
     qsizetype skipped() const { return m_skipped; }
