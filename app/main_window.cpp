@@ -3,6 +3,7 @@
 #include "clipboard_text.h"
 #include "desktop_services.h"
 #include "dialogs.h"
+#include "help_page.h"
 #include "icons.h"
 #include "link_drop.h"
 #include "link_table_model.h"
@@ -51,25 +52,6 @@ constexpr int kListTop = 60;
 constexpr int kStatusColumnWidth = 77;
 constexpr int kNormalWait = 5000;
 constexpr int kLongWait = 30000;
-
-// The help page: beside the executable as built; for an installed program, the install
-// tree's copy; failing both, the copy compiled in, written out to the cache folder where a
-// browser can read it.
-QString HelpPagePath() {
-    const QString folder = QCoreApplication::applicationDirPath();
-    for (const QString& page : {folder + QStringLiteral("/help.html"),
-                                InstalledDataFolder(folder) + QStringLiteral("/help.html")}) {
-        if (QFileInfo::exists(page)) {
-            return page;
-        }
-    }
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    const QString copy = cache + QStringLiteral("/help.html");
-    QDir().mkpath(cache);
-    QFile::remove(copy);
-    QFile::copy(QStringLiteral(":/help.html"), copy);
-    return copy;
-}
 
 // Tool bar buttons as wide as their labels (which carry a blank's width either side), side by
 // side, so that the ten buttons fit the window's default width.
@@ -621,7 +603,7 @@ void MainWindow::EditUrl() {
 }
 
 void MainWindow::openHelp() {
-    m_desktop.openUrl(QUrl::fromLocalFile(HelpPagePath()));
+    m_desktop.openUrl(QUrl::fromLocalFile(HelpPagePath(QCoreApplication::applicationDirPath())));
 }
 
 void MainWindow::openListFolder() {
