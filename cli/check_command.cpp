@@ -150,6 +150,9 @@ int CheckCommand::start(const QStringList& arguments) {
     if (DetectHtml(bytes) != HtmlKind::NotHtml) {
         // A browser's bookmarks export, or a saved page: its links are checked, and the
         // file stays as it is (writing a list over it would destroy it).
+        if (HtmlTooBig(bytes)) {
+            return fail(m_fileName + QStringLiteral(": too big for a bookmarks file"));
+        }
         m_bookmarks.emplace();
         m_bookmarks->load(m_list, ReadBookmarks(bytes));
         if (!m_quiet) {
