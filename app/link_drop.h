@@ -31,7 +31,7 @@ IncomingLinks ReadMimeData(const QMimeData& data);
 // Whether the file at `path` is to be imported rather than opened as a list: an .html or
 // .htm name, or HTML content whatever the name. Reads only the file's first bytes.
 bool IsBookmarksChoice(const QString& path);
-// One file, as a dropped one is read.
+// Files, each read as a dropped one is (the Open command passes the one chosen).
 IncomingLinks ReadLinkFiles(const QStringList& paths);
 
 }  // namespace tarnwick
