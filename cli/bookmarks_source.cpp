@@ -4,28 +4,27 @@
 
 namespace tarnwick {
 
-void BookmarksSource::load(LinkList& list, const BookmarkScan& scan) {
-    QList<LinkEntry> entries;
-    entries.reserve(scan.links.size());
-    for (const Bookmark& b : scan.links) {
-        entries.append(LinkEntry{b.url, LinkStatus::Unknown, 1, 0});
-    }
-    list.replaceAll(std::move(entries));
-    m_byId.clear();
-    m_byId.reserve(scan.links.size());
-    for (int i = 0; i < list.size(); ++i) {
-        m_byId.insert(list.at(i).Id, scan.links[i]);
-    }
+void BookmarksSource::load(BookmarkScan scan) {
+    m_links = std::move(scan.links);
     m_skipped = scan.skipped;
 }
 
+QList<RunItem> BookmarksSource::runItems() const {
+    QList<RunItem> items;
+    items.reserve(m_links.size());
+    for (qsizetype i = 0; i < m_links.size(); ++i) {
+        items.append(RunItem{static_cast<EntryId>(i + 1), m_links[i].url, 1});
+    }
+    return items;
+}
+
 void BookmarksSource::addFields(EntryId id, QJsonObject& object) const {
-    const auto it = m_byId.constFind(id);
-    if (it == m_byId.constEnd()) {
+    if (id < 1 || id > static_cast<EntryId>(m_links.size())) {
         return;
     }
-    object.insert(QStringLiteral("title"), it->title);
-    object.insert(QStringLiteral("folder"), QJsonArray::fromStringList(it->folder));
+    const Bookmark& b = m_links[static_cast<qsizetype>(id - 1)];
+    object.insert(QStringLiteral("title"), b.title);
+    object.insert(QStringLiteral("folder"), QJsonArray::fromStringList(b.folder));
 }
 
 }  // namespace tarnwick

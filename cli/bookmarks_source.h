@@ -1,12 +1,12 @@
 #pragma once
 
 #include "bookmarks_file.h"
+#include "check_types.h"
 #include "link_entry.h"
-#include "link_list.h"
 
 #include <QHash>
 #include <QJsonObject>
-#include <QString>
+#include <QList>
 
 namespace tarnwick {
 
@@ -14,17 +14,18 @@ namespace tarnwick {
 // checked, in the file's order; the file itself is only read, never written.
 class BookmarksSource {
 public:
-    // Fills `list` with one ticked, Unknown entry per web link of `scan`.
-    void load(LinkList& list, const BookmarkScan& scan);
+    void load(BookmarkScan scan);
 
-    qsizetype linkCount() const { return m_byId.size(); }
+    // One item per web link, ids 1, 2, ... in the file's order, all to be checked.
+    QList<RunItem> runItems() const;
+    qsizetype linkCount() const { return m_links.size(); }
     qsizetype skipped() const { return m_skipped; }
-    // "title" and "folder" (an array of names, outermost first) of the entry's bookmark
+    // "title" and "folder" (an array of names, outermost first) of the item's bookmark
     // into `object`; nothing for an id it does not know.
     void addFields(EntryId id, QJsonObject& object) const;
 
 private:
-    QHash<EntryId, Bookmark> m_byId;
+    QList<Bookmark> m_links;  // item id i is m_links[i - 1]
     qsizetype m_skipped = 0;
 };
 

@@ -154,7 +154,7 @@ int CheckCommand::start(const QStringList& arguments) {
             return fail(m_fileName + QStringLiteral(": too big for a bookmarks file"));
         }
         m_bookmarks.emplace();
-        m_bookmarks->load(m_list, ReadBookmarks(bytes));
+        m_bookmarks->load(ReadBookmarks(bytes));
         if (!m_quiet) {
             Print(stderr, QStringLiteral("tarnwick-check: %1: read as HTML bookmarks, %2 web "
                                          "links, %3 other links skipped; the file is not written\n")
@@ -172,6 +172,11 @@ int CheckCommand::start(const QStringList& arguments) {
         if (options.SingleLink != 0 || e.Selected != 0) {
             ++m_total;
         }
+    }
+    if (m_bookmarks) {
+        // Every web link of the bookmarks, none of them in the list.
+        range = m_bookmarks->runItems();
+        m_total = range.size();
     }
     m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
     m_checker = std::make_unique<LinkChecker>();
