@@ -15,8 +15,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qsizetype kSniffBytes = 4096;
-
 bool HasHtmlName(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
     return suffix.compare(u"html", Qt::CaseInsensitive) == 0 ||
@@ -116,7 +114,7 @@ bool IsBookmarksChoice(const QString& path) {
     }
     QFile file(path);
     return file.open(QIODevice::ReadOnly) &&
-           DetectHtml(file.read(kSniffBytes)) != HtmlKind::NotHtml;
+           DetectHtml(file.read(kHtmlSniffBytes)) != HtmlKind::NotHtml;
 }
 
 IncomingLinks ReadLinkFiles(const QStringList& paths) {

@@ -27,6 +27,8 @@ enum class HtmlKind {
 };
 // Decides by content alone, from the first bytes after a byte-order mark and blanks.
 HtmlKind DetectHtml(QByteArrayView bytes);
+// How much of a file's start DetectHtml needs to see.
+inline constexpr qsizetype kHtmlSniffBytes = 4096;
 
 // The links of an HTML file's bytes. The bytes decode as the file itself says (its <META>
 // charset); without a declaration as UTF-8, falling back to Latin-1 when they are not.

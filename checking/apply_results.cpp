@@ -16,4 +16,17 @@ QList<int> ApplyResults(LinkList& list, const QList<LinkResult>& results) {
     return changed;
 }
 
+qsizetype ApplyResults(CompactLinkList& list, const QList<LinkResult>& results) {
+    qsizetype changed = 0;
+    for (const LinkResult& r : results) {
+        const qsizetype index = list.indexOfId(r.id);
+        if (index < 0 || list.url(index) != r.url) {
+            continue;
+        }
+        list.setStatus(index, r.status);
+        ++changed;
+    }
+    return changed;
+}
+
 }  // namespace tarnwick

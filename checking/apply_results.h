@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check_types.h"
+#include "compact_link_list.h"
 #include "link_list.h"
 
 #include <QList>
@@ -11,5 +12,7 @@ namespace tarnwick {
 // the list and its URL is still the one probed; other results are dropped. Returns the
 // indexes of the entries changed.
 QList<int> ApplyResults(LinkList& list, const QList<LinkResult>& results);
+// The same for a compact list; returns how many entries changed.
+qsizetype ApplyResults(CompactLinkList& list, const QList<LinkResult>& results);
 
 }  // namespace tarnwick

@@ -143,8 +143,10 @@ bool LinkChecker::start(QList<RunItem> range, RunOptions options) {
     if (m_worker->thread.joinable()) {
         m_worker->thread.join();
     }
+    // The run keeps a copy of each URL it will probe and none of those it only steps over,
+    // so that checking a few ticked links of a big list copies only their URLs.
     for (RunItem& item : range) {
-        item.url = Detached(item.url);
+        item.url = options.SingleLink != 0 || item.selected != 0 ? Detached(item.url) : QString();
     }
     m_worker->cancel = false;
     m_worker->hurry = false;

@@ -1,9 +1,9 @@
 #include "check_command.h"
 
 #include "apply_results.h"
+#include "compact_list_file.h"
 #include "home_folder.h"
 #include "link_checker.h"
-#include "list_file.h"
 #include "settings_file.h"
 
 #include <QCommandLineParser>
@@ -143,18 +143,21 @@ int CheckCommand::start(const QStringList& arguments) {
         return fail(m_fileName + QStringLiteral(": is a folder, not a list file"));
     }
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return fail(m_fileName + QStringLiteral(": ") + file.errorString());
     }
-    const QByteArray bytes = file.readAll();
-    if (DetectHtml(bytes) != HtmlKind::NotHtml) {
+    // A pipe cannot be read twice; what comes through one is taken for a list.
+    if (!file.isSequential() && DetectHtml(file.read(kHtmlSniffBytes)) != HtmlKind::NotHtml) {
         // A browser's bookmarks export, or a saved page: its links are checked, and the
         // file stays as it is (writing a list over it would destroy it).
-        if (HtmlTooBig(bytes)) {
+        if (file.size() > kMaxHtmlBytes) {
             return fail(m_fileName + QStringLiteral(": too big for a bookmarks file"));
         }
+        if (!file.seek(0)) {
+            return fail(m_fileName + QStringLiteral(": ") + file.errorString());
+        }
         m_bookmarks.emplace();
-        m_bookmarks->load(ReadBookmarks(bytes));
+        m_bookmarks->load(ReadBookmarks(file.readAll()));
         if (!m_quiet) {
             Print(stderr, QStringLiteral("tarnwick-check: %1: read as HTML bookmarks, %2 web "
                                          "links, %3 other links skipped; the file is not written\n")
@@ -162,14 +165,20 @@ int CheckCommand::start(const QStringList& arguments) {
                               .arg(m_bookmarks->linkCount())
                               .arg(m_bookmarks->skipped()));
         }
-    } else {
-        m_list.replaceAll(DecodeListFile(bytes));
+    } else if ((!file.isSequential() && !file.seek(0)) || !ReadCompactList(file, m_list)) {
+        return fail(m_fileName + QStringLiteral(": ") + file.errorString());
     }
+    file.close();
 
+    // The run gets the URLs it will probe; an entry it only steps over carries none.
     QList<RunItem> range;
-    for (const LinkEntry& e : m_list.entries()) {
-        range.append(RunItem{e.Id, e.Url, e.Selected});
-        if (options.SingleLink != 0 || e.Selected != 0) {
+    range.reserve(m_list.size());
+    for (qsizetype i = 0; i < m_list.size(); ++i) {
+        const std::int32_t selected = m_list.selected(i);
+        const bool probed = options.SingleLink != 0 || selected != 0;
+        range.append(
+            RunItem{CompactLinkList::idOf(i), probed ? m_list.url(i) : QString(), selected});
+        if (probed) {
             ++m_total;
         }
     }
@@ -201,7 +210,7 @@ void CheckCommand::cancelNow() {
 }
 
 void CheckCommand::onResults(const QList<LinkResult>& results) {
-    m_applied += ApplyResults(m_list, results).size();
+    m_applied += ApplyResults(m_list, results);
     for (const LinkResult& r : results) {
         ++m_done;
         const bool good = r.status == Good;
@@ -235,7 +244,7 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
     int code = cancelled ? Cancelled : (m_bad > 0 ? SomeBad : AllGood);
     if (!m_dryRun && !m_bookmarks && m_applied > 0) {
-        if (const SaveResult saved = SaveLinks(m_list, m_fileName); !saved) {
+        if (const SaveResult saved = SaveCompactList(m_list, m_fileName); !saved) {
             Print(stderr, QStringLiteral("tarnwick-check: ") + saved.error + u'\n');
             code = Failed;
         }

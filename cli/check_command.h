@@ -2,7 +2,7 @@
 
 #include "bookmarks_source.h"
 #include "check_types.h"
-#include "link_list.h"
+#include "compact_link_list.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -50,7 +50,7 @@ private:
     int fail(const QString& message);
 
     std::unique_ptr<LinkChecker> m_checker;
-    LinkList m_list;
+    CompactLinkList m_list;  // a big list held compactly: one buffer for every URL
     QString m_fileName;
     // Set when the file is browser bookmarks (or other HTML): checked, never written.
     std::optional<BookmarksSource> m_bookmarks;

@@ -1,7 +1,11 @@
 // The list file reader: any bytes read, saved and read again give the same entries, and
-// saving those gives the same bytes (one save reaches a fixed point).
+// saving those gives the same bytes (one save reaches a fixed point). The compact list of
+// tarnwick-check, read in pieces of any size, holds the same entries and writes the same bytes.
+#include "compact_list_file.h"
 #include "fuzz_check.h"
 #include "list_file.h"
+
+#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,5 +32,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    static_cast<long long>(i), a.Selected, b.Selected);
     }
     FUZZ_CHECK(EncodeListFile(again) == saved, "a second save wrote other bytes");
+
+    QByteArray copy(bytes.data(), bytes.size());
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    tarnwick::CompactLinkList compact;
+    const qsizetype piece = 1 + static_cast<qsizetype>(size % 13);
+    FUZZ_CHECK(tarnwick::ReadCompactList(buffer, compact, piece), "the compact read failed");
+    FUZZ_CHECK(compact.size() == read.size(), "%lld entries read, %lld in the compact list",
+               static_cast<long long>(read.size()), static_cast<long long>(compact.size()));
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const tarnwick::LinkEntry& a = read.at(i);
+        FUZZ_CHECK(a.Url == compact.url(i) && a.Status == compact.status(i) &&
+                       a.Selected == compact.selected(i),
+                   "entry %lld: the compact list holds other fields (url \"%s\")",
+                   static_cast<long long>(i), qPrintable(compact.url(i)));
+    }
+    FUZZ_CHECK(tarnwick::EncodeCompactList(compact) == EncodeListFile(read),
+               "the compact list wrote other bytes");
     return 0;
 }

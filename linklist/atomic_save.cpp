@@ -22,6 +22,16 @@ SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes) {
 }
 
 SaveResult WriteFileAtomically(const QString& path, std::span<const QByteArrayView> pieces) {
+    return WriteFileAtomically(path, [pieces](const PieceWriter& write) {
+        for (const QByteArrayView bytes : pieces) {
+            if (!write(bytes))
+                return;
+        }
+    });
+}
+
+SaveResult WriteFileAtomically(const QString& path,
+                               const std::function<void(const PieceWriter&)>& produce) {
     if (path.isEmpty())
         return SaveResult::failure(QStringLiteral("Could not save: no file name"));
     const QFileInfo target(path);
@@ -37,16 +47,25 @@ SaveResult WriteFileAtomically(const QString& path, std::span<const QByteArrayVi
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Failure(path, file.errorString());
-    for (const QByteArrayView bytes : pieces) {
-        if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-            // A short write (past a file size limit) leaves Qt's error unset; errno names it.
-            const int cause = errno;
-            const QString reason = file.error() != QFileDevice::NoError || cause == 0
-                                       ? file.errorString()
-                                       : QString::fromLocal8Bit(std::strerror(cause));
-            file.cancelWriting();
-            return Failure(path, reason);
-        }
+    QString failure;
+    produce([&](QByteArrayView bytes) {
+        if (!failure.isEmpty())
+            return false;
+        errno = 0;
+        if (file.write(bytes.data(), bytes.size()) == bytes.size())
+            return true;
+        // A short write (past a file size limit) leaves Qt's error unset; errno names it.
+        const int cause = errno;
+        failure = file.error() != QFileDevice::NoError || cause == 0
+                      ? file.errorString()
+                      : QString::fromLocal8Bit(std::strerror(cause));
+        if (failure.isEmpty())
+            failure = QStringLiteral("write failed");
+        return false;
+    });
+    if (!failure.isEmpty()) {
+        file.cancelWriting();
+        return Failure(path, failure);
     }
     if (!file.commit())
         return Failure(path, file.errorString());

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <span>
 
 namespace tarnwick {
@@ -21,5 +22,13 @@ struct SaveResult {
 SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes);
 // The same with the file's bytes in pieces, written one after the other.
 SaveResult WriteFileAtomically(const QString& path, std::span<const QByteArrayView> pieces);
+
+// Takes one piece of a file's bytes; answers false once writing has failed.
+using PieceWriter = std::function<bool(QByteArrayView)>;
+// The same with the pieces made while the file is written: `produce` hands each piece to the
+// writer in order and stops when the writer answers false. A big file is thus never whole in
+// memory.
+SaveResult WriteFileAtomically(const QString& path,
+                               const std::function<void(const PieceWriter&)>& produce);
 
 }  // namespace tarnwick

@@ -1,5 +1,6 @@
 #include "list_file.h"
 
+#include "list_line.h"
 #include "number_text.h"
 #include "text_encoding.h"
 
@@ -7,120 +8,23 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 #include <barrier>
-#include <charconv>
-#include <cstring>
 #include <span>
-#include <string_view>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 namespace tarnwick {
 
 namespace {
 
-constexpr char16_t kEndOfFile = 0x1A;
-
-char* WriteNumber(char* out, std::int64_t value, bool blankBeforeNonNegative) {
-    if (blankBeforeNonNegative && value >= 0)
-        *out++ = ' ';
-    return std::to_chars(out, out + 24, value).ptr;
-}
-
-char* WriteAscii(char* out, std::string_view text) {
-    return std::copy(text.begin(), text.end(), out);
-}
-
-template <typename View>
-constexpr auto Ascii(char c) {
-    if constexpr (std::is_same_v<View, QStringView>)
-        return static_cast<char16_t>(c);
-    else
-        return c;
-}
-
-template <typename View>
-View TrimBlanksOf(View text) {
-    constexpr auto blank = Ascii<View>(' ');
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == blank)
-        ++first;
-    while (last > first && text[last - 1] == blank)
-        --last;
-    return text.sliced(first, last - first);
-}
-
-// Where the fields of a list line lie: between the bars, a missing field empty, text after
-// a third bar ignored. A line without a bar is a bare URL.
-template <typename View>
-struct ListLineFields {
-    bool bare = true;
-    View selected;
-    View status;
-    View url;
-};
-
-template <typename View>
-ListLineFields<View> SplitListLine(View line) {
-    constexpr auto bar = Ascii<View>('|');
-    ListLineFields<View> fields;
-    const qsizetype firstBar = line.indexOf(bar);
-    if (firstBar < 0)
-        return fields;
-    fields.bare = false;
-    fields.selected = line.first(firstBar);
-    View rest = line.sliced(firstBar + 1);
-    const qsizetype secondBar = rest.indexOf(bar);
-    fields.status = secondBar < 0 ? rest : rest.first(secondBar);
-    if (secondBar >= 0) {
-        rest = rest.sliced(secondBar + 1);
-        const qsizetype thirdBar = rest.indexOf(bar);
-        fields.url = TrimBlanksOf(thirdBar < 0 ? rest : rest.first(thirdBar));
-    }
-    return fields;
-}
-
-// Calls `onLine` for each line of `bytes`: CR LF, a lone LF and a lone CR end a line; a last
-// line without a line end counts. Each search for CR and LF runs once over the bytes.
-template <typename OnLine>
-void ForEachLine(QByteArrayView bytes, OnLine onLine) {
-    const char* const begin = bytes.data();
-    const qsizetype n = bytes.size();
-    const auto find = [&](char c, qsizetype from) {
-        const void* hit =
-            from < n ? std::memchr(begin + from, c, static_cast<std::size_t>(n - from)) : nullptr;
-        return hit ? static_cast<const char*>(hit) - begin : n;
-    };
-    qsizetype nextCr = -1;
-    qsizetype nextLf = -1;
-    qsizetype start = 0;
-    while (start < n) {
-        if (nextCr < start)
-            nextCr = find('\r', start);
-        if (nextLf < start)
-            nextLf = find('\n', start);
-        const qsizetype end = std::min(nextCr, nextLf);
-        onLine(QByteArrayView(begin + start, end - start));
-        start = end + (end == nextCr && nextLf == end + 1 ? 2 : 1);
-    }
-}
+using list_line::ForEachLine;
 
 // One line of a list file, read into `entry`.
 void DecodeLine(QByteArrayView rawLine, FileTextDecoder& decoder, LinkEntry& entry) {
-    const QByteArrayView line = TrimBlanksOf(rawLine);
-    const ListLineFields<QByteArrayView> fields = SplitListLine(line);
-    if (fields.bare) {
-        entry.Selected = 0;
-        entry.Status = LinkStatus::Unknown;
-        entry.Url = decoder.decode(line);
-    } else {
-        entry.Selected = LeadingNumber(fields.selected);
-        entry.Status = LeadingNumber(fields.status);
-        entry.Url = decoder.decode(fields.url);
-    }
+    const list_line::LineValues values = list_line::Read(rawLine);
+    entry.Selected = values.selected;
+    entry.Status = values.status;
+    entry.Url = decoder.decode(values.url);
 }
 
 }  // namespace
@@ -148,7 +52,7 @@ void ForEachPart(std::size_t parts, const Work& work) {
 // Writes each line straight into the file's bytes: a million entries need no copy of the
 // whole text in between.
 QByteArray EncodeEntries(std::span<const LinkEntry> entries) {
-    constexpr qsizetype kLineOverhead = 2 * 24 + 8;  // two numbers, separators, line end
+    using list_line::kLineOverhead;
     FileTextEncoder encoder;
     // Exact room for ASCII URLs, plus the worst case of the longest one, so that the room
     // check below does not grow the buffer near its end.
@@ -166,8 +70,9 @@ QByteArray EncodeEntries(std::span<const LinkEntry> entries) {
         // 0x1A ends a list file when it is read back; written raw it would cut off the rest
         // of the list, so it goes out percent-encoded, as a URL carries a control character.
         QString escaped;
-        if (url.contains(QChar(kEndOfFile))) {
-            escaped = url.toString().replace(QChar(kEndOfFile), QStringLiteral("%1A"));
+        constexpr QChar kEndOfFile(char16_t{list_line::kEndOfFile});
+        if (url.contains(kEndOfFile)) {
+            escaped = url.toString().replace(kEndOfFile, QStringLiteral("%1A"));
             url = escaped;
         }
         const qsizetype need = kLineOverhead + encoder.requiredSpace(url.size());
@@ -175,12 +80,9 @@ QByteArray EncodeEntries(std::span<const LinkEntry> entries) {
             bytes.reserve(std::max(2 * bytes.capacity(), bytes.size() + need));
         char* const begin = bytes.data();
         char* out = begin + bytes.size();
-        out = WriteNumber(out, entry.Selected, true);
-        out = WriteAscii(out, " | ");
-        out = WriteNumber(out, entry.Status, false);
-        out = WriteAscii(out, " | ");
+        out = list_line::WriteLineStart(out, entry.Selected, entry.Status);
         out = encoder.appendToBuffer(out, url);
-        out = WriteAscii(out, "\r\n");
+        out = list_line::WriteLineEnd(out);
         bytes.resize(out - begin);
     }
     return bytes;
@@ -211,7 +113,7 @@ QByteArray EncodeListFile(const QList<LinkEntry>& entries) {
 
 LinkEntry ParseListLine(QStringView line) {
     LinkEntry entry;
-    const ListLineFields<QStringView> fields = SplitListLine(line);
+    const list_line::Fields<QStringView> fields = list_line::Split(line);
     if (fields.bare) {
         entry.Selected = 0;
         entry.Status = LinkStatus::Unknown;

@@ -28,15 +28,16 @@ QString DecodeWindows1252ByTable(QByteArrayView bytes) {
     return text;
 }
 
-FileTextDecoder::FileTextDecoder(QByteArrayView wholeFile) : m_utf8(wholeFile.isValidUtf8()) {
+FileTextDecoder::FileTextDecoder(QByteArrayView wholeFile)
+    : FileTextDecoder(wholeFile.isValidUtf8() ? Encoding::Utf8 : Encoding::Windows1252) {}
+
+FileTextDecoder::FileTextDecoder(Encoding encoding) : m_utf8(encoding == Encoding::Utf8) {
     if (!m_utf8)
         m_windows1252 = QStringDecoder("windows-1252", QStringConverter::Flag::Stateless);
 }
 
-FileTextDecoder::FileTextDecoder(const FileTextDecoder& other) : m_utf8(other.m_utf8) {
-    if (!m_utf8)
-        m_windows1252 = QStringDecoder("windows-1252", QStringConverter::Flag::Stateless);
-}
+FileTextDecoder::FileTextDecoder(const FileTextDecoder& other)
+    : FileTextDecoder(other.m_utf8 ? Encoding::Utf8 : Encoding::Windows1252) {}
 
 QString FileTextDecoder::decode(QByteArrayView piece) {
     // A U+FEFF at the start of a line or field is text like any other (the file's own

@@ -21,6 +21,9 @@ class FileTextDecoder {
 public:
     // `wholeFile` without its byte-order mark.
     explicit FileTextDecoder(QByteArrayView wholeFile);
+    enum class Encoding { Utf8, Windows1252 };
+    // For a file whose encoding is already known.
+    explicit FileTextDecoder(Encoding encoding);
     // A decoder of the same file with a state of its own, for another thread.
     FileTextDecoder(const FileTextDecoder& other);
     FileTextDecoder& operator=(const FileTextDecoder&) = delete;

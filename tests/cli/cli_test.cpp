@@ -118,6 +118,24 @@ TEST_F(CliTest, ExitsZeroWhenEveryCheckedLinkIsGoodAndAllChecksUnselectedOnes) {
     EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Good}));
 }
 
+TEST_F(CliTest, WritesBackAHandWrittenListAsTheWindowWouldSaveIt) {
+    // Windows-1252, LF and CR line ends, a bare URL, blanks and no final line end.
+    const QByteArray bytes = "https://bare.example/caf\xE9\n 1 | 5 | " + url("/ok").toUtf8() +
+                             "\n  1|5|" + url("/missing").toUtf8() + " \r 0 | 4 | x";
+    {
+        QFile f(listPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QList<LinkEntry> expected = DecodeListFile(bytes);
+    ASSERT_EQ(expected.size(), 4);
+    expected[1].Status = Good;
+    expected[2].Status = Bad;
+    const Outcome o = run({QStringLiteral("--quiet"), listPath()});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(listBytes(), EncodeListFile(expected));
+}
+
 TEST_F(CliTest, DryRunLeavesTheFileAsItWas) {
     writeList({Entry(url("/missing"), 1)});
     const QByteArray before = listBytes();

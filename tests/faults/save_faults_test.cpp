@@ -1,6 +1,7 @@
 // Saving the list and the settings where the save cannot succeed: each attempt reports the
 // path and the reason, and leaves the old file whole with no temporary file behind.
 #include "child_process.h"
+#include "compact_list_file.h"
 #include "link_list.h"
 #include "list_file.h"
 #include "settings_file.h"
@@ -48,6 +49,13 @@ const Saver kSavers[] = {
          LinkList list;
          list.replaceAll(Entries("new.example", 5000));
          return SaveLinks(list, path);
+     }},
+    {"CompactList", "linklist.txt", [] { return EncodeListFile(Entries("old.example", 3)); },
+     [](const QString& path) {
+         CompactLinkList list;
+         for (const LinkEntry& entry : Entries("new.example", 5000))
+             list.append(entry.Url.toUtf8(), entry.Status, entry.Selected);
+         return SaveCompactList(list, path);
      }},
     {"Settings", "tarnwick.ini", [] { return EncodeSettings(SettingsValues{}, true); },
      [](const QString& path) {

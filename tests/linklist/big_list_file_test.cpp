@@ -1,8 +1,12 @@
-// A list file of many megabytes is read in parts on several threads; it must read exactly as
-// line by line, whatever line ends meet at the parts' edges.
+// A list file of many megabytes is read in parts on several threads, and by the compact list
+// piece by piece; it must read exactly as line by line, whatever line ends meet at the parts'
+// and pieces' edges.
+#include "compact_list_file.h"
 #include "list_file.h"
+#include "test_support.h"
 #include "text_encoding.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -75,8 +79,14 @@ TEST(DecodeBigListFile, ReadsInPartsExactlyAsLineByLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray bytes = BigFile(10 << 20, c.extra, c.every);
-        ExpectSameEntries(DecodeListFile(bytes), ReadLineByLine(bytes));
+        QByteArray bytes = BigFile(10 << 20, c.extra, c.every);
+        const QList<LinkEntry> lineByLine = ReadLineByLine(bytes);
+        ExpectSameEntries(DecodeListFile(bytes), lineByLine);
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        CompactLinkList compact;
+        ASSERT_TRUE(ReadCompactList(buffer, compact, (64 << 10) + 1));
+        ExpectSameEntries(ToEntries(compact), lineByLine);
     }
 }
 
@@ -87,6 +97,12 @@ TEST(DecodeBigListFile, AFileOfCrOnlyLineEndsReadsWhole) {
     const QList<LinkEntry> entries = DecodeListFile(bytes);
     ASSERT_EQ(entries.size(), bytes.count('\r'));
     EXPECT_EQ(entries.back().Url, QStringLiteral("https://cr.example/"));
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    CompactLinkList compact;
+    ASSERT_TRUE(ReadCompactList(buffer, compact, 1 << 20));
+    ASSERT_EQ(compact.size(), bytes.count('\r'));
+    EXPECT_EQ(compact.url(compact.size() - 1), QStringLiteral("https://cr.example/"));
 }
 
 TEST(RestoreBigList, ReadsTheWholeFileInParts) {
@@ -116,9 +132,12 @@ TEST(SaveBigList, WritesTheListFileBytesWhateverTheParts) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.txt"));
     ASSERT_TRUE(SaveLinks(list, path));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll() == EncodeListFile(list.entries()));
+    const QByteArray expected = EncodeListFile(list.entries());
+    EXPECT_TRUE(ReadBytes(path) == expected);
+
+    CompactLinkList compact = ToCompact(list.entries());
+    ASSERT_TRUE(SaveCompactList(compact, path));
+    EXPECT_TRUE(ReadBytes(path) == expected) << "compact";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "list_file.h"
 
+#include "compact_list_file.h"
 #include "test_support.h"
 #include "text_encoding.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,17 +18,48 @@
 namespace tarnwick {
 namespace {
 
+// The bytes of the entries as the window's list and as the compact list write them, the
+// compact one also in small pieces.
+void ExpectEncoded(const QList<LinkEntry>& entries, const QByteArray& expected) {
+    EXPECT_EQ(EncodeListFile(entries), expected);
+    const CompactLinkList compact = ToCompact(entries);
+    EXPECT_EQ(EncodeCompactList(compact), expected) << "compact";
+    QByteArray pieces;
+    EncodeCompactList(
+        compact,
+        [&pieces](QByteArrayView piece) {
+            pieces.append(piece);
+            return true;
+        },
+        5);
+    EXPECT_EQ(pieces, expected) << "compact, in pieces of 5 bytes";
+}
+
+// The entries as the compact reader reads the bytes, at once and a few bytes at a time.
+std::vector<QList<LinkEntry>> CompactReadings(const QByteArray& bytes) {
+    std::vector<QList<LinkEntry>> readings{ToEntries(DecodeCompactList(bytes))};
+    for (const qsizetype piece : {1, 2, 3, 5, 64}) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        CompactLinkList list;
+        if (!buffer.open(QIODevice::ReadOnly) || !ReadCompactList(buffer, list, piece))
+            ADD_FAILURE() << "the buffer could not be read";
+        readings.push_back(ToEntries(list));
+    }
+    return readings;
+}
+
 TEST(EncodeListFile, WritesEachEntryAsSelectedStatusAndUrlWithCrLf) {
     const QList<LinkEntry> entries = {
         MakeEntry(QStringLiteral("https://a.example/"), LinkStatus::Good, 1),
         MakeEntry(QStringLiteral("https://b.example/"), LinkStatus::Unknown, 0),
     };
-    EXPECT_EQ(EncodeListFile(entries),
-              QByteArray(" 1 | 3 | https://a.example/\r\n 0 | 5 | https://b.example/\r\n"));
+    ExpectEncoded(entries,
+                  QByteArray(" 1 | 3 | https://a.example/\r\n 0 | 5 | https://b.example/\r\n"));
 }
 
 TEST(EncodeListFile, EmptyListGivesNoBytes) {
-    EXPECT_TRUE(EncodeListFile({}).isEmpty());
+    ExpectEncoded({}, QByteArray());
 }
 
 TEST(EncodeListFile, TrimsBlanksOfTheUrlAndWritesOddNumbersAsTheyAre) {
@@ -35,8 +68,8 @@ TEST(EncodeListFile, TrimsBlanksOfTheUrlAndWritesOddNumbersAsTheyAre) {
         MakeEntry(QString(), 12, 0),
         MakeEntry(QStringLiteral("\thttps://tab.example/"), 4, 0),
     };
-    EXPECT_EQ(EncodeListFile(entries), QByteArray("-2 | -7 | https://a.example/\r\n 0 | 12 | \r\n"
-                                                  " 0 | 4 | \thttps://tab.example/\r\n"));
+    ExpectEncoded(entries, QByteArray("-2 | -7 | https://a.example/\r\n 0 | 12 | \r\n"
+                                      " 0 | 4 | \thttps://tab.example/\r\n"));
 }
 
 TEST(EncodeListFile, SubstituteCharacterInAUrlCannotCutOffTheRestOfTheList) {
@@ -45,16 +78,16 @@ TEST(EncodeListFile, SubstituteCharacterInAUrlCannotCutOffTheRestOfTheList) {
         MakeEntry(QStringLiteral("https://b.example/")),
     };
     const QByteArray bytes = EncodeListFile(entries);
-    EXPECT_EQ(bytes,
-              QByteArray(" 0 | 5 | https://a.example/x%1Ay\r\n 0 | 5 | https://b.example/\r\n"));
+    ExpectEncoded(entries, QByteArray(" 0 | 5 | https://a.example/x%1Ay\r\n"
+                                      " 0 | 5 | https://b.example/\r\n"));
     EXPECT_EQ(DecodeListFile(bytes).size(), 2);
+    EXPECT_EQ(DecodeCompactList(bytes).size(), 2);
 }
 
 TEST(EncodeListFile, WritesUtf8WithoutByteOrderMark) {
     const QList<LinkEntry> entries = {
         MakeEntry(QStringLiteral("https://caf\u00E9.example/\u20AC"))};
-    EXPECT_EQ(EncodeListFile(entries),
-              QByteArray(" 0 | 5 | https://caf\xC3\xA9.example/\xE2\x82\xAC\r\n"));
+    ExpectEncoded(entries, QByteArray(" 0 | 5 | https://caf\xC3\xA9.example/\xE2\x82\xAC\r\n"));
 }
 
 struct ReadCase {
@@ -67,6 +100,10 @@ class DecodeListFileTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(DecodeListFileTest, ReadsTolerantly) {
     ExpectEntries(DecodeListFile(GetParam().bytes), GetParam().entries);
+    for (const QList<LinkEntry>& compact : CompactReadings(GetParam().bytes)) {
+        SCOPED_TRACE("compact");
+        ExpectEntries(compact, GetParam().entries);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,6 +166,10 @@ TEST(DecodeListFile, KeepsLongUrlsAndLongFilesWhole) {
     ASSERT_EQ(entries.size(), 12000);
     EXPECT_EQ(entries.last().Url, url);
     EXPECT_EQ(entries.last().Status, LinkStatus::Unknown);
+    const CompactLinkList compact = DecodeCompactList(bytes);
+    ASSERT_EQ(compact.size(), 12000);
+    EXPECT_EQ(compact.url(11999), url);
+    EXPECT_EQ(compact.status(11999), LinkStatus::Unknown);
 }
 
 TEST(DecodeFileText, ReadsEveryWindows1252ByteWithoutReplacement) {

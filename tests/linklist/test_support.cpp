@@ -44,6 +44,20 @@ QStringList Urls(const LinkList& list) {
     return urls;
 }
 
+CompactLinkList ToCompact(const QList<LinkEntry>& entries) {
+    CompactLinkList list;
+    for (const LinkEntry& entry : entries)
+        list.append(entry.Url.toUtf8(), entry.Status, entry.Selected);
+    return list;
+}
+
+QList<LinkEntry> ToEntries(const CompactLinkList& list) {
+    QList<LinkEntry> entries;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        entries.append(MakeEntry(list.url(i), list.status(i), list.selected(i)));
+    return entries;
+}
+
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compact_link_list.h"
 #include "link_entry.h"
 #include "link_list.h"
 
@@ -31,6 +32,10 @@ struct ExpectedEntry {
 void ExpectEntries(const QList<LinkEntry>& entries, const std::vector<ExpectedEntry>& expected);
 
 QStringList Urls(const LinkList& list);
+
+// The same entries in the compact form (URLs as UTF-8) and back.
+CompactLinkList ToCompact(const QList<LinkEntry>& entries);
+QList<LinkEntry> ToEntries(const CompactLinkList& list);
 
 QByteArray ReadBytes(const QString& path);
 bool WriteBytes(const QString& path, const QByteArray& bytes);

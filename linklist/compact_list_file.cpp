@@ -1,0 +1,243 @@
+#include "compact_list_file.h"
+
+#include "list_line.h"
+#include "text_encoding.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+
+// Reads a list file handed in over consecutive calls, line by line, into the compact form.
+// Whether a file is UTF-8 is known only once all of it has been seen. Unless the caller knows
+// already, the reader takes it for UTF-8 and keeps each URL's bytes as they stand; when a
+// piece proves otherwise, a `restartable` reader stops for the caller to read the file again
+// as Windows-1252, and one that is not re-reads the URLs it holds at the end, which needs
+// room for both.
+class CompactListReader {
+public:
+    using Encoding = FileTextDecoder::Encoding;
+
+    CompactListReader(qsizetype sizeHint, std::optional<Encoding> encoding, bool restartable)
+        : m_encoding(encoding), m_restartable(restartable) {
+        if (sizeHint > 0)
+            m_list.reserve(0, sizeHint);
+    }
+
+    // Reads the whole lines at the start of `bytes`, or all of them when `atEnd`, and answers
+    // how many bytes it has taken; the rest must come again at the start of the next call,
+    // followed by what comes next.
+    qsizetype consume(QByteArrayView bytes, bool atEnd);
+    // A 0x1A byte has ended the file: nothing after it is read.
+    bool ended() const { return m_ended; }
+    // The file is not UTF-8 and must be read again from its start as Windows-1252.
+    bool restartWanted() const { return m_restartWanted; }
+    CompactLinkList finish();
+
+private:
+    void appendLines(QByteArrayView lines);
+    void appendFromWindows1252(CompactLinkList& list, QByteArrayView url, std::int32_t status,
+                               std::int32_t selected);
+
+    CompactLinkList m_list;
+    std::optional<Encoding> m_encoding;
+    bool m_restartable;
+    bool m_restartWanted = false;
+    bool m_utf8 = true;  // so far, when the encoding is not known
+    // How much of what the last call left has been searched: it holds no 0x1A, no LF, and
+    // no CR but perhaps as its last byte.
+    qsizetype m_seen = 0;
+    bool m_markChecked = false;
+    bool m_ended = false;
+    // For Windows-1252 URLs, which go into the list as UTF-8.
+    FileTextDecoder m_windows1252{Encoding::Windows1252};
+    FileTextEncoder m_encoder;
+    QByteArray m_scratch;
+};
+
+qsizetype CompactListReader::consume(QByteArrayView bytes, bool atEnd) {
+    const qsizetype given = bytes.size();
+    if (m_ended || m_restartWanted)
+        return given;
+    qsizetype seen = std::min(m_seen, given);
+    if (const qsizetype mark = bytes.sliced(seen).indexOf(list_line::kEndOfFile); mark >= 0) {
+        bytes = bytes.first(seen + mark);
+        atEnd = true;
+        m_ended = true;
+    }
+    qsizetype skipped = 0;
+    if (!m_markChecked) {
+        if (bytes.size() < kByteOrderMark.size() && !atEnd) {
+            m_seen = 0;
+            return 0;
+        }
+        m_markChecked = true;
+        if (bytes.startsWith(kByteOrderMark)) {
+            skipped = kByteOrderMark.size();
+            bytes = bytes.sliced(skipped);
+            seen = std::max<qsizetype>(0, seen - skipped);
+        }
+    }
+    qsizetype whole = bytes.size();
+    if (!atEnd && !bytes.isEmpty()) {
+        // A LF always ends a line; without one, a CR does unless it is the last byte, whose
+        // LF may be yet to come.
+        const qsizetype lf = bytes.sliced(seen).lastIndexOf('\n');
+        if (lf >= 0) {
+            whole = seen + lf + 1;
+        } else {
+            const qsizetype from = std::max<qsizetype>(0, seen - 1);
+            const qsizetype cr = bytes.sliced(from, bytes.size() - 1 - from).lastIndexOf('\r');
+            whole = cr >= 0 ? from + cr + 1 : 0;
+        }
+    }
+    appendLines(bytes.first(whole));
+    const qsizetype taken = m_ended || m_restartWanted ? given : skipped + whole;
+    m_seen = given - taken;
+    return taken;
+}
+
+void CompactListReader::appendLines(QByteArrayView lines) {
+    // Cut after a line end, no piece splits a UTF-8 sequence: the file is UTF-8 exactly
+    // when every piece is.
+    if (!m_encoding && m_utf8 && !lines.isValidUtf8()) {
+        m_utf8 = false;
+        if (m_restartable) {
+            m_restartWanted = true;
+            return;
+        }
+    }
+    const bool windows1252 = m_encoding == Encoding::Windows1252;
+    list_line::ForEachLine(lines, [&](QByteArrayView line) {
+        const list_line::LineValues values = list_line::Read(line);
+        if (windows1252)
+            appendFromWindows1252(m_list, values.url, values.status, values.selected);
+        else
+            m_list.append(values.url, values.status, values.selected);
+    });
+}
+
+void CompactListReader::appendFromWindows1252(CompactLinkList& list, QByteArrayView url,
+                                              std::int32_t status, std::int32_t selected) {
+    const QString text = m_windows1252.decode(url);
+    m_scratch.resize(m_encoder.requiredSpace(text.size()));
+    char* const end = m_encoder.appendToBuffer(m_scratch.data(), text);
+    list.append(QByteArrayView(m_scratch.constData(), end - m_scratch.constData()), status,
+                selected);
+}
+
+CompactLinkList CompactListReader::finish() {
+    if (!m_encoding && !m_utf8) {
+        CompactLinkList utf8;
+        utf8.reserve(m_list.size(), 0);
+        for (qsizetype i = 0; i < m_list.size(); ++i)
+            appendFromWindows1252(utf8, m_list.urlUtf8(i), m_list.status(i), m_list.selected(i));
+        m_list = std::move(utf8);
+    }
+    m_list.squeeze();
+    return std::move(m_list);
+}
+
+// Copies a URL into a line, a 0x1A percent-encoded as EncodeListFile writes it.
+char* WriteUrl(char* out, QByteArrayView url) {
+    for (;;) {
+        const qsizetype mark = url.indexOf(list_line::kEndOfFile);
+        const QByteArrayView plain = mark < 0 ? url : url.first(mark);
+        out = std::copy(plain.begin(), plain.end(), out);
+        if (mark < 0)
+            return out;
+        out = std::copy_n("%1A", 3, out);
+        url = url.sliced(mark + 1);
+    }
+}
+
+}  // namespace
+
+CompactLinkList DecodeCompactList(QByteArrayView bytes) {
+    CompactListReader reader(bytes.size(), std::nullopt, false);
+    reader.consume(bytes, true);
+    return reader.finish();
+}
+
+bool ReadCompactList(QIODevice& device, CompactLinkList& list, qsizetype pieceBytes) {
+    list.clear();
+    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
+    const qint64 start = device.pos();
+    const bool seekable = !device.isSequential();
+    std::optional<FileTextDecoder::Encoding> encoding;
+    for (;;) {
+        CompactListReader reader(seekable ? device.size() - start : 0, encoding,
+                                 seekable && !encoding);
+        QByteArray pending;  // read but not yet taken: the start of a line
+        for (;;) {
+            const qsizetype kept = pending.size();
+            pending.resize(kept + pieceBytes);
+            const qint64 got = device.read(pending.data() + kept, pieceBytes);
+            if (got < 0)
+                return false;
+            pending.resize(kept + got);
+            const bool atEnd = got == 0;
+            const qsizetype taken = reader.consume(pending, atEnd);
+            if (atEnd || reader.ended() || reader.restartWanted())
+                break;
+            pending.remove(0, taken);
+        }
+        if (!reader.restartWanted()) {
+            list = reader.finish();
+            return true;
+        }
+        // Not UTF-8: read it again, from Windows-1252, with the first reading's list gone.
+        encoding = FileTextDecoder::Encoding::Windows1252;
+        if (!device.seek(start))
+            return false;
+    }
+}
+
+void EncodeCompactList(const CompactLinkList& list, const PieceWriter& write,
+                       qsizetype pieceBytes) {
+    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
+    QByteArray piece;
+    piece.reserve(pieceBytes + list_line::kLineOverhead);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QByteArrayView url = list_line::TrimBlanksOf(list.urlUtf8(i));
+        // Room for the line with every byte of its URL percent-encoded.
+        const qsizetype need = list_line::kLineOverhead + 3 * url.size();
+        if (piece.capacity() - piece.size() < need)
+            piece.reserve(piece.size() + std::max(pieceBytes, need));
+        char* const begin = piece.data();
+        char* out = begin + piece.size();
+        out = list_line::WriteLineStart(out, list.selected(i), list.status(i));
+        out = WriteUrl(out, url);
+        out = list_line::WriteLineEnd(out);
+        piece.resize(out - begin);
+        if (piece.size() >= pieceBytes) {
+            if (!write(piece))
+                return;
+            piece.resize(0);
+        }
+    }
+    if (!piece.isEmpty())
+        write(piece);
+}
+
+QByteArray EncodeCompactList(const CompactLinkList& list) {
+    QByteArray bytes;
+    EncodeCompactList(list, [&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
+    return bytes;
+}
+
+SaveResult SaveCompactList(CompactLinkList& list, const QString& fileName) {
+    for (qsizetype i = 0; i < list.size(); ++i)
+        list.setSelected(i, list.selected(i) != 0 ? 1 : 0);
+    return WriteFileAtomically(
+        fileName, [&list](const PieceWriter& write) { EncodeCompactList(list, write); });
+}
+
+}  // namespace tarnwick

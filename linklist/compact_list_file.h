@@ -1,0 +1,34 @@
+#pragma once
+
+#include "atomic_save.h"
+#include "compact_link_list.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+
+namespace tarnwick {
+
+// The list file read into and written from the compact form, with the very rules of
+// DecodeListFile and EncodeListFile: a file read this way and written back has the bytes it
+// would have had through the window's list.
+
+// Reads a list file's bytes.
+CompactLinkList DecodeCompactList(QByteArrayView bytes);
+// Reads the list file from `device` a piece of about `pieceBytes` at a time, so that no more
+// than the compact list and one piece are in memory. False when the device could not be
+// read (its errorString() says why); `list` is then empty.
+bool ReadCompactList(QIODevice& device, CompactLinkList& list, qsizetype pieceBytes = 4 << 20);
+
+// The list file's bytes, handed to `write` in pieces of about `pieceBytes`, in order; stops
+// early when `write` answers false.
+void EncodeCompactList(const CompactLinkList& list, const PieceWriter& write,
+                       qsizetype pieceBytes = 4 << 20);
+QByteArray EncodeCompactList(const CompactLinkList& list);
+
+// Writes the list to `fileName` atomically, as SaveLinks does: each entry's selection is
+// first brought to 1 or 0, and the file is written piece by piece.
+SaveResult SaveCompactList(CompactLinkList& list, const QString& fileName);
+
+}  // namespace tarnwick
