@@ -1,24 +1,8 @@
 #include "check_run.h"
 
-#include "number_text.h"
-
 #include <algorithm>
 
 namespace tarnwick {
-
-QString ProgressText(const QString& url) {
-    return QStringLiteral("  Validating Link:  ") + url;
-}
-
-QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks) {
-    return QStringLiteral("  Link check completed.    Links Checked: ") + NumberText(linksChecked) +
-           QStringLiteral("    Bad URLs: ") + NumberText(badLinks);
-}
-
-QString CancelText(std::int64_t notStarted) {
-    return QStringLiteral("  Link checking cancelled!   ") + NumberText(notStarted) +
-           QStringLiteral(" threads not checked.");
-}
 
 CheckRun::CheckRun(QList<RunItem> range, RunOptions options, UrlProber& prober, CheckSink& sink,
                    const std::atomic<bool>& cancel, const std::atomic<bool>* stop,
@@ -30,9 +14,9 @@ CheckRun::CheckRun(QList<RunItem> range, RunOptions options, UrlProber& prober, 
       m_cancel(cancel),
       m_stop(stop),
       m_hurry(hurry),
-      m_batching(batching),
       m_parallel(std::max(1, options.parallel)),
-      m_perHost(std::max(1, options.perHost)) {}
+      m_reports(sink, batching),
+      m_queue(options.perHost) {}
 
 bool CheckRun::stopped() const {
     return m_stop && m_stop->load();
@@ -43,9 +27,9 @@ bool CheckRun::stopped() const {
 void CheckRun::dropUnderWay() {
     m_cancelled = true;
     for (const Job& job : std::as_const(m_inFlight)) {
-        Group& g = m_groups[job.group];
+        Group& g = m_groups[static_cast<size_t>(job.group)];
         if (g.attempts > 1) {
-            m_retries.push_back(job.group);
+            finalize(job.group, g.last, false);
         } else {
             g.started = false;
         }
@@ -54,12 +38,16 @@ void CheckRun::dropUnderWay() {
 }
 
 bool CheckRun::somethingLeft() const {
-    return m_cursor < m_range.size() || m_waitingCount > 0 || !m_retries.empty();
+    return m_cursor < m_range.size() || m_queue.queued() > 0;
 }
 
 void CheckRun::exec() {
-    m_prober.runStarted();
-    m_lastFlush = Clock::now() - std::chrono::milliseconds(m_batching.intervalMs);
+    RunLimits limits;
+    limits.parallel = m_parallel;
+    limits.perHost = std::max(1, m_options.perHost);
+    limits.workers = std::max(0, m_options.workers);
+    m_prober.runStarted(limits);
+    bool idle = false;  // the last wake-up brought nothing
     for (;;) {
         if (stopped()) {
             m_prober.runEnded();
@@ -69,22 +57,31 @@ void CheckRun::exec() {
             dropUnderWay();
             break;
         }
-        fill();
+        const int started = fill();
+        const bool reported = m_reports.flushIfDue();
+        if (idle && started == 0 && !reported) {
+            ++m_idleWakeups;
+        }
         if (m_inFlight.isEmpty() && (m_cancelled || !somethingLeft())) {
             break;
         }
-        for (const ProbeDone& done : m_prober.poll(nextTimeoutMs())) {
-            onDone(done);
+        const std::vector<ProbeDone> done = m_prober.poll(nextTimeoutMs());
+        idle = done.empty();
+        for (const ProbeDone& d : done) {
+            onDone(d);
         }
-        flushIfDue();
     }
     m_prober.runEnded();
 
     // Entries waiting for a retry when the run was cancelled keep their first verdict.
-    for (int group : m_retries) {
-        finalize(group, m_groups[group].last, false);
+    for (int group : m_queue.drain()) {
+        Group& g = m_groups[static_cast<size_t>(group)];
+        if (g.attempts > 0) {
+            finalize(group, g.last, false);
+        } else {
+            g.started = false;
+        }
     }
-    m_retries.clear();
 
     std::int64_t notStarted = m_range.size() - m_cursor;
     for (const Group& g : m_groups) {
@@ -94,8 +91,8 @@ void CheckRun::exec() {
             notStarted += static_cast<std::int64_t>(g.members.size());
         }
     }
-    m_hasProgress = false;
-    flush();
+    m_reports.dropProgress();
+    m_reports.flush();
     if (m_cancelled) {
         m_sink.finished(CancelText(notStarted), false, true);
     } else {
@@ -103,24 +100,28 @@ void CheckRun::exec() {
     }
 }
 
-// Starts whatever may start now, earliest in the list first.
-void CheckRun::fill() {
-    while (m_inFlight.size() < m_parallel) {
+// Starts whatever may start now, earliest due first, then entries in list order; answers
+// how many probes began.
+int CheckRun::fill() {
+    int started = 0;
+    while (hasRoom()) {
         if (stopped() || !somethingLeft()) {
-            return;
+            break;
         }
         if (m_cancel.load()) {
             m_cancelled = true;
-            return;
+            break;
         }
-        if (!m_ready.empty()) {
-            startWaiting();
+        if (const std::optional<int> group = m_queue.take(Clock::now())) {
+            startProbe(*group);
+            ++started;
         } else if (m_cursor < m_range.size()) {
             takeEntry(m_cursor++);
-        } else if (!startRetry()) {
-            return;
+        } else {
+            break;
         }
     }
+    return started;
 }
 
 void CheckRun::takeEntry(int position) {
@@ -129,7 +130,7 @@ void CheckRun::takeEntry(int position) {
         return;
     }
     if (auto found = m_groupOfUrl.constFind(item.url); found != m_groupOfUrl.constEnd()) {
-        Group& g = m_groups[*found];
+        Group& g = m_groups[static_cast<size_t>(*found)];
         g.members.push_back(position);
         if (g.done) {
             finalize(*found, g.verdict, g.good);
@@ -143,56 +144,23 @@ void CheckRun::takeEntry(int position) {
     m_groupOfUrl.insert(item.url, index);
     if (auto refused = RefuseUnlessWeb(item.url)) {
         g.started = true;
-        setProgress(ProgressText(item.url));
+        m_reports.setProgress(ProgressText(item.url));
         finalize(index, *refused, false);
         return;
     }
     g.host = HostKey(item.url);
     g.root = SiteRootOf(item.url);
-    if (m_hostBusy.value(g.host) < m_perHost) {
-        startProbe(index);
-    } else {
-        m_waiting[g.host].push_back(index);
-        ++m_waitingCount;
-    }
-}
-
-void CheckRun::startWaiting() {
-    const auto [group, host] = *m_ready.begin();
-    std::deque<int>& queue = m_waiting[host];
-    queue.pop_front();
-    --m_waitingCount;
-    startProbe(group);
-    updateReady(host);
-}
-
-bool CheckRun::startRetry() {
-    if (m_cursor < m_range.size() || m_waitingCount > 0) {
-        return false;
-    }
-    const auto now = Clock::now();
-    for (auto it = m_retries.begin(); it != m_retries.end(); ++it) {
-        const Group& g = m_groups[*it];
-        if (m_hostBusy.value(g.host) == 0 && g.notBefore <= now) {
-            const int group = *it;
-            m_retries.erase(it);
-            startProbe(group);
-            return true;
-        }
-    }
-    return false;
+    m_queue.push(g.host, index, Clock::now());
 }
 
 void CheckRun::startProbe(int group) {
-    Group& g = m_groups[group];
+    Group& g = m_groups[static_cast<size_t>(group)];
     g.started = true;
     ++g.attempts;
-    ++m_hostBusy[g.host];
-    updateReady(g.host);
     ProbeJob job;
     job.url = g.url;
     beginJob(group, job);
-    setProgress(ProgressText(g.url));
+    m_reports.setProgress(ProgressText(g.url));
 }
 
 void CheckRun::beginJob(int group, ProbeJob job) {
@@ -209,11 +177,11 @@ void CheckRun::onDone(const ProbeDone& done) {
     }
     const Job job = *found;
     m_inFlight.erase(found);
-    Group& g = m_groups[job.group];
+    Group& g = m_groups[static_cast<size_t>(job.group)];
     if (job.kind == ProbeJob::Kind::Http) {
         g.last = done.result;
         if (done.result.answer == 1) {
-            release(job.group);
+            m_queue.release(g.host);
             finalize(job.group, done.result, true);
         } else if (g.root) {
             // The site-root test takes over the probe's place, under the same limits.
@@ -223,12 +191,12 @@ void CheckRun::onDone(const ProbeDone& done) {
             reach.port = g.root->port;
             beginJob(job.group, reach);
         } else {
-            release(job.group);
+            m_queue.release(g.host);
             afterFailure(job.group);
         }
         return;
     }
-    release(job.group);
+    m_queue.release(g.host);
     if (done.result.answer == 1) {
         ProbeResult verdict = g.last;
         verdict.reason += QStringLiteral("; site answers on port %1").arg(g.root->port);
@@ -239,29 +207,28 @@ void CheckRun::onDone(const ProbeDone& done) {
     }
 }
 
-void CheckRun::release(int group) {
-    const QString& host = m_groups[group].host;
-    --m_hostBusy[host];
-    updateReady(host);
-}
-
 void CheckRun::afterFailure(int group) {
-    Group& g = m_groups[group];
-    if (g.last.transient && g.attempts == 1) {
-        int delayMs = 0;
-        if (g.last.retryAfterSeconds > 0) {
-            delayMs = static_cast<int>(std::min<std::int64_t>(
-                std::int64_t{g.last.retryAfterSeconds} * 1000, m_options.waitMs));
-        }
-        g.notBefore = Clock::now() + std::chrono::milliseconds(delayMs);
-        m_retries.push_back(group);
+    Group& g = m_groups[static_cast<size_t>(group)];
+    if (!g.last.transient || g.attempts > 1) {
+        finalize(group, g.last, false);
         return;
     }
-    finalize(group, g.last, false);
+    std::int64_t delayMs = 0;
+    if (g.last.retryAfterSeconds > 0) {
+        delayMs = std::int64_t{g.last.retryAfterSeconds} * 1000;
+        // A retry that could not start within the wait is not waited for.
+        if (delayMs > m_options.waitMs) {
+            ProbeResult verdict = g.last;
+            verdict.reason = RateLimitedText(g.last.retryAfterSeconds);
+            finalize(group, verdict, false);
+            return;
+        }
+    }
+    m_queue.push(g.host, group, Clock::now() + std::chrono::milliseconds(delayMs));
 }
 
 void CheckRun::finalize(int group, const ProbeResult& verdict, bool good) {
-    Group& g = m_groups[group];
+    Group& g = m_groups[static_cast<size_t>(group)];
     const bool first = !g.done;
     g.done = true;
     g.good = good;
@@ -278,67 +245,37 @@ void CheckRun::finalize(int group, const ProbeResult& verdict, bool good) {
         r.hresult = good ? 0 : verdict.hresult;
         r.reason = verdict.reason;
         r.elapsedMs = verdict.elapsedMs;
+        r.finalUrl = verdict.finalUrl;
+        r.redirects = verdict.redirects;
         if (!good) {
             ++m_bad;
         }
-        m_batch.append(std::move(r));
-    }
-    flushIfDue();
-}
-
-void CheckRun::updateReady(const QString& host) {
-    if (auto front = m_readyFront.constFind(host); front != m_readyFront.constEnd()) {
-        m_ready.erase({*front, host});
-        m_readyFront.erase(front);
-    }
-    const auto queue = m_waiting.constFind(host);
-    if (queue != m_waiting.constEnd() && !queue->empty() && m_hostBusy.value(host) < m_perHost) {
-        m_ready.insert({queue->front(), host});
-        m_readyFront.insert(host, queue->front());
+        m_reports.add(std::move(r));
     }
 }
 
+// Probes that wait for a name lookup do not count against the limit (a lookup that hangs
+// holds no one back), but at most three times the limit are under way in all.
+bool CheckRun::hasRoom() const {
+    const int waiting = std::clamp(m_prober.waitingForNames(), 0, 3 * m_parallel);
+    return m_inFlight.size() < m_parallel + waiting;
+}
+
+// Sleeps until the next report or queued probe is due (a queued probe only while there is
+// room for it), at most a second.
 int CheckRun::nextTimeoutMs() const {
     const auto now = Clock::now();
     auto until = now + std::chrono::seconds(1);
-    if (m_hasProgress || !m_batch.isEmpty()) {
-        until = std::min(until, m_lastFlush + std::chrono::milliseconds(m_batching.intervalMs));
+    if (const auto due = m_reports.nextDue()) {
+        until = std::min(until, *due);
     }
-    if (m_cursor == m_range.size() && m_waitingCount == 0) {
-        for (int group : m_retries) {
-            until = std::min(until, m_groups[group].notBefore);
+    if (!m_cancelled && hasRoom()) {
+        if (const auto due = m_queue.nextDue()) {
+            until = std::min(until, *due);
         }
     }
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
     return static_cast<int>(std::max<std::int64_t>(0, ms));
-}
-
-void CheckRun::setProgress(const QString& text) {
-    m_progress = text;
-    m_hasProgress = true;
-    flushIfDue();
-}
-
-void CheckRun::flushIfDue() {
-    if (!m_hasProgress && m_batch.isEmpty()) {
-        return;
-    }
-    if (m_batching.intervalMs <= 0 || m_batch.size() >= m_batching.maxResults ||
-        Clock::now() - m_lastFlush >= std::chrono::milliseconds(m_batching.intervalMs)) {
-        flush();
-    }
-}
-
-void CheckRun::flush() {
-    if (m_hasProgress) {
-        m_hasProgress = false;
-        m_sink.progress(m_progress);
-    }
-    if (!m_batch.isEmpty()) {
-        m_sink.results(m_batch);
-        m_batch.clear();
-    }
-    m_lastFlush = Clock::now();
 }
 
 }  // namespace tarnwick

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "check_types.h"
+#include "host_queue.h"
+#include "report_batcher.h"
+#include "run_texts.h"
 #include "site_root.h"
 #include "url_prober.h"
 
@@ -11,18 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
-#include <set>
-#include <utility>
 #include <vector>
 
 namespace tarnwick {
-
-// The status texts of a run.
-QString ProgressText(const QString& url);
-QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks);
-QString CancelText(std::int64_t notStarted);
 
 // Receives what a run reports, on the run's thread.
 class CheckSink {
@@ -34,16 +29,10 @@ public:
     virtual void finished(const QString& text, bool beep, bool cancelled) = 0;
 };
 
-// How results and progress are gathered before they reach the sink: at most every
-// `intervalMs` (0: each at once) or as soon as `maxResults` are waiting.
-struct Batching {
-    int intervalMs = 30;
-    int maxResults = 256;
-};
-
 // One check run over a snapshot of a range of the list. Entries are started in list order,
-// at most `parallel` probes at once and `perHost` to one host; identical URLs are probed
-// once; a transient failure is retried once at the end, one probe at a time per host.
+// at most `parallel` probes at once and `perHost` to one host:port; identical URLs are
+// probed once; a transient failure is retried once, as soon as it is due and its host has
+// room, under the same limits as first tries.
 class CheckRun {
 public:
     // `cancel`: nothing new starts once it is set, what is under way finishes and reports.
@@ -60,6 +49,9 @@ public:
     std::int64_t linksChecked() const { return m_checked; }
     std::int64_t badLinks() const { return m_bad; }
     bool cancelled() const { return m_cancelled; }
+    // Times the run woke and found nothing finished, nothing to start and nothing to report:
+    // a measure of waste, since the run should sleep until something is due.
+    std::int64_t idleWakeups() const { return m_idleWakeups; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -76,7 +68,6 @@ private:
         int attempts = 0;
         ProbeResult last;     // the latest probe's outcome
         ProbeResult verdict;  // what the entries are told once done
-        Clock::time_point notBefore;
     };
     struct Job {
         int group = 0;
@@ -86,21 +77,15 @@ private:
     bool stopped() const;
     void dropUnderWay();
     bool somethingLeft() const;
-    void fill();
+    int fill();
     void takeEntry(int position);
-    void startWaiting();
-    bool startRetry();
     void startProbe(int group);
     void beginJob(int group, ProbeJob job);
     void onDone(const ProbeDone& done);
-    void release(int group);
     void afterFailure(int group);
     void finalize(int group, const ProbeResult& verdict, bool good);
-    void updateReady(const QString& host);
     int nextTimeoutMs() const;
-    void setProgress(const QString& text);
-    void flushIfDue();
-    void flush();
+    bool hasRoom() const;
 
     QList<RunItem> m_range;
     RunOptions m_options;
@@ -109,30 +94,19 @@ private:
     const std::atomic<bool>& m_cancel;
     const std::atomic<bool>* m_stop;
     const std::atomic<bool>* m_hurry;
-    Batching m_batching;
     int m_parallel = 1;
-    int m_perHost = 1;
 
+    ReportBatcher m_reports;
+    HostQueue m_queue;
     std::vector<Group> m_groups;
     QHash<QString, int> m_groupOfUrl;
-    QHash<QString, int> m_hostBusy;             // jobs under way per host
-    QHash<QString, std::deque<int>> m_waiting;  // groups held back because their host was busy
-    int m_waitingCount = 0;
-    std::set<std::pair<int, QString>>
-        m_ready;                       // hosts with room and waiting groups, by first group
-    QHash<QString, int> m_readyFront;  // host -> its group in m_ready
-    std::vector<int> m_retries;        // groups due for their second probe
     QHash<std::uint64_t, Job> m_inFlight;
     std::uint64_t m_nextToken = 0;
     int m_cursor = 0;
     bool m_cancelled = false;
     std::int64_t m_checked = 0;
     std::int64_t m_bad = 0;
-
-    QList<LinkResult> m_batch;
-    QString m_progress;
-    bool m_hasProgress = false;
-    Clock::time_point m_lastFlush;
+    std::int64_t m_idleWakeups = 0;
 };
 
 }  // namespace tarnwick

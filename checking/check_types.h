@@ -23,17 +23,20 @@ struct RunOptions {
     int waitMs = 5000;   // nWait: the whole probe of one URL ends within this
     int parallel = 64;   // probes at once; 1 gives the one-after-another run
     int perHost = 4;     // probes at once to one host
+    int workers = 0;     // threads the probes are spread over; 0: as the machine allows
 };
 
 // The verdict on one entry.
 struct LinkResult {
     EntryId id = 0;
-    QString url;                   // the URL as snapshotted, to drop results for edited entries
-    std::int32_t status = Bad;     // Good or Bad
-    int httpStatus = 0;            // final HTTP status, 0 when none came
-    std::uint32_t hresult = 0;     // failure reason code, 0 on success
-    QString reason;                // short human reason: "HTTP 404", "timed out after 5 s"
+    QString url;                // the URL as snapshotted, to drop results for edited entries
+    std::int32_t status = Bad;  // Good or Bad
+    int httpStatus = 0;         // final HTTP status, 0 when none came
+    std::uint32_t hresult = 0;  // failure reason code, 0 on success
+    QString reason;             // short human reason: "HTTP 404", "timed out after 5 s"
     std::int64_t elapsedMs = 0;
+    QString finalUrl;   // the address last requested, after redirects
+    int redirects = 0;  // redirects followed
 };
 
 }  // namespace tarnwick

@@ -1,121 +1,140 @@
 #include "curl_prober.h"
 
 #include "probe_transfer.h"
-#include "site_root.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 
 namespace tarnwick {
 
-CurlProber::CurlProber() = default;
+namespace {
+
+// The verdict when a transfer was made but the multi handle would not take it.
+ProbeResult NotStarted(CURLMcode code) {
+    ProbeResult r;
+    r.hresult = Win32Failure(ERROR_WINHTTP_INTERNAL_ERROR);
+    r.reason = QStringLiteral("the request could not be started (%1)")
+                   .arg(QString::fromUtf8(curl_multi_strerror(code)));
+    return r;
+}
+
+}  // namespace
+
+CURL* CurlProber::Transfer::handle() const {
+    return probe ? probe->handle() : reach->handle();
+}
+
+bool CurlProber::Transfer::waitingForName() const {
+    return probe ? probe->waitingForName() : reach->waitingForName();
+}
+
+CurlProber::CurlProber(std::optional<ProbeSetup> setup) : m_fixedSetup(std::move(setup)) {}
 
 CurlProber::~CurlProber() {
     runEnded();
 }
 
-void CurlProber::runStarted() {
+void CurlProber::runStarted(const RunLimits& limits) {
     runEnded();
     EnsureCurlInitialised();
+    m_setup = m_fixedSetup.value_or(ProbeSetup{TrustFromEnvironment(), DefaultIdentity()});
+    // A share and a store handed in (by the workers' owner) are used as they are.
+    if (!m_setup.share) {
+        m_share = std::make_unique<CurlShare>();
+        m_setup.share = m_share->handle();
+    }
+    if (!m_setup.store) {
+        m_store = std::make_unique<TrustStore>(m_setup.trust);
+        m_setup.store = m_store.get();
+    }
     m_multi = curl_multi_init();
-    std::lock_guard lock(m_shared->mutex);
-    m_shared->multi = m_multi;
+    if (m_multi) {
+        // curl holds extra requests to a host back rather than opening more connections.
+        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS,
+                          static_cast<long>(limits.perHost));
+        curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS,
+                          static_cast<long>(std::max(16, limits.parallel * 2)));
+        curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
+    }
+    std::lock_guard lock(m_wakeMutex);
+    m_wakeTarget = m_multi;
 }
 
 void CurlProber::runEnded() {
     {
-        std::lock_guard lock(m_shared->mutex);
-        ++m_shared->run;
-        m_shared->reachDone.clear();
-        m_shared->multi = nullptr;
+        std::lock_guard lock(m_wakeMutex);
+        m_wakeTarget = nullptr;
     }
-    // Tests still under way finish on their own and report to no one.
-    for (auto& test : m_reachTests) {
-        if (test->done) {
-            test->thread.join();
-        } else {
-            test->thread.detach();
+    m_ready.clear();
+    if (m_multi) {
+        for (auto& [token, transfer] : m_transfers) {
+            curl_multi_remove_handle(m_multi, transfer.handle());
         }
     }
-    m_reachTests.clear();
-    if (!m_multi) {
-        m_transfers.clear();
-        return;
-    }
-    for (auto& [token, transfer] : m_transfers) {
-        curl_multi_remove_handle(m_multi, transfer->handle());
-    }
+    // The easy handles go first: the share cannot be cleaned up while one still uses it. A
+    // lookup still under way is left to finish on its own thread.
     m_transfers.clear();
-    curl_multi_cleanup(m_multi);
-    m_multi = nullptr;
+    m_waitingForNames = 0;
+    if (m_multi) {
+        curl_multi_cleanup(m_multi);
+        m_multi = nullptr;
+    }
+    m_share.reset();
+    m_store.reset();
+    m_setup = ProbeSetup{};
 }
 
 void CurlProber::begin(const ProbeJob& job) {
+    Transfer transfer;
     if (job.kind == ProbeJob::Kind::Reach) {
-        auto test = std::make_shared<ReachTest>();
-        std::uint64_t run = 0;
-        {
-            std::lock_guard lock(m_shared->mutex);
-            run = m_shared->run;
+        transfer.reach = std::make_unique<ReachTransfer>(job.host, job.port, job.waitMs, m_setup);
+        if (!transfer.reach->handle()) {
+            m_ready.push_back({job.token, transfer.reach->finish(CURLE_FAILED_INIT)});
+            return;
         }
-        // The host is copied deeply: the test's thread shares no string with this one.
-        QString host(job.host.constData(), job.host.size());
-        test->thread = std::thread([shared = m_shared, test, run, host = std::move(host),
-                                    token = job.token, port = job.port, waitMs = job.waitMs] {
-            const auto started = std::chrono::steady_clock::now();
-            ProbeDone d{token, {}};
-            d.result.answer = HostIsReachable(host, port, waitMs);
-            d.result.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - started)
-                                     .count();
-            std::lock_guard lock(shared->mutex);
-            if (shared->run == run) {
-                shared->reachDone.push_back(std::move(d));
-                if (shared->multi) {
-                    curl_multi_wakeup(shared->multi);
-                }
-            }
-            test->done = true;
-        });
-        m_reachTests.push_back(std::move(test));
+    } else {
+        if (auto refused = RefuseUnlessWeb(job.url)) {
+            m_ready.push_back({job.token, *refused});
+            return;
+        }
+        transfer.probe = std::make_unique<ProbeTransfer>(job.url, job.waitMs, m_setup);
+        if (!transfer.probe->handle() || !m_multi) {
+            m_ready.push_back({job.token, NoClientVerdict()});
+            return;
+        }
+    }
+    add(job.token, std::move(transfer));
+}
+
+void CurlProber::add(std::uint64_t token, Transfer transfer) {
+    CURL* easy = transfer.handle();
+    curl_easy_setopt(easy, CURLOPT_PRIVATE,
+                     reinterpret_cast<char*>(static_cast<std::uintptr_t>(token)));
+    if (const CURLMcode code = m_multi ? curl_multi_add_handle(m_multi, easy) : CURLM_BAD_HANDLE;
+        code != CURLM_OK) {
+        ProbeResult r =
+            transfer.reach ? transfer.reach->finish(CURLE_FAILED_INIT) : NotStarted(code);
+        m_ready.push_back({token, std::move(r)});
         return;
     }
-    if (auto refused = RefuseUnlessWeb(job.url)) {
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->reachDone.push_back({job.token, *refused});
-        return;
-    }
-    auto transfer = std::make_unique<ProbeTransfer>(job.url, job.waitMs);
-    if (!transfer->handle() || !m_multi) {
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->reachDone.push_back({job.token, ProbeTransfer::noClient()});
-        return;
-    }
-    curl_easy_setopt(transfer->handle(), CURLOPT_PRIVATE,
-                     reinterpret_cast<char*>(static_cast<std::uintptr_t>(job.token)));
-    curl_multi_add_handle(m_multi, transfer->handle());
-    m_transfers.emplace(job.token, std::move(transfer));
+    m_transfers.emplace(token, std::move(transfer));
 }
 
 std::vector<ProbeDone> CurlProber::poll(int timeoutMs) {
     std::vector<ProbeDone> done;
-    joinFinishedReachTests();
     collect(done);
     if (done.empty() && m_multi) {
-        curl_multi_poll(m_multi, nullptr, 0, timeoutMs < 0 ? 0 : timeoutMs, nullptr);
+        curl_multi_poll(m_multi, nullptr, 0, std::max(0, timeoutMs), nullptr);
         collect(done);
     }
     return done;
 }
 
 void CurlProber::collect(std::vector<ProbeDone>& done) {
-    {
-        std::lock_guard lock(m_shared->mutex);
-        for (auto& d : m_shared->reachDone) {
-            done.push_back(std::move(d));
-        }
-        m_shared->reachDone.clear();
+    for (ProbeDone& d : m_ready) {
+        done.push_back(std::move(d));
     }
+    m_ready.clear();
     if (!m_multi) {
         return;
     }
@@ -136,30 +155,34 @@ void CurlProber::collect(std::vector<ProbeDone>& done) {
         }
         CURL* easy = message->easy_handle;
         curl_multi_remove_handle(m_multi, easy);
-        if (it->second->followRedirect(code)) {
-            curl_multi_add_handle(m_multi, easy);
+        Transfer& t = it->second;
+        if (t.reach) {
+            done.push_back({token, t.reach->finish(code)});
+            m_transfers.erase(it);
             continue;
         }
-        done.push_back({token, it->second->finish(code)});
+        if (t.probe->followRedirect(code)) {
+            if (const CURLMcode added = curl_multi_add_handle(m_multi, easy); added == CURLM_OK) {
+                continue;
+            } else {
+                done.push_back({token, NotStarted(added)});
+            }
+        } else {
+            done.push_back({token, t.probe->finish(code)});
+        }
         m_transfers.erase(it);
     }
+    int waiting = 0;
+    for (const auto& [token, transfer] : m_transfers) {
+        waiting += transfer.waitingForName() ? 1 : 0;
+    }
+    m_waitingForNames = waiting;
 }
 
 void CurlProber::wake() {
-    std::lock_guard lock(m_shared->mutex);
-    if (m_shared->multi) {
-        curl_multi_wakeup(m_shared->multi);
-    }
-}
-
-void CurlProber::joinFinishedReachTests() {
-    for (auto it = m_reachTests.begin(); it != m_reachTests.end();) {
-        if ((*it)->done) {
-            (*it)->thread.join();
-            it = m_reachTests.erase(it);
-        } else {
-            ++it;
-        }
+    std::lock_guard lock(m_wakeMutex);
+    if (m_wakeTarget) {
+        curl_multi_wakeup(m_wakeTarget);
     }
 }
 

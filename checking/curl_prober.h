@@ -1,5 +1,6 @@
 #pragma once
 
+#include "probe_setup.h"
 #include "url_prober.h"
 
 #include <curl/curl.h>
@@ -7,47 +8,54 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace tarnwick {
 
 class ProbeTransfer;
+class ReachTransfer;
 
-// The real prober: one curl multi handle driven by the run's thread, every probe a transfer
-// on it, the job's token in CURLOPT_PRIVATE. Site-root tests run on short-lived threads of
-// their own, since name resolution blocks; a run's end does not wait for them.
+// The real prober: one curl multi handle driven by the run's thread, every probe and every
+// site-root test a transfer on it, the job's token in CURLOPT_PRIVATE. The probes of a run
+// share name lookups, TLS sessions and kept-open connections (HTTP/1.1 keep-alive, HTTP/2
+// streams), at most the per-host limit of connections to one host:port, and the trusted
+// certificates, parsed once per run.
 class CurlProber final : public UrlProber {
 public:
-    CurlProber();
+    // `setup` null: the environment's trust settings and the default request identity.
+    explicit CurlProber(std::optional<ProbeSetup> setup = std::nullopt);
     ~CurlProber() override;
 
-    void runStarted() override;
+    void runStarted(const RunLimits& limits) override;
     void runEnded() override;
     void begin(const ProbeJob& job) override;
     std::vector<ProbeDone> poll(int timeoutMs) override;
     void wake() override;
+    int waitingForNames() const override { return m_waitingForNames.load(); }
 
 private:
-    // What the site-root tests' threads share with the run's thread; it outlives both.
-    struct Shared {
-        std::mutex mutex;
-        CURLM* multi = nullptr;  // woken when a test is done
-        std::uint64_t run = 0;   // a test begun in an earlier run reports nothing
-        std::vector<ProbeDone> reachDone;
+    struct Transfer {
+        std::unique_ptr<ProbeTransfer> probe;
+        std::unique_ptr<ReachTransfer> reach;
+        CURL* handle() const;
+        bool waitingForName() const;
     };
-    struct ReachTest {
-        std::thread thread;
-        std::atomic<bool> done{false};
-    };
+    void add(std::uint64_t token, Transfer transfer);
     void collect(std::vector<ProbeDone>& done);
-    void joinFinishedReachTests();
 
-    CURLM* m_multi = nullptr;  // the run's thread's; also in m_shared for wake()
-    std::unordered_map<std::uint64_t, std::unique_ptr<ProbeTransfer>> m_transfers;
-    std::vector<std::shared_ptr<ReachTest>> m_reachTests;
-    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+    std::optional<ProbeSetup> m_fixedSetup;
+    ProbeSetup m_setup;  // of the run under way
+    std::unique_ptr<CurlShare> m_share;
+    std::unique_ptr<TrustStore> m_store;
+    CURLM* m_multi = nullptr;
+    std::unordered_map<std::uint64_t, Transfer> m_transfers;
+    std::vector<ProbeDone> m_ready;  // answered without a transfer
+    // Read by the workers' owner on another thread.
+    std::atomic<int> m_waitingForNames{0};
+    std::mutex m_wakeMutex;
+    CURLM* m_wakeTarget = nullptr;  // guarded by m_wakeMutex
 };
 
 }  // namespace tarnwick

@@ -1,32 +1,17 @@
 #include "link_checker.h"
 
 #include "check_run.h"
-#include "curl_prober.h"
-
-#include <QSocketNotifier>
-
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include "parallel_prober.h"
 
 #include <atomic>
-#include <cstdint>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace tarnwick {
 
 namespace {
-
-// What a run reports, waiting to be emitted on the checker's thread.
-struct Report {
-    enum class Kind { Progress, Results, Finished };
-    Kind kind = Kind::Progress;
-    QString text;
-    QList<LinkResult> results;
-    bool beep = false;
-    bool cancelled = false;
-};
 
 // Strings cross between threads only as deep copies, so no reference count is shared
 // between them (ThreadSanitizer cannot see the atomics inside Qt's uninstrumented code).
@@ -48,19 +33,33 @@ QList<LinkResult> Detached(const QList<LinkResult>& results) {
 
 }  // namespace
 
-// The run's thread queues its reports under a mutex and wakes the checker's thread through
-// an eventfd; there they are emitted in order, so a receiver on that thread gets them
-// directly and isRunning() is false by the time `finished` arrives.
+// What a run reports, waiting to be emitted on the checker's thread.
+struct Report {
+    enum class Kind { Progress, Results, Finished };
+    Kind kind = Kind::Progress;
+    QString text;
+    QList<LinkResult> results;
+    bool beep = false;
+    bool cancelled = false;
+};
+
+// The run's thread queues its reports under a mutex and signals the checker's thread with a
+// queued signal that carries nothing; there they are taken and emitted in order, so a
+// receiver on that thread gets them directly and isRunning() is false by the time
+// `finished` arrives. The reports themselves never travel inside Qt's event, where
+// ThreadSanitizer could not see how they are handed over.
 class LinkChecker::Worker final : public CheckSink {
 public:
+    explicit Worker(LinkChecker* owner) : checker(owner) {}
+
+    LinkChecker* checker;
     std::shared_ptr<UrlProber> prober;
     std::thread thread;
     std::atomic<bool> running{false};  // from a start until its finished signal is emitted
     std::atomic<bool> cancel{false};
     std::atomic<bool> stop{false};
     std::atomic<bool> hurry{false};
-    int wakeFd = -1;
-    std::unique_ptr<QSocketNotifier> notifier;
+    QString startError;
 
     void progress(const QString& text) override {
         post(Report{Report::Kind::Progress, Detached(text), {}, false, false});
@@ -73,9 +72,7 @@ public:
     }
 
     // On the checker's thread.
-    void deliver(LinkChecker* checker) {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const auto n = ::read(wakeFd, &count, sizeof count);
+    void deliver() {
         std::deque<Report> taken;
         {
             std::lock_guard lock(m_mutex);
@@ -103,8 +100,7 @@ private:
             std::lock_guard lock(m_mutex);
             m_reports.push_back(std::move(report));
         }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(wakeFd, &one, sizeof one);
+        Q_EMIT checker->reportsWaiting(QPrivateSignal());
     }
 
     std::mutex m_mutex;
@@ -112,14 +108,13 @@ private:
 };
 
 LinkChecker::LinkChecker(std::shared_ptr<UrlProber> prober, QObject* parent)
-    : QObject(parent), m_worker(std::make_unique<Worker>()) {
+    : QObject(parent), m_worker(std::make_unique<Worker>(this)) {
     qRegisterMetaType<LinkResult>();
     qRegisterMetaType<QList<LinkResult>>();
-    m_worker->prober = prober ? std::move(prober) : std::make_shared<CurlProber>();
-    m_worker->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    m_worker->notifier = std::make_unique<QSocketNotifier>(m_worker->wakeFd, QSocketNotifier::Read);
-    connect(m_worker->notifier.get(), &QSocketNotifier::activated, this,
-            [this] { m_worker->deliver(this); });
+    m_worker->prober = prober ? std::move(prober) : std::make_shared<ParallelProber>();
+    connect(
+        this, &LinkChecker::reportsWaiting, this, [this] { m_worker->deliver(); },
+        Qt::QueuedConnection);
 }
 
 LinkChecker::~LinkChecker() {
@@ -128,10 +123,6 @@ LinkChecker::~LinkChecker() {
     m_worker->prober->wake();
     if (m_worker->thread.joinable()) {
         m_worker->thread.join();
-    }
-    m_worker->notifier.reset();
-    if (m_worker->wakeFd >= 0) {
-        ::close(m_worker->wakeFd);
     }
 }
 
@@ -152,11 +143,19 @@ bool LinkChecker::start(QList<RunItem> range, RunOptions options) {
     m_worker->hurry = false;
     m_worker->running = true;
     Worker* w = m_worker.get();
-    m_worker->thread = std::thread([w, range = std::move(range), options]() mutable {
-        CheckRun run(std::move(range), options, *w->prober, *w, w->cancel, &w->stop, Batching{},
-                     &w->hurry);
-        run.exec();
-    });
+    try {
+        m_worker->thread = std::thread([w, range = std::move(range), options]() mutable {
+            CheckRun run(std::move(range), options, *w->prober, *w, w->cancel, &w->stop, Batching{},
+                         &w->hurry);
+            run.exec();
+        });
+    } catch (const std::system_error& e) {
+        m_worker->running = false;
+        m_worker->startError = QStringLiteral("no thread for the check could be made (%1)")
+                                   .arg(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    m_worker->startError.clear();
     return true;
 }
 
@@ -173,6 +172,10 @@ void LinkChecker::cancelNow() {
         m_worker->cancel = true;
         m_worker->prober->wake();
     }
+}
+
+QString LinkChecker::startError() const {
+    return m_worker->startError;
 }
 
 bool LinkChecker::isRunning() const {

@@ -23,8 +23,10 @@ public:
     // Cancels a run under way and waits for its worker.
     ~LinkChecker() override;
 
-    // Starts a run over the snapshot; false (and nothing started) while a run is active.
+    // Starts a run over the snapshot; false (and nothing started) while a run is active or
+    // when the run could not be started, which startError() then tells.
     bool start(QList<RunItem> range, RunOptions options);
+    QString startError() const;
     // Esc: nothing new starts; probes under way finish and report.
     void cancel();
     // Nothing new starts and probes under way are given up; the run ends with the cancel
@@ -40,6 +42,8 @@ Q_SIGNALS:
     // The completion or the cancel text; `beep` when a completed run probed nothing.
     // Emitted once, after the last resultsReady of the run.
     void finished(const QString& text, bool beep, bool cancelled);
+    // From the run's thread: reports wait to be emitted (queued to this object's thread).
+    void reportsWaiting(QPrivateSignal);
 
 private:
     class Worker;

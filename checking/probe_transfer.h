@@ -1,6 +1,8 @@
 #pragma once
 
-#include "url_probe.h"
+#include "probe_setup.h"
+#include "probe_verdict.h"
+#include "response_head.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,25 +14,36 @@
 
 namespace tarnwick {
 
-// Error codes of the Windows HTTP component, reported for the matching curl failures.
-constexpr std::int32_t ERROR_WINHTTP_INTERNAL_ERROR = 12004;
-constexpr std::int32_t ERROR_WINHTTP_INVALID_URL = 12005;
-constexpr std::int32_t ERROR_WINHTTP_UNRECOGNIZED_SCHEME = 12006;
-constexpr std::int32_t ERROR_WINHTTP_NAME_NOT_RESOLVED = 12007;
-constexpr std::int32_t ERROR_WINHTTP_CANNOT_CONNECT = 12029;
-constexpr std::int32_t ERROR_WINHTTP_CONNECTION_ERROR = 12030;
-constexpr std::int32_t ERROR_WINHTTP_INVALID_SERVER_RESPONSE = 12152;
-constexpr std::int32_t ERROR_WINHTTP_REDIRECT_FAILED = 12156;
-constexpr std::int32_t ERROR_WINHTTP_SECURE_FAILURE = 12175;
-
 // Initialises libcurl once per process, before the first handle.
 void EnsureCurlInitialised();
 
-// One GET of one URL on a curl easy handle, set up the way every probe sends it. Used by
-// the blocking probe and by the concurrent prober alike; owned by one thread at a time.
+// Whether a transfer still waits for a name lookup: one began and no socket was made since.
+// A lookup of a cached name, or a request on a kept-open connection, starts none.
+class LookupWatch {
+public:
+    void attach(CURL* easy);
+    bool waiting() const { return m_started && !m_socketMade; }
+
+private:
+    static int OnResolverStart(void* resolver, void* reserved, void* self);
+    static int OnSocket(void* self, curl_socket_t socket, curlsocktype purpose);
+
+    bool m_started = false;
+    bool m_socketMade = false;
+};
+
+// One GET of one URL on a curl easy handle, set up the way every probe sends it: the
+// headers of a browser-compatible client, compressed answers accepted, a cookie engine of
+// its own (cookies set along its redirects go with its next hops and nowhere else), and the
+// run's shared lookups, TLS sessions and connections. Used by the blocking probe and by the
+// concurrent prober alike; owned by one thread at a time.
 class ProbeTransfer {
 public:
-    ProbeTransfer(const QString& url, int waitMs);
+    // Bodies up to this size whose length is announced are read and dropped, so that the
+    // connection can carry the next request; anything else is cut after its head.
+    static constexpr std::int64_t kDrainLimit = 64 * 1024;
+
+    ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& setup);
     ~ProbeTransfer();
     ProbeTransfer(const ProbeTransfer&) = delete;
     ProbeTransfer& operator=(const ProbeTransfer&) = delete;
@@ -42,31 +55,52 @@ public:
     bool followRedirect(CURLcode code);
     // The verdict once the transfer has ended with `code`.
     ProbeResult finish(CURLcode code);
-
-    // The verdict when no handle could be made.
-    static ProbeResult noClient();
+    bool waitingForName() const { return m_lookup.waiting(); }
 
 private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     size_t header(const char* data, size_t length);
+    size_t body(size_t length);
     void setTarget(const QByteArray& url, long waitMs);
+    bool answered(CURLcode code) const;
 
     CURL* m_easy = nullptr;
     curl_slist* m_headers = nullptr;
     QByteArray m_url;
     int m_waitMs = 0;
     int m_redirects = 0;
+    // Where the redirects lead while each so far has been permanent (301, 308).
+    QByteArray m_movedTo;
+    bool m_onlyPermanent = true;
     std::optional<ProbeResult> m_redirectFailure;
     std::chrono::steady_clock::time_point m_started;
-    // The response whose headers are arriving.
-    int m_status = 0;
-    bool m_hasLocation = false;
-    QByteArray m_location;
-    int m_retryAfter = -1;
-    // Set when the final response's headers were all in and the transfer was cut there.
-    bool m_finalSeen = false;
+    ResponseHead m_head;  // of the response now arriving
+    // Set when the final response's head was all in: what follows cannot change the verdict.
+    bool m_headDone = false;
+    std::int64_t m_bodyLeft = 0;
     char m_error[CURL_ERROR_SIZE] = {};
+    LookupWatch m_lookup;
+};
+
+// A connection test of a site root through curl (connect only, nothing sent, no proxy),
+// with the same resolver, limits and cancelling as a probe.
+class ReachTransfer {
+public:
+    ReachTransfer(const QString& host, int port, int waitMs, const ProbeSetup& setup);
+    ~ReachTransfer();
+    ReachTransfer(const ReachTransfer&) = delete;
+    ReachTransfer& operator=(const ReachTransfer&) = delete;
+
+    CURL* handle() const { return m_easy; }
+    ProbeResult finish(CURLcode code) const;
+    bool waitingForName() const { return m_lookup.waiting(); }
+
+private:
+    CURL* m_easy = nullptr;
+    LookupWatch m_lookup;
+    QByteArray m_url;
+    std::chrono::steady_clock::time_point m_started;
 };
 
 }  // namespace tarnwick

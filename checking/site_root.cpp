@@ -1,14 +1,6 @@
 #include "site_root.h"
 
-#include <QUrl>
-
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
+#include "probe_transfer.h"
 
 namespace tarnwick {
 
@@ -71,42 +63,6 @@ bool IsWeb(QStringView url) {
            url.startsWith(u"https://", Qt::CaseInsensitive);
 }
 
-using Clock = std::chrono::steady_clock;
-
-// One non-blocking connect to one address, bounded by `deadline`.
-bool ConnectsBefore(const addrinfo& ai, Clock::time_point deadline) {
-    const int fd =
-        ::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol);
-    if (fd < 0) {
-        return false;
-    }
-    bool connected = ::connect(fd, ai.ai_addr, ai.ai_addrlen) == 0;
-    if (!connected && errno == EINPROGRESS) {
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                    .count();
-            if (left <= 0) {
-                break;
-            }
-            pollfd p{fd, POLLOUT, 0};
-            const int n = ::poll(&p, 1, static_cast<int>(left));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n > 0) {
-                int error = 0;
-                socklen_t length = sizeof error;
-                connected =
-                    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-            }
-            break;
-        }
-    }
-    ::close(fd);
-    return connected;
-}
-
 }  // namespace
 
 std::optional<SiteRoot> SiteRootOf(QStringView url) {
@@ -139,34 +95,16 @@ QString HostKey(QStringView url) {
     while (end < url.size() && url[end] != u'/' && url[end] != u'?' && url[end] != u'#') {
         ++end;
     }
-    return SplitAuthority(url.mid(start, end - start)).host.toLower();
+    const Authority a = SplitAuthority(url.mid(start, end - start));
+    return a.host.toLower() + u':' + QString::number(a.port >= 0 ? a.port : DefaultPort(url));
 }
 
 int HostIsReachable(const QString& host, int port, int timeoutMs) {
-    if (host.isEmpty() || port <= 0 || port > 65535) {
+    ReachTransfer test(host, port, timeoutMs, ProbeSetup{});
+    if (!test.handle()) {
         return 0;
     }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    QByteArray name = host.contains(u':') ? QByteArray() : QUrl::toAce(host);
-    if (name.isEmpty()) {
-        name = host.toUtf8();
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(name.constData(), QByteArray::number(port).constData(), &hints, &found) !=
-        0) {
-        return 0;
-    }
-    bool reachable = false;
-    for (const addrinfo* ai = found; ai && !reachable && Clock::now() < deadline;
-         ai = ai->ai_next) {
-        reachable = ConnectsBefore(*ai, deadline);
-    }
-    ::freeaddrinfo(found);
-    return reachable ? 1 : 0;
+    return test.finish(curl_easy_perform(test.handle())).answer;
 }
 
 }  // namespace tarnwick

@@ -20,11 +20,12 @@ struct SiteRoot {
 // give none.
 std::optional<SiteRoot> SiteRootOf(QStringView url);
 
-// The host a probe of `url` talks to, lower-cased, for the limit on probes to one host.
+// The host and port a probe of `url` talks to, "example.com:443", lower-cased, for the
+// limit on probes to one host.
 QString HostKey(QStringView url);
 
-// Does `host` accept a TCP connection on `port` within `timeoutMs`? IPv4 and IPv6; the
-// connection is closed at once, nothing is sent. 1 or 0.
+// Does `host` accept a TCP connection on `port` within `timeoutMs`, lookup included? IPv4
+// and IPv6; the connection is closed at once, nothing is sent. 1 or 0. Blocks.
 int HostIsReachable(const QString& host, int port, int timeoutMs);
 
 }  // namespace tarnwick

@@ -1,6 +1,7 @@
 #include "url_probe.h"
 
 #include "probe_transfer.h"
+#include "probe_verdict.h"
 
 namespace tarnwick {
 
@@ -28,9 +29,12 @@ ProbeResult AfxUrlExists(const QString& url, int waitMs) {
     if (auto refused = RefuseUnlessWeb(url)) {
         return *refused;
     }
-    ProbeTransfer transfer(url, waitMs);
+    ProbeSetup setup;
+    setup.trust = TrustFromEnvironment();
+    setup.identity = DefaultIdentity();
+    ProbeTransfer transfer(url, waitMs, setup);
     if (!transfer.handle()) {
-        return ProbeTransfer::noClient();
+        return NoClientVerdict();
     }
     CURLcode code = curl_easy_perform(transfer.handle());
     while (transfer.followRedirect(code)) {

@@ -25,6 +25,8 @@ struct ProbeResult {
     bool transient = false;      // worth one retry: timed out, connection reset, HTTP 429 or 503
     int retryAfterSeconds = -1;  // the final response's Retry-After in seconds, -1 when none
     std::int64_t elapsedMs = 0;
+    QString finalUrl;   // the address last requested, after redirects
+    int redirects = 0;  // redirects followed
 };
 
 // Does `url` answer a GET with status 200 within `waitMs`? Blocks the calling thread.

@@ -25,13 +25,20 @@ struct ProbeDone {
     ProbeResult result;
 };
 
+// What a run allows a prober at once.
+struct RunLimits {
+    int parallel = 64;  // probes under way
+    int perHost = 4;    // probes, and so connections, to one host:port
+    int workers = 0;    // threads to spread the probes over; 0: as the machine allows
+};
+
 // Carries out many probes at once for a check run. Every member but wake() is called on the
 // run's thread only, between runStarted() and runEnded(); a prober serves one run at a time.
 class UrlProber {
 public:
     virtual ~UrlProber() = default;
 
-    virtual void runStarted() {}
+    virtual void runStarted(const RunLimits& limits) { (void)limits; }
     // Drops whatever is still under way.
     virtual void runEnded() {}
     virtual void begin(const ProbeJob& job) = 0;
@@ -39,6 +46,9 @@ public:
     virtual std::vector<ProbeDone> poll(int timeoutMs) = 0;
     // Any thread: makes a poll under way return soon.
     virtual void wake() = 0;
+    // Jobs under way that still wait for a name lookup, as last seen; the run does not count
+    // them against its limit of probes at once, so that lookups that hang hold no one back.
+    virtual int waitingForNames() const { return 0; }
 };
 
 }  // namespace tarnwick

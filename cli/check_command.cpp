@@ -28,7 +28,7 @@ void Print(std::FILE* stream, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
-// A whole number of at least 1 for --parallel and --per-host.
+// A whole number of at least 1 for --parallel, --per-host and --workers.
 bool ReadCount(const QString& text, int& value) {
     bool ok = false;
     const int n = text.toInt(&ok);
@@ -70,13 +70,17 @@ int CheckCommand::start(const QStringList& arguments) {
     const QCommandLineOption perHost(QStringLiteral("per-host"),
                                      QStringLiteral("Probes at once to one host."),
                                      QStringLiteral("N"));
+    const QCommandLineOption workers(
+        QStringLiteral("workers"),
+        QStringLiteral("Threads the probes are spread over (default: as the machine allows)."),
+        QStringLiteral("N"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
                                      QStringLiteral("Seconds one probe may take."),
                                      QStringLiteral("SECONDS"));
     const QCommandLineOption quiet(
         QStringLiteral("quiet"),
         QStringLiteral("No line per link and no progress; only the final line."));
-    parser.addOptions({all, dryRun, format, parallel, perHost, timeout, quiet});
+    parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, quiet});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -118,6 +122,9 @@ int CheckCommand::start(const QStringList& arguments) {
     }
     if (parser.isSet(perHost) && !ReadCount(parser.value(perHost), options.perHost)) {
         return fail(QStringLiteral("--per-host needs a whole number of at least 1"));
+    }
+    if (parser.isSet(workers) && !ReadCount(parser.value(workers), options.workers)) {
+        return fail(QStringLiteral("--workers needs a whole number of at least 1"));
     }
     if (parser.isSet(timeout)) {
         bool ok = false;
@@ -192,7 +199,9 @@ int CheckCommand::start(const QStringList& arguments) {
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
     connect(m_checker.get(), &LinkChecker::finished, this, &CheckCommand::onFinished);
     m_clock.start();
-    m_checker->start(std::move(range), options);
+    if (!m_checker->start(std::move(range), options)) {
+        return fail(m_checker->startError());
+    }
     drawProgress(true);
     return -1;
 }
@@ -224,6 +233,8 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                            {QStringLiteral("http"), r.httpStatus},
                            {QStringLiteral("reason"), r.reason},
                            {QStringLiteral("ms"), static_cast<qint64>(r.elapsedMs)},
+                           {QStringLiteral("final_url"), r.finalUrl},
+                           {QStringLiteral("redirects"), r.redirects},
                        }});
             if (m_bookmarks) {
                 m_bookmarks->addFields(r.id, m_jsonResults.last().second);

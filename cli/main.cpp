@@ -7,7 +7,10 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // Ctrl+C reaches the event loop through a signalfd: SIGINT is blocked in every thread (the
 // mask is set before any thread starts and inherited) and read as data, so no handler runs.
@@ -17,6 +20,11 @@ int main(int argc, char** argv) {
     sigaddset(&interrupt, SIGINT);
     pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
     const int signalFd = signalfd(-1, &interrupt, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (signalFd < 0) {
+        // Without it Ctrl+C could not end a run in order, with its results written.
+        std::fprintf(stderr, "tarnwick-check: cannot watch for Ctrl+C: %s\n", std::strerror(errno));
+        return tarnwick::CheckCommand::Failed;
+    }
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarnwick-check"));

@@ -24,8 +24,9 @@ void CheckAnyText(const QString& url) {
                qPrintable(url));
     FUZZ_CHECK(!root->host.contains(u'/') && !root->host.contains(u'@'), "host \"%s\" of \"%s\"",
                qPrintable(root->host), qPrintable(url));
-    FUZZ_CHECK(root->host.toLower() == key, "site root host \"%s\", host key \"%s\" of \"%s\"",
-               qPrintable(root->host), qPrintable(key), qPrintable(url));
+    FUZZ_CHECK(root->host.toLower() + u':' + QString::number(root->port) == key,
+               "site root host \"%s\", host key \"%s\" of \"%s\"", qPrintable(root->host),
+               qPrintable(key), qPrintable(url));
 }
 
 // Characters a host name or user info may hold without ending the authority.
@@ -68,8 +69,8 @@ void CheckBuiltAuthority(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(root->port == port, "port %d read as %d from \"%s\"", port, root->port,
                qPrintable(url));
     const QString page = url + QStringLiteral("page?q=1#top");
-    FUZZ_CHECK(HostKey(page) == host.toLower(), "host key \"%s\" of \"%s\"",
-               qPrintable(HostKey(page)), qPrintable(page));
+    FUZZ_CHECK(HostKey(page) == host.toLower() + u':' + QString::number(port),
+               "host key \"%s\" of \"%s\"", qPrintable(HostKey(page)), qPrintable(page));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
   libcurl4-openssl-dev libxml2-dev
+  libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl
   # Manual pages, the install tree's checks and the Debian package.

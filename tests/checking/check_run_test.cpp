@@ -313,7 +313,7 @@ struct RetryCase {
     int status;
 };
 
-TEST(CheckRun, RetriesATransientFailureOnceAtTheEnd) {
+TEST(CheckRun, RetriesATransientFailureOnceWithoutWaitingForTheRestOfTheList) {
     FakeAnswer timedOut;
     timedOut.status = 0;
     timedOut.transient = true;
@@ -337,7 +337,7 @@ TEST(CheckRun, RetriesATransientFailureOnceAtTheEnd) {
         const RecordingSink sink = RunToEnd(Items({{u, 1}, {v, 1}, {w, 1}}), Options(1), prober);
         EXPECT_EQ(prober.begins(u), c.begins);
         if (c.begins == 2) {
-            EXPECT_EQ(prober.begun(), QStringList({u, v, w, u}));  // after every first probe
+            EXPECT_EQ(prober.begun(), QStringList({u, u, v, w}));  // due at once, so first
         }
         EXPECT_EQ(sink.statusOf(1), c.status);
         EXPECT_EQ(sink.all.size(), 3);
@@ -345,46 +345,86 @@ TEST(CheckRun, RetriesATransientFailureOnceAtTheEnd) {
     }
 }
 
-TEST(CheckRun, WaitsForRetryAfterButNeverLongerThanTheWait) {
-    struct Case {
-        int retryAfter;
-        int waitMs;
-        int atLeastMs;
-    };
-    for (const Case& c : {Case{1, 5000, 1000}, Case{120, 300, 300}}) {
-        SCOPED_TRACE(c.retryAfter);
+TEST(CheckRun, WaitsForRetryAfterWithinTheWaitAndGivesUpAtOnceBeyondIt) {
+    const QString u = QStringLiteral("http://u.test/x");
+    {
         FakeProber prober;
-        const QString u = QStringLiteral("http://u.test/x");
         FakeAnswer busy = Status(429, 1);
-        busy.retryAfterSeconds = c.retryAfter;
+        busy.retryAfterSeconds = 1;
         prober.script(u, {busy, Status(200)});
-        const RecordingSink sink = RunToEnd(Items({{u, 1}}), Options(4, 4, 0, c.waitMs), prober);
+        const RecordingSink sink = RunToEnd(Items({{u, 1}}), Options(4, 4, 0, 5000), prober);
         const auto times = prober.beginTimes();
         ASSERT_EQ(times.size(), 2u);
-        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[1] - times[0]);
-        EXPECT_GE(gap.count(), c.atLeastMs);
-        EXPECT_LT(gap.count(), c.waitMs + 5000);
+        EXPECT_GE(times[1] - times[0], std::chrono::milliseconds(1000));
         EXPECT_EQ(sink.statusOf(1), Good);
+    }
+    {
+        FakeProber prober;
+        FakeAnswer busy = Status(429, 1);
+        busy.retryAfterSeconds = 100000;
+        prober.script(u, {busy, Status(200)});
+        const RecordingSink sink = RunToEnd(Items({{u, 1}}), Options(4, 4, 0, 5000), prober);
+        EXPECT_EQ(prober.begins(u), 1);
+        ASSERT_EQ(sink.all.size(), 1);
+        EXPECT_EQ(sink.all[0].status, Bad);
+        EXPECT_EQ(sink.all[0].httpStatus, 429);
+        EXPECT_EQ(sink.all[0].reason, QStringLiteral("rate limited (Retry-After 100000 s)"));
+        EXPECT_EQ(sink.text, CompletionText(1, 1));
     }
 }
 
-TEST(CheckRun, RetriesOneAtATimePerHost) {
+TEST(CheckRun, RetriesOfOneHostRunInParallelUpToItsCap) {
     FakeProber prober;
     std::vector<std::pair<QString, int>> entries;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 6; ++i) {
         const QString url = QStringLiteral("http://busy.test/%1").arg(i);
-        prober.script(url, {Status(429, 1), Status(200, 30)});
+        prober.script(url, {Status(429, 1), Status(200, 400)});
         entries.push_back({url, 1});
     }
-    const RecordingSink sink = RunToEnd(Items(entries), Options(64, 4), prober);
-    const auto times = prober.beginTimes();
-    ASSERT_EQ(times.size(), 6u);
-    for (size_t i = 4; i < 6; ++i) {
-        EXPECT_GE(
-            std::chrono::duration_cast<std::chrono::milliseconds>(times[i] - times[i - 1]).count(),
-            30);
+    const RecordingSink sink = RunToEnd(Items(entries), Options(64, 3), prober);
+    EXPECT_EQ(prober.begun().size(), 12);
+    EXPECT_EQ(prober.maxPerHost(), 3);
+    // The retries' 400 ms overlap: more than one of them was under way at a time.
+    const std::vector<int> onHost = prober.onHostAtBegins();
+    int retriesTogether = 0;
+    const QStringList begun = prober.begun();
+    for (int i = 0; i < begun.size(); ++i) {
+        if (begun.mid(0, i).contains(begun[i])) {
+            retriesTogether = std::max(retriesTogether, onHost[static_cast<size_t>(i)]);
+        }
     }
-    EXPECT_EQ(sink.text, CompletionText(3, 0));
+    EXPECT_GE(retriesTogether, 2);
+    EXPECT_EQ(sink.text, CompletionText(6, 0));
+}
+
+TEST(CheckRun, SleepsWhileStalledLinksAndTheirRetriesAreUnderWay) {
+    // Eight links on two hosts that answer only at the wait, one probe per host at a time:
+    // the run must sleep until something finishes instead of polling.
+    FakeProber prober;
+    std::vector<std::pair<QString, int>> entries;
+    FakeAnswer stalled;
+    stalled.status = 0;
+    stalled.delayMs = 150;
+    stalled.transient = true;
+    stalled.hresult = 0x800705B4;
+    stalled.reason = QStringLiteral("timed out after 0.15 s");
+    for (int i = 0; i < 8; ++i) {
+        const QString url = QStringLiteral("http://h%1.test/%2").arg(i % 2).arg(i);
+        prober.script(url, {stalled});
+        entries.push_back({url, 1});
+    }
+    RecordingSink sink;
+    std::atomic<bool> never{false};
+    CheckRun run(Items(entries), Options(64, 1, 0, 150), prober, sink, never, nullptr,
+                 Batching{0, 256});
+    const auto started = std::chrono::steady_clock::now();
+    run.exec();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(prober.begun().size(), 16);
+    EXPECT_EQ(sink.text, CompletionText(8, 8));
+    EXPECT_LE(run.idleWakeups(), 5 + static_cast<std::int64_t>(5 * seconds))
+        << run.idleWakeups() << " idle wake-ups in " << seconds << " s";
 }
 
 TEST(CheckRun, CancelWhileRetriesWaitKeepsTheirFirstVerdict) {

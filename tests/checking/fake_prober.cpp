@@ -16,7 +16,7 @@ void FakeProber::reachable(const QString& hostPort) {
     m_reachable.insert(hostPort, true);
 }
 
-void FakeProber::runStarted() {}
+void FakeProber::runStarted(const RunLimits&) {}
 
 void FakeProber::runEnded() {
     std::lock_guard lock(m_mutex);
@@ -33,7 +33,7 @@ void FakeProber::begin(const ProbeJob& job) {
     int number = 0;
     if (job.kind == ProbeJob::Kind::Reach) {
         const QString key = job.host + u':' + QString::number(job.port);
-        p.host = job.host.toLower();
+        p.host = key.toLower();
         p.done.result.answer = m_reachable.value(key) ? 1 : 0;
         p.due = started + std::chrono::milliseconds(1);
         std::lock_guard lock(m_mutex);
@@ -65,6 +65,7 @@ void FakeProber::begin(const ProbeJob& job) {
         const int onHost = ++m_hostBusy[p.host];
         m_maxInFlight = std::max(m_maxInFlight, m_inFlight);
         m_maxPerHost = std::max(m_maxPerHost, onHost);
+        m_onHostAtBegins.push_back(onHost);
     }
     m_pending.push_back(std::move(p));
     if (m_onBegin) {
@@ -139,6 +140,15 @@ int FakeProber::droppedAtEnd() const {
 std::vector<Clock::time_point> FakeProber::beginTimes() const {
     std::lock_guard lock(m_mutex);
     return m_beginTimes;
+}
+
+}  // namespace tarnwick::testing
+
+namespace tarnwick::testing {
+
+std::vector<int> FakeProber::onHostAtBegins() const {
+    std::lock_guard lock(m_mutex);
+    return m_onHostAtBegins;
 }
 
 }  // namespace tarnwick::testing

@@ -34,7 +34,7 @@ public:
     // Called on the run's thread after the n-th job (from 1) has begun.
     void onBegin(std::function<void(int)> hook) { m_onBegin = std::move(hook); }
 
-    void runStarted() override;
+    void runStarted(const RunLimits& limits) override;
     void runEnded() override;
     void begin(const ProbeJob& job) override;
     std::vector<ProbeDone> poll(int timeoutMs) override;
@@ -47,6 +47,8 @@ public:
     int maxPerHost() const;
     int droppedAtEnd() const;  // jobs still under way when the run ended
     std::vector<std::chrono::steady_clock::time_point> beginTimes() const;
+    // For each begun job, the jobs then under way on its host, itself included.
+    std::vector<int> onHostAtBegins() const;
 
 private:
     struct Pending {
@@ -70,6 +72,7 @@ private:
     int m_dropped = 0;                                                // guarded by m_mutex
     QStringList m_begun;                                              // guarded by m_mutex
     std::vector<std::chrono::steady_clock::time_point> m_beginTimes;  // guarded by m_mutex
+    std::vector<int> m_onHostAtBegins;                                // guarded by m_mutex
 };
 
 }  // namespace tarnwick::testing

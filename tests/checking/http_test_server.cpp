@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <list>
@@ -39,6 +40,14 @@ const char* ReasonPhrase(int status) {
             return "Moved Permanently";
         case 302:
             return "Found";
+        case 308:
+            return "Permanent Redirect";
+        case 403:
+            return "Forbidden";
+        case 406:
+            return "Not Acceptable";
+        case 407:
+            return "Proxy Authentication Required";
         case 404:
             return "Not Found";
         case 429:
@@ -72,6 +81,25 @@ std::string ResponseHead(const Reply& r) {
 }
 
 }  // namespace
+
+std::string HeaderValue(const std::string& head, const std::string& name) {
+    std::string lowerHead = head;
+    std::string lowerName = "\r\n" + name + ":";
+    for (std::string* t : {&lowerHead, &lowerName}) {
+        std::transform(t->begin(), t->end(), t->begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    }
+    const size_t at = lowerHead.find(lowerName);
+    if (at == std::string::npos) {
+        return {};
+    }
+    size_t start = at + lowerName.size();
+    while (start < head.size() && head[start] == ' ') {
+        ++start;
+    }
+    const size_t end = head.find("\r\n", start);
+    return head.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
 
 HttpTestServer::HttpTestServer(Family family, std::chrono::milliseconds lifetime,
                                const std::string& v4Address)
@@ -158,9 +186,17 @@ std::vector<std::string> HttpTestServer::heads() const {
     return m_heads;
 }
 
-Reply HttpTestServer::replyFor(const std::string& path) {
+void HttpTestServer::handle(const std::string& path, Handler handler) {
+    std::lock_guard lock(m_mutex);
+    m_handlers[path] = std::move(handler);
+}
+
+Reply HttpTestServer::replyFor(const std::string& path, const std::string& head) {
     std::lock_guard lock(m_mutex);
     const int n = m_counts[path]++;
+    if (const auto handler = m_handlers.find(path); handler != m_handlers.end()) {
+        return handler->second(head);
+    }
     auto it = m_routes.find(path);
     if (it == m_routes.end()) {
         it = m_routes.find("*");
@@ -242,7 +278,8 @@ void HttpTestServer::loop() {
                             std::lock_guard lock(m_mutex);
                             m_heads.push_back(head);
                         }
-                        c.reply = replyFor(path);
+                        c.reply = replyFor(path, head);
+                        c.in.erase(0, end + 4);
                         c.counted = true;
                         ++answering;
                         m_maxConcurrent = std::max(m_maxConcurrent.load(), answering);
@@ -272,8 +309,15 @@ void HttpTestServer::loop() {
                     }
                 }
                 if (c.out.empty() && c.reply.body != Reply::Body::Endless) {
-                    ::shutdown(c.fd, SHUT_WR);
-                    drop = true;
+                    if (c.reply.keepAlive && c.reply.raw.empty()) {
+                        // Ready for the next request on this connection.
+                        c.state = Connection::State::Reading;
+                        c.counted = false;
+                        --answering;
+                    } else {
+                        ::shutdown(c.fd, SHUT_WR);
+                        drop = true;
+                    }
                 }
             }
             it = drop ? finish(it) : std::next(it);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,10 +19,18 @@ struct Reply {
     int delayMs = 0;      // before the status line is sent
     Body body = Body::Short;
     bool closeWithoutAnswer = false;
+    // No "Connection: close": once the answer is sent the connection waits for the next
+    // request, as a real server's does (a client must read the body to reuse it).
     bool keepAlive = false;
-    std::string raw;  // when set, sent as it is in place of a response, then closed  // no
-                      // "Connection: close": a client must read the body to reuse it
+    std::string raw;  // when set, sent as it is in place of a response, then closed
 };
+
+// Picks the reply from the request head (all its lines, each ending in "\r\n"); runs on
+// the server's thread.
+using Handler = std::function<Reply(const std::string& head)>;
+
+// The value of header `name` in a request head, "" when it has none (names without case).
+std::string HeaderValue(const std::string& head, const std::string& name);
 
 // A small HTTP/1.1 server on a free loopback port (127.0.0.1 or ::1), one thread driving
 // every connection with poll(). Each path gets a list of replies, the n-th request the n-th
@@ -45,6 +54,8 @@ public:
 
     // Replies for `path` ("*" for every path without its own).
     void route(const std::string& path, std::vector<Reply> replies);
+    // Replies for `path` chosen by `handler`, before any route.
+    void handle(const std::string& path, Handler handler);
     int requests(const std::string& path) const;
     int totalRequests() const;
     // The request heads received, in order.
@@ -56,7 +67,7 @@ public:
 private:
     struct Connection;
     void loop();
-    Reply replyFor(const std::string& path);
+    Reply replyFor(const std::string& path, const std::string& head);
 
     Family m_family;
     std::string m_host;
@@ -69,6 +80,7 @@ private:
     std::atomic<int> m_connections{0};
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<Reply>> m_routes;  // guarded by m_mutex
+    std::map<std::string, Handler> m_handlers;           // guarded by m_mutex
     std::map<std::string, int> m_counts;                 // guarded by m_mutex
     std::vector<std::string> m_heads;                    // guarded by m_mutex
     std::thread m_thread;

@@ -1,6 +1,7 @@
 #include "url_probe.h"
 #include "curl_prober.h"
 #include "http_test_server.h"
+#include "probe_setup.h"
 #include "site_root.h"
 
 #include <QDateTime>
@@ -145,7 +146,8 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
         EXPECT_EQ(r.httpStatus, c.httpStatus);
         EXPECT_EQ(r.hresult, c.hresult) << r.reason.toStdString();
         if (c.httpStatus) {
-            EXPECT_EQ(r.reason, QStringLiteral("HTTP %1").arg(c.httpStatus));
+            EXPECT_TRUE(r.reason.startsWith(QStringLiteral("HTTP %1").arg(c.httpStatus)))
+                << r.reason.toStdString();
         }
     }
     // The first request and at most 10 redirects.
@@ -153,19 +155,21 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
     EXPECT_EQ(server.requests("/round"), 11);
 }
 
-TEST_P(ProbeTest, SendsAPlainGetWithTheUserAgentAndNoOtherHeaders) {
+TEST_P(ProbeTest, SendsAGetAsABrowserCompatibleClientDoes) {
     server.route("/ok", {Status(200)});
     ASSERT_EQ(AfxUrlExists(Q(server.url("/ok")), 3000).answer, 1);
     const auto heads = server.heads();
     ASSERT_EQ(heads.size(), 1u);
-    std::istringstream lines(heads[0]);
-    std::vector<std::string> got;
-    for (std::string line; std::getline(lines, line);) {
-        got.push_back(line);
-    }
-    const std::string host = server.origin().substr(7);
-    EXPECT_EQ(got, (std::vector<std::string>{"GET /ok HTTP/1.1\r", "Host: " + host + "\r",
-                                             "User-Agent: Tarnwick/" TARNWICK_VERSION "\r"}));
+    const std::string& head = heads[0];
+    EXPECT_EQ(head.rfind("GET /ok HTTP/1.1\r\n", 0), 0u) << head;
+    EXPECT_EQ(testing::HeaderValue(head, "Host"), server.origin().substr(7));
+    EXPECT_EQ(testing::HeaderValue(head, "User-Agent"),
+              "Mozilla/5.0 (compatible; Tarnwick/" TARNWICK_VERSION ")");
+    EXPECT_EQ(testing::HeaderValue(head, "Accept"), "*/*");
+    EXPECT_EQ(testing::HeaderValue(head, "Accept-Language"),
+              AcceptLanguageFor(QLocale::system()).toStdString());
+    EXPECT_NE(testing::HeaderValue(head, "Accept-Encoding").find("gzip"), std::string::npos);
+    EXPECT_EQ(testing::HeaderValue(head, "Cookie"), "");
 }
 
 TEST_P(ProbeTest, GivesUpWithinTheWaitWhenNoAnswerComes) {
@@ -306,7 +310,7 @@ TEST(HostIsReachable, GivesUpWithinItsTimeoutWhenTheConnectGetsNoAnswer) {
 TEST(CurlProber, EndsARunWithoutWaitingForASiteRootTestAndDropsItsLateAnswer) {
     const UnansweredPort silent;
     CurlProber prober;
-    prober.runStarted();
+    prober.runStarted(RunLimits{});
     ProbeJob reach;
     reach.token = 1;
     reach.kind = ProbeJob::Kind::Reach;
@@ -317,7 +321,7 @@ TEST(CurlProber, EndsARunWithoutWaitingForASiteRootTestAndDropsItsLateAnswer) {
     const auto started = std::chrono::steady_clock::now();
     prober.runEnded();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(750));
-    prober.runStarted();
+    prober.runStarted(RunLimits{});
     EXPECT_TRUE(prober.poll(2500).empty());  // the old test has ended meanwhile
     prober.runEnded();
 }
@@ -361,11 +365,12 @@ TEST(SiteRootOf, AppliesOnlyToAWebUrlEndingInTheSlashAfterItsHost) {
     }
 }
 
-TEST(HostKey, IsTheLowerCasedHostWithoutUserInfoOrPort) {
-    EXPECT_EQ(HostKey(u"http://Me@Example.COM:8080/x?y"), QStringLiteral("example.com"));
-    EXPECT_EQ(HostKey(u"https://[::1]:99/"), QStringLiteral("::1"));
-    EXPECT_EQ(HostKey(u"http://a.test"), QStringLiteral("a.test"));
-    EXPECT_EQ(HostKey(u"http://a.test#frag"), QStringLiteral("a.test"));
+TEST(HostKey, IsTheLowerCasedHostAndPortWithoutUserInfo) {
+    EXPECT_EQ(HostKey(u"http://Me@Example.COM:8080/x?y"), QStringLiteral("example.com:8080"));
+    EXPECT_EQ(HostKey(u"https://[::1]:99/"), QStringLiteral("::1:99"));
+    EXPECT_EQ(HostKey(u"http://a.test"), QStringLiteral("a.test:80"));
+    EXPECT_EQ(HostKey(u"https://a.test#frag"), QStringLiteral("a.test:443"));
+    EXPECT_NE(HostKey(u"http://a.test:8001/"), HostKey(u"http://a.test:8002/"));
 }
 
 }  // namespace

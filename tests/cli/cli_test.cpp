@@ -1,5 +1,6 @@
 #include "http_test_server.h"
 #include "list_file.h"
+#include "tls_test_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,9 +65,10 @@ protected:
         return s;
     }
 
-    Outcome run(QStringList arguments,
-                const QString& program = QStringLiteral(TARNWICK_CHECK_PATH)) {
+    Outcome run(QStringList arguments, const QString& program = QStringLiteral(TARNWICK_CHECK_PATH),
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
         QProcess p;
+        p.setProcessEnvironment(environment);
         p.start(program, arguments);
         EXPECT_TRUE(p.waitForFinished(20000));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -81,6 +84,11 @@ protected:
         }
         while (!out.contains("Good") && p.waitForReadyRead(5000)) {
             out += p.readAllStandardOutput();
+        }
+        if (!out.contains("Good")) {
+            p.waitForFinished(5000);
+            std::fprintf(stderr, "OUT %s\nERR %s\n", out.constData(),
+                         p.readAllStandardError().constData());
         }
         return out.contains("Good");
     }
@@ -153,8 +161,12 @@ TEST_F(CliTest, QuietPrintsOnlyTheFinalLine) {
 }
 
 TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
+    Reply moved;
+    moved.status = 301;
+    moved.headers = "Location: /ok\r\n";
+    m_server.route("/moved", {moved});
     writeList({Entry(url("/missing"), 1), Entry(QStringLiteral("file:///etc/passwd"), 1),
-               Entry(url("/ok"), 1)});
+               Entry(url("/moved"), 1)});
     const Outcome o = run({QStringLiteral("--format"), QStringLiteral("json"), listPath()});
     EXPECT_EQ(o.exitCode, 1);
     QJsonParseError error;
@@ -166,10 +178,12 @@ TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
         QString url;
         const char* status;
         int http;
+        QString finalUrl;
+        int redirects;
     };
-    const Expected expected[] = {{url("/missing"), "Bad", 404},
-                                 {QStringLiteral("file:///etc/passwd"), "Bad", 0},
-                                 {url("/ok"), "Good", 200}};
+    const Expected expected[] = {{url("/missing"), "Bad", 404, url("/missing"), 0},
+                                 {QStringLiteral("file:///etc/passwd"), "Bad", 0, QString(), 0},
+                                 {url("/moved"), "Good", 200, url("/ok"), 1}};
     for (int i = 0; i < 3; ++i) {
         const QJsonObject item = array[i].toObject();
         EXPECT_EQ(item.value(u"url").toString(), expected[i].url);
@@ -177,9 +191,77 @@ TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
         EXPECT_EQ(item.value(u"http").toInt(), expected[i].http);
         EXPECT_TRUE(item.value(u"reason").isString());
         EXPECT_TRUE(item.value(u"ms").isDouble());
+        EXPECT_EQ(item.value(u"final_url").toString(), expected[i].finalUrl);
+        EXPECT_EQ(item.value(u"redirects").toInt(-1), expected[i].redirects);
     }
+    EXPECT_EQ(array[2].toObject().value(u"reason").toString(),
+              QStringLiteral("HTTP 200, moved permanently to ") + url("/ok"));
     EXPECT_EQ(o.err,
               QStringLiteral("  Link check completed.    Links Checked:  3    Bad URLs:  2\n"));
+}
+
+// A company's own CA is trusted through any of the variables curl's tool reads, and only
+// through them; a proxy that wants credentials is named as such and not asked twice.
+TEST_F(CliTest, HonoursTheCaVariablesAndNamesAProxyWantingCredentials) {
+    testing::TlsTestServer tls;
+    ASSERT_TRUE(tls.listening());
+    const QString caFile = m_dir.filePath(QStringLiteral("ca.pem"));
+    const QString caDir = m_dir.filePath(QStringLiteral("certs"));
+    {
+        QFile f(caFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(tls.caPem()));
+    }
+    ASSERT_TRUE(QDir().mkdir(caDir));
+    ASSERT_TRUE(QFile::copy(caFile, caDir + u'/' + QString::fromStdString(tls.caHashName())));
+    writeList({Entry(QString::fromStdString(tls.url("/secure")), 1)});
+    struct Case {
+        const char* variable;
+        QString value;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {{"", {}, 1},
+                                     {"CURL_CA_BUNDLE", caFile, 0},
+                                     {"SSL_CERT_FILE", caFile, 0},
+                                     {"SSL_CERT_DIR", caDir, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"CURL_CA_BUNDLE", "SSL_CERT_FILE", "SSL_CERT_DIR"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        if (c.variable[0]) {
+            env.insert(QString::fromLatin1(c.variable), c.value);
+        }
+        const Outcome o = run({QStringLiteral("--dry-run"), listPath()},
+                              QStringLiteral(TARNWICK_CHECK_PATH), env);
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.out.toStdString() << o.err.toStdString();
+        if (c.exitCode == 1) {
+            EXPECT_TRUE(o.out.contains(QStringLiteral("TLS certificate problem")))
+                << o.out.toStdString();
+        }
+    }
+
+    HttpTestServer proxy;
+    ASSERT_TRUE(proxy.listening());
+    Reply wantsCredentials;
+    wantsCredentials.status = 407;
+    wantsCredentials.headers = "Proxy-Authenticate: Basic realm=\"office\"\r\n";
+    proxy.route("*", {wantsCredentials});
+    writeList({Entry(url("/ok"), 1), Entry(QString::fromStdString(tls.url("/secure")), 1)});
+    const int tlsRequests = tls.requests();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("http_proxy"), QString::fromStdString(proxy.origin()));
+    env.insert(QStringLiteral("https_proxy"), QString::fromStdString(proxy.origin()));
+    env.insert(QStringLiteral("CURL_CA_BUNDLE"), caFile);
+    const Outcome o =
+        run({QStringLiteral("--dry-run"), listPath()}, QStringLiteral(TARNWICK_CHECK_PATH), env);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out.count(QStringLiteral("proxy authentication required")), 2)
+        << o.out.toStdString();
+    EXPECT_EQ(proxy.totalRequests(), 2);  // not retried
+    EXPECT_EQ(m_server.requests("/ok"), 0);
+    EXPECT_EQ(tls.requests(), tlsRequests);
 }
 
 TEST_F(CliTest, TimeoutOptionBoundsEachProbe) {
@@ -199,7 +281,7 @@ TEST_F(CliTest, HelpAndVersionExitZero) {
     const Outcome help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--all", "--dry-run", "--format", "--parallel", "--per-host",
-                               "--timeout", "--quiet", "LISTFILE"}) {
+                               "--workers", "--timeout", "--quiet", "LISTFILE"}) {
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
     }
     EXPECT_EQ(m_server.totalRequests(), 0);

@@ -1,0 +1,81 @@
+#include "host_queue.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+HostQueue::HostQueue(int perHost) : m_perHost(std::max(1, perHost)) {}
+
+HostQueue::Host& HostQueue::hostOf(const QString& host) {
+    auto found = m_hostIndex.constFind(host);
+    if (found == m_hostIndex.constEnd()) {
+        found = m_hostIndex.insert(host, static_cast<int>(m_hosts.size()));
+        m_hosts.emplace_back();
+    }
+    return m_hosts[static_cast<size_t>(*found)];
+}
+
+void HostQueue::reindex(int index) {
+    Host& h = m_hosts[static_cast<size_t>(index)];
+    if (h.indexed) {
+        const auto& [due, order, item] = *h.indexed;
+        m_startable.erase({due, order, index});
+        h.indexed.reset();
+    }
+    if (h.busy < m_perHost && !h.queue.empty()) {
+        h.indexed = *h.queue.begin();
+        const auto& [due, order, item] = *h.indexed;
+        m_startable.insert({due, order, index});
+    }
+}
+
+void HostQueue::push(const QString& host, int item, Clock::time_point due) {
+    Host& h = hostOf(host);
+    h.queue.insert({due, ++m_order, item});
+    ++m_queued;
+    reindex(m_hostIndex.value(host));
+}
+
+std::optional<int> HostQueue::take(Clock::time_point now) {
+    if (m_startable.empty() || std::get<0>(*m_startable.begin()) > now) {
+        return std::nullopt;
+    }
+    const int index = std::get<2>(*m_startable.begin());
+    Host& h = m_hosts[static_cast<size_t>(index)];
+    const int item = std::get<2>(*h.queue.begin());
+    h.queue.erase(h.queue.begin());
+    --m_queued;
+    ++h.busy;
+    reindex(index);
+    return item;
+}
+
+void HostQueue::release(const QString& host) {
+    Host& h = hostOf(host);
+    h.busy = std::max(0, h.busy - 1);
+    reindex(m_hostIndex.value(host));
+}
+
+std::optional<HostQueue::Clock::time_point> HostQueue::nextDue() const {
+    if (m_startable.empty()) {
+        return std::nullopt;
+    }
+    return std::get<0>(*m_startable.begin());
+}
+
+std::vector<int> HostQueue::drain() {
+    std::vector<int> items;
+    items.reserve(static_cast<size_t>(m_queued));
+    for (Host& h : m_hosts) {
+        for (const Entry& e : h.queue) {
+            items.push_back(std::get<2>(e));
+        }
+        h.queue.clear();
+        h.indexed.reset();
+    }
+    m_startable.clear();
+    m_queued = 0;
+    return items;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,162 @@
+#include "parallel_prober.h"
+
+#include "curl_prober.h"
+#include "probe_transfer.h"
+#include "site_root.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+namespace tarnwick {
+
+ParallelProber::ParallelProber(std::optional<ProbeSetup> setup) : m_fixedSetup(std::move(setup)) {}
+
+ParallelProber::~ParallelProber() {
+    runEnded();
+}
+
+int ParallelProber::WorkersFor(const RunLimits& limits) {
+    if (limits.workers > 0) {
+        return limits.workers;
+    }
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(std::min(cores, limits.parallel / 8), 1, 8);
+}
+
+void ParallelProber::runStarted(const RunLimits& limits) {
+    runEnded();
+    EnsureCurlInitialised();
+    ProbeSetup setup = m_fixedSetup.value_or(ProbeSetup{TrustFromEnvironment(), DefaultIdentity()});
+    // Connections stay with each worker's multi handle: libcurl does not share them between
+    // threads. Lookups and TLS sessions are shared.
+    m_share = std::make_unique<CurlShare>(false);
+    m_store = std::make_unique<TrustStore>(setup.trust);
+    setup.share = m_share->handle();
+    setup.store = m_store.get();
+    {
+        std::lock_guard lock(m_mutex);
+        m_done.clear();
+        m_woken = false;
+    }
+    const int count = WorkersFor(limits);
+    RunLimits each = limits;
+    each.parallel = std::max(1, (limits.parallel + count - 1) / count);
+    for (int i = 0; i < count; ++i) {
+        auto worker = std::make_unique<Worker>();
+        worker->prober = std::make_unique<CurlProber>(setup);
+        try {
+            worker->thread = std::thread([this, w = worker.get(), each] { drive(*w, each); });
+        } catch (const std::system_error&) {
+            // Fewer workers than asked for; with none, the jobs are answered as not started.
+            break;
+        }
+        m_workers.push_back(std::move(worker));
+    }
+}
+
+void ParallelProber::runEnded() {
+    for (auto& w : m_workers) {
+        {
+            std::lock_guard lock(w->mutex);
+            w->stop = true;
+        }
+        w->prober->wake();
+    }
+    for (auto& w : m_workers) {
+        w->thread.join();
+    }
+    m_workers.clear();
+    m_store.reset();
+    m_share.reset();
+    std::lock_guard lock(m_mutex);
+    m_done.clear();
+}
+
+void ParallelProber::drive(Worker& w, RunLimits limits) {
+    w.prober->runStarted(limits);
+    std::vector<ProbeJob> jobs;
+    for (;;) {
+        {
+            std::lock_guard lock(w.mutex);
+            if (w.stop) {
+                break;
+            }
+            jobs.swap(w.inbox);
+        }
+        for (const ProbeJob& job : jobs) {
+            w.prober->begin(job);
+        }
+        jobs.clear();
+        // Returns when a transfer finished, a job was handed over or the run ends.
+        std::vector<ProbeDone> done = w.prober->poll(1000);
+        if (!done.empty()) {
+            deliver(std::move(done));
+        }
+    }
+    w.prober->runEnded();
+}
+
+void ParallelProber::deliver(std::vector<ProbeDone> done) {
+    {
+        std::lock_guard lock(m_mutex);
+        for (ProbeDone& d : done) {
+            d.result.reason = QString(d.result.reason.constData(), d.result.reason.size());
+            d.result.finalUrl = QString(d.result.finalUrl.constData(), d.result.finalUrl.size());
+            m_done.push_back(std::move(d));
+        }
+    }
+    m_changed.notify_all();
+}
+
+void ParallelProber::begin(const ProbeJob& job) {
+    if (m_workers.empty()) {
+        ProbeDone d{job.token, NoClientVerdict()};
+        d.result.reason = QStringLiteral("no thread for the check could be made");
+        deliver({std::move(d)});
+        return;
+    }
+    const QString host = job.kind == ProbeJob::Kind::Reach
+                             ? job.host.toLower() + u':' + QString::number(job.port)
+                             : HostKey(job.url);
+    Worker& w = *m_workers[qHash(host) % m_workers.size()];
+    // Strings are copied deeply: the worker's thread shares none with this one.
+    ProbeJob copy = job;
+    copy.url = QString(job.url.constData(), job.url.size());
+    copy.host = QString(job.host.constData(), job.host.size());
+    {
+        std::lock_guard lock(w.mutex);
+        w.inbox.push_back(std::move(copy));
+    }
+    w.prober->wake();
+}
+
+std::vector<ProbeDone> ParallelProber::poll(int timeoutMs) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                       [this] { return !m_done.empty() || m_woken; });
+    m_woken = false;
+    std::vector<ProbeDone> done;
+    done.swap(m_done);
+    return done;
+}
+
+int ParallelProber::waitingForNames() const {
+    int waiting = 0;
+    for (const auto& w : m_workers) {
+        waiting += w->prober->waitingForNames();
+    }
+    return waiting;
+}
+
+void ParallelProber::wake() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_woken = true;
+    }
+    m_changed.notify_all();
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "probe_setup.h"
+#include "url_prober.h"
+
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace tarnwick {
+
+class CurlProber;
+
+// Spreads a run's probes over several threads, each driving a curl multi handle of its own,
+// so that TLS handshakes and the transfers' work use the machine's cores. Every job of one
+// host:port goes to the same worker, which keeps that host's connections; name lookups, TLS
+// sessions and the parsed trust store are shared by all. What may start and when stays with
+// the run (its per-host cap, one request per URL, retries, cancelling): workers only carry
+// out the jobs they are given and hand back what finished.
+class ParallelProber final : public UrlProber {
+public:
+    // `setup` null: the environment's trust settings and the default request identity.
+    explicit ParallelProber(std::optional<ProbeSetup> setup = std::nullopt);
+    ~ParallelProber() override;
+
+    // The workers a run gets: RunLimits::workers when set, else as many as the machine has
+    // cores, at most one per 8 probes at once and at most 8.
+    static int WorkersFor(const RunLimits& limits);
+
+    void runStarted(const RunLimits& limits) override;
+    void runEnded() override;
+    void begin(const ProbeJob& job) override;
+    std::vector<ProbeDone> poll(int timeoutMs) override;
+    void wake() override;
+    int waitingForNames() const override;
+
+private:
+    struct Worker {
+        std::unique_ptr<CurlProber> prober;
+        std::thread thread;
+        std::mutex mutex;
+        std::vector<ProbeJob> inbox;  // guarded by mutex
+        bool stop = false;            // guarded by mutex
+    };
+    void drive(Worker& worker, RunLimits limits);
+    void deliver(std::vector<ProbeDone> done);
+
+    std::optional<ProbeSetup> m_fixedSetup;
+    std::unique_ptr<CurlShare> m_share;
+    std::unique_ptr<TrustStore> m_store;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<ProbeDone> m_done;  // guarded by m_mutex
+    bool m_woken = false;           // guarded by m_mutex
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,432 @@
+// The engine against loopback servers that behave as real sites do: cookie walls, picky
+// and bot-screening servers, kept-open connections, slow name lookups (names under .test,
+// answered by the test resolver), rate limits and HTTPS with a private CA.
+#include "check_run.h"
+#include "curl_prober.h"
+#include "http_test_server.h"
+#include "link_checker.h"
+#include "parallel_prober.h"
+#include "run_helpers.h"
+#include "test_resolver.h"
+#include "tls_test_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace tarnwick {
+namespace {
+
+using testing::HeaderValue;
+using testing::HttpTestServer;
+using testing::Items;
+using testing::RecordingSink;
+using testing::Reply;
+using testing::TlsTestServer;
+using Clock = std::chrono::steady_clock;
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+RunOptions Options(int waitMs = 3000, int parallel = 64, int perHost = 4) {
+    RunOptions o;
+    o.waitMs = waitMs;
+    o.parallel = parallel;
+    o.perHost = perHost;
+    return o;
+}
+
+struct Finished {
+    RecordingSink sink;
+    std::int64_t idleWakeups = 0;
+    double seconds = 0;
+};
+
+Finished RunEngine(QList<RunItem> items, RunOptions options, CurlProber& prober) {
+    Finished f;
+    std::atomic<bool> cancel{false};
+    CheckRun run(std::move(items), options, prober, f.sink, cancel);
+    const auto started = Clock::now();
+    run.exec();
+    f.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    f.idleWakeups = run.idleWakeups();
+    return f;
+}
+
+Finished RunEngine(QList<RunItem> items, RunOptions options = Options()) {
+    CurlProber prober;
+    return RunEngine(std::move(items), options, prober);
+}
+
+const LinkResult* ResultOf(const RecordingSink& sink, EntryId id) {
+    for (const LinkResult& r : sink.all) {
+        if (r.id == id) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+Reply Status(int status, std::string headers = {}) {
+    Reply r;
+    r.status = status;
+    r.headers = std::move(headers);
+    r.keepAlive = true;
+    return r;
+}
+
+TEST(RealWeb, PassesCookieWallsPickyServersAndBotScreens) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    // The usual cookie wall: no cookie, a cookie and the way back to the same address.
+    server.handle("/wall", [](const std::string& head) {
+        return HeaderValue(head, "Cookie").find("seen=1") != std::string::npos
+                   ? Status(200)
+                   : Status(302, "Set-Cookie: seen=1; Path=/\r\nLocation: /wall\r\n");
+    });
+    // A cookie of one link never reaches another link's probe.
+    server.handle("/fresh", [](const std::string& head) {
+        return HeaderValue(head, "Cookie").empty() ? Status(200) : Status(400);
+    });
+    server.handle("/picky", [](const std::string& head) {
+        return HeaderValue(head, "Accept").empty() ? Status(406) : Status(200);
+    });
+    server.handle("/screened", [](const std::string& head) {
+        const bool browser = HeaderValue(head, "User-Agent").rfind("Mozilla/5.0", 0) == 0 &&
+                             !HeaderValue(head, "Accept-Language").empty();
+        return browser ? Status(200) : Status(403);
+    });
+    server.route("/ok", {Status(200)});
+    server.route("/twice", {Status(302, "Location: /ok\r\nLocation: /missing\r\n")});
+    const QList<RunItem> items = Items({{Q(server.url("/wall")), 1},
+                                        {Q(server.url("/fresh")), 1},
+                                        {Q(server.url("/picky")), 1},
+                                        {Q(server.url("/screened")), 1},
+                                        {Q(server.url("/twice")), 1}});
+    // One probe at a time, so the cookie wall's cookie is set before the next link goes.
+    const Finished f = RunEngine(items, Options(3000, 1, 1));
+    for (EntryId id = 1; id <= 5; ++id) {
+        const LinkResult* r = ResultOf(f.sink, id);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->status, Good) << id << ": " << r->reason.toStdString();
+    }
+    EXPECT_EQ(server.requests("/wall"), 2);
+    EXPECT_EQ(server.requests("/missing"), 0);
+    EXPECT_EQ(ResultOf(f.sink, 5)->finalUrl, Q(server.url("/ok")));
+    EXPECT_EQ(ResultOf(f.sink, 5)->redirects, 1);
+}
+
+TEST(RealWeb, AHundredLinksOnOneHostGoOverAtMostThePerHostCapOfConnections) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    server.route("*", {Status(200)});
+    server.route("/hop", {Status(301, "Location: /landing\r\n")});
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < 100; ++i) {
+        entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
+    }
+    // Redirect hops go over the same connections.
+    for (int i = 0; i < 10; ++i) {
+        server.route("/r" + std::to_string(i), {Status(302, "Location: /landing\r\n")});
+        entries.push_back({Q(server.url("/r" + std::to_string(i))), 1});
+    }
+    const Finished f = RunEngine(Items(entries), Options(3000, 16, 4));
+    EXPECT_EQ(f.sink.text, CompletionText(110, 0));
+    EXPECT_EQ(server.totalRequests(), 120);
+    EXPECT_LE(server.connections(), 4);
+}
+
+TEST(RealWeb, AHangingNameLookupCostsOnlyItsOwnLink) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    server.route("*", {Status(200)});
+    const std::string port = std::to_string(server.port());
+    const int lookupsBefore = TarnwickTestResolverLookups();
+    std::vector<std::pair<QString, int>> entries;
+    entries.push_back({Q("http://hang-a.test:" + port + "/page"), 1});
+    entries.push_back({Q("http://hang-b.test:" + port + "/"), 1});  // a site root: its fallback too
+    for (int i = 0; i < 20; ++i) {
+        entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
+    }
+    entries.push_back({Q("http://found.test:" + port + "/named"), 1});
+    const Finished f = RunEngine(Items(entries), Options(1000, 4, 4));
+    for (EntryId id : {1, 2}) {
+        const LinkResult* r = ResultOf(f.sink, id);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->status, Bad);
+        EXPECT_EQ(r->reason, QStringLiteral("name lookup timed out")) << r->reason.toStdString();
+    }
+    for (EntryId id = 3; id <= 23; ++id) {
+        EXPECT_EQ(f.sink.statusOf(id), Good) << id;
+    }
+    // A .test name is answered by the test resolver, through curl's resolver threads.
+    EXPECT_GE(TarnwickTestResolverLookups() - lookupsBefore, 3);
+    EXPECT_EQ(server.requests("/named"), 1);
+    // The lookups hang for 20 s; the run is over long before (each is given up at the wait).
+    EXPECT_LT(f.seconds, 10.0);
+}
+
+TEST(RealWeb, LinksWithHangingLookupsHoldNoOneBack) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    Reply quick = Status(200);
+    quick.delayMs = 20;
+    server.route("*", {quick});
+    std::vector<std::pair<QString, int>> entries;
+    // More hanging names than probes at once, ahead of the others in the list.
+    for (int i = 0; i < 12; ++i) {
+        entries.push_back({QStringLiteral("http://hang-h%1.test/x").arg(i), 1});
+    }
+    for (int i = 0; i < 40; ++i) {
+        entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
+    }
+    const Finished f = RunEngine(Items(entries), Options(4000, 8, 4));
+    EXPECT_EQ(f.sink.text, CompletionText(52, 12));
+    // Every other link had its verdict before the first lookup was given up.
+    ASSERT_EQ(f.sink.all.size(), 52);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(f.sink.all[i].status, Good) << f.sink.all[i].url.toStdString();
+    }
+    for (int i = 40; i < 52; ++i) {
+        EXPECT_EQ(f.sink.all[i].reason, QStringLiteral("name lookup timed out"));
+    }
+}
+
+TEST(RealWeb, ClosingTheCheckerDoesNotWaitForHangingLookups) {
+    auto checker = std::make_unique<LinkChecker>();
+    QList<RunItem> items;
+    for (int i = 0; i < 3; ++i) {
+        items.append(RunItem{static_cast<EntryId>(i + 1),
+                             QStringLiteral("http://hang-%1.test/x").arg(i), 1});
+    }
+    RunOptions options = Options(15000);
+    ASSERT_TRUE(checker->start(items, options));
+    QThread::msleep(300);  // the lookups are under way
+    const auto started = Clock::now();
+    checker.reset();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST(RealWeb, StalledLinksAndTheirRetriesDoNotSpin) {
+    HttpTestServer first;
+    HttpTestServer second;
+    ASSERT_TRUE(first.listening() && second.listening());
+    Reply stalled = Status(200);
+    stalled.delayMs = 5000;
+    first.route("*", {stalled});
+    second.route("*", {stalled});
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < 8; ++i) {
+        const HttpTestServer& s = i % 2 ? second : first;
+        entries.push_back({Q(s.url("/s" + std::to_string(i))), 1});
+    }
+    const Finished f = RunEngine(Items(entries), Options(300, 64, 2));
+    EXPECT_EQ(f.sink.text, CompletionText(8, 8));
+    EXPECT_EQ(first.totalRequests() + second.totalRequests(), 16);  // each retried once
+    EXPECT_LE(f.idleWakeups, 10 + static_cast<std::int64_t>(20 * f.seconds))
+        << f.idleWakeups << " idle wake-ups in " << f.seconds << " s";
+}
+
+TEST(RealWeb, RateLimitsAndPermanentMovesSayWhatHappened) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    server.route("/limited", {Status(429, "Retry-After: 100000\r\n")});
+    server.route("/old", {Status(301, "Location: /mid\r\n")});
+    server.route("/mid", {Status(308, "Location: /new\r\n")});
+    server.route("/new", {Status(200)});
+    server.route("/elsewhere", {Status(302, "Location: /new\r\n")});
+    const Finished f = RunEngine(Items({{Q(server.url("/limited")), 1},
+                                        {Q(server.url("/old")), 1},
+                                        {Q(server.url("/elsewhere")), 1}}),
+                                 Options(5000));
+    const LinkResult* limited = ResultOf(f.sink, 1);
+    ASSERT_NE(limited, nullptr);
+    EXPECT_EQ(limited->status, Bad);
+    EXPECT_EQ(limited->reason, QStringLiteral("rate limited (Retry-After 100000 s)"));
+    EXPECT_EQ(server.requests("/limited"), 1);
+    EXPECT_LT(f.seconds, 4.0);  // not waited out
+    const LinkResult* moved = ResultOf(f.sink, 2);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->status, Good);
+    EXPECT_EQ(moved->reason,
+              QStringLiteral("HTTP 200, moved permanently to ") + Q(server.url("/new")));
+    EXPECT_EQ(moved->redirects, 2);
+    const LinkResult* temporary = ResultOf(f.sink, 3);
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_EQ(temporary->reason, QStringLiteral("HTTP 200"));
+    EXPECT_EQ(temporary->finalUrl, Q(server.url("/new")));
+}
+
+TEST(RealWeb, SendsUrlsEncodedAndKeepsTheListsSpelling) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    server.route("/a%20b%7B%7D%7C%5E%60%22%3C%3E%5C?q=%C3%A4%25", {Status(200)});
+    const QString written = Q(server.url("/a b{}|^`\"<>\\?q=\u00e4%"));
+    const Finished f = RunEngine(Items({{written, 1}}));
+    ASSERT_EQ(f.sink.all.size(), 1);
+    EXPECT_EQ(f.sink.all[0].status, Good) << f.sink.all[0].reason.toStdString();
+    EXPECT_EQ(f.sink.all[0].url, written);
+}
+
+class TlsTrust : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_server.listening());
+        QFile ca(m_dir.filePath(QStringLiteral("ca.pem")));
+        ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
+        ca.write(QByteArray::fromStdString(m_server.caPem()));
+        ca.close();
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("certs")));
+        ASSERT_TRUE(QFile::copy(
+            ca.fileName(), m_dir.filePath(QStringLiteral("certs/") + Q(m_server.caHashName()))));
+    }
+    QByteArray path(const char* name) const {
+        return m_dir.filePath(QString::fromLatin1(name)).toUtf8();
+    }
+    ProbeSetup setup(TrustSettings trust) const {
+        ProbeSetup s;
+        s.trust = std::move(trust);
+        s.identity = DefaultIdentity();
+        return s;
+    }
+
+    QTemporaryDir m_dir;
+    TlsTestServer m_server;
+};
+
+TEST_F(TlsTrust, APrivateCaIsTrustedOnlyWhereItIsNamed) {
+    struct Case {
+        const char* name;
+        TrustSettings trust;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"the system's store alone", TrustSettings{}, Bad},
+        {"a certificates file", TrustSettings{path("ca.pem"), {}}, Good},
+        {"a certificates folder", TrustSettings{{}, path("certs")}, Good},
+        {"a certificates file that is not there", TrustSettings{path("none.pem"), {}}, Bad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurlProber prober(setup(c.trust));
+        const Finished f = RunEngine(Items({{Q(m_server.url("/tls")), 1}}), Options(), prober);
+        ASSERT_EQ(f.sink.all.size(), 1);
+        EXPECT_EQ(f.sink.all[0].status, c.status) << f.sink.all[0].reason.toStdString();
+        if (c.status == Bad) {
+            EXPECT_TRUE(f.sink.all[0].reason == QStringLiteral("TLS certificate problem") ||
+                        f.sink.all[0].reason == QStringLiteral("TLS handshake failed"))
+                << f.sink.all[0].reason.toStdString();
+        }
+    }
+}
+
+TEST_F(TlsTrust, ManyLinksOnOneHostShareConnections) {
+    CurlProber prober(setup(TrustSettings{path("ca.pem"), {}}));
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < 40; ++i) {
+        entries.push_back({Q(m_server.url("/p" + std::to_string(i))), 1});
+    }
+    const Finished f = RunEngine(Items(entries), Options(5000, 16, 4), prober);
+    EXPECT_EQ(f.sink.text, CompletionText(40, 0));
+    EXPECT_EQ(m_server.requests(), 40);
+    EXPECT_LE(m_server.connections(), 4);
+}
+
+TEST(TlsSessions, ASecondConnectionToAHostResumesTheSession) {
+    // A server that closes each connection after one answer: every link needs a new one.
+    TlsTestServer server(false);
+    ASSERT_TRUE(server.listening());
+    QTemporaryDir dir;
+    QFile ca(dir.filePath(QStringLiteral("ca.pem")));
+    ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
+    ca.write(QByteArray::fromStdString(server.caPem()));
+    ca.close();
+    ProbeSetup s;
+    s.trust = TrustSettings{ca.fileName().toUtf8(), {}};
+    s.identity = DefaultIdentity();
+    CurlProber prober(s);
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < 5; ++i) {
+        entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
+    }
+    const Finished f = RunEngine(Items(entries), Options(5000, 1, 1), prober);
+    EXPECT_EQ(f.sink.text, CompletionText(5, 0));
+    EXPECT_EQ(server.handshakes(), 5);
+    EXPECT_EQ(server.resumed(), 4);
+}
+
+TEST(SeveralWorkers, KeepThePerHostCapAndOneRequestPerUrl) {
+    std::vector<std::unique_ptr<HttpTestServer>> servers;
+    std::vector<std::pair<QString, int>> entries;
+    Reply slow = Status(200);
+    slow.delayMs = 20;
+    for (int s = 0; s < 3; ++s) {
+        servers.push_back(std::make_unique<HttpTestServer>());
+        ASSERT_TRUE(servers.back()->listening());
+        servers.back()->route("*", {slow});
+        for (int i = 0; i < 30; ++i) {
+            entries.push_back({Q(servers.back()->url("/p" + std::to_string(i))), 1});
+        }
+        entries.push_back({Q(servers.back()->url("/p0")), 1});  // the same URL again
+    }
+    ParallelProber prober;
+    RecordingSink sink;
+    std::atomic<bool> cancel{false};
+    RunOptions options = Options(5000, 32, 2);
+    options.workers = 4;
+    CheckRun run(Items(entries), options, prober, sink, cancel);
+    run.exec();
+    EXPECT_EQ(sink.text, CompletionText(93, 0));
+    for (const auto& server : servers) {
+        EXPECT_EQ(server->totalRequests(), 30);
+        EXPECT_EQ(server->requests("/p0"), 1);
+        EXPECT_LE(server->maxConcurrent(), 2);
+        EXPECT_LE(server->connections(), 2);
+    }
+}
+
+TEST(SeveralWorkers, CancellingEndsTheRunWithoutWaitingForProbes) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    Reply stalled = Status(200);
+    stalled.delayMs = 10000;
+    server.route("*", {stalled});
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < 20; ++i) {
+        entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
+    }
+    entries.push_back({QStringLiteral("http://hang-w.test/x"), 1});
+    ParallelProber prober;
+    RecordingSink sink;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> hurry{false};
+    RunOptions options = Options(15000, 8, 4);
+    options.workers = 3;
+    CheckRun run(Items(entries), options, prober, sink, cancel, nullptr, Batching{}, &hurry);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        hurry = true;
+        cancel = true;
+        prober.wake();
+    });
+    const auto started = Clock::now();
+    run.exec();
+    const auto took = Clock::now() - started;
+    canceller.join();
+    EXPECT_TRUE(sink.cancelled);
+    EXPECT_EQ(sink.text, CancelText(21));
+    EXPECT_TRUE(sink.all.isEmpty());
+    EXPECT_LT(took, std::chrono::seconds(3));
+}
+
+}  // namespace
+}  // namespace tarnwick

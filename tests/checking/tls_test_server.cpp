@@ -1,0 +1,206 @@
+#include "tls_test_server.h"
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace tarnwick::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+X509* NewCertificate(EVP_PKEY* key, long serial, const char* commonName) {
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 365);
+    X509_set_pubkey(cert, key);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+    return cert;
+}
+
+void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+    if (X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value)) {
+        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
+}
+
+std::string Pem(X509* cert) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(bio, cert);
+    char* data = nullptr;
+    const long n = BIO_get_mem_data(bio, &data);
+    std::string pem(data, static_cast<size_t>(n));
+    BIO_free(bio);
+    return pem;
+}
+
+}  // namespace
+
+TlsTestServer::TlsTestServer(bool keepOpen, std::chrono::milliseconds lifetime)
+    : m_keepOpen(keepOpen), m_deadline(Clock::now() + lifetime) {
+    EVP_PKEY* caKey = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    X509* ca = NewCertificate(caKey, 1, "Tarnwick Test CA");
+    X509_set_issuer_name(ca, X509_get_subject_name(ca));
+    AddExtension(ca, ca, NID_basic_constraints, "critical,CA:TRUE");
+    AddExtension(ca, ca, NID_key_usage, "critical,keyCertSign,cRLSign");
+    AddExtension(ca, ca, NID_subject_key_identifier, "hash");
+    X509_sign(ca, caKey, EVP_sha256());
+    X509* cert = NewCertificate(key, 2, "127.0.0.1");
+    X509_set_issuer_name(cert, X509_get_subject_name(ca));
+    AddExtension(cert, ca, NID_subject_alt_name, "IP:127.0.0.1");
+    AddExtension(cert, ca, NID_authority_key_identifier, "keyid");
+    X509_sign(cert, caKey, EVP_sha256());
+    m_caPem = Pem(ca);
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "%08lx.0", X509_subject_name_hash(ca));
+    m_caHashName = hash;
+
+    m_ctx = SSL_CTX_new(TLS_server_method());
+    if (m_ctx &&
+        (SSL_CTX_use_certificate(m_ctx, cert) != 1 || SSL_CTX_use_PrivateKey(m_ctx, key) != 1)) {
+        SSL_CTX_free(m_ctx);
+        m_ctx = nullptr;
+    }
+    X509_free(cert);
+    X509_free(ca);
+    EVP_PKEY_free(key);
+    EVP_PKEY_free(caKey);
+    if (!m_ctx) {
+        return;
+    }
+
+    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(m_listenFd, 128) != 0 ||
+        ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+        if (m_listenFd >= 0) {
+            ::close(m_listenFd);
+        }
+        m_listenFd = -1;
+        return;
+    }
+    m_port = ntohs(a.sin_port);
+    m_acceptor = std::thread([this] { acceptLoop(); });
+}
+
+TlsTestServer::~TlsTestServer() {
+    m_stop = true;
+    if (m_acceptor.joinable()) {
+        m_acceptor.join();
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        for (int fd : m_fds) {
+            ::shutdown(fd, SHUT_RDWR);
+        }
+    }
+    for (std::thread& t : m_workers) {
+        t.join();
+    }
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+    }
+    SSL_CTX_free(m_ctx);
+}
+
+std::string TlsTestServer::url(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+void TlsTestServer::acceptLoop() {
+    while (!m_stop && Clock::now() < m_deadline) {
+        pollfd p{m_listenFd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) {
+            continue;
+        }
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        ++m_connections;
+        std::lock_guard lock(m_mutex);
+        m_fds.push_back(fd);
+        m_workers.emplace_back([this, fd] { serve(fd); });
+    }
+    m_stop = true;
+    std::lock_guard lock(m_mutex);
+    for (int fd : m_fds) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+void TlsTestServer::serve(int fd) {
+    // A receive timeout, so that a worker notices the end even on a quiet connection.
+    timeval tick{0, 100 * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
+    SSL* ssl = SSL_new(m_ctx);
+    SSL_set_fd(ssl, fd);
+    int accepted = 0;
+    while (!m_stop && Clock::now() < m_deadline && (accepted = SSL_accept(ssl)) <= 0 &&
+           SSL_get_error(ssl, accepted) == SSL_ERROR_WANT_READ) {
+    }
+    if (accepted == 1) {
+        ++m_handshakes;
+        if (SSL_session_reused(ssl)) {
+            ++m_resumed;
+        }
+        const std::string ok = std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n") +
+                               (m_keepOpen ? "" : "Connection: close\r\n") + "\r\nok";
+        std::string in;
+        bool open = true;
+        while (open && !m_stop && Clock::now() < m_deadline) {
+            char buffer[4096];
+            const int n = SSL_read(ssl, buffer, sizeof buffer);
+            if (n <= 0) {
+                const int error = SSL_get_error(ssl, n);
+                if (error == SSL_ERROR_WANT_READ ||
+                    (error == SSL_ERROR_SYSCALL && (errno == EAGAIN || errno == EWOULDBLOCK))) {
+                    continue;
+                }
+                break;
+            }
+            in.append(buffer, static_cast<size_t>(n));
+            for (size_t end; (end = in.find("\r\n\r\n")) != std::string::npos;) {
+                in.erase(0, end + 4);
+                ++m_requests;
+                SSL_write(ssl, ok.data(), static_cast<int>(ok.size()));
+                if (!m_keepOpen) {
+                    SSL_shutdown(ssl);
+                    open = false;
+                    break;
+                }
+            }
+        }
+    }
+    SSL_free(ssl);
+    std::lock_guard lock(m_mutex);
+    std::erase(m_fds, fd);
+    ::close(fd);
+}
+
+}  // namespace tarnwick::testing

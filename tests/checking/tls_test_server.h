@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using SSL_CTX = struct ssl_ctx_st;
+
+namespace tarnwick::testing {
+
+// A private certificate authority and an HTTPS server on 127.0.0.1 whose certificate it
+// signs, as a company's own CA would. Each connection is served on its own thread and kept
+// open for further requests (or closed after one answer, `keepOpen` false); every request
+// gets 200 with a short body. It stops when destroyed, or by itself once `lifetime` has
+// passed.
+class TlsTestServer {
+public:
+    explicit TlsTestServer(bool keepOpen = true,
+                           std::chrono::milliseconds lifetime = std::chrono::seconds(30));
+    ~TlsTestServer();
+    TlsTestServer(const TlsTestServer&) = delete;
+    TlsTestServer& operator=(const TlsTestServer&) = delete;
+
+    bool listening() const { return m_listenFd >= 0 && m_ctx; }
+    // "https://127.0.0.1:PORT" + path
+    std::string url(const std::string& path) const;
+    // The CA certificate in PEM, to be trusted by a client.
+    const std::string& caPem() const { return m_caPem; }
+    // OpenSSL's hashed file name for the CA certificate in a certificate folder ("1a2b3c4d.0").
+    const std::string& caHashName() const { return m_caHashName; }
+
+    int connections() const { return m_connections.load(); }
+    int handshakes() const { return m_handshakes.load(); }
+    // Handshakes that resumed an earlier session.
+    int resumed() const { return m_resumed.load(); }
+    int requests() const { return m_requests.load(); }
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+
+    bool m_keepOpen = true;
+    SSL_CTX* m_ctx = nullptr;
+    std::string m_caPem;
+    std::string m_caHashName;
+    int m_listenFd = -1;
+    int m_port = 0;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::atomic<int> m_handshakes{0};
+    std::atomic<int> m_resumed{0};
+    std::atomic<int> m_requests{0};
+    std::mutex m_mutex;
+    std::vector<int> m_fds;              // guarded by m_mutex
+    std::vector<std::thread> m_workers;  // guarded by m_mutex
+    std::thread m_acceptor;
+};
+
+}  // namespace tarnwick::testing
