@@ -123,4 +123,12 @@ SaveFailureChoice QtDialogs::listNotSaved(QWidget* parent, const QString& fileNa
                                                                : SaveFailureChoice::Quit;
 }
 
+void QtDialogs::checkNotStarted(QWidget* parent, const QString& reason) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"),
+                    QStringLiteral("The link check could not be started."), QMessageBox::Ok,
+                    parent);
+    box.setInformativeText(reason);
+    box.exec();
+}
+
 }  // namespace tarnwick

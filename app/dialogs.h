@@ -26,6 +26,8 @@ public:
     virtual QString editUrl(QWidget* parent, const QString& url) = 0;
     virtual SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
                                            const QString& reason) = 0;
+    // A check that could not be started, and why.
+    virtual void checkNotStarted(QWidget* parent, const QString& reason) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -37,6 +39,7 @@ public:
     QString editUrl(QWidget* parent, const QString& url) override;
     SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
                                    const QString& reason) override;
+    void checkNotStarted(QWidget* parent, const QString& reason) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.

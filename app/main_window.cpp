@@ -448,7 +448,12 @@ void MainWindow::startRun(QList<RunItem> range, int singleLink) {
     options.parallel = m_settings.Parallel;
     options.perHost = m_settings.PerHost;
     if (!m_checker->start(std::move(range), options)) {
-        m_desktop.beep();
+        // A run under way only beeps; a run that could not be made says why.
+        if (const QString why = m_checker->startError(); !why.isEmpty()) {
+            m_dialogs.checkNotStarted(this, why);
+        } else {
+            m_desktop.beep();
+        }
         return;
     }
     setBusyCursor(true);

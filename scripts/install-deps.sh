@@ -10,6 +10,7 @@ packages=(
   libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl
+  nghttp2-server
   # Manual pages, the install tree's checks and the Debian package.
   scdoc man-db gzip desktop-file-utils appstream dpkg-dev fakeroot file lintian
 )

@@ -34,6 +34,7 @@ public:
     QString editUrl(QWidget* parent, const QString& url) override;
     SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
                                    const QString& reason) override;
+    void checkNotStarted(QWidget* parent, const QString& reason) override;
 
     QString openAnswer;
     QString saveAnswer;
@@ -45,6 +46,7 @@ public:
     QStringList saveAsked;
     QStringList editAsked;     // the text the edit box was filled with
     QStringList failureAsked;  // "path: reason"
+    QStringList notStarted;    // why each check could not be started
 };
 
 // A temporary home folder (settings file, "files" folder) and a window started on it.
