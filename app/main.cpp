@@ -1,5 +1,6 @@
 #include "desktop_services.h"
 #include "dialogs.h"
+#include "exit_signals.h"
 #include "home_folder.h"
 #include "main_window.h"
 
@@ -8,13 +9,20 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    // Names tarnwick.desktop, whose icon and name the desktop shows for the window.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
+    // Names the desktop entry, whose icon and name the desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
     tarnwick::MainWindow::installDialogFont();
 
     tarnwick::SystemDesktopServices desktop;
     tarnwick::QtDialogs dialogs;
     tarnwick::MainWindow window(tarnwick::CurrentHomeFolder(), desktop, dialogs);
+    // Logout, shutdown or kill: the list and the settings are saved, then the window closes.
+    tarnwick::ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &tarnwick::ExitSignals::received, &window, [&window] {
+        window.closeWithoutQuestions();
+        // Also out of a dialog that may be open.
+        QCoreApplication::quit();
+    });
     window.show();
     return QApplication::exec();
 }

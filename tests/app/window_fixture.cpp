@@ -33,6 +33,13 @@ SaveFailureChoice FakeDialogs::listNotSaved(QWidget*, const QString& fileName,
     return failureAnswers.isEmpty() ? SaveFailureChoice::Cancel : failureAnswers.takeFirst();
 }
 
+SaveFailureChoice FakeDialogs::listNotSavedBeforeOpen(QWidget*, const QString& fileName,
+                                                      const QString& reason) {
+    openFailureAsked.append(fileName + QStringLiteral(": ") + reason);
+    return openFailureAnswers.isEmpty() ? SaveFailureChoice::Cancel
+                                        : openFailureAnswers.takeFirst();
+}
+
 void FakeDialogs::checkNotStarted(QWidget*, const QString& reason) {
     notStarted.append(reason);
 }
