@@ -41,7 +41,18 @@ bool CheckRun::somethingLeft() const {
     return m_cursor < m_range.size() || m_queue.queued() > 0;
 }
 
+// Counts the entries to probe per host:port, so that each probe can tell the prober whether
+// its host has more to come.
+void CheckRun::countHosts() {
+    for (const RunItem& item : std::as_const(m_range)) {
+        if ((m_options.SingleLink != 0 || item.selected != 0) && !RefuseUnlessWeb(item.url)) {
+            ++m_entriesAhead[HostKey(item.url)];
+        }
+    }
+}
+
 void CheckRun::exec() {
+    countHosts();
     RunLimits limits;
     limits.parallel = m_parallel;
     limits.perHost = std::max(1, m_options.perHost);
@@ -129,6 +140,14 @@ void CheckRun::takeEntry(int position) {
     if (m_options.SingleLink == 0 && item.selected == 0) {
         return;
     }
+    QString host;
+    if (!RefuseUnlessWeb(item.url)) {
+        host = HostKey(item.url);
+        if (const auto ahead = m_entriesAhead.find(host); ahead != m_entriesAhead.end()) {
+            host = ahead.key();  // shared, not one more copy per group
+            --ahead.value();
+        }
+    }
     if (auto found = m_groupOfUrl.constFind(item.url); found != m_groupOfUrl.constEnd()) {
         Group& g = m_groups[static_cast<size_t>(*found)];
         g.members.push_back(position);
@@ -148,7 +167,7 @@ void CheckRun::takeEntry(int position) {
         finalize(index, *refused, false);
         return;
     }
-    g.host = HostKey(item.url);
+    g.host = host;
     g.root = SiteRootOf(item.url);
     m_queue.push(g.host, index, Clock::now());
 }
@@ -159,6 +178,8 @@ void CheckRun::startProbe(int group) {
     ++g.attempts;
     ProbeJob job;
     job.url = g.url;
+    job.host = g.host;
+    job.moreOfHost = m_entriesAhead.value(g.host) > 0 || m_queue.hasQueued(g.host);
     beginJob(group, job);
     m_reports.setProgress(ProgressText(g.url));
 }

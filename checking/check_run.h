@@ -86,6 +86,7 @@ private:
     void finalize(int group, const ProbeResult& verdict, bool good);
     int nextTimeoutMs() const;
     bool hasRoom() const;
+    void countHosts();
 
     QList<RunItem> m_range;
     RunOptions m_options;
@@ -100,6 +101,9 @@ private:
     HostQueue m_queue;
     std::vector<Group> m_groups;
     QHash<QString, int> m_groupOfUrl;
+    // Per host:port, the entries to probe that the cursor has not reached yet. Its keys are
+    // the one copy of each host's key that the run's groups share.
+    QHash<QString, int> m_entriesAhead;
     QHash<std::uint64_t, Job> m_inFlight;
     std::uint64_t m_nextToken = 0;
     int m_cursor = 0;
