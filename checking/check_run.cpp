@@ -29,7 +29,7 @@ void CheckRun::dropUnderWay() {
     for (const Job& job : std::as_const(m_inFlight)) {
         Group& g = m_groups[static_cast<size_t>(job.group)];
         if (g.attempts > 1) {
-            finalize(job.group, g.last, false);
+            finalize(job.group, g.result, false);
         } else {
             g.started = false;
         }
@@ -44,11 +44,19 @@ bool CheckRun::somethingLeft() const {
 // Counts the entries to probe per host:port, so that each probe can tell the prober whether
 // its host has more to come.
 void CheckRun::countHosts() {
+    qsizetype probed = 0;
     for (const RunItem& item : std::as_const(m_range)) {
-        if ((m_options.SingleLink != 0 || item.selected != 0) && !RefuseUnlessWeb(item.url)) {
+        if (m_options.SingleLink == 0 && item.selected == 0) {
+            continue;
+        }
+        ++probed;
+        if (!RefuseUnlessWeb(item.url)) {
             ++m_entriesAhead[HostKey(item.url)];
         }
     }
+    // At most one group for each: grown by doubling, the groups would need up to twice that.
+    m_groups.reserve(static_cast<size_t>(probed));
+    m_groupOfUrl.reserve(probed);
 }
 
 void CheckRun::exec() {
@@ -88,7 +96,7 @@ void CheckRun::exec() {
     for (int group : m_queue.drain()) {
         Group& g = m_groups[static_cast<size_t>(group)];
         if (g.attempts > 0) {
-            finalize(group, g.last, false);
+            finalize(group, g.result, false);
         } else {
             g.started = false;
         }
@@ -97,9 +105,9 @@ void CheckRun::exec() {
     std::int64_t notStarted = m_range.size() - m_cursor;
     for (const Group& g : m_groups) {
         if (g.started) {
-            m_checked += static_cast<std::int64_t>(g.members.size());
+            m_checked += g.members();
         } else {
-            notStarted += static_cast<std::int64_t>(g.members.size());
+            notStarted += g.members();
         }
     }
     m_reports.dropProgress();
@@ -150,16 +158,16 @@ void CheckRun::takeEntry(int position) {
     }
     if (auto found = m_groupOfUrl.constFind(item.url); found != m_groupOfUrl.constEnd()) {
         Group& g = m_groups[static_cast<size_t>(*found)];
-        g.members.push_back(position);
+        g.more.push_back(position);
         if (g.done) {
-            finalize(*found, g.verdict, g.good);
+            finalize(*found, g.result, g.good);
         }
         return;
     }
     const int index = static_cast<int>(m_groups.size());
     Group& g = m_groups.emplace_back();
     g.url = item.url;
-    g.members.push_back(position);
+    g.first = position;
     m_groupOfUrl.insert(item.url, index);
     if (auto refused = RefuseUnlessWeb(item.url)) {
         g.started = true;
@@ -168,7 +176,6 @@ void CheckRun::takeEntry(int position) {
         return;
     }
     g.host = host;
-    g.root = SiteRootOf(item.url);
     m_queue.push(g.host, index, Clock::now());
 }
 
@@ -200,16 +207,17 @@ void CheckRun::onDone(const ProbeDone& done) {
     m_inFlight.erase(found);
     Group& g = m_groups[static_cast<size_t>(job.group)];
     if (job.kind == ProbeJob::Kind::Http) {
-        g.last = done.result;
+        g.result = done.result;
+        keepCompact(g.result, g.url);
         if (done.result.answer == 1) {
             m_queue.release(g.host);
-            finalize(job.group, done.result, true);
-        } else if (g.root) {
+            finalize(job.group, g.result, true);
+        } else if (const std::optional<SiteRoot> root = SiteRootOf(g.url)) {
             // The site-root test takes over the probe's place, under the same limits.
             ProbeJob reach;
             reach.kind = ProbeJob::Kind::Reach;
-            reach.host = g.root->host;
-            reach.port = g.root->port;
+            reach.host = root->host;
+            reach.port = root->port;
             beginJob(job.group, reach);
         } else {
             m_queue.release(g.host);
@@ -219,8 +227,9 @@ void CheckRun::onDone(const ProbeDone& done) {
     }
     m_queue.release(g.host);
     if (done.result.answer == 1) {
-        ProbeResult verdict = g.last;
-        verdict.reason += QStringLiteral("; site answers on port %1").arg(g.root->port);
+        ProbeResult verdict = g.result;
+        verdict.reason +=
+            QStringLiteral("; site answers on port %1").arg(SiteRootOf(g.url).value().port);
         verdict.elapsedMs += done.result.elapsedMs;
         finalize(job.group, verdict, true);
     } else {
@@ -230,17 +239,17 @@ void CheckRun::onDone(const ProbeDone& done) {
 
 void CheckRun::afterFailure(int group) {
     Group& g = m_groups[static_cast<size_t>(group)];
-    if (!g.last.transient || g.attempts > 1) {
-        finalize(group, g.last, false);
+    if (!g.result.transient || g.attempts > 1) {
+        finalize(group, g.result, false);
         return;
     }
     std::int64_t delayMs = 0;
-    if (g.last.retryAfterSeconds > 0) {
-        delayMs = std::int64_t{g.last.retryAfterSeconds} * 1000;
+    if (g.result.retryAfterSeconds > 0) {
+        delayMs = std::int64_t{g.result.retryAfterSeconds} * 1000;
         // A retry that could not start within the wait is not waited for.
         if (delayMs > m_options.waitMs) {
-            ProbeResult verdict = g.last;
-            verdict.reason = RateLimitedText(g.last.retryAfterSeconds);
+            ProbeResult verdict = g.result;
+            verdict.reason = RateLimitedText(g.result.retryAfterSeconds);
             finalize(group, verdict, false);
             return;
         }
@@ -253,25 +262,48 @@ void CheckRun::finalize(int group, const ProbeResult& verdict, bool good) {
     const bool first = !g.done;
     g.done = true;
     g.good = good;
-    g.verdict = verdict;
-    // A group already done is finalized again only for an entry that joined it late.
-    const auto members = first ? g.members : std::vector<int>{g.members.back()};
-    for (int position : members) {
+    if (&verdict != &g.result) {
+        g.result = verdict;
+    }
+    const auto report = [this, &g](int position) {
         const RunItem& item = m_range.at(position);
+        const ProbeResult& v = g.result;
         LinkResult r;
         r.id = item.id;
         r.url = item.url;
-        r.status = good ? Good : Bad;
-        r.httpStatus = verdict.httpStatus;
-        r.hresult = good ? 0 : verdict.hresult;
-        r.reason = verdict.reason;
-        r.elapsedMs = verdict.elapsedMs;
-        r.finalUrl = verdict.finalUrl;
-        r.redirects = verdict.redirects;
-        if (!good) {
+        r.status = g.good ? Good : Bad;
+        r.httpStatus = v.httpStatus;
+        r.hresult = g.good ? 0 : v.hresult;
+        r.reason = v.reason;
+        r.elapsedMs = v.elapsedMs;
+        r.finalUrl = v.finalUrl;
+        r.redirects = v.redirects;
+        if (!g.good) {
             ++m_bad;
         }
         m_reports.add(std::move(r));
+    };
+    // A group already done is finalized again only for an entry that joined it late.
+    if (!first) {
+        report(g.lastMember());
+        return;
+    }
+    report(g.first);
+    for (int position : g.more) {
+        report(position);
+    }
+}
+
+// What a group keeps of a probe's outcome shares its strings where it can: the final URL
+// is mostly the URL itself, and most reasons ("HTTP 200") are the same for many links.
+void CheckRun::keepCompact(ProbeResult& result, const QString& url) {
+    if (result.finalUrl == url) {
+        result.finalUrl = url;
+    }
+    if (const auto known = m_reasons.constFind(result.reason); known != m_reasons.constEnd()) {
+        result.reason = *known;
+    } else {
+        m_reasons.insert(result.reason, result.reason);
     }
 }
 

@@ -56,18 +56,21 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // The entries of one URL, probed together.
+    // The entries of one URL, probed together. Kept small: a run over a big list holds one
+    // for every URL it probes.
     struct Group {
         QString url;
         QString host;
-        std::optional<SiteRoot> root;
-        std::vector<int> members;  // positions in the range
+        int first = 0;          // the position in the range of its first entry
+        std::vector<int> more;  // the positions of the later entries with the same URL
         bool started = false;
         bool done = false;
         bool good = false;
         int attempts = 0;
-        ProbeResult last;     // the latest probe's outcome
-        ProbeResult verdict;  // what the entries are told once done
+        // The latest probe's outcome; once done, what its entries are told.
+        ProbeResult result;
+        int lastMember() const { return more.empty() ? first : more.back(); }
+        std::int64_t members() const { return 1 + static_cast<std::int64_t>(more.size()); }
     };
     struct Job {
         int group = 0;
@@ -87,6 +90,7 @@ private:
     int nextTimeoutMs() const;
     bool hasRoom() const;
     void countHosts();
+    void keepCompact(ProbeResult& result, const QString& url);
 
     QList<RunItem> m_range;
     RunOptions m_options;
@@ -104,6 +108,7 @@ private:
     // Per host:port, the entries to probe that the cursor has not reached yet. Its keys are
     // the one copy of each host's key that the run's groups share.
     QHash<QString, int> m_entriesAhead;
+    QHash<QString, QString> m_reasons;  // one copy of each reason the groups hold
     QHash<std::uint64_t, Job> m_inFlight;
     std::uint64_t m_nextToken = 0;
     int m_cursor = 0;
