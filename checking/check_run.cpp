@@ -29,7 +29,7 @@ void CheckRun::dropUnderWay() {
     for (const Job& job : std::as_const(m_inFlight)) {
         Group& g = m_groups[static_cast<size_t>(job.group)];
         if (g.attempts > 1) {
-            finalize(job.group, g.result, false);
+            finalize(job.group, resultOf(g), false);
         } else {
             g.started = false;
         }
@@ -41,26 +41,44 @@ bool CheckRun::somethingLeft() const {
     return m_cursor < m_range.size() || m_queue.queued() > 0;
 }
 
-// Counts the entries to probe per host:port, so that each probe can tell the prober whether
-// its host has more to come.
-void CheckRun::countHosts() {
+// Makes the run's groups, one for each URL to probe, before the first probe: so each probe
+// can tell the prober whether its host has more to come, and each group knows how many
+// entries it will tell.
+void CheckRun::makeGroups() {
     qsizetype probed = 0;
     for (const RunItem& item : std::as_const(m_range)) {
+        probed += m_options.SingleLink != 0 || item.selected != 0 ? 1 : 0;
+    }
+    m_groups.reserve(static_cast<size_t>(probed));
+    m_groupOfUrl.reserve(probed);
+    for (qsizetype position = 0; position < m_range.size(); ++position) {
+        const RunItem& item = m_range.at(position);
         if (m_options.SingleLink == 0 && item.selected == 0) {
             continue;
         }
-        ++probed;
+        if (const auto found = m_groupOfUrl.constFind(item.url); found != m_groupOfUrl.constEnd()) {
+            ++m_groups[static_cast<size_t>(*found)].entries;
+            continue;
+        }
+        m_groupOfUrl.insert(item.url, static_cast<int>(m_groups.size()));
+        Group& g = m_groups.emplace_back();
+        g.first = static_cast<int>(position);
+        g.entries = 1;
         if (!RefuseUnlessWeb(item.url)) {
-            ++m_entriesAhead[HostKey(item.url)];
+            g.host = HostKey(item.url);
+            const auto ahead = m_groupsAhead.find(g.host);
+            if (ahead == m_groupsAhead.end()) {
+                m_groupsAhead.insert(g.host, 1);
+            } else {
+                g.host = ahead.key();  // shared, not one more copy per group
+                ++ahead.value();
+            }
         }
     }
-    // At most one group for each: grown by doubling, the groups would need up to twice that.
-    m_groups.reserve(static_cast<size_t>(probed));
-    m_groupOfUrl.reserve(probed);
 }
 
 void CheckRun::exec() {
-    countHosts();
+    makeGroups();
     RunLimits limits;
     limits.parallel = m_parallel;
     limits.perHost = std::max(1, m_options.perHost);
@@ -96,7 +114,7 @@ void CheckRun::exec() {
     for (int group : m_queue.drain()) {
         Group& g = m_groups[static_cast<size_t>(group)];
         if (g.attempts > 0) {
-            finalize(group, g.result, false);
+            finalize(group, resultOf(g), false);
         } else {
             g.started = false;
         }
@@ -105,9 +123,9 @@ void CheckRun::exec() {
     std::int64_t notStarted = m_range.size() - m_cursor;
     for (const Group& g : m_groups) {
         if (g.started) {
-            m_checked += g.members();
+            m_checked += g.joined;
         } else {
-            notStarted += g.members();
+            notStarted += g.joined;
         }
     }
     m_reports.dropProgress();
@@ -148,47 +166,52 @@ void CheckRun::takeEntry(int position) {
     if (m_options.SingleLink == 0 && item.selected == 0) {
         return;
     }
-    QString host;
-    if (!RefuseUnlessWeb(item.url)) {
-        host = HostKey(item.url);
-        if (const auto ahead = m_entriesAhead.find(host); ahead != m_entriesAhead.end()) {
-            host = ahead.key();  // shared, not one more copy per group
-            --ahead.value();
-        }
+    const int index = m_groupOfUrl.value(item.url, -1);
+    if (index < 0) {
+        return;
     }
-    if (auto found = m_groupOfUrl.constFind(item.url); found != m_groupOfUrl.constEnd()) {
-        Group& g = m_groups[static_cast<size_t>(*found)];
-        g.more.push_back(position);
-        if (g.done) {
-            finalize(*found, g.result, g.good);
+    Group& g = m_groups[static_cast<size_t>(index)];
+    if (++g.joined > 1) {
+        if (!g.done) {
+            m_waitingEntries[index].push_back(position);
+            return;
+        }
+        report(g, position);
+        if (g.joined == g.entries) {
+            g.result.reset();
         }
         return;
     }
-    const int index = static_cast<int>(m_groups.size());
-    Group& g = m_groups.emplace_back();
-    g.url = item.url;
-    g.first = position;
-    m_groupOfUrl.insert(item.url, index);
-    if (auto refused = RefuseUnlessWeb(item.url)) {
+    if (g.host.isEmpty()) {
         g.started = true;
         m_reports.setProgress(ProgressText(item.url));
-        finalize(index, *refused, false);
+        finalize(index, RefuseUnlessWeb(item.url).value_or(ProbeResult{}), false);
         return;
     }
-    g.host = host;
+    if (const auto ahead = m_groupsAhead.find(g.host); ahead != m_groupsAhead.end()) {
+        --ahead.value();
+    }
     m_queue.push(g.host, index, Clock::now());
+}
+
+ProbeResult& CheckRun::resultOf(Group& group) {
+    if (!group.result) {
+        group.result = std::make_unique<ProbeResult>();
+    }
+    return *group.result;
 }
 
 void CheckRun::startProbe(int group) {
     Group& g = m_groups[static_cast<size_t>(group)];
     g.started = true;
     ++g.attempts;
+    const QString& url = m_range.at(g.first).url;
     ProbeJob job;
-    job.url = g.url;
+    job.url = url;
     job.host = g.host;
-    job.moreOfHost = m_entriesAhead.value(g.host) > 0 || m_queue.hasQueued(g.host);
+    job.moreOfHost = m_groupsAhead.value(g.host) > 0 || m_queue.hasQueued(g.host);
     beginJob(group, job);
-    m_reports.setProgress(ProgressText(g.url));
+    m_reports.setProgress(ProgressText(url));
 }
 
 void CheckRun::beginJob(int group, ProbeJob job) {
@@ -206,13 +229,15 @@ void CheckRun::onDone(const ProbeDone& done) {
     const Job job = *found;
     m_inFlight.erase(found);
     Group& g = m_groups[static_cast<size_t>(job.group)];
+    const QString& url = m_range.at(g.first).url;
     if (job.kind == ProbeJob::Kind::Http) {
-        g.result = done.result;
-        keepCompact(g.result, g.url);
+        ProbeResult& result = resultOf(g);
+        result = done.result;
+        keepCompact(result, url);
         if (done.result.answer == 1) {
             m_queue.release(g.host);
-            finalize(job.group, g.result, true);
-        } else if (const std::optional<SiteRoot> root = SiteRootOf(g.url)) {
+            finalize(job.group, result, true);
+        } else if (const std::optional<SiteRoot> root = SiteRootOf(url)) {
             // The site-root test takes over the probe's place, under the same limits.
             ProbeJob reach;
             reach.kind = ProbeJob::Kind::Reach;
@@ -227,9 +252,9 @@ void CheckRun::onDone(const ProbeDone& done) {
     }
     m_queue.release(g.host);
     if (done.result.answer == 1) {
-        ProbeResult verdict = g.result;
+        ProbeResult verdict = resultOf(g);
         verdict.reason +=
-            QStringLiteral("; site answers on port %1").arg(SiteRootOf(g.url).value().port);
+            QStringLiteral("; site answers on port %1").arg(SiteRootOf(url).value().port);
         verdict.elapsedMs += done.result.elapsedMs;
         finalize(job.group, verdict, true);
     } else {
@@ -239,17 +264,18 @@ void CheckRun::onDone(const ProbeDone& done) {
 
 void CheckRun::afterFailure(int group) {
     Group& g = m_groups[static_cast<size_t>(group)];
-    if (!g.result.transient || g.attempts > 1) {
-        finalize(group, g.result, false);
+    const ProbeResult& last = resultOf(g);
+    if (!last.transient || g.attempts > 1) {
+        finalize(group, last, false);
         return;
     }
     std::int64_t delayMs = 0;
-    if (g.result.retryAfterSeconds > 0) {
-        delayMs = std::int64_t{g.result.retryAfterSeconds} * 1000;
+    if (last.retryAfterSeconds > 0) {
+        delayMs = std::int64_t{last.retryAfterSeconds} * 1000;
         // A retry that could not start within the wait is not waited for.
         if (delayMs > m_options.waitMs) {
-            ProbeResult verdict = g.result;
-            verdict.reason = RateLimitedText(g.result.retryAfterSeconds);
+            ProbeResult verdict = last;
+            verdict.reason = RateLimitedText(last.retryAfterSeconds);
             finalize(group, verdict, false);
             return;
         }
@@ -259,39 +285,41 @@ void CheckRun::afterFailure(int group) {
 
 void CheckRun::finalize(int group, const ProbeResult& verdict, bool good) {
     Group& g = m_groups[static_cast<size_t>(group)];
-    const bool first = !g.done;
     g.done = true;
     g.good = good;
-    if (&verdict != &g.result) {
-        g.result = verdict;
+    if (g.result.get() != &verdict) {
+        resultOf(g) = verdict;
     }
-    const auto report = [this, &g](int position) {
-        const RunItem& item = m_range.at(position);
-        const ProbeResult& v = g.result;
-        LinkResult r;
-        r.id = item.id;
-        r.url = item.url;
-        r.status = g.good ? Good : Bad;
-        r.httpStatus = v.httpStatus;
-        r.hresult = g.good ? 0 : v.hresult;
-        r.reason = v.reason;
-        r.elapsedMs = v.elapsedMs;
-        r.finalUrl = v.finalUrl;
-        r.redirects = v.redirects;
-        if (!g.good) {
-            ++m_bad;
+    report(g, g.first);
+    if (const auto waiting = m_waitingEntries.find(group); waiting != m_waitingEntries.end()) {
+        for (int position : waiting.value()) {
+            report(g, position);
         }
-        m_reports.add(std::move(r));
-    };
-    // A group already done is finalized again only for an entry that joined it late.
-    if (!first) {
-        report(g.lastMember());
-        return;
+        m_waitingEntries.erase(waiting);
     }
-    report(g.first);
-    for (int position : g.more) {
-        report(position);
+    // Every entry told: no later one needs the verdict.
+    if (g.joined == g.entries) {
+        g.result.reset();
     }
+}
+
+void CheckRun::report(const Group& g, int position) {
+    const RunItem& item = m_range.at(position);
+    const ProbeResult& v = *g.result;
+    LinkResult r;
+    r.id = item.id;
+    r.url = item.url;
+    r.status = g.good ? Good : Bad;
+    r.httpStatus = v.httpStatus;
+    r.hresult = g.good ? 0 : v.hresult;
+    r.reason = v.reason;
+    r.elapsedMs = v.elapsedMs;
+    r.finalUrl = v.finalUrl;
+    r.redirects = v.redirects;
+    if (!g.good) {
+        ++m_bad;
+    }
+    m_reports.add(std::move(r));
 }
 
 // What a group keeps of a probe's outcome shares its strings where it can: the final URL

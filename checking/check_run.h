@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,18 +60,17 @@ private:
     // The entries of one URL, probed together. Kept small: a run over a big list holds one
     // for every URL it probes.
     struct Group {
-        QString url;
-        QString host;
-        int first = 0;          // the position in the range of its first entry
-        std::vector<int> more;  // the positions of the later entries with the same URL
+        QString host;  // its host:port key; empty for a URL that is not requested
+        // The latest probe's outcome; once done, what its entries are told. Dropped once
+        // every entry of the URL has been told.
+        std::unique_ptr<ProbeResult> result;
+        int first = 0;    // the position in the range of its first entry
+        int entries = 0;  // entries with this URL in the range
+        int joined = 0;   // of them, those the cursor has reached
+        int attempts = 0;
         bool started = false;
         bool done = false;
         bool good = false;
-        int attempts = 0;
-        // The latest probe's outcome; once done, what its entries are told.
-        ProbeResult result;
-        int lastMember() const { return more.empty() ? first : more.back(); }
-        std::int64_t members() const { return 1 + static_cast<std::int64_t>(more.size()); }
     };
     struct Job {
         int group = 0;
@@ -87,9 +87,11 @@ private:
     void onDone(const ProbeDone& done);
     void afterFailure(int group);
     void finalize(int group, const ProbeResult& verdict, bool good);
+    void report(const Group& group, int position);
+    ProbeResult& resultOf(Group& group);
     int nextTimeoutMs() const;
     bool hasRoom() const;
-    void countHosts();
+    void makeGroups();
     void keepCompact(ProbeResult& result, const QString& url);
 
     QList<RunItem> m_range;
@@ -105,9 +107,11 @@ private:
     HostQueue m_queue;
     std::vector<Group> m_groups;
     QHash<QString, int> m_groupOfUrl;
-    // Per host:port, the entries to probe that the cursor has not reached yet. Its keys are
-    // the one copy of each host's key that the run's groups share.
-    QHash<QString, int> m_entriesAhead;
+    // Per host:port, the groups whose first entry the cursor has not reached yet. Its keys
+    // are the one copy of each host's key that the run's groups share.
+    QHash<QString, int> m_groupsAhead;
+    // Later entries of a URL that joined before its verdict came.
+    QHash<int, std::vector<int>> m_waitingEntries;
     QHash<QString, QString> m_reasons;  // one copy of each reason the groups hold
     QHash<std::uint64_t, Job> m_inFlight;
     std::uint64_t m_nextToken = 0;
