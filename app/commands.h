@@ -35,6 +35,8 @@ enum Command : int {
     ID_LONG_TIMEOUT = 525,
     ID_EDIT_URL = 526,
     ID_REMOVE_DUPLICATES = 527,
+    ID_UNDO = 528,
+    ID_REDO = 529,
 };
 
 }  // namespace tarnwick

@@ -5,8 +5,8 @@
 
 namespace tarnwick {
 
-void SystemDesktopServices::openUrl(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool SystemDesktopServices::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 void SystemDesktopServices::beep() {

@@ -9,14 +9,15 @@ namespace tarnwick {
 class DesktopServices {
 public:
     virtual ~DesktopServices() = default;
-    virtual void openUrl(const QUrl& url) = 0;
+    // False when no program of the desktop took it.
+    virtual bool openUrl(const QUrl& url) = 0;
     virtual void beep() = 0;
 };
 
 // The real desktop: QDesktopServices and the system beep.
 class SystemDesktopServices : public DesktopServices {
 public:
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
     void beep() override;
 };
 

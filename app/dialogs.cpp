@@ -6,11 +6,12 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <limits>
+
 namespace tarnwick {
 
 namespace {
 
-constexpr int kMaxEditedUrl = 255;
 // The edit box shows this many average characters, so a usual address fits whole.
 constexpr int kEditUrlChars = 70;
 
@@ -33,6 +34,15 @@ std::unique_ptr<QFileDialog> MakeListFileDialog(QWidget* parent, const QString& 
     }
     PlaceBesideWindow(dialog.get(), parent);
     return dialog;
+}
+
+QString SaveFailedText(const QString& fileName) {
+    if (fileName.isEmpty()) {
+        return QStringLiteral(
+            "The link list could not be saved: no list file is set.\n"
+            "Choose one with Save As to keep the list.");
+    }
+    return QStringLiteral("The link list could not be saved to\n%1").arg(fileName);
 }
 
 QString RunFileDialog(QFileDialog& dialog) {
@@ -66,8 +76,12 @@ std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& 
     dialog->setLabelText(QStringLiteral("Edit URL"));
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setTextValue(url);
+    // A plain dialog, framed as the message boxes are: a title and a close button.
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     if (auto* edit = dialog->findChild<QLineEdit*>()) {
-        edit->setMaxLength(kMaxEditedUrl);
+        // The list keeps a URL of any length, and so does its edit box.
+        edit->setMaxLength(std::numeric_limits<int>::max());
         edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * kEditUrlChars);
         edit->selectAll();
     }
@@ -80,13 +94,29 @@ std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& f
     auto box = std::make_unique<QMessageBox>(parent);
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(QStringLiteral("Tarnwick"));
-    box->setText(QStringLiteral("The link list could not be saved to\n%1").arg(fileName));
+    box->setText(SaveFailedText(fileName));
     box->setInformativeText(reason);
     box->addButton(QMessageBox::Retry);
     box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
     box->addButton(QStringLiteral("Quit without saving"), QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Retry);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> MakeSaveBeforeOpenFailedBox(QWidget* parent, const QString& fileName,
+                                                         const QString& reason) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(QStringLiteral("Tarnwick"));
+    box->setText(SaveFailedText(fileName) +
+                 QStringLiteral("\n\nOpening another list now would drop this one."));
+    box->setInformativeText(reason);
+    box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Open Without Saving"), QMessageBox::DestructiveRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Cancel);
     box->setEscapeButton(QMessageBox::Cancel);
     return box;
 }
@@ -120,6 +150,33 @@ SaveFailureChoice QtDialogs::listNotSaved(QWidget* parent, const QString& fileNa
     }
     return box->buttonRole(clicked) == QMessageBox::AcceptRole ? SaveFailureChoice::SaveAs
                                                                : SaveFailureChoice::Quit;
+}
+
+SaveFailureChoice QtDialogs::listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
+                                                    const QString& reason) {
+    auto box = MakeSaveBeforeOpenFailedBox(parent, fileName, reason);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    if (clicked == nullptr || clicked == box->button(QMessageBox::Cancel)) {
+        return SaveFailureChoice::Cancel;
+    }
+    return box->buttonRole(clicked) == QMessageBox::AcceptRole
+               ? SaveFailureChoice::SaveAs
+               : SaveFailureChoice::OpenWithoutSaving;
+}
+
+void QtDialogs::showProblem(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+void QtDialogs::checkNotStarted(QWidget* parent, const QString& reason) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"),
+                    QStringLiteral("The link check could not be started."), QMessageBox::Ok,
+                    parent);
+    box.setInformativeText(reason);
+    box.exec();
 }
 
 }  // namespace tarnwick

@@ -11,8 +11,8 @@ class QWidget;
 
 namespace tarnwick {
 
-// The answer to "the list could not be saved" when the window closes.
-enum class SaveFailureChoice { Retry, SaveAs, Quit, Cancel };
+// The answer to "the list could not be saved", when the window closes or before Open.
+enum class SaveFailureChoice { Retry, SaveAs, Quit, OpenWithoutSaving, Cancel };
 
 // The modal dialogs the window opens. Tests replace them with scripted answers.
 class Dialogs {
@@ -24,8 +24,16 @@ public:
     virtual QString saveListFile(QWidget* parent, const QString& fileName) = 0;
     // Edit URL: the text confirmed, empty when cancelled.
     virtual QString editUrl(QWidget* parent, const QString& url) = 0;
+    // At close: Retry, Save As, Quit or Cancel. An empty `fileName`: no list file is set.
     virtual SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
                                            const QString& reason) = 0;
+    // Before Open: Save As, Open Without Saving or Cancel.
+    virtual SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
+                                                     const QString& reason) = 0;
+    // Something the user asked for could not be done, or a file needs care.
+    virtual void showProblem(QWidget* parent, const QString& text) = 0;
+    // A check that could not be started, and why.
+    virtual void checkNotStarted(QWidget* parent, const QString& reason) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -37,6 +45,10 @@ public:
     QString editUrl(QWidget* parent, const QString& url) override;
     SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
                                    const QString& reason) override;
+    SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
+                                             const QString& reason) override;
+    void showProblem(QWidget* parent, const QString& text) override;
+    void checkNotStarted(QWidget* parent, const QString& reason) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.
@@ -45,5 +57,7 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& file
 std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url);
 std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& fileName,
                                                const QString& reason);
+std::unique_ptr<QMessageBox> MakeSaveBeforeOpenFailedBox(QWidget* parent, const QString& fileName,
+                                                         const QString& reason);
 
 }  // namespace tarnwick

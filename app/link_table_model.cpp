@@ -1,13 +1,16 @@
 #include "link_table_model.h"
 
+#include "apply_results.h"
 #include "icons.h"
+
+#include <QSet>
 
 #include <algorithm>
 
 namespace tarnwick {
 
-LinkTableModel::LinkTableModel(LinkList& list, QObject* parent)
-    : QAbstractTableModel(parent), m_list(list), m_images(ListImages()) {}
+LinkTableModel::LinkTableModel(QObject* parent)
+    : QAbstractTableModel(parent), m_images(ListImages()) {}
 
 int LinkTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_list.size();
@@ -50,9 +53,10 @@ bool LinkTableModel::setData(const QModelIndex& index, const QVariant& value, in
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return false;
     }
-    const bool ticked = value.toInt() == Qt::Checked;
-    m_list.setSelected(index.row(), ticked ? 1 : 0);
+    const bool checked = value.toInt() == Qt::Checked;
+    m_list.setSelected(index.row(), checked ? 1 : 0);
     Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    Q_EMIT ticked();
     return true;
 }
 
@@ -84,10 +88,10 @@ QVariant LinkTableModel::headerData(int section, Qt::Orientation orientation, in
     }
 }
 
-void LinkTableModel::resetWith(const std::function<void()>& change) {
+void LinkTableModel::resetWith(const std::function<void(LinkList&)>& change) {
     beginResetModel();
     if (change) {
-        change();
+        change(m_list);
     }
     // Forget verdicts of entries that are gone, so the map does not outgrow the list.
     for (auto it = m_reasons.begin(); it != m_reasons.end();) {
@@ -101,6 +105,80 @@ EntryId LinkTableModel::addNewLink() {
     const EntryId id = m_list.AddNewLink();
     endInsertRows();
     return id;
+}
+
+void LinkTableModel::insertEntries(int row, const QList<LinkEntry>& entries) {
+    if (entries.isEmpty()) {
+        return;
+    }
+    row = std::clamp(row, 0, m_list.size());
+    beginInsertRows({}, row, row + static_cast<int>(entries.size()) - 1);
+    QList<LinkEntry> all = m_list.entries();
+    all.insert(row, entries.size(), LinkEntry{});
+    std::copy(entries.begin(), entries.end(), all.begin() + row);
+    m_list.restoreEntries(std::move(all));
+    endInsertRows();
+}
+
+QList<LinkEntry> LinkTableModel::takeEntries(int row, int count) {
+    count = std::min(count, m_list.size() - row);
+    if (row < 0 || count <= 0) {
+        return {};
+    }
+    beginRemoveRows({}, row, row + count - 1);
+    QList<LinkEntry> all = m_list.entries();
+    QList<LinkEntry> taken = all.mid(row, count);
+    all.remove(row, count);
+    m_list.restoreEntries(std::move(all));
+    endRemoveRows();
+    return taken;
+}
+
+void LinkTableModel::setStatuses(const QList<RowValue>& statuses) {
+    setField(statuses, &LinkList::setStatus);
+}
+
+void LinkTableModel::setSelections(const QList<RowValue>& selections) {
+    setField(selections, &LinkList::setSelected);
+}
+
+void LinkTableModel::setField(const QList<RowValue>& values,
+                              void (LinkList::*set)(int, std::int32_t)) {
+    QList<int> rows;
+    rows.reserve(values.size());
+    for (const RowValue& change : values) {
+        if (change.row >= 0 && change.row < m_list.size()) {
+            (m_list.*set)(change.row, change.value);
+            rows.append(change.row);
+        }
+    }
+    rowsChanged(rows);
+}
+
+void LinkTableModel::setUrl(int row, const QString& url) {
+    if (row < 0 || row >= m_list.size()) {
+        return;
+    }
+    m_list.setUrl(row, url);
+    rowsChanged({row});
+}
+
+QList<int> LinkTableModel::applyResults(const QList<LinkResult>& results) {
+    // Entries are found by id, so a result lands on its link wherever it has moved; results
+    // for removed or re-addressed entries are dropped.
+    const QList<int> rows = ApplyResults(m_list, results);
+    QSet<EntryId> applied;
+    applied.reserve(rows.size());
+    for (int row : rows) {
+        applied.insert(m_list.at(row).Id);
+    }
+    for (const LinkResult& result : results) {
+        if (applied.contains(result.id)) {
+            m_reasons.insert(result.id, result.reason);
+        }
+    }
+    rowsChanged(rows);
+    return rows;
 }
 
 void LinkTableModel::rowsChanged(const QList<int>& rows) {

@@ -1,5 +1,6 @@
 #include "link_table_view.h"
 
+#include "link_table_model.h"
 #include "sort_header_view.h"
 
 #include <QHeaderView>
@@ -7,8 +8,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace tarnwick {
 
@@ -68,6 +73,94 @@ void LinkTableView::highlightRow(int row) {
     }
     selectionModel()->setCurrentIndex(
         model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void LinkTableView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    if (model == nullptr) {
+        return;
+    }
+    connect(model, &QAbstractItemModel::modelReset, this, &LinkTableView::measureUrls);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &LinkTableView::measureUrls);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &LinkTableView::measureUrls);
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                // One edited row is measured alone; a check run's many rows keep their URLs.
+                if (first.row() == last.row()) {
+                    measureRow(first.row());
+                }
+            });
+    measureUrls();
+}
+
+void LinkTableView::setUrlColumnWidth(int width) {
+    m_layoutUrlWidth = width;
+    fitUrlColumn();
+}
+
+void LinkTableView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitUrlColumn();
+}
+
+void LinkTableView::measureUrls() {
+    // The widest URL is among the longest ones: a few dozen are measured, not every row, and
+    // the lengths are read from the list itself, so a million rows take a few milliseconds.
+    constexpr qsizetype kMeasured = 32;
+    const auto* links = qobject_cast<const LinkTableModel*>(model());
+    if (links == nullptr) {
+        return;
+    }
+    const QList<LinkEntry>& entries = links->list().entries();
+    std::vector<std::pair<qsizetype, int>> longest;  // (length, row)
+    longest.reserve(kMeasured + 1);
+    for (int row = 0; row < entries.size(); ++row) {
+        const qsizetype length = entries[row].Url.size();
+        if (std::ssize(longest) < kMeasured || length > longest.front().first) {
+            longest.emplace_back(length, row);
+            std::push_heap(longest.begin(), longest.end(), std::greater<>());
+            if (std::ssize(longest) > kMeasured) {
+                std::pop_heap(longest.begin(), longest.end(), std::greater<>());
+                longest.pop_back();
+            }
+        }
+    }
+    m_widestUrl = 0;
+    for (const auto& [length, row] : longest) {
+        measureRow(row);
+    }
+    fitUrlColumn();
+}
+
+void LinkTableView::measureRow(int row) {
+    if (row < 0 || row >= model()->rowCount()) {
+        return;
+    }
+    const QString url = model()->index(row, 1).data(Qt::DisplayRole).toString();
+    // The cell's text margins on either side.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int width = fontMetrics().horizontalAdvance(url) + margin;
+    if (width > m_widestUrl) {
+        m_widestUrl = width;
+        fitUrlColumn();
+    }
+}
+
+void LinkTableView::fitUrlColumn() {
+    const int room = viewport()->width() - columnWidth(0);
+    const int width = std::max(std::min(m_layoutUrlWidth, room), m_widestUrl);
+    if (columnWidth(1) != width) {
+        setColumnWidth(1, std::max(0, width));
+    }
+}
+
+QModelIndex LinkTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    if (model() != nullptr && model()->rowCount() > 0 &&
+        (cursorAction == MoveHome || cursorAction == MoveEnd)) {
+        const int row = cursorAction == MoveHome ? 0 : model()->rowCount() - 1;
+        return model()->index(row, std::max(0, currentIndex().column()));
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 void LinkTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -24,6 +24,11 @@ public:
     int currentRow() const;
     // Highlights `row` (nothing when it is out of range) and makes it current.
     void highlightRow(int row);
+    // The URL column: `width` as the layout gives it, but never wider than the view has room
+    // for (no sideways scroll bar while every URL fits), and wide enough for the widest URL.
+    void setUrlColumnWidth(int width);
+    void setModel(QAbstractItemModel* model) override;
+
     // Scrolls up or down to `index`'s row only: the row is highlighted whole, and sliding
     // sideways to a long URL cell would hide the check boxes.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -35,11 +40,20 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    // Home and End go to the first and last row.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void measureUrls();
+    void measureRow(int row);
+    void fitUrlColumn();
+
     SortHeaderView* m_header;
+    int m_layoutUrlWidth = 0;
+    int m_widestUrl = 0;  // pixels
 };
 
 }  // namespace tarnwick

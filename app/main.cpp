@@ -1,5 +1,6 @@
 #include "desktop_services.h"
 #include "dialogs.h"
+#include "exit_signals.h"
 #include "home_folder.h"
 #include "main_window.h"
 
@@ -15,6 +16,13 @@ int main(int argc, char* argv[]) {
     tarnwick::SystemDesktopServices desktop;
     tarnwick::QtDialogs dialogs;
     tarnwick::MainWindow window(tarnwick::CurrentHomeFolder(), desktop, dialogs);
+    // Logout, shutdown or kill: the list and the settings are saved, then the window closes.
+    tarnwick::ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &tarnwick::ExitSignals::received, &window, [&window] {
+        window.closeWithoutQuestions();
+        // Also out of a dialog that may be open.
+        QCoreApplication::quit();
+    });
     window.show();
     return QApplication::exec();
 }

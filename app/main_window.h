@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 
@@ -28,12 +27,15 @@ class Dialogs;
 class LinkChecker;
 class LinkTableModel;
 class LinkTableView;
+class ListDocument;
+class RunProgress;
 struct LinkResult;
 struct RunItem;
 
 // Tarnwick's one window: the tool bar, the list of links with their check boxes and status
 // images, and the status line. Every command, whether from a button, a key or the popup
-// menu, runs through one QAction and one entry of the command table.
+// menu, runs through one QAction and one entry of the command table (window_commands.cpp).
+// The list belongs to the model and its file to the document; the window wires them up.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -52,7 +54,7 @@ public:
     // Runs a command as its button, key or menu item does; unknown ids are ignored.
     void runCommand(int id);
 
-    const LinkList& links() const { return m_list; }
+    const LinkList& links() const;
     const SettingsValues& settings() const { return m_settings; }
     QString statusText() const;
     bool isChecking() const;
@@ -60,8 +62,19 @@ public:
     QToolBar* toolBar() const { return m_toolBar; }
     LinkTableView* listView() const { return m_view; }
     LinkTableModel* listModel() const { return m_model; }
+    ListDocument* document() const { return m_document; }
+    RunProgress* runProgress() const { return m_progress; }
     QStatusBar* statusBar() const { return m_statusBar; }
     QMenu* popupMenu() const { return m_popup; }
+
+    // Saves the list (when it changed) and the settings without asking anything, and closes:
+    // what a termination signal and the end of the session get.
+    void closeWithoutQuestions();
+    // Saves the list (when it changed) and the settings, asking nothing; the window stays.
+    void saveEverything();
+    // Appends entries at the end of the list as one undo step and scrolls to the first one:
+    // what Append does with the clipboard's links, for any other source of links.
+    void appendLinks(QList<LinkEntry> entries);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -72,25 +85,27 @@ private:
     static std::span<const CommandRow> commandTable();
 
     void createActions();
-    void createToolBar();
     void createListView();
     void createPopupMenu();
     void createStatusBar();
     void createChecker();
     void initialise();
+    void placeWindow();
     void layoutChildren();
 
-    void restoreList();
-    void sortList();
+    // Reads the current list file into the list and sorts it; the result counts as saved.
+    void restoreList(const QString& fileName);
+    void sortList(LinkList& list);
+    void setSortState(int column, int direction);
     void applyListFont();
     void setCaption(bool withFile);
-    // Refills every row after `change` reshaped the list, and highlights row 0.
-    void LoadList(const std::function<void()>& change = {});
     void SetMenus();
     void UpdateStatusBar();
     void setStatusText(const QString& text);
     // A notice that stays in the status line although the command refreshes the summary.
     void setStatusNotice(const QString& text);
+    // Tells the user what could not be opened.
+    void openOrComplain(const QUrl& url, const QString& what);
 
     // Command handlers, one per entry of the command table.
     void checkLinks();
@@ -110,32 +125,42 @@ private:
     void EditUrl();
     void removeDuplicates();
     void cancelCheck();
+    void undo();
+    void redo();
 
     void headerClicked(int column);
     void listContextMenu(const QPoint& position);
     void checkCurrentRow();
     void startRun(QList<RunItem> range, int singleLink);
+    // Ends a run under way at once, its results so far kept in the list they belong to.
+    void endRun();
     void applyResults(const QList<LinkResult>& results);
     void runFinished(const QString& text, bool beep);
     void setBusyCursor(bool busy);
     // Saves the list at exit, asking what to do when that fails; false keeps the window.
     bool saveListAtExit();
+    // Keeps the list where it can be found again when its file cannot be written and nobody
+    // can be asked.
+    void rescueList(const QString& reason);
+    void saveSettings();
 
     HomeFolder m_home;
     DesktopServices& m_desktop;
     Dialogs& m_dialogs;
     SettingsValues m_settings;
-    LinkList m_list;
 
     QHash<int, QAction*> m_actions;
     QToolBar* m_toolBar = nullptr;
     LinkTableView* m_view = nullptr;
     LinkTableModel* m_model = nullptr;
+    ListDocument* m_document = nullptr;
     QMenu* m_popup = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusLabel = nullptr;
+    RunProgress* m_progress = nullptr;
     bool m_statusNotice = false;
     bool m_busyCursor = false;
+    bool m_noQuestions = false;
     // Last member: destroyed first, so a run under way stops before the list goes.
     std::unique_ptr<LinkChecker> m_checker;
 };

@@ -41,7 +41,7 @@ namespace {
 
 class QuietDesktop final : public DesktopServices {
 public:
-    void openUrl(const QUrl&) override {}
+    bool openUrl(const QUrl&) override { return true; }
     void beep() override {}
 };
 
@@ -53,6 +53,11 @@ public:
     SaveFailureChoice listNotSaved(QWidget*, const QString&, const QString&) override {
         return SaveFailureChoice::Quit;
     }
+    SaveFailureChoice listNotSavedBeforeOpen(QWidget*, const QString&, const QString&) override {
+        return SaveFailureChoice::OpenWithoutSaving;
+    }
+    void showProblem(QWidget*, const QString&) override {}
+    void checkNotStarted(QWidget*, const QString&) override {}
 };
 
 // A home folder in a temporary folder whose list file holds `entries`; no settings file,
@@ -158,7 +163,7 @@ void BM_LoadList(benchmark::State& state, const Home& home, Services& services) 
         QElapsedTimer timer;
         timer.start();
         // What LoadList does: every row anew, row 0 highlighted, then the next frame.
-        window.listModel()->resetWith([] {});
+        window.listModel()->resetWith({});
         window.listView()->highlightRow(0);
         Paint(window);
         state.SetIterationTime(Seconds(timer));

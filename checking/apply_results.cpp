@@ -1,5 +1,7 @@
 #include "apply_results.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 QList<int> ApplyResults(LinkList& list, const QList<LinkResult>& results) {
@@ -14,6 +16,26 @@ QList<int> ApplyResults(LinkList& list, const QList<LinkResult>& results) {
         changed.append(index);
     }
     return changed;
+}
+
+QList<RunItem> RunRange(const LinkList& list, int first, int last) {
+    QList<RunItem> range;
+    first = std::max(first, 0);
+    last = std::min(last, list.size() - 1);
+    range.reserve(std::max(0, last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        const LinkEntry& entry = list.at(i);
+        range.append(RunItem{entry.Id, entry.Url, entry.Selected});
+    }
+    return range;
+}
+
+int LinksToProbe(const QList<RunItem>& range, int singleLink) {
+    if (singleLink != 0) {
+        return static_cast<int>(range.size());
+    }
+    return static_cast<int>(std::count_if(range.begin(), range.end(),
+                                          [](const RunItem& item) { return item.selected != 0; }));
 }
 
 qsizetype ApplyResults(CompactLinkList& list, const QList<LinkResult>& results) {

@@ -15,4 +15,10 @@ QList<int> ApplyResults(LinkList& list, const QList<LinkResult>& results);
 // The same for a compact list; returns how many entries changed.
 qsizetype ApplyResults(CompactLinkList& list, const QList<LinkResult>& results);
 
+// The snapshot a window's run works on: entries `first` to `last` (indexes, both included)
+// as they are now.
+QList<RunItem> RunRange(const LinkList& list, int first, int last);
+// How many entries of `range` a run probes: every one with `singleLink`, else the selected.
+int LinksToProbe(const QList<RunItem>& range, int singleLink);
+
 }  // namespace tarnwick

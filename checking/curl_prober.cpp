@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 namespace tarnwick {
@@ -77,6 +78,7 @@ void CurlProber::runStarted(const RunLimits& limits) {
     }
     std::lock_guard lock(m_wakeMutex);
     m_wakeTarget = m_multi;
+    m_woken = false;
 }
 
 void CurlProber::runEnded() {
@@ -183,10 +185,21 @@ void CurlProber::add(std::uint64_t token, Transfer transfer, bool moreOfHost) {
 std::vector<ProbeDone> CurlProber::poll(int timeoutMs) {
     std::vector<ProbeDone> done;
     collect(done);
-    if (done.empty() && m_multi) {
+    if (!done.empty()) {
+        return done;
+    }
+    if (m_multi) {
         curl_multi_poll(m_multi, nullptr, 0, std::max(0, timeoutMs), nullptr);
         collect(done);
+        return done;
     }
+    // Without a multi handle nothing finishes by itself: sleep until a job is handed over
+    // (which wakes this) or the time is up, rather than return at once to a caller that
+    // would call again at once.
+    std::unique_lock lock(m_wakeMutex);
+    m_wakeSignal.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                          [this] { return m_woken; });
+    m_woken = false;
     return done;
 }
 
@@ -244,6 +257,9 @@ void CurlProber::wake() {
     std::lock_guard lock(m_wakeMutex);
     if (m_wakeTarget) {
         curl_multi_wakeup(m_wakeTarget);
+    } else {
+        m_woken = true;
+        m_wakeSignal.notify_all();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +76,9 @@ private:
     std::atomic<int> m_waitingForNames{0};
     std::mutex m_wakeMutex;
     CURLM* m_wakeTarget = nullptr;  // guarded by m_wakeMutex
+    // Without a multi handle a poll sleeps on this until woken.
+    std::condition_variable m_wakeSignal;
+    bool m_woken = false;  // guarded by m_wakeMutex
 };
 
 }  // namespace tarnwick

@@ -26,6 +26,7 @@ QList<LinkResult> Detached(const QList<LinkResult>& results) {
         LinkResult c = r;
         c.url = Detached(r.url);
         c.reason = Detached(r.reason);
+        c.finalUrl = Detached(r.finalUrl);
         copy.append(std::move(c));
     }
     return copy;

@@ -114,6 +114,10 @@ ProbeTransfer::~ProbeTransfer() {
 void ProbeTransfer::setTarget(const QByteArray& url, long waitMs) {
     const long wait = waitMs > 0 ? waitMs : 1;
     curl_easy_setopt(m_easy, CURLOPT_URL, url.constData());
+    // Over TLS a host may speak HTTP/2: a probe then waits for the connection being made to
+    // that host to say so in its handshake and goes out as a stream of it, rather than open
+    // a connection of its own. Plain http is never multiplexed, so nothing is waited for.
+    curl_easy_setopt(m_easy, CURLOPT_PIPEWAIT, url.startsWith("https:") ? 1L : 0L);
     curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, wait);
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, wait);
 }

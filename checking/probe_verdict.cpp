@@ -91,6 +91,13 @@ ProbeResult FailureVerdict(const TransferFailure& f) {
     if (f.proxyStatus == 407) {
         return ProxyAuthentication();
     }
+    // curl's resolver could not start the thread a lookup runs on: the name itself may be
+    // fine, and a thread may be free again by the retry.
+    if (f.code == CURLE_COULDNT_RESOLVE_HOST &&
+        std::strstr(f.error, "getaddrinfo() thread failed to start")) {
+        return Result(ERROR_WINHTTP_INTERNAL_ERROR,
+                      QStringLiteral("no thread for the name lookup could be made"), true);
+    }
     for (const Row& row : kTable) {
         if (row.code == f.code) {
             return Result(row.win32, QString::fromLatin1(row.reason), row.transient);

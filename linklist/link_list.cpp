@@ -37,6 +37,13 @@ void LinkList::replaceAll(QList<LinkEntry> entries) {
     invalidateIndex();
 }
 
+void LinkList::restoreEntries(QList<LinkEntry> entries) {
+    m_entries = std::move(entries);
+    for (const LinkEntry& entry : m_entries)
+        m_lastId = std::max(m_lastId, entry.Id);
+    invalidateIndex();
+}
+
 void LinkList::clear() {
     m_entries.clear();
     invalidateIndex();

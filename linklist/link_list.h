@@ -41,6 +41,9 @@ public:
 
     // Replaces the whole list (a file load); every entry gets a new id.
     void replaceAll(QList<LinkEntry> entries);
+    // Replaces the whole list with entries that were taken from it, keeping their ids (an
+    // undone change puts back the entries it took away).
+    void restoreEntries(QList<LinkEntry> entries);
     void clear();
 
     // Appends at the end, unsorted, with no duplicate test; returns the new entry's id.

@@ -178,7 +178,11 @@ QList<LinkEntry> DecodeListFile(QByteArrayView bytes) {
 SaveResult SaveLinks(LinkList& list, const QString& fileName) {
     for (int i = 0; i < list.size(); ++i)
         list.setSelected(i, list.at(i).Selected != 0 ? 1 : 0);
-    const std::vector<QByteArray> pieces = EncodeInParts(list.entries());
+    return SaveListFile(list.entries(), fileName);
+}
+
+SaveResult SaveListFile(const QList<LinkEntry>& entries, const QString& fileName) {
+    const std::vector<QByteArray> pieces = EncodeInParts(entries);
     const std::vector<QByteArrayView> views(pieces.begin(), pieces.end());
     return WriteFileAtomically(fileName, views);
 }

@@ -10,6 +10,7 @@ packages=(
   libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl
+  nghttp2-server
 )
 # Extra packages a caller may ask for (e.g. xvfb for screenshots, clang for fuzzing).
 packages+=("$@")

@@ -20,7 +20,7 @@ private Q_SLOTS:
     void openDialogTakesExistingListFiles();
     void saveDialogAsksBeforeReplacing();
     void editUrlBoxIsFilledAndAllSelected();
-    void saveFailureOffersFourAnswers();
+    void saveFailureOffersItsAnswers();
 
 private:
     QWidget* parentAt(QPoint corner);
@@ -78,39 +78,56 @@ void DialogsTest::editUrlBoxIsFilledAndAllSelected() {
     QVERIFY(edit != nullptr);
     QCOMPARE(edit->text(), url);
     QCOMPARE(edit->selectedText(), url);
-    QCOMPARE(edit->maxLength(), 255);
+    // A plain dialog: a title and a close button, no minimise or maximise.
+    QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     // Wide enough to show a usual address whole, not a narrow slice of it.
     const QString usual = u"https://www.example.org/docs/guide/intro-to-links.html"_s;
     QVERIFY2(edit->contentsRect().width() > edit->fontMetrics().horizontalAdvance(usual),
              qPrintable(QString::number(edit->width())));
 
-    // A longer text comes back as its first 255 characters.
-    const QString longUrl = u"https://example.com/"_s + QString(300, u'a');
+    // The list keeps URLs of any length, and so does the box: 2,000 characters, typed on.
+    const QString longUrl = u"https://example.com/"_s + QString(2000, u'a');
     const auto longDialog = MakeEditUrlDialog(parent, longUrl);
-    QCOMPARE(longDialog->textValue(), longUrl.left(255));
+    longDialog->show();
+    auto* longEdit = longDialog->findChild<QLineEdit*>();
+    QCOMPARE(longEdit->text(), longUrl);
+    longEdit->end(false);
+    QTest::keyClicks(longEdit, u"/more"_s);
+    QCOMPARE(longDialog->textValue(), longUrl + u"/more"_s);
 }
 
-void DialogsTest::saveFailureOffersFourAnswers() {
+void DialogsTest::saveFailureOffersItsAnswers() {
     struct Case {
         QString button;
         SaveFailureChoice choice;
+        bool beforeOpen;  // the question before Open, not the one at close
+        QString fileName = u"/lists/mine.txt"_s;
     };
     const Case cases[] = {
-        {u"Retry"_s, SaveFailureChoice::Retry},
-        {u"Save As\u2026"_s, SaveFailureChoice::SaveAs},
-        {u"Quit without saving"_s, SaveFailureChoice::Quit},
-        {u"Cancel"_s, SaveFailureChoice::Cancel},
+        {u"Retry"_s, SaveFailureChoice::Retry, false},
+        {u"Save As\u2026"_s, SaveFailureChoice::SaveAs, false},
+        {u"Quit without saving"_s, SaveFailureChoice::Quit, false},
+        {u"Cancel"_s, SaveFailureChoice::Cancel, false},
+        {u"Save As\u2026"_s, SaveFailureChoice::SaveAs, true},
+        {u"Open Without Saving"_s, SaveFailureChoice::OpenWithoutSaving, true},
+        {u"Cancel"_s, SaveFailureChoice::Cancel, true},
+        {u"Retry"_s, SaveFailureChoice::Retry, false, QString()},
+        {u"Cancel"_s, SaveFailureChoice::Cancel, true, QString()},
     };
     QWidget* parent = parentAt({10, 20});
     for (const Case& c : cases) {
         QString shownText;
         QString shownReason;
+        int buttons = 0;
         // Answers the box once it is up.
         QTimer::singleShot(0, parent, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box != nullptr);
             shownText = box->text();
             shownReason = box->informativeText();
+            buttons = static_cast<int>(box->buttons().size());
             for (QAbstractButton* button : box->buttons()) {
                 if (QString(button->text()).remove(u'&') == c.button) {
                     button->click();
@@ -121,9 +138,17 @@ void DialogsTest::saveFailureOffersFourAnswers() {
         });
         QtDialogs dialogs;
         const SaveFailureChoice answer =
-            dialogs.listNotSaved(parent, u"/lists/mine.txt"_s, u"Permission denied"_s);
+            c.beforeOpen
+                ? dialogs.listNotSavedBeforeOpen(parent, c.fileName, u"Permission denied"_s)
+                : dialogs.listNotSaved(parent, c.fileName, u"Permission denied"_s);
         QVERIFY2(answer == c.choice, qPrintable(c.button));
-        QVERIFY(shownText.contains(u"/lists/mine.txt"_s));
+        QCOMPARE(buttons, c.beforeOpen ? 3 : 4);
+        if (c.fileName.isEmpty()) {
+            // Says what it could not do rather than naming a blank path.
+            QVERIFY2(shownText.contains(u"no list file is set"_s), qPrintable(shownText));
+        } else {
+            QVERIFY(shownText.contains(c.fileName));
+        }
         QCOMPARE(shownReason, u"Permission denied"_s);
     }
 }

@@ -24,10 +24,9 @@ private Q_SLOTS:
 };
 
 void LinkTableModelTest::passesTheModelTesterThroughEveryChange() {
-    LinkList list;
-    LinkTableModel model(list);
+    LinkTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.resetWith([&list] {
+    model.resetWith([](LinkList& list) {
         list.replaceAll({MakeEntry(u"https://b.example/"_s, 3, 1),
                          MakeEntry(u"https://a.example/"_s, 5, 0),
                          MakeEntry(u"https://B.example/"_s, 4, 1)});
@@ -38,10 +37,18 @@ void LinkTableModelTest::passesTheModelTesterThroughEveryChange() {
     model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
     model.rowsChanged({3, 1});
     model.allRowsChanged();
-    model.resetWith([&list] { list.SortData(2, 0); });
-    model.resetWith([&list] { list.RemoveDuplicates(); });
+    const QList<LinkEntry> top = model.takeEntries(0, 2);
+    QCOMPARE(model.rowCount(), 2);
+    model.insertEntries(1, top);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.list().at(1).Id, top.at(0).Id);
+    model.setStatuses({{0, 4}, {3, 3}});
+    model.setSelections({{2, 1}});
+    model.setUrl(1, u"https://c.example/"_s);
+    model.resetWith([](LinkList& list) { list.SortData(2, 0); });
+    model.resetWith([](LinkList& list) { list.RemoveDuplicates(); });
     QCOMPARE(model.rowCount(), 3);
-    model.resetWith([&list] { list.clear(); });
+    model.resetWith([](LinkList& list) { list.clear(); });
     QCOMPARE(model.rowCount(), 0);
     model.allRowsChanged();
     model.rowsChanged({});
@@ -59,7 +66,8 @@ void LinkTableModelTest::statusImageIsStatusMinusOne() {
     for (const Case& c : cases) {
         list.append(MakeEntry(u"https://example.com/"_s, c.status, 0));
     }
-    LinkTableModel model(list);
+    LinkTableModel model;
+    model.resetWith([&list](LinkList& target) { target = list; });
     QPixmap images[4];
     for (int row = 0; row < std::ssize(cases); ++row) {
         const QVariant shown = model.index(row, 0).data(Qt::DecorationRole);
@@ -84,26 +92,28 @@ void LinkTableModelTest::checkBoxIsAViewOfSelected() {
     list.append(MakeEntry(u"https://a.example/"_s, 5, 0));
     list.append(MakeEntry(u"https://b.example/"_s, 5, 1));
     list.append(MakeEntry(u"https://c.example/"_s, 5, 7));  // any other value counts as ticked
-    LinkTableModel model(list);
+    LinkTableModel model;
+    model.resetWith([&list](LinkList& target) { target = list; });
     QCOMPARE(model.index(0, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Unchecked});
     QCOMPARE(model.index(1, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Checked});
     QCOMPARE(model.index(2, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Checked});
 
     QVERIFY(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole));
-    QCOMPARE(list.at(0).Selected, 1);
+    QCOMPARE(model.list().at(0).Selected, 1);
     QVERIFY(model.setData(model.index(2, 0), Qt::Unchecked, Qt::CheckStateRole));
-    QCOMPARE(list.at(2).Selected, 0);
+    QCOMPARE(model.list().at(2).Selected, 0);
     // Neither the URL cell nor another role changes an entry.
     QVERIFY(!model.setData(model.index(1, 1), Qt::Unchecked, Qt::CheckStateRole));
     QVERIFY(!model.setData(model.index(1, 0), u"x"_s, Qt::EditRole));
-    QCOMPARE(list.at(1).Selected, 1);
+    QCOMPARE(model.list().at(1).Selected, 1);
     QCOMPARE(model.index(1, 1).data().toString(), u"https://b.example/"_s);
 }
 
 void LinkTableModelTest::onlyTheStatusColumnHasABox() {
     LinkList list;
     list.append(MakeEntry(u"https://a.example/"_s, 5, 0));
-    LinkTableModel model(list);
+    LinkTableModel model;
+    model.resetWith([&list](LinkList& target) { target = list; });
     QVERIFY(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
     QVERIFY(!model.flags(model.index(0, 1)).testFlag(Qt::ItemIsUserCheckable));
     QVERIFY(!model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
@@ -116,16 +126,17 @@ void LinkTableModelTest::reasonIsTheStatusCellsToolTip() {
     LinkList list;
     const EntryId kept = list.append(MakeEntry(u"https://a.example/"_s, 4, 0));
     const EntryId removed = list.append(MakeEntry(u"https://b.example/"_s, 4, 1));
-    LinkTableModel model(list);
+    LinkTableModel model;
+    model.resetWith([&list](LinkList& target) { target = list; });
     QVERIFY(!model.index(0, 0).data(Qt::ToolTipRole).isValid());
     model.setReason(kept, u"HTTP 404"_s);
     model.setReason(removed, u"timed out"_s);
     QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), u"HTTP 404"_s);
     QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"timed out"_s);
     // A reason goes with its entry through a sort, and with it when it is removed.
-    model.resetWith([&list] { list.SortData(2, 1); });
+    model.resetWith([](LinkList& target) { target.SortData(2, 1); });
     QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"HTTP 404"_s);
-    model.resetWith([&list] { list.RemoveSelected(); });
+    model.resetWith([](LinkList& target) { target.RemoveSelected(); });
     QCOMPARE(model.reason(removed), QString());
     QCOMPARE(model.reason(kept), u"HTTP 404"_s);
 }

@@ -1,7 +1,9 @@
 #include "main_window.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
+#include "list_document.h"
 #include "loopback_http_server.h"
+#include "run_progress.h"
 #include "sort_header_view.h"
 #include "test_support.h"
 #include "window_fixture.h"
@@ -11,9 +13,12 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -119,6 +124,13 @@ private Q_SLOTS:
     void saveAsWritesTheNewFileAndNamesIt();
     void editUrlTrimsAndKeepsStatusAndTick();
     void copyAppendAndNewLink();
+    void impossibleGeometryGivesTheDefault();
+    void failedOpeningsSayWhatFailed();
+    void newLinkAndAppendShowTheirRows();
+    void escapeAbortsProbesUnderWay();
+    void openDuringARunEndsItFirst();
+    void progressBarCountsTheRun();
+    void progressTextsChangeAtMostTenTimesASecond();
 };
 
 void MainWindowTest::freshStartUsesTheDefaultPlacementAndAnEmptyList() {
@@ -409,8 +421,8 @@ void MainWindowTest::escapeCancelsARunAndNeverCloses() {
     Press(window, Qt::Key_C, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
     Press(window, Qt::Key_Escape);
-    server.release();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    server.release();
     QVERIFY(window.isVisible());
     QVERIFY2(window.statusText().startsWith(u"  Link checking cancelled!"_s),
              qPrintable(window.statusText()));
@@ -480,6 +492,7 @@ void MainWindowTest::helpAndListFolderOpenLocalPages() {
     QVERIFY2(QFileInfo(help.toLocalFile()).size() > 0, qPrintable(help.toLocalFile()));
     QCOMPARE(fixture.desktop.opened[1], QUrl::fromLocalFile(fixture.path(u"lists"_s)));
     QCOMPARE(fixture.desktop.beeps, 0);
+    QVERIFY(fixture.dialogs.problems.isEmpty());
 }
 
 void MainWindowTest::popupBeepsWithoutACurrentRow() {
@@ -645,7 +658,7 @@ void MainWindowTest::ticksReachSelectedAtOnce() {
 }
 
 void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
-    // Enough rows for a vertical scroll bar, so the URL column is wider than the view shows.
+    // Enough rows for a vertical scroll bar; every URL fits, so there is no sideways bar.
     QByteArray list;
     for (int i = 0; i < 20; ++i) {
         list += ListLine(0, 5, u"https://site-%1.example/page"_s.arg(i, 2, 10, QChar(u'0')));
@@ -654,8 +667,15 @@ void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
     fixture.writeListFile(list);
     MainWindow& window = fixture.start();
     LinkTableView* view = window.listView();
-    QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+
+    // One URL wider than the view: now the list scrolls sideways, but never by itself.
+    QGuiApplication::clipboard()->setText(u"https://wide.example/"_s + QString(400, u'w'));
+    window.runCommand(ID_APPEND);
+    QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    view->scrollToTop();
 
     const QPoint urlCell = view->visualRect(view->model()->index(1, 1)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, urlCell);
@@ -666,9 +686,17 @@ void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
     Press(window, Qt::Key_Down);
     QCOMPARE(view->currentRow(), 2);
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
-    // Moving down the list still scrolls it up and down.
+    // Moving down the list still scrolls it up and down; End and Home go to the last and the
+    // first row, as Ctrl+End and Ctrl+Home do.
     Press(window, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(view->currentRow(), 19);
+    QCOMPARE(view->currentRow(), 20);
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    Press(window, Qt::Key_Home);
+    QCOMPARE(view->currentRow(), 0);
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    Press(window, Qt::Key_End);
+    QCOMPARE(view->currentRow(), 20);
     QVERIFY(view->verticalScrollBar()->value() > 0);
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
 }
@@ -954,7 +982,7 @@ void MainWindowTest::openSavesFirstAndLoadsTheChosenFile() {
     MainWindow& window = fixture.start();
     Press(window, Qt::Key_A, Qt::ControlModifier);
 
-    // Cancelled: the current list was still saved first, and stays loaded.
+    // Cancelled: the changed list was still saved first, and stays loaded.
     Press(window, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(fixture.dialogs.openAsked, QStringList{fixture.home().defaultListFile});
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 5, a));
@@ -968,7 +996,7 @@ void MainWindowTest::openSavesFirstAndLoadsTheChosenFile() {
     QCOMPARE(window.listView()->currentRow(), 0);
     QCOMPARE(window.statusText(), u"  Total Links:  2   Unknown: 1   Bad: 0   Good: 1"_s);
 
-    // The list cannot be saved: Open says so and keeps it, instead of dropping it.
+    // The list cannot be saved and the question is cancelled: Open says so and keeps it.
     WindowFixture failing;
     failing.writeSettings({u"FileName="_s + failing.path(u"missing/list.txt"_s)});
     MainWindow& failingWindow = failing.start();
@@ -1036,13 +1064,16 @@ void MainWindowTest::editUrlTrimsAndKeepsStatusAndTick() {
         QCOMPARE(window.links().at(0).Selected, 1);
         QCOMPARE(window.listModel()->index(0, 1).data().toString(), c.expected);
     }
-    // The box gets at most the first 256 characters; no current row only beeps.
+    // The box gets the whole URL, however long, and gives back the whole edit; no current
+    // row only beeps.
     WindowFixture fixture;
-    const QString longUrl = u"https://long.example/"_s + QString(230, u'x');
+    const QString longUrl = u"https://long.example/"_s + QString(2000, u'x');
     fixture.writeListFile(ListLine(0, 5, longUrl));
     MainWindow& window = fixture.start();
+    fixture.dialogs.editAnswer = longUrl + u"/y"_s;
     window.runCommand(ID_EDIT_URL);
-    QCOMPARE(fixture.dialogs.editAsked, QStringList{window.links().at(0).Url.left(256)});
+    QCOMPARE(fixture.dialogs.editAsked, QStringList{longUrl});
+    QCOMPARE(window.links().at(0).Url, longUrl + u"/y"_s);
     WindowFixture empty;
     MainWindow& emptyWindow = empty.start();
     emptyWindow.runCommand(ID_EDIT_URL);
@@ -1095,6 +1126,216 @@ void MainWindowTest::copyAppendAndNewLink() {
     QCOMPARE(window.links().at(0).Selected, 0);
     QCOMPARE(window.listModel()->rowCount(), 7);
     QCOMPARE(window.statusText(), u"  Total Links:  7   Unknown: 5   Bad: 1   Good: 1"_s);
+}
+
+void MainWindowTest::impossibleGeometryGivesTheDefault() {
+    struct Case {
+        QStringList settings;
+        QRect expected;
+    };
+    const QRect fallback(300, 300, 595, 270);
+    const Case cases[] = {
+        {{u"Width= 0"_s}, fallback},
+        {{u"Height= -5"_s}, fallback},
+        {{u"Width=abc"_s, u"Height= 200"_s}, fallback},
+        {{u"Left= 5000"_s, u"Top= 5000"_s}, fallback},
+        {{u"Left= -3000"_s, u"Top= 100"_s}, fallback},
+        {{u"Left= 40"_s, u"Top= 50"_s, u"Width= 500"_s, u"Height= 200"_s}, {40, 50, 500, 200}},
+        // Partly off the screen, but its top edge can be grabbed: left where it is.
+        {{u"Left= -200"_s, u"Top= 10"_s}, {-200, 10, 595, 270}},
+    };
+    for (const Case& c : cases) {
+        WindowFixture fixture;
+        fixture.writeSettings(c.settings);
+        MainWindow& window = fixture.start();
+        QVERIFY2(window.isVisible(), qPrintable(c.settings.join(u' ')));
+        QCOMPARE(QRect(window.frameGeometry().topLeft(), window.size()), c.expected);
+        QVERIFY(fixture.close());
+        QVERIFY(ReadBytes(fixture.home().settingsPath)
+                    .contains("Width= " + QByteArray::number(c.expected.width()) + "\r\n"));
+    }
+}
+
+void MainWindowTest::failedOpeningsSayWhatFailed() {
+    WindowFixture fixture;
+    const QString listFile = fixture.path(u"lists/mine.txt"_s);
+    fixture.writeSettings({u"FileName="_s + listFile});
+    MainWindow& window = fixture.start();
+    window.runCommand(ID_NEW_LINK);
+    fixture.desktop.opens = false;
+    window.runCommand(ID_HELP);
+    window.runCommand(ID_OPEN_LIST_FOLDER);
+    window.listView()->highlightRow(0);
+    window.runCommand(ID_OPEN_IN_BROWSER);
+    QCOMPARE(fixture.dialogs.problems.size(), 3);
+    QVERIFY2(fixture.dialogs.problems[0].startsWith(u"The help page could not be opened"_s) &&
+                 fixture.dialogs.problems[0].contains(u"help.html"_s),
+             qPrintable(fixture.dialogs.problems[0]));
+    QVERIFY(fixture.dialogs.problems[1].contains(fixture.path(u"lists"_s)));
+    QVERIFY(fixture.dialogs.problems[2].contains(QStringView(kSampleUrl).toString()));
+
+    // With no list file set, the question at close says so instead of naming a blank path.
+    WindowFixture unnamed;
+    unnamed.writeSettings({u"FileName="_s});
+    MainWindow& unnamedWindow = unnamed.start();
+    unnamedWindow.runCommand(ID_NEW_LINK);
+    unnamed.dialogs.failureAnswers = {SaveFailureChoice::Quit};
+    QVERIFY(unnamed.close());
+    QCOMPARE(unnamed.dialogs.failureAsked, QStringList{u": no list file is set"_s});
+}
+
+void MainWindowTest::newLinkAndAppendShowTheirRows() {
+    QByteArray list;
+    for (int i = 0; i < 60; ++i) {
+        list += ListLine(0, 5, u"https://site-%1.example/"_s.arg(i, 2, 10, QChar(u'0')));
+    }
+    WindowFixture fixture;
+    fixture.writeListFile(list);
+    MainWindow& window = fixture.start();
+    LinkTableView* view = window.listView();
+    const auto inView = [view](int row) {
+        return view->viewport()->rect().intersects(view->visualRect(view->model()->index(row, 0)));
+    };
+    view->highlightRow(45);
+    view->scrollTo(view->model()->index(45, 0));
+    QVERIFY(!inView(0));
+    window.runCommand(ID_NEW_LINK);
+    QCOMPARE(view->currentRow(), 0);
+    QVERIFY(inView(0));
+    // Edit URL now edits the new link.
+    fixture.dialogs.editAnswer = u"https://new.example/"_s;
+    window.runCommand(ID_EDIT_URL);
+    QCOMPARE(window.links().at(0).Url, u"https://new.example/"_s);
+
+    QGuiApplication::clipboard()->setText(
+        u"https://appended-1.example/\r\nhttps://appended-2.example/"_s);
+    window.runCommand(ID_APPEND);
+    QCOMPARE(window.links().size(), 63);
+    QVERIFY(inView(61));
+    QVERIFY(inView(62));
+}
+
+void MainWindowTest::escapeAbortsProbesUnderWay() {
+    LoopbackHttpServer server(60000);
+    WindowFixture fixture;
+    // A long wait: the run could not end by itself while the server holds the answers.
+    fixture.writeSettings({u"nWait= 30000"_s});
+    fixture.writeListFile(ListLine(1, 3, server.url(u"/good-a"_s)) +
+                          ListLine(1, 4, server.url(u"/good-b"_s)) +
+                          ListLine(1, 5, server.url(u"/good-c"_s)));
+    MainWindow& window = fixture.start();
+    server.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    Press(window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    // Ended while every answer was still held, long before a probe's wait was up: the probes
+    // were given up, the links keep the marks they had, and the cancel line counts them.
+    QCOMPARE(Urls(window.links()).size(), 3);
+    QCOMPARE(window.links().at(0).Status, int{Good});
+    QCOMPARE(window.links().at(1).Status, int{Bad});
+    QCOMPARE(window.links().at(2).Status, int{Unknown});
+    QCOMPARE(window.statusText(), u"  Link checking cancelled!    3 threads not checked."_s);
+    QVERIFY(!window.runProgress()->bar()->isVisible());
+    server.release();
+}
+
+void MainWindowTest::openDuringARunEndsItFirst() {
+    LoopbackHttpServer server(60000);
+    WindowFixture fixture;
+    fixture.writeSettings({u"nWait= 30000"_s});
+    const QString held = server.url(u"/good-held"_s);
+    fixture.writeListFile(ListLine(0, 5, held));
+    const QString other = fixture.path(u"other.txt"_s);
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ListLine(0, 5, held));
+    }
+    MainWindow& window = fixture.start();
+    window.runCommand(ID_SELECT_ALL);
+    server.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    fixture.dialogs.openAnswer = other;
+    window.runCommand(ID_OPEN);
+    // The run ended before the list was saved and replaced; nothing of it reaches the new one.
+    QVERIFY(!window.isChecking());
+    QCOMPARE(window.settings().FileName, other);
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 5, held));
+    // The new list's summary, not the old run's last words.
+    QCOMPARE(window.statusText(), u"  Total Links:  1   Unknown: 1   Bad: 0   Good: 0"_s);
+    QVERIFY(!window.runProgress()->bar()->isVisible());
+    server.release();
+    QTest::qWait(100);
+    QCOMPARE(window.links().at(0).Status, int{Unknown});
+    QVERIFY(!window.document()->isModified());
+
+    // Save As too: the run ends before the list is written under its new name.
+    window.runCommand(ID_SELECT_ALL);
+    server.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    const QString saved = fixture.path(u"saved.txt"_s);
+    fixture.dialogs.saveAnswer = saved;
+    window.runCommand(ID_SAVE_AS);
+    QVERIFY(!window.isChecking());
+    QCOMPARE(ReadBytes(saved), ListLine(1, 5, held));
+    QCOMPARE(window.settings().FileName, saved);
+    server.release();
+}
+
+void MainWindowTest::progressBarCountsTheRun() {
+    LoopbackHttpServer server(60000);
+    WindowFixture fixture;
+    fixture.writeSettings({u"Parallel= 1"_s, u"PerHost= 1"_s});
+    fixture.writeListFile(
+        ListLine(1, 5, server.url(u"/good-1"_s)) + ListLine(0, 5, server.url(u"/good-2"_s)) +
+        ListLine(1, 5, server.url(u"/good-3"_s)) + ListLine(1, 5, server.url(u"/missing-4"_s)));
+    MainWindow& window = fixture.start();
+    QProgressBar* bar = window.runProgress()->bar();
+    QVERIFY(!bar->isVisible());
+    server.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    // In the status bar, to the right of the status text.
+    QVERIFY(bar->geometry().left() > window.statusBar()->findChild<QLabel*>()->geometry().left());
+    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    const QRegularExpression counted(u"^(\\d) of 3  \\d+:\\d\\d$"_s);
+    QVERIFY2(counted.match(bar->format()).hasMatch(), qPrintable(bar->format()));
+    QTRY_VERIFY(window.statusText().startsWith(u"  Validating Link:  "_s));
+    server.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(window.statusText(),
+             u"  Link check completed.    Links Checked:  3    Bad URLs:  1"_s);
+    QCOMPARE(window.runProgress()->barText().left(6), u"3 of 3"_s);
+}
+
+void MainWindowTest::progressTextsChangeAtMostTenTimesASecond() {
+    QStatusBar statusBar;
+    QStringList shown;
+    RunProgress progress(&statusBar, [&shown](const QString& text) { shown.append(text); });
+    QElapsedTimer clock;
+    clock.start();
+    progress.start(5000);
+    // A text per probe started, thousands a second: the status line takes the latest only.
+    for (int i = 0; i < 5000; ++i) {
+        progress.setText(u"  Validating Link:  https://%1.example/"_s.arg(i));
+        progress.addDone(1);
+        if (i % 50 == 0) {
+            QTest::qWait(5);
+        }
+    }
+    QTest::qWait(2 * RunProgress::kUpdateMs);
+    const qint64 elapsed = clock.elapsed();
+    progress.finish();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last(), u"  Validating Link:  https://4999.example/"_s);
+    QVERIFY2(shown.size() <= elapsed / RunProgress::kUpdateMs + 1,
+             qPrintable(u"%1 texts in %2 ms"_s.arg(shown.size()).arg(elapsed)));
+    QCOMPARE(progress.barText().left(12), u"5000 of 5000"_s);
+    QVERIFY(!progress.bar()->isVisible());
 }
 
 int main(int argc, char* argv[]) {

@@ -33,6 +33,17 @@ SaveFailureChoice FakeDialogs::listNotSaved(QWidget*, const QString& fileName,
     return failureAnswers.isEmpty() ? SaveFailureChoice::Cancel : failureAnswers.takeFirst();
 }
 
+SaveFailureChoice FakeDialogs::listNotSavedBeforeOpen(QWidget*, const QString& fileName,
+                                                      const QString& reason) {
+    openFailureAsked.append(fileName + QStringLiteral(": ") + reason);
+    return openFailureAnswers.isEmpty() ? SaveFailureChoice::Cancel
+                                        : openFailureAnswers.takeFirst();
+}
+
+void FakeDialogs::checkNotStarted(QWidget*, const QString& reason) {
+    notStarted.append(reason);
+}
+
 WindowFixture::WindowFixture() {
     m_home.settingsPath = m_dir.filePath(QStringLiteral("tarnwick.ini"));
     m_home.filesFolder = m_dir.filePath(QStringLiteral("files"));

@@ -19,10 +19,14 @@ namespace tarnwick::testing {
 // Records what the window hands to the desktop.
 class FakeDesktop : public DesktopServices {
 public:
-    void openUrl(const QUrl& url) override { opened.append(url); }
+    bool openUrl(const QUrl& url) override {
+        opened.append(url);
+        return opens;
+    }
     void beep() override { ++beeps; }
 
     QList<QUrl> opened;
+    bool opens = true;  // false: no program of the desktop takes an opening
     int beeps = 0;
 };
 
@@ -34,6 +38,10 @@ public:
     QString editUrl(QWidget* parent, const QString& url) override;
     SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
                                    const QString& reason) override;
+    SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
+                                             const QString& reason) override;
+    void showProblem(QWidget*, const QString& text) override { problems.append(text); }
+    void checkNotStarted(QWidget* parent, const QString& reason) override;
 
     QString openAnswer;
     QString saveAnswer;
@@ -43,8 +51,12 @@ public:
 
     QStringList openAsked;  // the FileName each dialog was opened with
     QStringList saveAsked;
-    QStringList editAsked;     // the text the edit box was filled with
-    QStringList failureAsked;  // "path: reason"
+    QStringList editAsked;                        // the text the edit box was filled with
+    QStringList failureAsked;                     // "path: reason"
+    QList<SaveFailureChoice> openFailureAnswers;  // taken from the front; Cancel when none left
+    QStringList openFailureAsked;                 // "path: reason"
+    QStringList problems;                         // texts of the problem messages
+    QStringList notStarted;                       // why each check could not be started
 };
 
 // A temporary home folder (settings file, "files" folder) and a window started on it.

@@ -155,6 +155,26 @@ TEST(LinkChecker, DestroyingItStopsARunWithoutWaitingForItsProbes) {
     EXPECT_FALSE(finished);
 }
 
+TEST(RunRange, SnapshotsTheRangeAndCountsWhatARunProbes) {
+    LinkList list;
+    for (int i = 0; i < 5; ++i) {
+        list.append(LinkEntry{QStringLiteral("http://h.test/%1").arg(i), Unknown, i % 2, 0});
+    }
+    const QList<RunItem> all = RunRange(list, 0, list.size() - 1);
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(all[3].id, list.at(3).Id);
+    EXPECT_EQ(all[3].url, list.at(3).Url);
+    EXPECT_EQ(all[3].selected, 1);
+    EXPECT_EQ(LinksToProbe(all, 0), 2);
+    EXPECT_EQ(LinksToProbe(all, 1), 5);
+    const QList<RunItem> one = RunRange(list, 2, 2);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0].id, list.at(2).Id);
+    EXPECT_EQ(LinksToProbe(one, 1), 1);
+    EXPECT_TRUE(RunRange(LinkList(), 0, -1).isEmpty());
+    EXPECT_EQ(RunRange(list, 3, 99).size(), 2);
+}
+
 // The window applies results while the user sorts, removes and edits entries.
 TEST(ApplyResults, LandOnTheirOwnEntriesAfterSortsRemovalsAndEdits) {
     LinkList list;

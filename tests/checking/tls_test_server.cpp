@@ -72,6 +72,14 @@ TlsTestServer::TlsTestServer(bool keepOpen, std::chrono::milliseconds lifetime)
     AddExtension(cert, ca, NID_authority_key_identifier, "keyid");
     X509_sign(cert, caKey, EVP_sha256());
     m_caPem = Pem(ca);
+    m_certificatePem = Pem(cert);
+    if (BIO* bio = BIO_new(BIO_s_mem())) {
+        PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+        char* data = nullptr;
+        const long n = BIO_get_mem_data(bio, &data);
+        m_keyPem.assign(data, static_cast<size_t>(n));
+        BIO_free(bio);
+    }
     char hash[16];
     std::snprintf(hash, sizeof hash, "%08lx.0", X509_subject_name_hash(ca));
     m_caHashName = hash;

@@ -31,6 +31,9 @@ public:
     const std::string& caPem() const { return m_caPem; }
     // OpenSSL's hashed file name for the CA certificate in a certificate folder ("1a2b3c4d.0").
     const std::string& caHashName() const { return m_caHashName; }
+    // The server's certificate and private key in PEM, for another server of the same CA.
+    const std::string& certificatePem() const { return m_certificatePem; }
+    const std::string& keyPem() const { return m_keyPem; }
 
     int connections() const { return m_connections.load(); }
     int handshakes() const { return m_handshakes.load(); }
@@ -46,6 +49,8 @@ private:
     SSL_CTX* m_ctx = nullptr;
     std::string m_caPem;
     std::string m_caHashName;
+    std::string m_certificatePem;
+    std::string m_keyPem;
     int m_listenFd = -1;
     int m_port = 0;
     std::chrono::steady_clock::time_point m_deadline;

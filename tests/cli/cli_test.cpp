@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -198,6 +201,39 @@ TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
               QStringLiteral("HTTP 200, moved permanently to ") + url("/ok"));
     EXPECT_EQ(o.err,
               QStringLiteral("  Link check completed.    Links Checked:  3    Bad URLs:  2\n"));
+}
+
+// When the machine refuses what a run needs before it begins (the test faults library,
+// preloaded, makes the call fail), the checker names what failed, exits 2 and leaves the
+// list as it was.
+TEST_F(CliTest, ARunThatCannotBeginSaysWhyAndLeavesTheListAlone) {
+    writeList({Entry(url("/ok"), 1), Entry(url("/missing"), 1)});
+    const QByteArray before = listBytes();
+    struct Case {
+        const char* fault;
+        QString message;
+    };
+    const Case cases[] = {
+        {"signalfd", QStringLiteral("tarnwick-check: cannot watch for Ctrl+C: ") +
+                         QString::fromLocal8Bit(std::strerror(EMFILE)) + u'\n'},
+        {"threads", QStringLiteral("tarnwick-check: no thread for the check could be made (") +
+                        QString::fromLocal8Bit(std::strerror(EAGAIN)) + QStringLiteral(")\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TARNWICK_TEST_FAULTS_PATH));
+        env.insert(QStringLiteral("TARNWICK_TEST_FAULTS"), QString::fromLatin1(c.fault));
+        // A sanitized checker takes the preloaded library for one loaded before its runtime.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                       QStringLiteral(":verify_asan_link_order=0"));
+        const Outcome o = run({listPath()}, QStringLiteral(TARNWICK_CHECK_PATH), env);
+        EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+        EXPECT_EQ(o.err, c.message);
+        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+        EXPECT_EQ(listBytes(), before);
+    }
+    EXPECT_EQ(m_server.totalRequests(), 0);
 }
 
 // A company's own CA is trusted through any of the variables curl's tool reads, and only

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "link_entry.h"
+#include "link_table_model.h"
+
+#include <QList>
+#include <QString>
+#include <QUndoCommand>
+
+#include <cstdint>
+#include <functional>
+
+namespace tarnwick {
+
+// The list's commands as undo steps. Each one changes the list only through the model and
+// keeps just what it needs to go back: the entries it took away, the fields it overwrote, the
+// order it replaced. An undo step always runs on the list exactly as its redo left it (apart
+// from ticks and check results, which move nothing), so rows are kept as positions.
+
+// Remove and Remove Duplicates: the entries taken out, with the rows they had.
+class RemoveEntriesCommand : public QUndoCommand {
+public:
+    enum class Kind { Selected, Duplicates };
+    RemoveEntriesCommand(LinkTableModel& model, Kind kind);
+    void redo() override;
+    void undo() override;
+
+private:
+    struct Removed {
+        int row = 0;
+        LinkEntry entry;
+    };
+    LinkTableModel& m_model;
+    Kind m_kind;
+    bool m_done = false;
+    QList<Removed> m_removed;  // by row, ascending
+};
+
+// Append and New Link: entries put in at one place, as a block of rows.
+class InsertEntriesCommand : public QUndoCommand {
+public:
+    // Append: `entries` (new, without ids) at the end.
+    InsertEntriesCommand(LinkTableModel& model, QList<LinkEntry> entries);
+    // New Link: the sample entry at the top.
+    explicit InsertEntriesCommand(LinkTableModel& model);
+    void redo() override;
+    void undo() override;
+
+    int firstRow() const { return m_row; }
+
+private:
+    LinkTableModel& m_model;
+    bool m_newLink = false;
+    bool m_done = false;
+    int m_row = 0;
+    int m_count = 0;
+    QList<LinkEntry> m_entries;  // before the first redo: new ones; after an undo: taken ones
+};
+
+// Edit URL on one row.
+class EditUrlCommand : public QUndoCommand {
+public:
+    EditUrlCommand(LinkTableModel& model, int row, QString url);
+    void redo() override;
+    void undo() override;
+
+private:
+    LinkTableModel& m_model;
+    int m_row;
+    QString m_old;
+    QString m_new;
+};
+
+// The status marks and the selection commands: one field of many rows.
+class SetFieldCommand : public QUndoCommand {
+public:
+    enum class Field { Status, Selected };
+    // Select All (1) and UnSelect All (0).
+    static SetFieldCommand* SelectAll(LinkTableModel& model, std::int32_t selected);
+    static SetFieldCommand* SelectOnStatus(LinkTableModel& model, std::int32_t status);
+    static SetFieldCommand* MarkSelected(LinkTableModel& model, std::int32_t status);
+
+    void redo() override;
+    void undo() override;
+
+private:
+    SetFieldCommand(LinkTableModel& model, const QString& text, Field field);
+    void apply(const QList<RowValue>& values);
+
+    LinkTableModel& m_model;
+    Field m_field;
+    QList<RowValue> m_before;
+    QList<RowValue> m_after;
+    QList<QString> m_reasons;  // the marks' rows' check verdicts, given back on undo
+};
+
+// A sort by a header click: the order before and after, and the sort state that goes with it.
+class SortCommand : public QUndoCommand {
+public:
+    // `setSortState(column, direction)` sets the sort column and direction and shows them.
+    SortCommand(LinkTableModel& model, int column, int direction, int oldColumn, int oldDirection,
+                std::function<void(int, int)> setSortState);
+    void redo() override;
+    void undo() override;
+
+private:
+    void reorder(const QList<EntryId>& order);
+
+    LinkTableModel& m_model;
+    int m_column;
+    int m_direction;
+    int m_oldColumn;
+    int m_oldDirection;
+    std::function<void(int, int)> m_setSortState;
+    bool m_done = false;
+    QList<EntryId> m_before;
+    QList<EntryId> m_after;
+};
+
+}  // namespace tarnwick

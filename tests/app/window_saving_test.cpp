@@ -1,0 +1,515 @@
+// The window never loses work: saves that survive any exit, undo, and the care for files
+// Tarnwick did not write.
+#include "exit_signals.h"
+#include "link_table_model.h"
+#include "link_table_view.h"
+#include "list_document.h"
+#include "loopback_http_server.h"
+#include "main_window.h"
+#include "sort_header_view.h"
+#include "test_support.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoStack>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace tarnwick;
+using namespace tarnwick::testing;
+
+namespace {
+
+constexpr int kRunTimeoutMs = 20000;
+// An automatic save is due 2 s after a change; under load it may come later.
+constexpr int kAutoSaveTimeoutMs = 15000;
+
+void Press(MainWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window.listView(), static_cast<Qt::Key>(key), modifiers);
+}
+
+// The list as the file would hold it, in order.
+QByteArray Shown(const MainWindow& window) {
+    QByteArray bytes;
+    for (const LinkEntry& entry : window.links().entries()) {
+        bytes += ListLine(entry.Selected != 0 ? 1 : 0, entry.Status, entry.Url);
+    }
+    return bytes;
+}
+
+bool StatusIs(const MainWindow& window, const QString& url, int status) {
+    const auto& entries = window.links().entries();
+    return std::any_of(entries.begin(), entries.end(), [&](const LinkEntry& entry) {
+        return entry.Url == url && entry.Status == status;
+    });
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+void MakeReadOnly(const QString& path) {
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+}
+
+const QString kA = u"https://a.example/"_s;
+const QString kB = u"https://b.example/"_s;
+const QString kC = u"https://c.example/"_s;
+const QString kD = u"https://d.example/"_s;
+
+}  // namespace
+
+class WindowSavingTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void terminationSignalsSaveListAndSettingsThenClose();
+    void signalWithAFailingSaveKeepsARescueCopy();
+    void automaticSaveFollowsEachChangeAndUndo();
+    void checkRunResultsAreSavedWhenTheRunEnds();
+    void checkRunResultsAreSavedWhileTheRunLasts();
+    void failingAutomaticSaveIsReportedOnce();
+    void undoAndRedoEveryCommand();
+    void checkResultsAreNoUndoSteps();
+    void backupKeptOnceAndOnlyForForeignBytes();
+    void binaryFileIsOpenedWithAWarningAndBackedUp();
+    void looksLikeTextTellsListsFromBinaryData();
+    void unchangedReadOnlyListNeverBlocks();
+    void failedSaveBeforeOpenOffersThreeAnswers();
+    void unchangedListIsNotRewrittenButAMissingFileIsCreated();
+};
+
+void WindowSavingTest::terminationSignalsSaveListAndSettingsThenClose() {
+    struct Case {
+        int signal;
+        bool withRun;
+    };
+    const Case cases[] = {{SIGTERM, true}, {SIGHUP, false}, {SIGINT, false}};
+    for (const Case& c : cases) {
+        LoopbackHttpServer server;
+        const QString good = server.url(u"/good"_s);
+        const QString missing = server.url(u"/missing"_s);
+        WindowFixture fixture;
+        fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing));
+        MainWindow& window = fixture.start();
+        ExitSignals exitSignals;
+        QObject::connect(&exitSignals, &ExitSignals::received, &window,
+                         &MainWindow::closeWithoutQuestions);
+        QByteArray expected = ListLine(1, 5, good) + ListLine(1, 5, missing);
+        if (c.withRun) {
+            Press(window, Qt::Key_C, Qt::ControlModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+            expected = ListLine(1, 3, good) + ListLine(1, 4, missing);
+        }
+        // A change a moment before the signal, long before its automatic save is due.
+        window.runCommand(ID_NEW_LINK);
+        expected = ListLine(0, 5, QStringView(kSampleUrl).toString()) + expected;
+        window.move(140, 130);
+        ::raise(c.signal);
+        QTRY_VERIFY2(!window.isVisible(), qPrintable(QString::number(c.signal)));
+        QCOMPARE(ReadBytes(fixture.home().defaultListFile), expected);
+        const QByteArray settings = ReadBytes(fixture.home().settingsPath);
+        QVERIFY(settings.contains("Left= 140\r\nTop= 130\r\n"));
+        QVERIFY(settings.contains("FileName=" + fixture.home().defaultListFile.toUtf8()));
+    }
+}
+
+void WindowSavingTest::signalWithAFailingSaveKeepsARescueCopy() {
+    WindowFixture fixture;
+    fixture.writeSettings({u"FileName="_s + fixture.path(u"missing/list.txt"_s)});
+    MainWindow& window = fixture.start();
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::received, &window,
+                     &MainWindow::closeWithoutQuestions);
+    window.runCommand(ID_NEW_LINK);
+    ::raise(SIGTERM);
+    // Nobody is asked (there may be nobody to answer); the list is kept where it can be found.
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(fixture.dialogs.failureAsked.isEmpty());
+    const QStringList rescued =
+        QDir(fixture.home().filesFolder).entryList({u"unsaved-*.txt"_s}, QDir::Files);
+    QCOMPARE(rescued.size(), 1);
+    QCOMPARE(ReadBytes(fixture.home().filesFolder + u'/' + rescued[0]), Shown(window));
+    QVERIFY(QFileInfo::exists(fixture.home().settingsPath));
+}
+
+void WindowSavingTest::automaticSaveFollowsEachChangeAndUndo() {
+    WindowFixture fixture;
+    const QByteArray original = ListLine(0, 5, kA) + ListLine(0, 3, kB);
+    fixture.writeListFile(original);
+    MainWindow& window = fixture.start();
+    const QString file = fixture.home().defaultListFile;
+
+    window.runCommand(ID_SELECT_ALL);
+    // Not yet: the save waits for a pause after the last change.
+    QCOMPARE(ReadBytes(file), original);
+    QVERIFY(window.document()->isModified());
+    const QByteArray selected = ListLine(1, 5, kA) + ListLine(1, 3, kB);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(file), selected, kAutoSaveTimeoutMs);
+    QVERIFY(!window.document()->isModified());
+
+    // Undo after the save: the list changed again, and is saved again.
+    Press(window, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.document()->isModified());
+    QCOMPARE(Shown(window), original);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(file), original, kAutoSaveTimeoutMs);
+
+    // A tick by hand is a change too.
+    window.listModel()->setData(window.listModel()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    const QByteArray ticked = ListLine(0, 5, kA) + ListLine(1, 3, kB);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(file), ticked, kAutoSaveTimeoutMs);
+
+    // Killed now, the file holds the list as it was at the last change.
+    fixture.destroyWindow();
+    QCOMPARE(ReadBytes(file), ticked);
+}
+
+void WindowSavingTest::checkRunResultsAreSavedWhenTheRunEnds() {
+    LoopbackHttpServer server;
+    const QString good = server.url(u"/good"_s);
+    const QString missing = server.url(u"/missing"_s);
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing));
+    MainWindow& window = fixture.start();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    // At the run's end, not 2 s later: the window may never get another event.
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile),
+             ListLine(1, 3, good) + ListLine(1, 4, missing));
+    QVERIFY(!window.document()->isModified());
+}
+
+void WindowSavingTest::checkRunResultsAreSavedWhileTheRunLasts() {
+    // Two servers: one answers, the other holds its answer until the end, so the run lasts.
+    LoopbackHttpServer answering;
+    LoopbackHttpServer holding(60000);
+    const QString good = answering.url(u"/good"_s);
+    const QString held = holding.url(u"/good-held"_s);
+    WindowFixture fixture;
+    fixture.writeSettings({u"nWait= 30000"_s});
+    fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, held));
+    MainWindow& window = fixture.start();
+    window.document()->setSaveDelays(ListDocument::kIdleSaveMs, 300);
+    holding.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(StatusIs(window, good, Good), kRunTimeoutMs);
+    const QByteArray expected = good < held ? ListLine(1, 3, good) + ListLine(1, 5, held)
+                                            : ListLine(1, 5, held) + ListLine(1, 3, good);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(fixture.home().defaultListFile), expected,
+                              kAutoSaveTimeoutMs);
+    QVERIFY(window.isChecking());
+    holding.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+}
+
+void WindowSavingTest::failingAutomaticSaveIsReportedOnce() {
+    WindowFixture fixture;
+    const QString listFile = fixture.path(u"missing/list.txt"_s);
+    fixture.writeSettings({u"FileName="_s + listFile});
+    MainWindow& window = fixture.start();
+    QSignalSpy reported(window.document(), &ListDocument::autoSaveFailed);
+    window.runCommand(ID_NEW_LINK);
+    QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 1, kAutoSaveTimeoutMs);
+    QVERIFY2(window.statusText().startsWith(u"  List not saved automatically: "_s),
+             qPrintable(window.statusText()));
+    // The next attempts fail as well, without a word more.
+    window.runCommand(ID_NEW_LINK);
+    QTest::qWait(2 * ListDocument::kIdleSaveMs);
+    QCOMPARE(reported.count(), 1);
+    QVERIFY(window.document()->isModified());
+
+    // Once the folder is there, the next change is saved.
+    QVERIFY(QDir().mkpath(fixture.path(u"missing"_s)));
+    window.runCommand(ID_NEW_LINK);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), kAutoSaveTimeoutMs);
+    QCOMPARE(ReadBytes(listFile), Shown(window));
+    QCOMPARE(window.links().size(), 3);
+}
+
+void WindowSavingTest::undoAndRedoEveryCommand() {
+    struct Case {
+        const char* name;
+        std::function<void(WindowFixture&, MainWindow&)> command;
+    };
+    const Case cases[] = {
+        {"Remove", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_REMOVE); }},
+        {"Remove Duplicates",
+         [](WindowFixture&, MainWindow& w) { w.runCommand(ID_REMOVE_DUPLICATES); }},
+        {"Append",
+         [](WindowFixture&, MainWindow& w) {
+             QGuiApplication::clipboard()->setText(u"https://e.example/\r\n 1 | 4 | "_s + kD);
+             w.runCommand(ID_APPEND);
+         }},
+        {"New Link", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_NEW_LINK); }},
+        {"Edit URL",
+         [](WindowFixture& f, MainWindow& w) {
+             f.dialogs.editAnswer = u"https://edited.example/"_s;
+             w.listView()->highlightRow(2);
+             w.runCommand(ID_EDIT_URL);
+         }},
+        {"Set Good", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SET_GOOD); }},
+        {"Set Bad", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SET_BAD); }},
+        {"Set Unknown", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SET_UNKNOWN); }},
+        {"Select All", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SELECT_ALL); }},
+        {"UnSelect All", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_UNSELECT_ALL); }},
+        {"Select Good", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SELECT_GOOD); }},
+        {"Select Untested",
+         [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SELECT_UNTESTED); }},
+        {"Sort",
+         [](WindowFixture&, MainWindow& w) {
+             QHeaderView* header = w.listView()->sortHeader();
+             const QPoint centre(header->sectionViewportPosition(0) + 20, header->height() / 2);
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+         }},
+    };
+    struct Keys {
+        QKeyCombination undo;
+        QKeyCombination redo;
+    };
+    const Keys keys[] = {
+        {Qt::ControlModifier | Qt::Key_Z, Qt::ControlModifier | Qt::Key_Y},
+        {Qt::ControlModifier | Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z}};
+    for (const Case& c : cases) {
+        for (const Keys& k : keys) {
+            WindowFixture fixture;
+            // Sorted by URL at load; a duplicate of c in other letters, two ticked.
+            fixture.writeListFile(ListLine(1, 3, kA) + ListLine(0, 4, kB) + ListLine(1, 5, kC) +
+                                  ListLine(0, 3, u"HTTPS://C.example/"_s) + ListLine(0, 5, kD));
+            MainWindow& window = fixture.start();
+            const QByteArray before = Shown(window);
+            const SettingsValues sortBefore = window.settings();
+            c.command(fixture, window);
+            const QByteArray after = Shown(window);
+            const SettingsValues sortAfter = window.settings();
+            QVERIFY2(after != before, c.name);
+            QTest::keyClick(window.listView(), k.undo.key(), k.undo.keyboardModifiers());
+            QVERIFY2(Shown(window) == before, c.name);
+            QCOMPARE(window.settings().SortDirection, sortBefore.SortDirection);
+            QCOMPARE(window.settings().SortColumn, sortBefore.SortColumn);
+            QCOMPARE(window.listModel()->rowCount(), window.links().size());
+            QTest::keyClick(window.listView(), k.redo.key(), k.redo.keyboardModifiers());
+            QVERIFY2(Shown(window) == after, c.name);
+            QCOMPARE(window.settings().SortDirection, sortAfter.SortDirection);
+            QCOMPARE(window.settings().SortColumn, sortAfter.SortColumn);
+            // Undone twice, redone twice: the same again.
+            window.runCommand(ID_UNDO);
+            window.runCommand(ID_UNDO);  // nothing more to undo
+            QVERIFY2(Shown(window) == before, c.name);
+            window.runCommand(ID_REDO);
+            QVERIFY2(Shown(window) == after, c.name);
+            QCOMPARE(window.statusText().left(15), u"  Total Links: "_s);
+        }
+    }
+}
+
+void WindowSavingTest::checkResultsAreNoUndoSteps() {
+    LoopbackHttpServer server;
+    const QString good = server.url(u"/good"_s);
+    const QString missing = server.url(u"/missing"_s);
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, good) + ListLine(0, 5, missing));
+    MainWindow& window = fixture.start();
+    window.runCommand(ID_SELECT_ALL);
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QCOMPARE(window.document()->undoStack()->count(), 1);
+    // Undo takes back Select All and leaves the verdicts.
+    Press(window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Shown(window), ListLine(0, 3, good) + ListLine(0, 4, missing));
+}
+
+void WindowSavingTest::backupKeptOnceAndOnlyForForeignBytes() {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool foreign;
+    };
+    const Case cases[] = {
+        {"Tarnwick's own", ListLine(0, 5, kA) + ListLine(1, 3, kB), false},
+        {"line ends in LF", "https://a.example/\nhttps://b.example/\n", true},
+        {"blanks and odd numbers", "  7 |3| https://a.example/  \r\n", true},
+        {"text after the end mark", ListLine(0, 5, kA) + "\x1A more", true},
+    };
+    for (const Case& c : cases) {
+        WindowFixture fixture;
+        fixture.writeListFile(c.bytes);
+        const QString file = fixture.home().defaultListFile;
+        const QString backup = file + u".bak"_s;
+        WriteFile(backup, "an older backup");
+        MainWindow& window = fixture.start();
+        window.runCommand(ID_NEW_LINK);
+        QVERIFY2(window.document()->save(), c.name);
+        QCOMPARE(ReadBytes(backup), c.foreign ? c.bytes : QByteArray("an older backup"));
+        QCOMPARE(ReadBytes(file), Shown(window));
+        // Once: the file now holds Tarnwick's own bytes.
+        window.runCommand(ID_NEW_LINK);
+        QVERIFY(fixture.close());
+        QCOMPARE(ReadBytes(backup), c.foreign ? c.bytes : QByteArray("an older backup"));
+        QCOMPARE(ReadBytes(file), Shown(window));
+    }
+
+    // A backup that cannot be written keeps the file from being replaced.
+    WindowFixture fixture;
+    const QByteArray foreign = "https://a.example/\n";
+    fixture.writeListFile(foreign);
+    const QString file = fixture.home().defaultListFile;
+    WriteFile(file + u".bak"_s, "kept");
+    MakeReadOnly(file + u".bak"_s);
+    MainWindow& window = fixture.start();
+    window.runCommand(ID_NEW_LINK);
+    const SaveResult saved = window.document()->save();
+    QVERIFY(!saved);
+    QVERIFY2(saved.error.contains(u"backup"_s), qPrintable(saved.error));
+    QCOMPARE(ReadBytes(file), foreign);
+    fixture.dialogs.failureAnswers = {SaveFailureChoice::Quit};
+    QVERIFY(fixture.close());
+    QCOMPARE(ReadBytes(file), foreign);
+}
+
+void WindowSavingTest::binaryFileIsOpenedWithAWarningAndBackedUp() {
+    WindowFixture fixture;
+    // The start of an executable, NUL bytes and all.
+    static const char start[] =
+        "\x7f"
+        "ELF\x02\x01\x01\x00\x00\x00\r\n\x00\x3e\x00\x01";
+    QByteArray binary(start, sizeof start - 1);
+    for (int i = 0; i < 4000; ++i) {
+        binary += static_cast<char>(i * 37 % 256);
+    }
+    fixture.writeListFile(binary);
+    const QString file = fixture.home().defaultListFile;
+    fixture.start();
+    QCOMPARE(fixture.dialogs.problems.size(), 1);
+    QVERIFY2(fixture.dialogs.problems[0].contains(file), qPrintable(fixture.dialogs.problems[0]));
+    // Unchanged, it is left alone at close.
+    QVERIFY(fixture.close());
+    QCOMPARE(ReadBytes(file), binary);
+    QVERIFY(!QFileInfo::exists(file + u".bak"_s));
+
+    MainWindow& again = fixture.start();
+    again.runCommand(ID_REMOVE);  // ticks are numbers read from the data
+    again.runCommand(ID_NEW_LINK);
+    QVERIFY(fixture.close());
+    QCOMPARE(ReadBytes(file + u".bak"_s), binary);
+    QCOMPARE(ReadBytes(file), Shown(again));
+}
+
+void WindowSavingTest::looksLikeTextTellsListsFromBinaryData() {
+    struct Case {
+        QByteArray bytes;
+        bool text;
+    };
+    const Case cases[] = {
+        {"", true},
+        {ListLine(1, 3, u"https://\u00e9t\u00e9.example/"_s), true},
+        {"caf\xe9 | 5 | https://windows-1252.example/\r\n\t\f\x1A", true},
+        {QByteArray("https://a.example/\0", 19), false},
+        {"\x01\x02\xff\xfe not utf-8", false},
+        {"\xe9t\xe9\x7f", false},
+        {"https://a.example/\x01\r\n", false},
+        {"caf\xe9 \x81", false},
+    };
+    for (const Case& c : cases) {
+        QVERIFY2(LooksLikeText(c.bytes) == c.text, c.bytes.toHex().constData());
+    }
+}
+
+void WindowSavingTest::unchangedReadOnlyListNeverBlocks() {
+    WindowFixture fixture;
+    const QByteArray readOnly = ListLine(0, 5, kA);
+    fixture.writeListFile(readOnly);
+    MakeReadOnly(fixture.home().defaultListFile);
+    const QString other = fixture.path(u"other.txt"_s);
+    WriteFile(other, ListLine(0, 5, kB));
+    MainWindow& window = fixture.start();
+    // The sort at load counts as no change.
+    fixture.dialogs.openAnswer = other;
+    window.runCommand(ID_OPEN);
+    QVERIFY(fixture.dialogs.openFailureAsked.isEmpty());
+    QCOMPARE(Urls(window.links()), QStringList{kB});
+    // Back to the read-only list, then close: nothing to save, nothing to ask.
+    fixture.dialogs.openAnswer = fixture.home().defaultListFile;
+    window.runCommand(ID_OPEN);
+    QCOMPARE(Urls(window.links()), QStringList{kA});
+    QVERIFY(fixture.close());
+    QVERIFY(fixture.dialogs.failureAsked.isEmpty());
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile), readOnly);
+}
+
+void WindowSavingTest::failedSaveBeforeOpenOffersThreeAnswers() {
+    struct Case {
+        const char* name;
+        SaveFailureChoice answer;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"Save As", SaveFailureChoice::SaveAs, true},
+        {"Open Without Saving", SaveFailureChoice::OpenWithoutSaving, true},
+        {"Cancel", SaveFailureChoice::Cancel, false},
+    };
+    for (const Case& c : cases) {
+        WindowFixture fixture;
+        fixture.writeListFile(ListLine(0, 5, kA));
+        MakeReadOnly(fixture.home().defaultListFile);
+        const QString other = fixture.path(u"other.txt"_s);
+        const QString rescue = fixture.path(u"rescue.txt"_s);
+        WriteFile(other, ListLine(0, 5, kB));
+        MainWindow& window = fixture.start();
+        window.runCommand(ID_SELECT_ALL);
+        fixture.dialogs.openFailureAnswers = {c.answer};
+        fixture.dialogs.saveAnswer = rescue;
+        fixture.dialogs.openAnswer = other;
+        window.runCommand(ID_OPEN);
+        QVERIFY2(fixture.dialogs.openFailureAsked.size() == 1, c.name);
+        QVERIFY(fixture.dialogs.openFailureAsked[0].startsWith(fixture.home().defaultListFile));
+        QCOMPARE(Urls(window.links()), c.opened ? QStringList{kB} : QStringList{kA});
+        QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(0, 5, kA));
+        if (c.answer == SaveFailureChoice::SaveAs) {
+            QCOMPARE(ReadBytes(rescue), ListLine(1, 5, kA));
+        }
+        if (!c.opened) {
+            QVERIFY(window.document()->isModified());
+            QVERIFY(window.statusText().startsWith(u"  List not saved, nothing opened: "_s));
+        }
+    }
+}
+
+void WindowSavingTest::unchangedListIsNotRewrittenButAMissingFileIsCreated() {
+    WindowFixture fixture;
+    // Not Tarnwick's bytes, but nothing changed: the file stays as it is, without a backup.
+    const QByteArray handMade = "https://b.example/\nhttps://a.example/";
+    fixture.writeListFile(handMade);
+    fixture.start();
+    QVERIFY(fixture.close());
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile), handMade);
+    QVERIFY(!QFileInfo::exists(fixture.home().defaultListFile + u".bak"_s));
+
+    WindowFixture fresh;
+    fresh.start();
+    QVERIFY(fresh.close());
+    QVERIFY(QFileInfo(fresh.home().defaultListFile).isFile());
+    QCOMPARE(ReadBytes(fresh.home().defaultListFile), QByteArray());
+}
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    MainWindow::installDialogFont();
+    WindowSavingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_saving_test.moc"
