@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTARNWICK_WERROR=ON
 endif
 
-.PHONY: all deps configure build run test test-asan test-tsan bench fuzz analyse clean
+.PHONY: all deps configure build run test test-asan test-tsan package bench fuzz analyse clean
 
 all: build
 
@@ -25,6 +25,10 @@ run: build
 
 test: build
 	@ctest --preset $(PRESET)
+
+# The Debian package tarnwick_<version>_<arch>.deb, written into $(BUILD_DIR).
+package: build
+	@cmake --build --preset $(PRESET) --target package
 
 test-asan:
 	@$(MAKE) --no-print-directory test PRESET=asan

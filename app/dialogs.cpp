@@ -56,7 +56,8 @@ QString RunFileDialog(QFileDialog& dialog) {
 
 std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName) {
     auto dialog =
-        MakeListFileDialog(parent, fileName, QString(), QStringLiteral("Link Lis (*.txt)"));
+        MakeListFileDialog(parent, fileName, QString(),
+                           QStringLiteral("Link Lis (*.txt);;Browser bookmarks (*.html *.htm)"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     return dialog;

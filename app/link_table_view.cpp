@@ -1,8 +1,11 @@
 #include "link_table_view.h"
 
+#include "link_drop.h"
 #include "link_table_model.h"
 #include "sort_header_view.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -30,6 +33,24 @@ bool IsWindowKey(const QKeyEvent& key) {
             key.key() == Qt::Key_Escape || key.key() == Qt::Key_F1);
 }
 
+// A drop is always a copy: a source offered a move would delete its file or link after it.
+bool AcceptAsCopy(QDropEvent& event) {
+    if (event.mimeData() == nullptr || !CanReceive(*event.mimeData())) {
+        event.ignore();
+        return false;
+    }
+    if ((event.possibleActions() & Qt::CopyAction) != 0) {
+        event.setDropAction(Qt::CopyAction);
+    } else if ((event.possibleActions() & Qt::LinkAction) != 0) {
+        event.setDropAction(Qt::LinkAction);
+    } else {
+        event.ignore();
+        return false;
+    }
+    event.accept();
+    return true;
+}
+
 }  // namespace
 
 LinkTableView::LinkTableView(QWidget* parent)
@@ -49,6 +70,10 @@ LinkTableView::LinkTableView(QWidget* parent)
     setIconSize(QSize(16, 16));
     setContextMenuPolicy(Qt::CustomContextMenu);
     setTabKeyNavigation(false);
+    // Links, text and files dropped on the list are appended to it.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
 }
 
 void LinkTableView::setListFont(const QFont& font) {
@@ -200,6 +225,20 @@ void LinkTableView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) {
         Q_EMIT doubleClickedList();
+    }
+}
+
+void LinkTableView::dragEnterEvent(QDragEnterEvent* event) {
+    AcceptAsCopy(*event);
+}
+
+void LinkTableView::dragMoveEvent(QDragMoveEvent* event) {
+    AcceptAsCopy(*event);
+}
+
+void LinkTableView::dropEvent(QDropEvent* event) {
+    if (AcceptAsCopy(*event)) {
+        Q_EMIT linksDropped(event->mimeData());
     }
 }
 

@@ -37,6 +37,8 @@ Q_SIGNALS:
     // A double click anywhere in the list, after it has moved the highlight (or cleared it,
     // below the last row).
     void doubleClickedList();
+    // Something the list can take was dropped on it. `data` lives only during the call.
+    void linksDropped(const QMimeData* data);
 
 protected:
     bool event(QEvent* event) override;
@@ -45,6 +47,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void measureUrls();

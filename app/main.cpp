@@ -9,8 +9,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    // Names tarnwick.desktop, whose icon and name the desktop shows for the window.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
+    // Names the desktop entry, whose icon and name the desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
     tarnwick::MainWindow::installDialogFont();
 
     tarnwick::SystemDesktopServices desktop;

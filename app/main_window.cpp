@@ -5,7 +5,9 @@
 
 #include "desktop_services.h"
 #include "dialogs.h"
+#include "help_page.h"
 #include "icons.h"
+#include "link_drop.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
@@ -26,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -111,6 +114,7 @@ void MainWindow::createListView() {
     connect(m_view->sortHeader(), &QHeaderView::sectionClicked, this, &MainWindow::headerClicked);
     connect(m_view, &QWidget::customContextMenuRequested, this, &MainWindow::listContextMenu);
     connect(m_view, &LinkTableView::doubleClickedList, this, &MainWindow::checkCurrentRow);
+    connect(m_view, &LinkTableView::linksDropped, this, &MainWindow::linksDropped);
 
     m_document = new ListDocument(*m_model, this);
     connect(m_model, &LinkTableModel::ticked, m_document,

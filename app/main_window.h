@@ -16,6 +16,7 @@
 
 class QAction;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -29,6 +30,7 @@ class LinkTableModel;
 class LinkTableView;
 class ListDocument;
 class RunProgress;
+struct IncomingLinks;
 struct LinkResult;
 struct RunItem;
 
@@ -143,6 +145,9 @@ private:
     // can be asked.
     void rescueList(const QString& reason);
     void saveSettings();
+    // Links from a drop, a paste or a bookmarks file, appended (link_drop.cpp).
+    void appendIncoming(IncomingLinks incoming);
+    void linksDropped(const QMimeData* data);
 
     HomeFolder m_home;
     DesktopServices& m_desktop;

@@ -5,7 +5,9 @@
 #include "clipboard_text.h"
 #include "desktop_services.h"
 #include "dialogs.h"
+#include "help_page.h"
 #include "icons.h"
+#include "link_drop.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_commands.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QStandardPaths>
 #include <QUndoStack>
 #include <QUrl>
@@ -32,21 +35,6 @@ namespace {
 
 constexpr int kNormalWait = 5000;
 constexpr int kLongWait = 30000;
-
-// The help page: beside the executable as built; for an installed program, the copy compiled
-// in, written out to the cache folder where a browser can read it.
-QString HelpPagePath() {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/help.html");
-    if (QFileInfo::exists(beside)) {
-        return beside;
-    }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    const QString copy = folder + QStringLiteral("/help.html");
-    QDir().mkpath(folder);
-    QFile::remove(copy);
-    QFile::copy(QStringLiteral(":/help.html"), copy);
-    return copy;
-}
 
 QString Text(const char16_t* text) {
     return QStringView(text).toString();
@@ -248,12 +236,9 @@ void MainWindow::CopySelected() {
 }
 
 void MainWindow::AppendFromClipboard() {
-    QList<LinkEntry> entries = ParseAppendText(QGuiApplication::clipboard()->text());
-    if (entries.isEmpty()) {
-        m_desktop.beep();
-        return;
-    }
-    appendLinks(std::move(entries));
+    // Text as the list reads it; the links of HTML, as a browser copies a selection.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
 }
 
 void MainWindow::appendLinks(QList<LinkEntry> entries) {
@@ -323,6 +308,11 @@ void MainWindow::openList() {
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) {
         return;
     }
+    if (IsBookmarksChoice(chosen)) {
+        // Bookmarks are appended, never opened: the list would be saved over the HTML.
+        appendIncoming(ReadLinkFiles({chosen}));
+        return;
+    }
     restoreList(chosen);
     UpdateStatusBar();
 }
@@ -344,7 +334,8 @@ void MainWindow::SaveFile() {
 // --- openings ---
 
 void MainWindow::openHelp() {
-    openOrComplain(QUrl::fromLocalFile(HelpPagePath()), QStringLiteral("The help page"));
+    openOrComplain(QUrl::fromLocalFile(HelpPagePath(QCoreApplication::applicationDirPath())),
+                   QStringLiteral("The help page"));
 }
 
 void MainWindow::openListFolder() {

@@ -85,7 +85,9 @@ int CheckCommand::start(const QStringList& arguments) {
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("LISTFILE"),
-        QStringLiteral("The list file; by default the current list of the settings."),
+        QStringLiteral("The list file, or a browser's bookmarks export (HTML: every web link "
+                       "in it is checked, the file is only read); by default the current list "
+                       "of the settings."),
         QStringLiteral("[LISTFILE]"));
     if (!parser.parse(arguments)) {
         return fail(parser.errorText());
@@ -148,7 +150,29 @@ int CheckCommand::start(const QStringList& arguments) {
         return fail(m_fileName + QStringLiteral(": is a folder, not a list file"));
     }
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !ReadCompactList(file, m_list)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return fail(m_fileName + QStringLiteral(": ") + file.errorString());
+    }
+    // A pipe cannot be read twice; what comes through one is taken for a list.
+    if (!file.isSequential() && DetectHtml(file.read(kHtmlSniffBytes)) != HtmlKind::NotHtml) {
+        // A browser's bookmarks export, or a saved page: its links are checked, and the
+        // file stays as it is (writing a list over it would destroy it).
+        if (file.size() > kMaxHtmlBytes) {
+            return fail(m_fileName + QStringLiteral(": too big for a bookmarks file"));
+        }
+        if (!file.seek(0)) {
+            return fail(m_fileName + QStringLiteral(": ") + file.errorString());
+        }
+        m_bookmarks.emplace();
+        m_bookmarks->load(ReadBookmarks(file.readAll()));
+        if (!m_quiet) {
+            Print(stderr, QStringLiteral("tarnwick-check: %1: read as HTML bookmarks, %2 web "
+                                         "links, %3 other links skipped; the file is not written\n")
+                              .arg(m_fileName)
+                              .arg(m_bookmarks->linkCount())
+                              .arg(m_bookmarks->skipped()));
+        }
+    } else if ((!file.isSequential() && !file.seek(0)) || !ReadCompactList(file, m_list)) {
         return fail(m_fileName + QStringLiteral(": ") + file.errorString());
     }
     file.close();
@@ -164,6 +188,11 @@ int CheckCommand::start(const QStringList& arguments) {
         if (probed) {
             ++m_total;
         }
+    }
+    if (m_bookmarks) {
+        // Every web link of the bookmarks, none of them in the list.
+        range = m_bookmarks->runItems();
+        m_total = range.size();
     }
     m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
     m_checker = std::make_unique<LinkChecker>();
@@ -207,6 +236,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                            {QStringLiteral("final_url"), r.finalUrl},
                            {QStringLiteral("redirects"), r.redirects},
                        }});
+            if (m_bookmarks) {
+                m_bookmarks->addFields(r.id, m_jsonResults.last().second);
+            }
         } else if (!m_quiet) {
             clearProgress();
             const QString http =
@@ -222,7 +254,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
 void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
     int code = cancelled ? Cancelled : (m_bad > 0 ? SomeBad : AllGood);
-    if (!m_dryRun && m_applied > 0) {
+    if (!m_dryRun && !m_bookmarks && m_applied > 0) {
         if (const SaveResult saved = SaveCompactList(m_list, m_fileName); !saved) {
             Print(stderr, QStringLiteral("tarnwick-check: ") + saved.error + u'\n');
             code = Failed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookmarks_source.h"
 #include "check_types.h"
 #include "compact_link_list.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace tarnwick {
@@ -50,6 +52,8 @@ private:
     std::unique_ptr<LinkChecker> m_checker;
     CompactLinkList m_list;  // a big list held compactly: one buffer for every URL
     QString m_fileName;
+    // Set when the file is browser bookmarks (or other HTML): checked, never written.
+    std::optional<BookmarksSource> m_bookmarks;
     bool m_dryRun = false;
     bool m_json = false;
     bool m_quiet = false;

@@ -6,11 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libxml2-dev
   libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl
   nghttp2-server
+  # Manual pages, the install tree's checks and the Debian package.
+  scdoc man-db gzip desktop-file-utils appstream dpkg-dev fakeroot file lintian
 )
 # Extra packages a caller may ask for (e.g. xvfb for screenshots, clang for fuzzing).
 packages+=("$@")

@@ -16,9 +16,10 @@ QString Join(const QString& folder, QStringView name) {
 }  // namespace
 
 HomeFolder ChooseHomeFolder(const QString& executableFolder, const QString& userConfigFolder,
-                            const QString& userDataFolder) {
+                            const QString& userDataFolder, bool installed) {
     const QFileInfo exe(executableFolder);
-    const bool portable = !executableFolder.isEmpty() && exe.isDir() && exe.isWritable();
+    const bool portable =
+        !installed && !executableFolder.isEmpty() && exe.isDir() && exe.isWritable();
     const QString settingsFolder = portable ? executableFolder : userConfigFolder;
     const QString filesFolder = Join(portable ? executableFolder : userDataFolder, u"files");
     return HomeFolder{
@@ -28,11 +29,21 @@ HomeFolder ChooseHomeFolder(const QString& executableFolder, const QString& user
     };
 }
 
+QString InstalledDataFolder(const QString& executableFolder) {
+    // Set by the build from the install layout, e.g. "../share/tarnwick".
+    return Join(executableFolder, QStringLiteral(TARNWICK_DATA_FROM_BIN));
+}
+
+bool IsInstalledCopy(const QString& executableFolder) {
+    return !executableFolder.isEmpty() && QFileInfo(InstalledDataFolder(executableFolder)).isDir();
+}
+
 HomeFolder CurrentHomeFolder() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return ChooseHomeFolder(QCoreApplication::applicationDirPath(), Join(config, u"tarnwick"),
-                            Join(data, u"tarnwick"));
+    const QString exe = QCoreApplication::applicationDirPath();
+    return ChooseHomeFolder(exe, Join(config, u"tarnwick"), Join(data, u"tarnwick"),
+                            IsInstalledCopy(exe));
 }
 
 void CreateSubfolder(const HomeFolder& home) {

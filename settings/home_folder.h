@@ -11,11 +11,18 @@ struct HomeFolder {
     QString defaultListFile;  // .../files/linklist.txt
 };
 
-// Beside the executable when its folder is writable (portable use); otherwise the user's
-// config folder for tarnwick.ini and data folder for files/, so an installed program keeps
-// its list. The folders are passed in so the choice can be tested.
+// Beside the executable when its folder is writable (portable use); otherwise, and always
+// for an installed copy, the user's config folder for tarnwick.ini and data folder for
+// files/: an installed program never writes into its bin folder, even as root. The folders
+// are passed in so the choice can be tested.
 HomeFolder ChooseHomeFolder(const QString& executableFolder, const QString& userConfigFolder,
-                            const QString& userDataFolder);
+                            const QString& userDataFolder, bool installed = false);
+// The install tree's own data folder (share/tarnwick, with the help page) seen from an
+// executable in its bin folder.
+QString InstalledDataFolder(const QString& executableFolder);
+// An installed copy is one whose bin folder has that data folder beside it; a build tree
+// or a copy taken anywhere else has none.
+bool IsInstalledCopy(const QString& executableFolder);
 // The choice for this process, from its executable's folder and the XDG locations.
 // Needs a QCoreApplication.
 HomeFolder CurrentHomeFolder();

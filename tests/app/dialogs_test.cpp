@@ -41,7 +41,8 @@ void DialogsTest::openDialogTakesExistingListFiles() {
     const QString fileName = dir.filePath(u"lists/mine.txt"_s);
     QWidget* parent = parentAt({200, 150});
     const auto dialog = MakeOpenDialog(parent, fileName);
-    QCOMPARE(dialog->nameFilters(), QStringList{u"Link Lis (*.txt)"_s});
+    QCOMPARE(dialog->nameFilters(),
+             (QStringList{u"Link Lis (*.txt)"_s, u"Browser bookmarks (*.html *.htm)"_s}));
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(dialog->defaultSuffix(), u"txt"_s);

@@ -504,5 +504,71 @@ TEST_F(CliTest, ASecondCtrlCGivesUpWhatIsUnderWayAndStillWritesTheResults) {
         << out.toStdString();
 }
 
+// A bookmarks export with links to the loopback server in nested folders, and links of
+// other schemes; `cut` leaves the file without its end.
+QByteArray BookmarksHtml(const QString& ok, const QString& missing) {
+    return QStringLiteral(
+               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+               "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+               "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n"
+               "    <DT><H3>Bar</H3>\n    <DL><p>\n"
+               "        <DT><A HREF=\"%1\">Fine &amp; dandy</A>\n"
+               "        <DT><H3>Old</H3>\n        <DL><p>\n"
+               "            <DT><A HREF=\"%2\">Gone</A>\n"
+               "            <DT><A HREF=\"javascript:void(0)\">Bookmarklet</A>\n"
+               "        </DL><p>\n    </DL><p>\n"
+               "    <DT><A HREF=\"place:sort=8\">Most Visited</A>\n"
+               "</DL><p>\n")
+        .arg(ok, missing)
+        .toUtf8();
+}
+
+TEST_F(CliTest, ChecksEveryWebLinkOfABookmarksFileAndNeverWritesIt) {
+    const QString path = m_dir.filePath(QStringLiteral("bookmarks.txt"));  // known by content
+    const QByteArray html = BookmarksHtml(url("/ok"), url("/missing"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(html);
+    }
+    const Outcome o = run({QStringLiteral("--format"), QStringLiteral("json"), path});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), html);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("2 web links, 2 other links skipped")))
+        << o.err.toStdString();
+    const QJsonArray results = QJsonDocument::fromJson(o.out.toUtf8()).array();
+    ASSERT_EQ(results.size(), 2) << o.out.toStdString();
+    const QJsonObject fine = results[0].toObject();
+    EXPECT_EQ(fine[u"url"].toString(), url("/ok"));
+    EXPECT_EQ(fine[u"status"].toString(), u"Good");
+    EXPECT_EQ(fine[u"title"].toString(), u"Fine & dandy");
+    EXPECT_EQ(fine[u"folder"].toArray(), QJsonArray{u"Bar"_qs});
+    const QJsonObject gone = results[1].toObject();
+    EXPECT_EQ(gone[u"status"].toString(), u"Bad");
+    EXPECT_EQ(gone[u"folder"].toArray(), (QJsonArray{u"Bar"_qs, u"Old"_qs}));
+}
+
+TEST_F(CliTest, ABookmarksFileCutShortIsCheckedAsFarAsItGoesAndLeftAsItWas) {
+    const QString path = m_dir.filePath(QStringLiteral("bookmarks.html"));
+    const QByteArray whole = BookmarksHtml(url("/ok"), url("/missing"));
+    const QByteArray cut = whole.first(whole.indexOf("Gone"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cut);
+    }
+    const Outcome o = run({path});
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), cut);
+    // The link being read when the file ended counts: its address was whole.
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_TRUE(o.out.endsWith(
+        QStringLiteral("  Link check completed.    Links Checked:  2    Bad URLs:  1\n")))
+        << o.out.toStdString();
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -49,6 +49,21 @@ TEST_F(HomeFolderTest, MissingExecutableFolderUsesTheUserFolders) {
     EXPECT_EQ(home.defaultListFile, path("data/files/linklist.txt"));
 }
 
+TEST_F(HomeFolderTest, AnInstalledCopyUsesTheUserFoldersEvenWhenItsFolderIsWritable) {
+    // An install tree: bin/ with the tree's data folder beside it. A build tree's bin/ has none.
+    const QString bin = path("prefix/bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    EXPECT_FALSE(IsInstalledCopy(bin));
+    ASSERT_TRUE(QDir().mkpath(InstalledDataFolder(bin)));
+    EXPECT_TRUE(InstalledDataFolder(bin).startsWith(path("prefix/")));
+    ASSERT_TRUE(IsInstalledCopy(bin));
+    ASSERT_TRUE(QFileInfo(bin).isWritable());
+    const HomeFolder home = ChooseHomeFolder(bin, path("config"), path("data"), true);
+    EXPECT_EQ(home.settingsPath, path("config/tarnwick.ini"));
+    EXPECT_EQ(home.defaultListFile, path("data/files/linklist.txt"));
+    EXPECT_FALSE(IsInstalledCopy(QString()));
+}
+
 TEST_F(HomeFolderTest, CreateSubfolderMakesTheFilesAndSettingsFolders) {
     const HomeFolder home =
         ChooseHomeFolder(path("gone"), path("config/tarnwick"), path("data/tarnwick"));

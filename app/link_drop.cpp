@@ -1,0 +1,163 @@
+#include "link_drop.h"
+
+#include "bookmark_import.h"
+#include "clipboard_text.h"
+#include "desktop_services.h"
+#include "list_file.h"
+#include "main_window.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace tarnwick {
+
+namespace {
+
+bool HasHtmlName(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(u"html", Qt::CaseInsensitive) == 0 ||
+           suffix.compare(u"htm", Qt::CaseInsensitive) == 0;
+}
+
+void AddBookmarks(IncomingLinks& incoming, BookmarkScan scan) {
+    incoming.hasBookmarks = true;
+    incoming.bookmarks.links.append(std::move(scan.links));
+    incoming.bookmarks.skipped += scan.skipped;
+}
+
+// A file as dropped: HTML is imported, anything else read as a list file and appended.
+void ReadFile(IncomingLinks& incoming, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) {
+        incoming.problems.append(name + QStringLiteral(": not a file"));
+        return;
+    }
+    if (file.size() > kMaxHtmlBytes) {
+        incoming.problems.append(name + QStringLiteral(": too big for a list"));
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        incoming.problems.append(name + QStringLiteral(": ") + file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const HtmlKind kind = DetectHtml(bytes);
+    if (kind != HtmlKind::NotHtml) {
+        AddBookmarks(incoming, ReadBookmarks(bytes));
+    } else if (HasHtmlName(path)) {
+        incoming.problems.append(name + QStringLiteral(": not an HTML file"));
+    } else if (bytes.contains('\0')) {
+        // A picture or a program dropped by mistake would become lines of noise.
+        incoming.problems.append(name + QStringLiteral(": not a text file"));
+    } else {
+        incoming.entries.append(DecodeListFile(bytes));
+    }
+}
+
+// The lines of text/uri-list as they were sent, so that an address keeps its own encoding.
+QStringList UriListLines(const QMimeData& data) {
+    QStringList lines;
+    const QByteArray raw = data.data(QStringLiteral("text/uri-list"));
+    for (const QByteArray& line : raw.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.startsWith('#')) {
+            lines.append(QString::fromUtf8(trimmed));
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool CanReceive(const QMimeData& data) {
+    return data.hasUrls() || data.hasText() || data.hasHtml();
+}
+
+IncomingLinks ReadMimeData(const QMimeData& data) {
+    IncomingLinks incoming;
+    if (data.hasUrls()) {
+        QStringList files;
+        for (const QString& line : UriListLines(data)) {
+            const QUrl url(line);
+            if (url.isLocalFile()) {
+                files.append(url.toLocalFile());
+                ReadFile(incoming, url.toLocalFile());
+            } else {
+                incoming.entries.append(ParseAppendText(line));
+            }
+        }
+        incoming.source = files.size() == 1 ? QFileInfo(files.first()).fileName()
+                                            : QStringLiteral("the dropped files");
+        if (!incoming.entries.isEmpty() || incoming.hasBookmarks || !incoming.problems.isEmpty()) {
+            return incoming;
+        }
+    }
+    if (data.hasHtml()) {
+        BookmarkScan scan = ReadHtmlLinks(data.html());
+        if (!scan.links.isEmpty()) {
+            for (Bookmark& link : scan.links) {
+                incoming.entries.append(LinkEntry{std::move(link.url), LinkStatus::Unknown, 0, 0});
+            }
+            return incoming;
+        }
+    }
+    incoming.entries = ParseAppendText(data.text());
+    return incoming;
+}
+
+bool IsBookmarksChoice(const QString& path) {
+    if (HasHtmlName(path)) {
+        return true;
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           DetectHtml(file.read(kHtmlSniffBytes)) != HtmlKind::NotHtml;
+}
+
+IncomingLinks ReadLinkFiles(const QStringList& paths) {
+    IncomingLinks incoming;
+    for (const QString& path : paths) {
+        ReadFile(incoming, path);
+    }
+    incoming.source = paths.size() == 1 ? QFileInfo(paths.first()).fileName()
+                                        : QStringLiteral("the dropped files");
+    return incoming;
+}
+
+// The window's side: appends what came and says what happened.
+void MainWindow::appendIncoming(IncomingLinks incoming) {
+    QList<LinkEntry> added = std::move(incoming.entries);
+    BookmarkImport imported;
+    if (incoming.hasBookmarks) {
+        imported = NewBookmarkEntries(links(), incoming.bookmarks);
+        added.append(std::move(imported.entries));
+    }
+    const qsizetype addedCount = added.size();
+    appendLinks(std::move(added));
+    if (!incoming.problems.isEmpty()) {
+        m_desktop.beep();
+        setStatusNotice((addedCount == 0 ? QStringLiteral("  Nothing added: ")
+                                         : QStringLiteral("  Not read: ")) +
+                        incoming.problems.join(QStringLiteral(";  ")));
+    } else if (incoming.hasBookmarks) {
+        if (addedCount == 0 && imported.alreadyListed == 0) {
+            m_desktop.beep();
+        }
+        setStatusNotice(BookmarkImportText(incoming.source, addedCount, imported.alreadyListed,
+                                           imported.notWebLinks));
+    } else if (addedCount == 0) {
+        m_desktop.beep();
+    } else {
+        UpdateStatusBar();
+    }
+}
+
+void MainWindow::linksDropped(const QMimeData* data) {
+    m_statusNotice = false;
+    appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "bookmarks_file.h"
+#include "link_entry.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QMimeData;
+
+namespace tarnwick {
+
+// Links that arrive from outside the list: dropped, pasted, or chosen as a bookmarks file.
+struct IncomingLinks {
+    QList<LinkEntry> entries;   // appended as Append does: as they come, duplicates and all
+    bool hasBookmarks = false;  // `bookmarks` came from bookmarks files or other HTML files
+    BookmarkScan bookmarks;     // imported: only the web links the list does not hold yet
+    QString source;             // names the origin in the status line
+    QStringList problems;       // "name: why it was not read", one per file left out
+};
+
+// Whether a drag carries anything the list can take (URLs, text, HTML).
+bool CanReceive(const QMimeData& data);
+
+// A drop or a paste: local files (link-list files are appended, bookmarks and other HTML
+// files imported), other URLs as bare links, else the links of HTML (a browser's copied
+// selection), else the text as Append reads it.
+IncomingLinks ReadMimeData(const QMimeData& data);
+
+// Whether the file at `path` is to be imported rather than opened as a list: an .html or
+// .htm name, or HTML content whatever the name. Reads only the file's first bytes.
+bool IsBookmarksChoice(const QString& path);
+// Files, each read as a dropped one is (the Open command passes the one chosen).
+IncomingLinks ReadLinkFiles(const QStringList& paths);
+
+}  // namespace tarnwick

@@ -1,0 +1,211 @@
+#include "bookmarks_file.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <optional>
+#include <vector>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr QByteArrayView kBookmarksDoctype = "<!DOCTYPE NETSCAPE-Bookmark-file-1";
+
+QString FromXml(const xmlChar* text, int length = -1) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(text), length);
+}
+
+bool IsName(const xmlChar* name, const char* expected) {
+    return name != nullptr && xmlStrcasecmp(name, reinterpret_cast<const xmlChar*>(expected)) == 0;
+}
+
+// The address as a list entry can hold it: line breaks and tabs inside an attribute are
+// dropped (as browsers do when they follow a link); "|", which separates the fields of a
+// list file line, and the other control characters (0x1A ends a list file) are
+// percent-encoded, so the address survives the next save and load.
+QString CleanUrl(const QString& href) {
+    QString url;
+    url.reserve(href.size());
+    for (const QChar c : href) {
+        if (c == u'\n' || c == u'\r' || c == u'\t') {
+            continue;
+        }
+        if (c == u'|' || c < u' ' || c == u'\x7f') {
+            url += u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        } else {
+            url += c;
+        }
+    }
+    return url.trimmed();
+}
+
+bool IsWebLink(const QString& url) {
+    const auto hasPrefix = [&url](QLatin1StringView prefix) {
+        return url.size() > prefix.size() && url.startsWith(prefix, Qt::CaseInsensitive);
+    };
+    return hasPrefix(QLatin1StringView("http://")) || hasPrefix(QLatin1StringView("https://"));
+}
+
+// Follows the parser's events in document order. A bookmarks export is "<DT><H3>name</H3>"
+// then "<DL>" holding the folder's links; the parser's tree for such markup nests <DT>
+// elements unpredictably, but the <DL> elements nest exactly, so the folder path is the
+// stack of open <DL>s, each named by the <H3> that came just before it.
+class LinkCollector {
+public:
+    static void startElement(void* context, const xmlChar* name, const xmlChar** attributes) {
+        static_cast<LinkCollector*>(context)->start(name, attributes);
+    }
+    static void endElement(void* context, const xmlChar* name) {
+        static_cast<LinkCollector*>(context)->end(name);
+    }
+    static void characters(void* context, const xmlChar* text, int length) {
+        static_cast<LinkCollector*>(context)->text(text, length);
+    }
+
+    BookmarkScan scan;
+
+private:
+    void start(const xmlChar* name, const xmlChar** attributes) {
+        if (IsName(name, "a")) {
+            finishLink();
+            m_href.reset();
+            for (const xmlChar** a = attributes; a != nullptr && a[0] != nullptr; a += 2) {
+                if (IsName(a[0], "href")) {
+                    m_href = a[1] != nullptr ? FromXml(a[1]) : QString();
+                }
+            }
+            m_inLink = true;
+            m_linkText.clear();
+            m_pendingFolder.reset();
+        } else if (IsName(name, "h3")) {
+            m_inHeading = true;
+            m_headingText.clear();
+        } else if (IsName(name, "dl")) {
+            m_folders.push_back(m_pendingFolder.value_or(QString()));
+            m_pendingFolder.reset();
+        }
+    }
+
+    void end(const xmlChar* name) {
+        if (IsName(name, "a")) {
+            finishLink();
+        } else if (IsName(name, "h3")) {
+            if (m_inHeading) {
+                m_pendingFolder = m_headingText.simplified();
+            }
+            m_inHeading = false;
+        } else if (IsName(name, "dl")) {
+            if (!m_folders.empty()) {
+                m_folders.pop_back();
+            }
+            m_pendingFolder.reset();
+        }
+    }
+
+    void text(const xmlChar* text, int length) {
+        if (m_inLink) {
+            m_linkText += FromXml(text, length);
+        } else if (m_inHeading) {
+            m_headingText += FromXml(text, length);
+        }
+    }
+
+    void finishLink() {
+        if (!m_inLink) {
+            return;
+        }
+        m_inLink = false;
+        if (!m_href) {
+            return;  // an anchor without an address is no link
+        }
+        const QString url = CleanUrl(*m_href);
+        if (!IsWebLink(url)) {
+            ++scan.skipped;
+            return;
+        }
+        QStringList folder;
+        for (const QString& name : m_folders) {
+            if (!name.isEmpty()) {
+                folder.append(name);
+            }
+        }
+        scan.links.append(Bookmark{url, m_linkText.simplified(), std::move(folder)});
+    }
+
+    std::vector<QString> m_folders;  // one per open <DL>; empty for an unnamed one
+    std::optional<QString> m_pendingFolder;
+    std::optional<QString> m_href;
+    QString m_linkText;
+    QString m_headingText;
+    bool m_inLink = false;
+    bool m_inHeading = false;
+};
+
+BookmarkScan Parse(QByteArrayView bytes, bool ignoreDeclaredEncoding) {
+    if (bytes.isEmpty() || HtmlTooBig(bytes)) {
+        return {};
+    }
+    xmlInitParser();
+    // The context htmlReadMemory makes: unlike htmlCreateMemoryParserCtxt's, it reads bytes
+    // without a declared charset as UTF-8 (Latin-1 from the first byte that is not).
+    htmlParserCtxtPtr context =
+        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    if (context == nullptr) {
+        return {};
+    }
+    LinkCollector collector;
+    // Only our callbacks: no tree is built, no error is printed.
+    *context->sax = htmlSAXHandler{};
+    context->sax->startElement = &LinkCollector::startElement;
+    context->sax->endElement = &LinkCollector::endElement;
+    context->sax->characters = &LinkCollector::characters;
+    context->userData = &collector;
+    int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                  HTML_PARSE_NONET | XML_PARSE_HUGE;
+    if (ignoreDeclaredEncoding) {
+        options |= HTML_PARSE_IGNORE_ENC;
+    }
+    htmlCtxtUseOptions(context, options);
+    htmlParseDocument(context);
+    htmlFreeParserCtxt(context);
+    return std::move(collector.scan);
+}
+
+}  // namespace
+
+HtmlKind DetectHtml(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+    }
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' ||
+                                bytes[i] == '\n' || bytes[i] == '\f')) {
+        ++i;
+    }
+    bytes = bytes.sliced(i);
+    if (bytes.size() >= kBookmarksDoctype.size() &&
+        QByteArrayView(bytes.first(kBookmarksDoctype.size()))
+                .compare(kBookmarksDoctype, Qt::CaseInsensitive) == 0) {
+        return HtmlKind::Bookmarks;
+    }
+    if (bytes.size() >= 2 && bytes[0] == '<') {
+        const char next = bytes[1];
+        if (next == '!' || next == '?' || (next >= 'a' && next <= 'z') ||
+            (next >= 'A' && next <= 'Z')) {
+            return HtmlKind::Html;
+        }
+    }
+    return HtmlKind::NotHtml;
+}
+
+BookmarkScan ReadBookmarks(QByteArrayView bytes) {
+    return Parse(bytes, false);
+}
+
+BookmarkScan ReadHtmlLinks(const QString& html) {
+    return Parse(html.toUtf8(), true);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "bookmarks_file.h"
+#include "check_types.h"
+#include "link_entry.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+
+namespace tarnwick {
+
+// A bookmarks file (or any HTML) as the source of a check run: every web link in it is
+// checked, in the file's order; the file itself is only read, never written.
+class BookmarksSource {
+public:
+    void load(BookmarkScan scan);
+
+    // One item per web link, ids 1, 2, ... in the file's order, all to be checked.
+    QList<RunItem> runItems() const;
+    qsizetype linkCount() const { return m_links.size(); }
+    qsizetype skipped() const { return m_skipped; }
+    // "title" and "folder" (an array of names, outermost first) of the item's bookmark
+    // into `object`; nothing for an id it does not know.
+    void addFields(EntryId id, QJsonObject& object) const;
+
+private:
+    QList<Bookmark> m_links;  // item id i is m_links[i - 1]
+    qsizetype m_skipped = 0;
+};
+
+}  // namespace tarnwick

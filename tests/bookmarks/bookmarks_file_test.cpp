@@ -1,0 +1,210 @@
+#include "bookmarks_file.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace tarnwick {
+
+bool operator==(const Bookmark& a, const Bookmark& b) {
+    return a.url == b.url && a.title == b.title && a.folder == b.folder;
+}
+
+void PrintTo(const Bookmark& b, std::ostream* os) {
+    *os << '{' << b.url.toStdString() << ", \"" << b.title.toStdString() << "\", ["
+        << b.folder.join(u'/').toStdString() << "]}";
+}
+
+namespace {
+
+QByteArray Fixture(const char* name) {
+    QFile file(QStringLiteral(TARNWICK_BOOKMARK_FIXTURES "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+struct ExportCase {
+    const char* file;
+    QList<Bookmark> links;
+    qsizetype skipped;
+};
+
+class BrowserExport : public ::testing::TestWithParam<ExportCase> {};
+
+TEST_P(BrowserExport, GivesEveryWebLinkWithItsTitleAndFolderAndCountsTheOthers) {
+    const ExportCase& c = GetParam();
+    const QByteArray bytes = Fixture(c.file);
+    EXPECT_EQ(DetectHtml(bytes), HtmlKind::Bookmarks);
+    const BookmarkScan scan = ReadBookmarks(bytes);
+    EXPECT_EQ(scan.links, c.links);
+    EXPECT_EQ(scan.skipped, c.skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, BrowserExport,
+    ::testing::Values(
+        // Firefox: place: queries, a bookmarklet, <HR>, <DD> descriptions, named entities.
+        ExportCase{
+            "firefox.html",
+            {
+                {u"https://support.mozilla.org/en-US/products/firefox"_qs,
+                 u"Get Help & Support"_qs,
+                 {u"Mozilla Firefox"_qs}},
+                {u"https://www.mozilla.org/en-US/about/?utm_source=firefox&utm_medium=bookmark"_qs,
+                 u"About Us"_qs,
+                 {u"Mozilla Firefox"_qs}},
+                {u"http://caf%C3%A9.example/menu"_qs,
+                 u"Caf\u00e9 \u263a \u00e9clair"_qs,
+                 {u"Mozilla Firefox"_qs, u"Caf\u00e9 & Reading"_qs}},
+                {u"https://www.debian.org/"_qs,
+                 u"Debian -- The Universal Operating System"_qs,
+                 {u"Bookmarks Toolbar"_qs}},
+                {u"HTTP://Upper.Example/Path"_qs, u"Upper case scheme"_qs, {u"Other Bookmarks"_qs}},
+            },
+            3},
+        // Chromium and its kin: icons as data: URLs, an empty folder, chrome:, file: and ftp:.
+        ExportCase{
+            "chromium.html",
+            {
+                {u"https://www.kernel.org/"_qs,
+                 u"The Linux Kernel Archives"_qs,
+                 {u"Bookmarks bar"_qs}},
+                {u"https://search.example/?q=a&b=c"_qs,
+                 u"Search <b> \"quoted\""_qs,
+                 {u"Bookmarks bar"_qs, u"Work & Play"_qs}},
+                {u"https://after-empty.example/"_qs,
+                 u"After the empty folder"_qs,
+                 {u"Bookmarks bar"_qs, u"Work & Play"_qs}},
+                {u"http://bar.example/"_qs, u"Back on the bar"_qs, {u"Bookmarks bar"_qs}},
+                {u"https://www.kernel.org/"_qs, u"The kernel again"_qs, {u"Other bookmarks"_qs}},
+            },
+            3}));
+
+TEST(BookmarksFile, DecodesAsTheFilesOwnCharsetSays) {
+    const BookmarkScan declared = ReadBookmarks(Fixture("windows1252.html"));
+    ASSERT_EQ(declared.links.size(), 1);
+    EXPECT_EQ(declared.links[0].title, u"Caf\u00e9 \u20ac 5"_qs);
+    EXPECT_EQ(declared.links[0].folder, QStringList{u"Caf\u00e9s"_qs});
+
+    // No declaration: UTF-8 when the bytes are UTF-8.
+    const BookmarkScan utf8 = ReadBookmarks(
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p><DT><A HREF=\"http://a.example/\">"
+        "Caf\xc3\xa9</A></DL>");
+    ASSERT_EQ(utf8.links.size(), 1);
+    EXPECT_EQ(utf8.links[0].title, u"Caf\u00e9"_qs);
+}
+
+TEST(BookmarksFile, FoldersNestToAnyDepth) {
+    constexpr int kDepth = 1000;
+    QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    for (int i = 0; i < kDepth; ++i) {
+        html += "<DT><H3>f" + QByteArray::number(i) + "</H3>\n<DL><p>\n";
+    }
+    html += "<DT><A HREF=\"https://deep.example/\">deep</A>\n";
+    for (int i = 0; i < kDepth; ++i) {
+        html += "</DL><p>\n";
+    }
+    html += "<DT><A HREF=\"https://top.example/\">top</A>\n</DL>\n";
+    const BookmarkScan scan = ReadBookmarks(html);
+    ASSERT_EQ(scan.links.size(), 2);
+    ASSERT_EQ(scan.links[0].folder.size(), kDepth);
+    EXPECT_EQ(scan.links[0].folder.first(), u"f0"_qs);
+    EXPECT_EQ(scan.links[0].folder.last(), u"f999"_qs);
+    EXPECT_TRUE(scan.links[1].folder.isEmpty());
+}
+
+TEST(BookmarksFile, AFileCutShortGivesTheLinksBeforeTheCut) {
+    const QByteArray whole = Fixture("chromium.html");
+    // Cut inside the second link's address: the first link is whole, the rest is lost.
+    const qsizetype cut = whole.indexOf("search.example") + 3;
+    const BookmarkScan scan = ReadBookmarks(whole.first(cut));
+    ASSERT_GE(scan.links.size(), 1);
+    EXPECT_EQ(scan.links[0].url, u"https://www.kernel.org/"_qs);
+    for (const Bookmark& b : scan.links) {
+        EXPECT_FALSE(b.url.contains(u"after-empty"));
+    }
+    // Every prefix parses without a crash, and never yields more than the whole file.
+    const qsizetype all = ReadBookmarks(whole).links.size();
+    for (qsizetype n = 0; n < whole.size(); n += 7) {
+        EXPECT_LE(ReadBookmarks(whole.first(n)).links.size(), all);
+    }
+}
+
+TEST(BookmarksFile, AddressesLoseLineBreaksAndKeepABarThroughTheListFile) {
+    const BookmarkScan scan = ReadBookmarks(
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><A HREF=\" https://a.example/x\n\ty \">"
+        "a</A><DT><A HREF=\"https://b.example/?q=1|2\x1a\x01\">b</A><DT><A>no address</A>"
+        "<DT><A HREF=\"/relative\">r</A><DT><A HREF=\"http://\">empty host</A></DL>");
+    ASSERT_EQ(scan.links.size(), 2);
+    EXPECT_EQ(scan.links[0].url, u"https://a.example/xy"_qs);
+    EXPECT_EQ(scan.links[1].url, u"https://b.example/?q=1%7C2%1A%01"_qs);
+    EXPECT_EQ(scan.skipped, 2);  // the relative one and the bare scheme; no address is no link
+}
+
+TEST(BookmarksFile, HoldsAHundredThousandLinks) {
+    constexpr int kLinks = 100000;
+    QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    html.reserve(kLinks * 60);
+    for (int i = 0; i < kLinks; ++i) {
+        if (i % 1000 == 0) {
+            html += i == 0 ? "" : "</DL><p>\n";
+            html += "<DT><H3>folder " + QByteArray::number(i / 1000) + "</H3>\n<DL><p>\n";
+        }
+        html += "<DT><A HREF=\"https://h" + QByteArray::number(i) + ".example/\">" +
+                QByteArray::number(i) + "</A>\n";
+    }
+    html += "</DL><p>\n</DL>\n";
+    const BookmarkScan scan = ReadBookmarks(html);
+    ASSERT_EQ(scan.links.size(), kLinks);
+    EXPECT_EQ(scan.links.last().url, u"https://h99999.example/"_qs);
+    EXPECT_EQ(scan.links.last().folder, QStringList{u"folder 99"_qs});
+}
+
+TEST(BookmarksFile, DetectsByContent) {
+    struct Case {
+        QByteArray bytes;
+        HtmlKind kind;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF\r\n  <!doctype netscape-bookmark-file-1>", HtmlKind::Bookmarks},
+        {"<!DOCTYPE html><html><a href=x>", HtmlKind::Html},
+        {"<html>", HtmlKind::Html},
+        {" 1 | 3 | https://example.com/\r\n", HtmlKind::NotHtml},
+        {"https://example.com/<b>", HtmlKind::NotHtml},
+        {"< not a tag", HtmlKind::NotHtml},
+        {QByteArray("\x00\x01\x02<html>", 9), HtmlKind::NotHtml},
+        {"", HtmlKind::NotHtml},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DetectHtml(c.bytes), c.kind) << c.bytes.toStdString();
+    }
+}
+
+TEST(BookmarksFile, TextWithoutMarkupOrLinksGivesNothing) {
+    for (const QByteArray& bytes :
+         {QByteArray("just some text https://example.com/ without markup"),
+          QByteArray(
+              "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n</DL>"),
+          QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), QByteArray()}) {
+        const BookmarkScan scan = ReadBookmarks(bytes);
+        EXPECT_TRUE(scan.links.isEmpty());
+        EXPECT_EQ(scan.skipped, 0);
+    }
+}
+
+TEST(HtmlLinks, ClipboardHtmlIgnoresItsDeclaredCharset) {
+    // Chromium puts a <meta charset> before a copied selection; the text is already decoded.
+    const BookmarkScan scan = ReadHtmlLinks(
+        u"<meta charset='windows-1252'><ul><li><a href=\"https://a.example/\">Caf\u00e9</a>"
+        "<li><a href=\"mailto:me@example.com\">mail</a><li><a href='http://b.example/'>b</a>"
+        "</ul>"_qs);
+    ASSERT_EQ(scan.links.size(), 2);
+    EXPECT_EQ(scan.links[0].title, u"Caf\u00e9"_qs);
+    EXPECT_EQ(scan.links[1].url, u"http://b.example/"_qs);
+    EXPECT_EQ(scan.skipped, 1);
+}
+
+}  // namespace
+}  // namespace tarnwick
