@@ -29,7 +29,7 @@ void CheckRun::dropUnderWay() {
     for (const Job& job : std::as_const(m_inFlight)) {
         Group& g = m_groups[static_cast<size_t>(job.group)];
         if (g.attempts > 1) {
-            finalize(job.group, g.last, false);
+            finalize(job.group, resultOf(g), false);
         } else {
             g.started = false;
         }
@@ -41,7 +41,44 @@ bool CheckRun::somethingLeft() const {
     return m_cursor < m_range.size() || m_queue.queued() > 0;
 }
 
+// Makes the run's groups, one for each URL to probe, before the first probe: so each probe
+// can tell the prober whether its host has more to come, and each group knows how many
+// entries it will tell.
+void CheckRun::makeGroups() {
+    qsizetype probed = 0;
+    for (const RunItem& item : std::as_const(m_range)) {
+        probed += m_options.SingleLink != 0 || item.selected != 0 ? 1 : 0;
+    }
+    m_groups.reserve(static_cast<size_t>(probed));
+    m_groupOfUrl.reserve(probed);
+    for (qsizetype position = 0; position < m_range.size(); ++position) {
+        const RunItem& item = m_range.at(position);
+        if (m_options.SingleLink == 0 && item.selected == 0) {
+            continue;
+        }
+        if (const auto found = m_groupOfUrl.constFind(item.url); found != m_groupOfUrl.constEnd()) {
+            ++m_groups[static_cast<size_t>(*found)].entries;
+            continue;
+        }
+        m_groupOfUrl.insert(item.url, static_cast<int>(m_groups.size()));
+        Group& g = m_groups.emplace_back();
+        g.first = static_cast<int>(position);
+        g.entries = 1;
+        if (!RefuseUnlessWeb(item.url)) {
+            g.host = HostKey(item.url);
+            const auto ahead = m_groupsAhead.find(g.host);
+            if (ahead == m_groupsAhead.end()) {
+                m_groupsAhead.insert(g.host, 1);
+            } else {
+                g.host = ahead.key();  // shared, not one more copy per group
+                ++ahead.value();
+            }
+        }
+    }
+}
+
 void CheckRun::exec() {
+    makeGroups();
     RunLimits limits;
     limits.parallel = m_parallel;
     limits.perHost = std::max(1, m_options.perHost);
@@ -77,7 +114,7 @@ void CheckRun::exec() {
     for (int group : m_queue.drain()) {
         Group& g = m_groups[static_cast<size_t>(group)];
         if (g.attempts > 0) {
-            finalize(group, g.last, false);
+            finalize(group, resultOf(g), false);
         } else {
             g.started = false;
         }
@@ -86,9 +123,9 @@ void CheckRun::exec() {
     std::int64_t notStarted = m_range.size() - m_cursor;
     for (const Group& g : m_groups) {
         if (g.started) {
-            m_checked += static_cast<std::int64_t>(g.members.size());
+            m_checked += g.joined;
         } else {
-            notStarted += static_cast<std::int64_t>(g.members.size());
+            notStarted += g.joined;
         }
     }
     m_reports.dropProgress();
@@ -129,38 +166,52 @@ void CheckRun::takeEntry(int position) {
     if (m_options.SingleLink == 0 && item.selected == 0) {
         return;
     }
-    if (auto found = m_groupOfUrl.constFind(item.url); found != m_groupOfUrl.constEnd()) {
-        Group& g = m_groups[static_cast<size_t>(*found)];
-        g.members.push_back(position);
-        if (g.done) {
-            finalize(*found, g.verdict, g.good);
+    const int index = m_groupOfUrl.value(item.url, -1);
+    if (index < 0) {
+        return;
+    }
+    Group& g = m_groups[static_cast<size_t>(index)];
+    if (++g.joined > 1) {
+        if (!g.done) {
+            m_waitingEntries[index].push_back(position);
+            return;
+        }
+        report(g, position);
+        if (g.joined == g.entries) {
+            g.result.reset();
         }
         return;
     }
-    const int index = static_cast<int>(m_groups.size());
-    Group& g = m_groups.emplace_back();
-    g.url = item.url;
-    g.members.push_back(position);
-    m_groupOfUrl.insert(item.url, index);
-    if (auto refused = RefuseUnlessWeb(item.url)) {
+    if (g.host.isEmpty()) {
         g.started = true;
         m_reports.setProgress(ProgressText(item.url));
-        finalize(index, *refused, false);
+        finalize(index, RefuseUnlessWeb(item.url).value_or(ProbeResult{}), false);
         return;
     }
-    g.host = HostKey(item.url);
-    g.root = SiteRootOf(item.url);
+    if (const auto ahead = m_groupsAhead.find(g.host); ahead != m_groupsAhead.end()) {
+        --ahead.value();
+    }
     m_queue.push(g.host, index, Clock::now());
+}
+
+ProbeResult& CheckRun::resultOf(Group& group) {
+    if (!group.result) {
+        group.result = std::make_unique<ProbeResult>();
+    }
+    return *group.result;
 }
 
 void CheckRun::startProbe(int group) {
     Group& g = m_groups[static_cast<size_t>(group)];
     g.started = true;
     ++g.attempts;
+    const QString& url = m_range.at(g.first).url;
     ProbeJob job;
-    job.url = g.url;
+    job.url = url;
+    job.host = g.host;
+    job.moreOfHost = m_groupsAhead.value(g.host) > 0 || m_queue.hasQueued(g.host);
     beginJob(group, job);
-    m_reports.setProgress(ProgressText(g.url));
+    m_reports.setProgress(ProgressText(url));
 }
 
 void CheckRun::beginJob(int group, ProbeJob job) {
@@ -178,17 +229,20 @@ void CheckRun::onDone(const ProbeDone& done) {
     const Job job = *found;
     m_inFlight.erase(found);
     Group& g = m_groups[static_cast<size_t>(job.group)];
+    const QString& url = m_range.at(g.first).url;
     if (job.kind == ProbeJob::Kind::Http) {
-        g.last = done.result;
+        ProbeResult& result = resultOf(g);
+        result = done.result;
+        keepCompact(result, url);
         if (done.result.answer == 1) {
             m_queue.release(g.host);
-            finalize(job.group, done.result, true);
-        } else if (g.root) {
+            finalize(job.group, result, true);
+        } else if (const std::optional<SiteRoot> root = SiteRootOf(url)) {
             // The site-root test takes over the probe's place, under the same limits.
             ProbeJob reach;
             reach.kind = ProbeJob::Kind::Reach;
-            reach.host = g.root->host;
-            reach.port = g.root->port;
+            reach.host = root->host;
+            reach.port = root->port;
             beginJob(job.group, reach);
         } else {
             m_queue.release(g.host);
@@ -198,8 +252,9 @@ void CheckRun::onDone(const ProbeDone& done) {
     }
     m_queue.release(g.host);
     if (done.result.answer == 1) {
-        ProbeResult verdict = g.last;
-        verdict.reason += QStringLiteral("; site answers on port %1").arg(g.root->port);
+        ProbeResult verdict = resultOf(g);
+        verdict.reason +=
+            QStringLiteral("; site answers on port %1").arg(SiteRootOf(url).value().port);
         verdict.elapsedMs += done.result.elapsedMs;
         finalize(job.group, verdict, true);
     } else {
@@ -209,17 +264,18 @@ void CheckRun::onDone(const ProbeDone& done) {
 
 void CheckRun::afterFailure(int group) {
     Group& g = m_groups[static_cast<size_t>(group)];
-    if (!g.last.transient || g.attempts > 1) {
-        finalize(group, g.last, false);
+    const ProbeResult& last = resultOf(g);
+    if (!last.transient || g.attempts > 1) {
+        finalize(group, last, false);
         return;
     }
     std::int64_t delayMs = 0;
-    if (g.last.retryAfterSeconds > 0) {
-        delayMs = std::int64_t{g.last.retryAfterSeconds} * 1000;
+    if (last.retryAfterSeconds > 0) {
+        delayMs = std::int64_t{last.retryAfterSeconds} * 1000;
         // A retry that could not start within the wait is not waited for.
         if (delayMs > m_options.waitMs) {
-            ProbeResult verdict = g.last;
-            verdict.reason = RateLimitedText(g.last.retryAfterSeconds);
+            ProbeResult verdict = last;
+            verdict.reason = RateLimitedText(last.retryAfterSeconds);
             finalize(group, verdict, false);
             return;
         }
@@ -229,28 +285,53 @@ void CheckRun::afterFailure(int group) {
 
 void CheckRun::finalize(int group, const ProbeResult& verdict, bool good) {
     Group& g = m_groups[static_cast<size_t>(group)];
-    const bool first = !g.done;
     g.done = true;
     g.good = good;
-    g.verdict = verdict;
-    // A group already done is finalized again only for an entry that joined it late.
-    const auto members = first ? g.members : std::vector<int>{g.members.back()};
-    for (int position : members) {
-        const RunItem& item = m_range.at(position);
-        LinkResult r;
-        r.id = item.id;
-        r.url = item.url;
-        r.status = good ? Good : Bad;
-        r.httpStatus = verdict.httpStatus;
-        r.hresult = good ? 0 : verdict.hresult;
-        r.reason = verdict.reason;
-        r.elapsedMs = verdict.elapsedMs;
-        r.finalUrl = verdict.finalUrl;
-        r.redirects = verdict.redirects;
-        if (!good) {
-            ++m_bad;
+    if (g.result.get() != &verdict) {
+        resultOf(g) = verdict;
+    }
+    report(g, g.first);
+    if (const auto waiting = m_waitingEntries.find(group); waiting != m_waitingEntries.end()) {
+        for (int position : waiting.value()) {
+            report(g, position);
         }
-        m_reports.add(std::move(r));
+        m_waitingEntries.erase(waiting);
+    }
+    // Every entry told: no later one needs the verdict.
+    if (g.joined == g.entries) {
+        g.result.reset();
+    }
+}
+
+void CheckRun::report(const Group& g, int position) {
+    const RunItem& item = m_range.at(position);
+    const ProbeResult& v = *g.result;
+    LinkResult r;
+    r.id = item.id;
+    r.url = item.url;
+    r.status = g.good ? Good : Bad;
+    r.httpStatus = v.httpStatus;
+    r.hresult = g.good ? 0 : v.hresult;
+    r.reason = v.reason;
+    r.elapsedMs = v.elapsedMs;
+    r.finalUrl = v.finalUrl;
+    r.redirects = v.redirects;
+    if (!g.good) {
+        ++m_bad;
+    }
+    m_reports.add(std::move(r));
+}
+
+// What a group keeps of a probe's outcome shares its strings where it can: the final URL
+// is mostly the URL itself, and most reasons ("HTTP 200") are the same for many links.
+void CheckRun::keepCompact(ProbeResult& result, const QString& url) {
+    if (result.finalUrl == url) {
+        result.finalUrl = url;
+    }
+    if (const auto known = m_reasons.constFind(result.reason); known != m_reasons.constEnd()) {
+        result.reason = *known;
+    } else {
+        m_reasons.insert(result.reason, result.reason);
     }
 }
 

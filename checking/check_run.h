@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,18 +57,20 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // The entries of one URL, probed together.
+    // The entries of one URL, probed together. Kept small: a run over a big list holds one
+    // for every URL it probes.
     struct Group {
-        QString url;
-        QString host;
-        std::optional<SiteRoot> root;
-        std::vector<int> members;  // positions in the range
+        QString host;  // its host:port key; empty for a URL that is not requested
+        // The latest probe's outcome; once done, what its entries are told. Dropped once
+        // every entry of the URL has been told.
+        std::unique_ptr<ProbeResult> result;
+        int first = 0;    // the position in the range of its first entry
+        int entries = 0;  // entries with this URL in the range
+        int joined = 0;   // of them, those the cursor has reached
+        int attempts = 0;
         bool started = false;
         bool done = false;
         bool good = false;
-        int attempts = 0;
-        ProbeResult last;     // the latest probe's outcome
-        ProbeResult verdict;  // what the entries are told once done
     };
     struct Job {
         int group = 0;
@@ -84,8 +87,12 @@ private:
     void onDone(const ProbeDone& done);
     void afterFailure(int group);
     void finalize(int group, const ProbeResult& verdict, bool good);
+    void report(const Group& group, int position);
+    ProbeResult& resultOf(Group& group);
     int nextTimeoutMs() const;
     bool hasRoom() const;
+    void makeGroups();
+    void keepCompact(ProbeResult& result, const QString& url);
 
     QList<RunItem> m_range;
     RunOptions m_options;
@@ -100,6 +107,12 @@ private:
     HostQueue m_queue;
     std::vector<Group> m_groups;
     QHash<QString, int> m_groupOfUrl;
+    // Per host:port, the groups whose first entry the cursor has not reached yet. Its keys
+    // are the one copy of each host's key that the run's groups share.
+    QHash<QString, int> m_groupsAhead;
+    // Later entries of a URL that joined before its verdict came.
+    QHash<int, std::vector<int>> m_waitingEntries;
+    QHash<QString, QString> m_reasons;  // one copy of each reason the groups hold
     QHash<std::uint64_t, Job> m_inFlight;
     std::uint64_t m_nextToken = 0;
     int m_cursor = 0;

@@ -2,11 +2,27 @@
 
 #include "probe_transfer.h"
 
+#include "site_root.h"
+
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 
 namespace tarnwick {
+
+int ConnectionBudget(int parallel) {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) {
+        files.rlim_cur = 1024;
+    }
+    // Kept back: a socket and a lookup's pair of descriptors for each transfer (and for the
+    // lookups that may wait beside them), the list, the terminal, the wake-up pipes.
+    const auto spare = static_cast<rlim_t>(64 + 8 * std::max(1, parallel));
+    const rlim_t room = files.rlim_cur > spare ? files.rlim_cur - spare : 0;
+    return static_cast<int>(std::clamp<rlim_t>(room, 16, 65536));
+}
 
 namespace {
 
@@ -48,14 +64,17 @@ void CurlProber::runStarted(const RunLimits& limits) {
         m_store = std::make_unique<TrustStore>(m_setup.trust);
         m_setup.store = m_store.get();
     }
+    m_limits = limits;
+    if (m_limits.connections <= 0) {
+        m_limits.connections = ConnectionBudget(limits.parallel);
+    }
     m_multi = curl_multi_init();
     if (m_multi) {
         // curl holds extra requests to a host back rather than opening more connections.
         curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS,
                           static_cast<long>(limits.perHost));
-        curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS,
-                          static_cast<long>(std::max(16, limits.parallel * 2)));
         curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
+        sizeConnectionCache();
     }
     std::lock_guard lock(m_wakeMutex);
     m_wakeTarget = m_multi;
@@ -76,6 +95,8 @@ void CurlProber::runEnded() {
     // The easy handles go first: the share cannot be cleaned up while one still uses it. A
     // lookup still under way is left to finish on its own thread.
     m_transfers.clear();
+    m_hostUse.clear();
+    m_maxConnects = 0;
     m_waitingForNames = 0;
     if (m_multi) {
         curl_multi_cleanup(m_multi);
@@ -104,11 +125,41 @@ void CurlProber::begin(const ProbeJob& job) {
             m_ready.push_back({job.token, NoClientVerdict()});
             return;
         }
+        transfer.host = job.host.isEmpty() ? HostKey(job.url) : job.host;
     }
-    add(job.token, std::move(transfer));
+    add(job.token, std::move(transfer), job.moreOfHost);
 }
 
-void CurlProber::add(std::uint64_t token, Transfer transfer) {
+// The cache keeps every connection of the hosts still in use: closing the oldest, as curl
+// does beyond the cache's size, would close the connection of a host whose turn comes next
+// when many hosts take turns. Never smaller than enough for the transfers at once, never
+// beyond what the open-file limit leaves.
+void CurlProber::sizeConnectionCache() {
+    const long floor = std::max(16L, 2L * m_limits.parallel);
+    const long hosts = static_cast<long>(m_hostUse.size());
+    const long wanted = std::max(floor, hosts * std::max(1, m_limits.perHost));
+    const long size = std::min(wanted, std::max(floor, static_cast<long>(m_limits.connections)));
+    if (m_multi && size != m_maxConnects) {
+        curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, size);
+        m_maxConnects = size;
+    }
+}
+
+void CurlProber::finished(const Transfer& transfer) {
+    if (transfer.host.isEmpty()) {
+        return;
+    }
+    const auto use = m_hostUse.find(transfer.host);
+    if (use == m_hostUse.end()) {
+        return;
+    }
+    if (--use->underWay <= 0 && !use->more) {
+        m_hostUse.erase(use);
+        sizeConnectionCache();
+    }
+}
+
+void CurlProber::add(std::uint64_t token, Transfer transfer, bool moreOfHost) {
     CURL* easy = transfer.handle();
     curl_easy_setopt(easy, CURLOPT_PRIVATE,
                      reinterpret_cast<char*>(static_cast<std::uintptr_t>(token)));
@@ -118,6 +169,15 @@ void CurlProber::add(std::uint64_t token, Transfer transfer) {
             transfer.reach ? transfer.reach->finish(CURLE_FAILED_INIT) : NotStarted(code);
         m_ready.push_back({token, std::move(r)});
         return;
+    }
+    if (!transfer.host.isEmpty()) {
+        HostUse& use = m_hostUse[transfer.host];
+        const bool known = use.underWay > 0 || use.more;
+        ++use.underWay;
+        use.more = moreOfHost;
+        if (!known) {
+            sizeConnectionCache();
+        }
     }
     m_transfers.emplace(token, std::move(transfer));
 }
@@ -183,6 +243,7 @@ void CurlProber::collect(std::vector<ProbeDone>& done) {
         } else {
             done.push_back({token, t.probe->finish(code)});
         }
+        finished(t);
         m_transfers.erase(it);
     }
     int waiting = 0;

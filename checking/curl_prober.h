@@ -3,6 +3,9 @@
 #include "probe_setup.h"
 #include "url_prober.h"
 
+#include <QHash>
+#include <QString>
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -17,6 +20,10 @@ namespace tarnwick {
 
 class ProbeTransfer;
 class ReachTransfer;
+
+// The connections a run may keep open at once, as the process's open-file limit allows
+// beside the sockets of `parallel` transfers and their name lookups.
+int ConnectionBudget(int parallel);
 
 // The real prober: one curl multi handle driven by the run's thread, every probe and every
 // site-root test a transfer on it, the job's token in CURLOPT_PRIVATE. The probes of a run
@@ -40,11 +47,20 @@ private:
     struct Transfer {
         std::unique_ptr<ProbeTransfer> probe;
         std::unique_ptr<ReachTransfer> reach;
+        QString host;  // a probe's host:port key
         CURL* handle() const;
         bool waitingForName() const;
     };
-    void add(std::uint64_t token, Transfer transfer);
+    // A host:port whose connections are worth keeping: probes of it under way, or more of
+    // its links to come.
+    struct HostUse {
+        int underWay = 0;
+        bool more = false;
+    };
+    void add(std::uint64_t token, Transfer transfer, bool moreOfHost);
     void collect(std::vector<ProbeDone>& done);
+    void finished(const Transfer& transfer);
+    void sizeConnectionCache();
 
     std::optional<ProbeSetup> m_fixedSetup;
     ProbeSetup m_setup;  // of the run under way
@@ -53,6 +69,9 @@ private:
     CURLM* m_multi = nullptr;
     std::unordered_map<std::uint64_t, Transfer> m_transfers;
     std::vector<ProbeDone> m_ready;  // answered without a transfer
+    RunLimits m_limits;
+    QHash<QString, HostUse> m_hostUse;  // hosts whose connections are worth keeping
+    long m_maxConnects = 0;             // the multi handle's connection cache, as last set
     // Read by the workers' owner on another thread.
     std::atomic<int> m_waitingForNames{0};
     std::mutex m_wakeMutex;

@@ -56,6 +56,11 @@ void HostQueue::release(const QString& host) {
     reindex(m_hostIndex.value(host));
 }
 
+bool HostQueue::hasQueued(const QString& host) const {
+    const auto found = m_hostIndex.constFind(host);
+    return found != m_hostIndex.constEnd() && !m_hosts[static_cast<size_t>(*found)].queue.empty();
+}
+
 std::optional<HostQueue::Clock::time_point> HostQueue::nextDue() const {
     if (m_startable.empty()) {
         return std::nullopt;

@@ -34,6 +34,8 @@ public:
     std::optional<Clock::time_point> nextDue() const;
     // Items queued and not taken.
     int queued() const { return m_queued; }
+    // Whether `host` has items queued and not taken.
+    bool hasQueued(const QString& host) const;
     // Empties the queue, answering what was in it.
     std::vector<int> drain();
 

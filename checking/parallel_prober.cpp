@@ -44,6 +44,10 @@ void ParallelProber::runStarted(const RunLimits& limits) {
     const int count = WorkersFor(limits);
     RunLimits each = limits;
     each.parallel = std::max(1, (limits.parallel + count - 1) / count);
+    // The open-file limit is the process's: the workers share it.
+    const int connections =
+        limits.connections > 0 ? limits.connections : ConnectionBudget(limits.parallel);
+    each.connections = std::max(1, connections / count);
     for (int i = 0; i < count; ++i) {
         auto worker = std::make_unique<Worker>();
         worker->prober = std::make_unique<CurlProber>(setup);
@@ -120,7 +124,8 @@ void ParallelProber::begin(const ProbeJob& job) {
     }
     const QString host = job.kind == ProbeJob::Kind::Reach
                              ? job.host.toLower() + u':' + QString::number(job.port)
-                             : HostKey(job.url);
+                         : job.host.isEmpty() ? HostKey(job.url)
+                                              : job.host;
     Worker& w = *m_workers[qHash(host) % m_workers.size()];
     // Strings are copied deeply: the worker's thread shares none with this one.
     ProbeJob copy = job;

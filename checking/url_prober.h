@@ -15,9 +15,12 @@ struct ProbeJob {
     std::uint64_t token = 0;  // names the job in its completion
     Kind kind = Kind::Http;
     QString url;   // Http
-    QString host;  // Reach
+    QString host;  // Reach: the host; Http: its host:port key, empty when not known
     int port = 0;  // Reach
     int waitMs = 5000;
+    // Http: more links of the same host:port are still to come in this run, so its
+    // connections are worth keeping open.
+    bool moreOfHost = false;
 };
 
 struct ProbeDone {
@@ -30,6 +33,8 @@ struct RunLimits {
     int parallel = 64;  // probes under way
     int perHost = 4;    // probes, and so connections, to one host:port
     int workers = 0;    // threads to spread the probes over; 0: as the machine allows
+    // Connections a prober may keep open at most; 0: as the open-file limit allows.
+    int connections = 0;
 };
 
 // Carries out many probes at once for a check run. Every member but wake() is called on the

@@ -394,6 +394,46 @@ TEST(SeveralWorkers, KeepThePerHostCapAndOneRequestPerUrl) {
     }
 }
 
+// Hosts taking turns, more of them than the probes at once: each keeps its connections
+// while it has links to come, rather than losing them to the hosts checked in between.
+TEST(SeveralWorkers, HostsTakingTurnsKeepTheirConnections) {
+    constexpr int kHosts = 40;
+    constexpr int kLinksEach = 5;
+    constexpr int kPerHost = 2;
+    std::vector<std::unique_ptr<HttpTestServer>> servers;
+    for (int s = 0; s < kHosts; ++s) {
+        servers.push_back(std::make_unique<HttpTestServer>());
+        ASSERT_TRUE(servers.back()->listening());
+        servers.back()->route("*", {Status(200)});
+    }
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < kLinksEach; ++i) {
+        for (const auto& server : servers) {
+            entries.push_back({Q(server->url("/p" + std::to_string(i))), 1});
+        }
+    }
+    for (const int workers : {1, 3}) {
+        SCOPED_TRACE(workers);
+        int before = 0;
+        for (const auto& server : servers) {
+            before += server->connections();
+        }
+        ParallelProber prober;
+        RecordingSink sink;
+        std::atomic<bool> cancel{false};
+        RunOptions options = Options(5000, 4, kPerHost);
+        options.workers = workers;
+        CheckRun run(Items(entries), options, prober, sink, cancel);
+        run.exec();
+        EXPECT_EQ(sink.text, CompletionText(kHosts * kLinksEach, 0));
+        int opened = -before;
+        for (const auto& server : servers) {
+            opened += server->connections();
+        }
+        EXPECT_LE(opened, kHosts * kPerHost);
+    }
+}
+
 TEST(SeveralWorkers, CancellingEndsTheRunWithoutWaitingForProbes) {
     HttpTestServer server;
     ASSERT_TRUE(server.listening());
