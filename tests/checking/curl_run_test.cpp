@@ -10,13 +10,11 @@ namespace {
 
 using testing::HttpTestServer;
 using testing::Items;
+using testing::LoopbackOptions;
+using testing::Q;
 using testing::RecordingSink;
 using testing::Reply;
 using Family = HttpTestServer::Family;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 RecordingSink RunToEnd(QList<RunItem> items, RunOptions options) {
     CurlProber prober;
@@ -25,14 +23,6 @@ RecordingSink RunToEnd(QList<RunItem> items, RunOptions options) {
     CheckRun run(std::move(items), options, prober, sink, cancel);
     run.exec();
     return sink;
-}
-
-RunOptions Options(int waitMs = 3000, int parallel = 64, int perHost = 4) {
-    RunOptions o;
-    o.waitMs = waitMs;
-    o.parallel = parallel;
-    o.perHost = perHost;
-    return o;
 }
 
 class CurlRunTest : public ::testing::TestWithParam<Family> {
@@ -44,7 +34,7 @@ TEST_P(CurlRunTest, ASiteRootAnswering404OnAnOpenPortIsGoodByTheFallback) {
     ASSERT_TRUE(server.listening());
     const QString root = Q(server.url("/"));
     const QString bare = Q(server.origin());
-    const RecordingSink sink = RunToEnd(Items({{root, 1}, {bare, 1}}), Options());
+    const RecordingSink sink = RunToEnd(Items({{root, 1}, {bare, 1}}), LoopbackOptions());
     EXPECT_EQ(sink.statusOf(1), Good);
     EXPECT_EQ(sink.statusOf(2), Bad);
     EXPECT_EQ(server.requests("/"), 2);
@@ -56,7 +46,7 @@ TEST_P(CurlRunTest, A429WithRetryAfterIsGoodAfterTheRetry) {
     busy.status = 429;
     busy.headers = "Retry-After: 1\r\n";
     server.route("/busy", {busy, Reply{}});
-    const RecordingSink sink = RunToEnd(Items({{Q(server.url("/busy")), 1}}), Options());
+    const RecordingSink sink = RunToEnd(Items({{Q(server.url("/busy")), 1}}), LoopbackOptions());
     EXPECT_EQ(sink.statusOf(1), Good);
     EXPECT_EQ(server.requests("/busy"), 2);
     EXPECT_EQ(sink.text, CompletionText(1, 0));
@@ -83,7 +73,7 @@ TEST_P(CurlRunTest, FollowsRedirectsOfManyProbesAtOnce) {
         entries.push_back({Q(server.url(path)), 1});
     }
     entries.push_back({Q(server.url("/gone")), 1});
-    const RecordingSink sink = RunToEnd(Items(entries), Options(3000, 8, 8));
+    const RecordingSink sink = RunToEnd(Items(entries), LoopbackOptions(3000, 8, 8));
     for (EntryId id = 1; id <= 6; ++id) {
         EXPECT_EQ(sink.statusOf(id), Good) << "entry " << id;
     }
@@ -95,7 +85,7 @@ TEST_P(CurlRunTest, FollowsRedirectsOfManyProbesAtOnce) {
 TEST_P(CurlRunTest, TheSameUrlTwiceIsRequestedOnce) {
     server.route("/page", {Reply{}});
     const QString url = Q(server.url("/page"));
-    const RecordingSink sink = RunToEnd(Items({{url, 1}, {url, 1}}), Options());
+    const RecordingSink sink = RunToEnd(Items({{url, 1}, {url, 1}}), LoopbackOptions());
     EXPECT_EQ(server.requests("/page"), 1);
     EXPECT_EQ(sink.statusOf(1), Good);
     EXPECT_EQ(sink.statusOf(2), Good);
@@ -110,7 +100,7 @@ TEST_P(CurlRunTest, KeepsToThePerHostLimitOnTheWire) {
     for (int i = 0; i < 12; ++i) {
         entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
     }
-    const RecordingSink sink = RunToEnd(Items(entries), Options(3000, 8, 3));
+    const RecordingSink sink = RunToEnd(Items(entries), LoopbackOptions(3000, 8, 3));
     EXPECT_EQ(server.totalRequests(), 12);
     EXPECT_LE(server.maxConcurrent(), 3);
     EXPECT_EQ(sink.text, CompletionText(12, 0));
@@ -120,7 +110,7 @@ TEST_P(CurlRunTest, ASlowAnswerIsBadAfterTheWaitAndItsRetry) {
     Reply slow;
     slow.delayMs = 3000;
     server.route("/slow", {slow});
-    const RecordingSink sink = RunToEnd(Items({{Q(server.url("/slow")), 1}}), Options(500));
+    const RecordingSink sink = RunToEnd(Items({{Q(server.url("/slow")), 1}}), LoopbackOptions(500));
     ASSERT_EQ(sink.all.size(), 1);
     EXPECT_EQ(sink.all[0].status, Bad);
     EXPECT_EQ(sink.all[0].hresult, 0x800705B4u);

@@ -27,13 +27,10 @@ namespace {
 using testing::ClearFaultsAtExit;
 using testing::HttpTestServer;
 using testing::Items;
+using testing::Q;
 using testing::RecordingSink;
 using testing::Reply;
 using Clock = std::chrono::steady_clock;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // The sanitizers' runtimes start a thread of their own along with the first thread of the
 // process; it is made here, before any thread is refused.

@@ -27,22 +27,12 @@ namespace {
 using testing::HeaderValue;
 using testing::HttpTestServer;
 using testing::Items;
+using testing::LoopbackOptions;
+using testing::Q;
 using testing::RecordingSink;
 using testing::Reply;
 using testing::TlsTestServer;
 using Clock = std::chrono::steady_clock;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-RunOptions Options(int waitMs = 3000, int parallel = 64, int perHost = 4) {
-    RunOptions o;
-    o.waitMs = waitMs;
-    o.parallel = parallel;
-    o.perHost = perHost;
-    return o;
-}
 
 struct Finished {
     RecordingSink sink;
@@ -61,7 +51,7 @@ Finished RunEngine(QList<RunItem> items, RunOptions options, CurlProber& prober)
     return f;
 }
 
-Finished RunEngine(QList<RunItem> items, RunOptions options = Options()) {
+Finished RunEngine(QList<RunItem> items, RunOptions options = LoopbackOptions()) {
     CurlProber prober;
     return RunEngine(std::move(items), options, prober);
 }
@@ -112,7 +102,7 @@ TEST(RealWeb, PassesCookieWallsPickyServersAndBotScreens) {
                                         {Q(server.url("/screened")), 1},
                                         {Q(server.url("/twice")), 1}});
     // One probe at a time, so the cookie wall's cookie is set before the next link goes.
-    const Finished f = RunEngine(items, Options(3000, 1, 1));
+    const Finished f = RunEngine(items, LoopbackOptions(3000, 1, 1));
     for (EntryId id = 1; id <= 5; ++id) {
         const LinkResult* r = ResultOf(f.sink, id);
         ASSERT_NE(r, nullptr);
@@ -138,7 +128,7 @@ TEST(RealWeb, AHundredLinksOnOneHostGoOverAtMostThePerHostCapOfConnections) {
         server.route("/r" + std::to_string(i), {Status(302, "Location: /landing\r\n")});
         entries.push_back({Q(server.url("/r" + std::to_string(i))), 1});
     }
-    const Finished f = RunEngine(Items(entries), Options(3000, 16, 4));
+    const Finished f = RunEngine(Items(entries), LoopbackOptions(3000, 16, 4));
     EXPECT_EQ(f.sink.text, CompletionText(110, 0));
     EXPECT_EQ(server.totalRequests(), 120);
     EXPECT_LE(server.connections(), 4);
@@ -157,7 +147,7 @@ TEST(RealWeb, AHangingNameLookupCostsOnlyItsOwnLink) {
         entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
     }
     entries.push_back({Q("http://found.test:" + port + "/named"), 1});
-    const Finished f = RunEngine(Items(entries), Options(1000, 4, 4));
+    const Finished f = RunEngine(Items(entries), LoopbackOptions(1000, 4, 4));
     for (EntryId id : {1, 2}) {
         const LinkResult* r = ResultOf(f.sink, id);
         ASSERT_NE(r, nullptr);
@@ -188,7 +178,7 @@ TEST(RealWeb, LinksWithHangingLookupsHoldNoOneBack) {
     for (int i = 0; i < 40; ++i) {
         entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
     }
-    const Finished f = RunEngine(Items(entries), Options(4000, 8, 4));
+    const Finished f = RunEngine(Items(entries), LoopbackOptions(4000, 8, 4));
     EXPECT_EQ(f.sink.text, CompletionText(52, 12));
     // Every other link had its verdict before the first lookup was given up.
     ASSERT_EQ(f.sink.all.size(), 52);
@@ -207,7 +197,7 @@ TEST(RealWeb, ClosingTheCheckerDoesNotWaitForHangingLookups) {
         items.append(RunItem{static_cast<EntryId>(i + 1),
                              QStringLiteral("http://hang-%1.test/x").arg(i), 1});
     }
-    RunOptions options = Options(15000);
+    RunOptions options = LoopbackOptions(15000);
     ASSERT_TRUE(checker->start(items, options));
     QThread::msleep(300);  // the lookups are under way
     const auto started = Clock::now();
@@ -228,7 +218,7 @@ TEST(RealWeb, StalledLinksAndTheirRetriesDoNotSpin) {
         const HttpTestServer& s = i % 2 ? second : first;
         entries.push_back({Q(s.url("/s" + std::to_string(i))), 1});
     }
-    const Finished f = RunEngine(Items(entries), Options(300, 64, 2));
+    const Finished f = RunEngine(Items(entries), LoopbackOptions(300, 64, 2));
     EXPECT_EQ(f.sink.text, CompletionText(8, 8));
     EXPECT_EQ(first.totalRequests() + second.totalRequests(), 16);  // each retried once
     EXPECT_LE(f.idleWakeups, 10 + static_cast<std::int64_t>(20 * f.seconds))
@@ -246,7 +236,7 @@ TEST(RealWeb, RateLimitsAndPermanentMovesSayWhatHappened) {
     const Finished f = RunEngine(Items({{Q(server.url("/limited")), 1},
                                         {Q(server.url("/old")), 1},
                                         {Q(server.url("/elsewhere")), 1}}),
-                                 Options(5000));
+                                 LoopbackOptions(5000));
     const LinkResult* limited = ResultOf(f.sink, 1);
     ASSERT_NE(limited, nullptr);
     EXPECT_EQ(limited->status, Bad);
@@ -318,7 +308,8 @@ TEST_F(TlsTrust, APrivateCaIsTrustedOnlyWhereItIsNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CurlProber prober(setup(c.trust));
-        const Finished f = RunEngine(Items({{Q(m_server.url("/tls")), 1}}), Options(), prober);
+        const Finished f =
+            RunEngine(Items({{Q(m_server.url("/tls")), 1}}), LoopbackOptions(), prober);
         ASSERT_EQ(f.sink.all.size(), 1);
         EXPECT_EQ(f.sink.all[0].status, c.status) << f.sink.all[0].reason.toStdString();
         if (c.status == Bad) {
@@ -335,7 +326,7 @@ TEST_F(TlsTrust, ManyLinksOnOneHostShareConnections) {
     for (int i = 0; i < 40; ++i) {
         entries.push_back({Q(m_server.url("/p" + std::to_string(i))), 1});
     }
-    const Finished f = RunEngine(Items(entries), Options(5000, 16, 4), prober);
+    const Finished f = RunEngine(Items(entries), LoopbackOptions(5000, 16, 4), prober);
     EXPECT_EQ(f.sink.text, CompletionText(40, 0));
     EXPECT_EQ(m_server.requests(), 40);
     EXPECT_LE(m_server.connections(), 4);
@@ -358,7 +349,7 @@ TEST(TlsSessions, ASecondConnectionToAHostResumesTheSession) {
     for (int i = 0; i < 5; ++i) {
         entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
     }
-    const Finished f = RunEngine(Items(entries), Options(5000, 1, 1), prober);
+    const Finished f = RunEngine(Items(entries), LoopbackOptions(5000, 1, 1), prober);
     EXPECT_EQ(f.sink.text, CompletionText(5, 0));
     EXPECT_EQ(server.handshakes(), 5);
     EXPECT_EQ(server.resumed(), 4);
@@ -381,7 +372,7 @@ TEST(SeveralWorkers, KeepThePerHostCapAndOneRequestPerUrl) {
     ParallelProber prober;
     RecordingSink sink;
     std::atomic<bool> cancel{false};
-    RunOptions options = Options(5000, 32, 2);
+    RunOptions options = LoopbackOptions(5000, 32, 2);
     options.workers = 4;
     CheckRun run(Items(entries), options, prober, sink, cancel);
     run.exec();
@@ -421,7 +412,7 @@ TEST(SeveralWorkers, HostsTakingTurnsKeepTheirConnections) {
         ParallelProber prober;
         RecordingSink sink;
         std::atomic<bool> cancel{false};
-        RunOptions options = Options(5000, 4, kPerHost);
+        RunOptions options = LoopbackOptions(5000, 4, kPerHost);
         options.workers = workers;
         CheckRun run(Items(entries), options, prober, sink, cancel);
         run.exec();
@@ -449,7 +440,7 @@ TEST(SeveralWorkers, CancellingEndsTheRunWithoutWaitingForProbes) {
     RecordingSink sink;
     std::atomic<bool> cancel{false};
     std::atomic<bool> hurry{false};
-    RunOptions options = Options(15000, 8, 4);
+    RunOptions options = LoopbackOptions(15000, 8, 4);
     options.workers = 3;
     CheckRun run(Items(entries), options, prober, sink, cancel, nullptr, Batching{}, &hurry);
     std::thread canceller([&] {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,19 @@ struct RecordingSink final : CheckSink {
         return 0;
     }
 };
+
+inline QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The limits the loopback runs use unless a test says otherwise.
+inline RunOptions LoopbackOptions(int waitMs = 3000, int parallel = 64, int perHost = 4) {
+    RunOptions o;
+    o.waitMs = waitMs;
+    o.parallel = parallel;
+    o.perHost = perHost;
+    return o;
+}
 
 // Entries with ids 1, 2, 3 ... in order.
 inline QList<RunItem> Items(const std::vector<std::pair<QString, int>>& urlAndSelected) {
