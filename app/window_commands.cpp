@@ -17,13 +17,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
-#include <QStandardPaths>
 #include <QUndoStack>
 #include <QUrl>
 
