@@ -1,10 +1,7 @@
 #include "link_drop.h"
 
-#include "bookmark_import.h"
 #include "clipboard_text.h"
-#include "desktop_services.h"
 #include "list_file.h"
-#include "main_window.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -125,39 +122,6 @@ IncomingLinks ReadLinkFiles(const QStringList& paths) {
     incoming.source = paths.size() == 1 ? QFileInfo(paths.first()).fileName()
                                         : QStringLiteral("the dropped files");
     return incoming;
-}
-
-// The window's side: appends what came and says what happened.
-void MainWindow::appendIncoming(IncomingLinks incoming) {
-    QList<LinkEntry> added = std::move(incoming.entries);
-    BookmarkImport imported;
-    if (incoming.hasBookmarks) {
-        imported = NewBookmarkEntries(links(), incoming.bookmarks);
-        added.append(std::move(imported.entries));
-    }
-    const qsizetype addedCount = added.size();
-    appendLinks(std::move(added));
-    if (!incoming.problems.isEmpty()) {
-        m_desktop.beep();
-        setStatusNotice((addedCount == 0 ? QStringLiteral("  Nothing added: ")
-                                         : QStringLiteral("  Not read: ")) +
-                        incoming.problems.join(QStringLiteral(";  ")));
-    } else if (incoming.hasBookmarks) {
-        if (addedCount == 0 && imported.alreadyListed == 0) {
-            m_desktop.beep();
-        }
-        setStatusNotice(BookmarkImportText(incoming.source, addedCount, imported.alreadyListed,
-                                           imported.notWebLinks));
-    } else if (addedCount == 0) {
-        m_desktop.beep();
-    } else {
-        UpdateStatusBar();
-    }
-}
-
-void MainWindow::linksDropped(const QMimeData* data) {
-    m_statusNotice = false;
-    appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
 }
 
 }  // namespace tarnwick

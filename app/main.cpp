@@ -18,11 +18,7 @@ int main(int argc, char* argv[]) {
     tarnwick::MainWindow window(tarnwick::CurrentHomeFolder(), desktop, dialogs);
     // Logout, shutdown or kill: the list and the settings are saved, then the window closes.
     tarnwick::ExitSignals exitSignals;
-    QObject::connect(&exitSignals, &tarnwick::ExitSignals::received, &window, [&window] {
-        window.closeWithoutQuestions();
-        // Also out of a dialog that may be open.
-        QCoreApplication::quit();
-    });
+    window.closeOn(exitSignals);
     window.show();
     return QApplication::exec();
 }

@@ -1,33 +1,27 @@
-// The window itself: its parts, how they are wired, its start-up, placement and layout. The
-// commands, the check run and closing live in window_commands.cpp, window_run.cpp and
-// window_closing.cpp.
+// The window itself: its parts, how they are wired, its start-up, placement and layout.
+// Closing lives in window_closing.cpp.
 #include "main_window.h"
 
-#include "desktop_services.h"
 #include "dialogs.h"
-#include "help_page.h"
+#include "exit_signals.h"
 #include "icons.h"
-#include "link_drop.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
-#include "run_progress.h"
+#include "run_controller.h"
 #include "settings_file.h"
 #include "sort_header_view.h"
 #include "sort_order.h"
 #include "status_summary.h"
 #include "tool_bar.h"
-
-#include "link_checker.h"
+#include "window_commands.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
@@ -67,12 +61,11 @@ MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialo
     // The creation size; the settings place and size the window before it is shown.
     move(300, 300);
     resize(600, 350);
-    createActions();
-    m_toolBar = CreateToolbar(this, m_actions);
+    m_commands = new WindowCommands(*this, desktop, dialogs);
+    m_toolBar = CreateToolbar(this, m_commands->actions());
     createListView();
-    createPopupMenu();
     createStatusBar();
-    createChecker();
+    createRunController();
     initialise();
     layoutChildren();
 #ifndef QT_NO_SESSIONMANAGER
@@ -84,9 +77,7 @@ MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialo
 #endif
 }
 
-MainWindow::~MainWindow() {
-    setBusyCursor(false);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::installDialogFont() {
     QFont font(QStringLiteral("Tahoma"), 10);
@@ -101,6 +92,38 @@ const LinkList& MainWindow::links() const {
     return m_model->list();
 }
 
+QAction* MainWindow::action(Command id) const {
+    return m_commands->action(id);
+}
+
+void MainWindow::runCommand(int id) {
+    m_commands->run(id);
+}
+
+QMenu* MainWindow::popupMenu() const {
+    return m_commands->popupMenu();
+}
+
+void MainWindow::appendLinks(QList<LinkEntry> entries) {
+    m_commands->appendLinks(std::move(entries));
+}
+
+RunProgress* MainWindow::runProgress() const {
+    return m_run->progress();
+}
+
+bool MainWindow::isChecking() const {
+    return m_run->isChecking();
+}
+
+void MainWindow::closeOn(const ExitSignals& signals) {
+    connect(&signals, &ExitSignals::received, this, [this] {
+        closeWithoutQuestions();
+        // Also out of a dialog that may be open.
+        QCoreApplication::quit();
+    });
+}
+
 void MainWindow::createListView() {
     m_view = new LinkTableView(this);
     m_view->setObjectName(QStringLiteral("listView"));
@@ -111,10 +134,13 @@ void MainWindow::createListView() {
     m_view->setColumnWidth(LinkTableModel::UrlColumn, 600);
     // Rows shown anew (a load, a removal, a sort) start with the first row highlighted.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_view->highlightRow(0); });
-    connect(m_view->sortHeader(), &QHeaderView::sectionClicked, this, &MainWindow::headerClicked);
-    connect(m_view, &QWidget::customContextMenuRequested, this, &MainWindow::listContextMenu);
-    connect(m_view, &LinkTableView::doubleClickedList, this, &MainWindow::checkCurrentRow);
-    connect(m_view, &LinkTableView::linksDropped, this, &MainWindow::linksDropped);
+    connect(m_view->sortHeader(), &QHeaderView::sectionClicked, m_commands,
+            &WindowCommands::headerClicked);
+    connect(m_view, &QWidget::customContextMenuRequested, m_commands,
+            &WindowCommands::listContextMenu);
+    connect(m_view, &LinkTableView::doubleClickedList, this,
+            [this] { m_run->checkRow(m_view->currentRow()); });
+    connect(m_view, &LinkTableView::linksDropped, m_commands, &WindowCommands::linksDropped);
 
     m_document = new ListDocument(*m_model, this);
     connect(m_model, &LinkTableModel::ticked, m_document,
@@ -136,8 +162,18 @@ void MainWindow::createStatusBar() {
     // A long text is cut at the window's edge instead of widening the status bar.
     m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusBar->addWidget(m_statusLabel, 1);
-    m_progress = new RunProgress(
-        m_statusBar, [this](const QString& text) { setStatusText(text); }, this);
+}
+
+void MainWindow::createRunController() {
+    m_run = std::make_unique<RunController>(*m_model, m_settings, m_desktop, m_dialogs, this,
+                                            m_statusBar);
+    connect(m_run.get(), &RunController::statusText, this, &MainWindow::setStatusText);
+    connect(m_run.get(), &RunController::started, m_document,
+            [this] { m_document->setRunning(true); });
+    connect(m_run.get(), &RunController::ended, m_document,
+            [this] { m_document->setRunning(false); });
+    connect(m_run.get(), &RunController::resultsApplied, m_document,
+            [this] { m_document->noteChange(ListDocument::Change::Results); });
 }
 
 void MainWindow::initialise() {
@@ -234,7 +270,7 @@ void MainWindow::setCaption(bool withFile) {
 }
 
 void MainWindow::SetMenus() {
-    m_actions.value(ID_LONG_TIMEOUT)->setChecked(m_settings.nWait == 30000);
+    m_commands->action(ID_LONG_TIMEOUT)->setChecked(m_settings.nWait == 30000);
 }
 
 void MainWindow::UpdateStatusBar() {
@@ -249,9 +285,13 @@ void MainWindow::setStatusText(const QString& text) {
     m_statusLabel->setText(text);
 }
 
-void MainWindow::setStatusNotice(const QString& text) {
-    setStatusText(text);
-    m_statusNotice = true;
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        // A command waiting for the end of a run (Open, Save As) must not run on a window
+        // that is closing, nor while its save question is up.
+        m_run->forgetWaiting();
+    }
+    return QWidget::event(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -267,15 +307,6 @@ void MainWindow::layoutChildren() {
     m_statusBar->setGeometry(0, h - statusHeight, w, statusHeight);
     m_view->setGeometry(kListLeft, kListTop, std::max(0, w - 20), std::max(0, h - 90));
     m_view->setUrlColumnWidth(std::max(0, w - 102));
-}
-
-void MainWindow::listContextMenu(const QPoint& position) {
-    if (m_view->currentRow() < 0) {
-        m_desktop.beep();
-        return;
-    }
-    SetMenus();
-    m_popup->popup(m_view->viewport()->mapToGlobal(position));
 }
 
 }  // namespace tarnwick

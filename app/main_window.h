@@ -5,18 +5,15 @@
 #include "link_list.h"
 #include "settings_values.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
-#include <span>
 
 class QAction;
 class QLabel;
-class QMimeData;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -25,19 +22,18 @@ namespace tarnwick {
 
 class DesktopServices;
 class Dialogs;
-class LinkChecker;
+class ExitSignals;
 class LinkTableModel;
 class LinkTableView;
 class ListDocument;
+class RunController;
 class RunProgress;
-struct IncomingLinks;
-struct LinkResult;
-struct RunItem;
+class WindowCommands;
 
 // Tarnwick's one window: the tool bar, the list of links with their check boxes and status
-// images, and the status line. Every command, whether from a button, a key or the popup
-// menu, runs through one QAction and one entry of the command table (window_commands.cpp).
-// The list belongs to the model and its file to the document; the window wires them up.
+// images, and the status line. It builds them and wires them up: the commands belong to
+// WindowCommands, the check run to RunController, the list to the model and its file to the
+// document.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -52,7 +48,7 @@ public:
     // from the settings).
     static void installDialogFont();
 
-    QAction* action(Command id) const { return m_actions.value(id); }
+    QAction* action(Command id) const;
     // Runs a command as its button, key or menu item does; unknown ids are ignored.
     void runCommand(int id);
 
@@ -65,13 +61,17 @@ public:
     LinkTableView* listView() const { return m_view; }
     LinkTableModel* listModel() const { return m_model; }
     ListDocument* document() const { return m_document; }
-    RunProgress* runProgress() const { return m_progress; }
+    RunController* runController() const { return m_run.get(); }
+    RunProgress* runProgress() const;
     QStatusBar* statusBar() const { return m_statusBar; }
-    QMenu* popupMenu() const { return m_popup; }
+    QMenu* popupMenu() const;
 
     // Saves the list (when it changed) and the settings without asking anything, and closes:
     // what a termination signal and the end of the session get.
     void closeWithoutQuestions();
+    // A termination signal from `signals` closes the window as closeWithoutQuestions() does
+    // and ends the application's event loops (a dialog's too).
+    void closeOn(const ExitSignals& signals);
     // Saves the list (when it changed) and the settings, asking nothing; the window stays.
     void saveEverything();
     // Appends entries at the end of the list as one undo step and scrolls to the first one:
@@ -79,18 +79,18 @@ public:
     void appendLinks(QList<LinkEntry> entries);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct CommandRow;
-    static std::span<const CommandRow> commandTable();
+    // The commands reach the parts of the document the window still keeps (the caption, the
+    // sort state, reading a list) and the status line.
+    friend class WindowCommands;
 
-    void createActions();
     void createListView();
-    void createPopupMenu();
     void createStatusBar();
-    void createChecker();
+    void createRunController();
     void initialise();
     void placeWindow();
     void layoutChildren();
@@ -104,70 +104,28 @@ private:
     void SetMenus();
     void UpdateStatusBar();
     void setStatusText(const QString& text);
-    // A notice that stays in the status line although the command refreshes the summary.
-    void setStatusNotice(const QString& text);
-    // Tells the user what could not be opened.
-    void openOrComplain(const QUrl& url, const QString& what);
-
-    // Command handlers, one per entry of the command table.
-    void checkLinks();
-    void openList();
-    void SaveFile();
-    void newLink();
-    void removeSelected();
-    void CopySelected();
-    void AppendFromClipboard();
-    void openHelp();
-    void SelectAll(std::int32_t selected);
-    void SelectOnStatus(std::int32_t status);
-    void MarkSelected(std::int32_t status);
-    void openListFolder();
-    void openInBrowser();
-    void toggleLongTimeout();
-    void EditUrl();
-    void removeDuplicates();
-    void cancelCheck();
-    void undo();
-    void redo();
-
-    void headerClicked(int column);
-    void listContextMenu(const QPoint& position);
-    void checkCurrentRow();
-    void startRun(QList<RunItem> range, int singleLink);
-    // Ends a run under way at once, its results so far kept in the list they belong to.
-    void endRun();
-    void applyResults(const QList<LinkResult>& results);
-    void runFinished(const QString& text, bool beep);
-    void setBusyCursor(bool busy);
     // Saves the list at exit, asking what to do when that fails; false keeps the window.
     bool saveListAtExit();
     // Keeps the list where it can be found again when its file cannot be written and nobody
     // can be asked.
     void rescueList(const QString& reason);
     void saveSettings();
-    // Links from a drop, a paste or a bookmarks file, appended (link_drop.cpp).
-    void appendIncoming(IncomingLinks incoming);
-    void linksDropped(const QMimeData* data);
 
     HomeFolder m_home;
     DesktopServices& m_desktop;
     Dialogs& m_dialogs;
     SettingsValues m_settings;
 
-    QHash<int, QAction*> m_actions;
+    WindowCommands* m_commands = nullptr;
     QToolBar* m_toolBar = nullptr;
     LinkTableView* m_view = nullptr;
     LinkTableModel* m_model = nullptr;
     ListDocument* m_document = nullptr;
-    QMenu* m_popup = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusLabel = nullptr;
-    RunProgress* m_progress = nullptr;
-    bool m_statusNotice = false;
-    bool m_busyCursor = false;
     bool m_noQuestions = false;
     // Last member: destroyed first, so a run under way stops before the list goes.
-    std::unique_ptr<LinkChecker> m_checker;
+    std::unique_ptr<RunController> m_run;
 };
 
 }  // namespace tarnwick

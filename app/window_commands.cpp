@@ -1,6 +1,4 @@
-// The window's commands: the table that names them, their actions and the popup menu, and
-// one handler per command.
-#include "main_window.h"
+#include "window_commands.h"
 
 #include "clipboard_text.h"
 #include "desktop_services.h"
@@ -12,7 +10,11 @@
 #include "link_table_view.h"
 #include "list_commands.h"
 #include "list_document.h"
+#include "main_window.h"
+#include "run_controller.h"
 #include "text_encoding.h"
+
+#include "bookmark_import.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -41,7 +43,7 @@ QString Text(const char16_t* text) {
 
 // One command: what it is called and shows, its key, what runs, and whether the status
 // summary is refreshed after it.
-struct MainWindow::CommandRow {
+struct WindowCommands::CommandRow {
     Command id;
     const char16_t* name;
     const char16_t* label;
@@ -49,71 +51,82 @@ struct MainWindow::CommandRow {
     const char16_t* keys;  // portable key texts separated by "; "
     const char16_t* icon;
     bool updatesStatus;
-    void (MainWindow::*run)();
+    void (WindowCommands::*run)();
     // Instead of `run`, for the operations that take a value: run with (value).
-    void (MainWindow::*runWith)(std::int32_t) = nullptr;
+    void (WindowCommands::*runWith)(std::int32_t) = nullptr;
     std::int32_t value = 0;
+    // Runs only once no check run is under way: a run under way is asked to end first.
+    bool waitsForRunEnd = false;
 };
 
-std::span<const MainWindow::CommandRow> MainWindow::commandTable() {
+std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
     static const CommandRow table[] = {
         {ID_CHECK_LINKS, u"checkLinks", u"Check Links", u"Check Selected Links (ESC to Cancel)",
-         u"Ctrl+C", u"xvalidate", false, &MainWindow::checkLinks},
+         u"Ctrl+C", u"xvalidate", false, &WindowCommands::checkLinks},
         {ID_OPEN, u"open", u"Open", u"Select File Containing Links", u"Ctrl+O", u"xopen", true,
-         &MainWindow::openList},
+         &WindowCommands::openList, nullptr, 0, true},
         {ID_SAVE_AS, u"saveAs", u"Save As", u"Save Link List to New File", u"", u"xsaveas", false,
-         &MainWindow::SaveFile},
+         &WindowCommands::SaveFile, nullptr, 0, true},
         {ID_NEW_LINK, u"newLink", u"New Link", u"Add New Link to List", u"", u"xnew", true,
-         &MainWindow::newLink},
+         &WindowCommands::newLink},
         {ID_SELECT_ALL, u"selectAll", u"Select All", u"Select All Items in List", u"Ctrl+A",
-         u"xselectall", true, nullptr, &MainWindow::SelectAll, 1},
+         u"xselectall", true, nullptr, &WindowCommands::SelectAll, 1},
         {ID_UNSELECT_ALL, u"unselectAll", u"UnSelect All", u"UnSelect All Items in List", u"Ctrl+U",
-         u"xselectnone", true, nullptr, &MainWindow::SelectAll, 0},
+         u"xselectnone", true, nullptr, &WindowCommands::SelectAll, 0},
         {ID_REMOVE, u"remove", u"Remove", u"Remove Selected Items From List", u"Ctrl+X", u"xcut",
-         true, &MainWindow::removeSelected},
+         true, &WindowCommands::removeSelected},
         {ID_COPY, u"copy", u"Copy", u"Copy Selected Items to Clipboard", u"", u"xcopy", false,
-         &MainWindow::CopySelected},
+         &WindowCommands::CopySelected},
         {ID_APPEND, u"append", u"Append", u"Append Links From Clipboard", u"Ctrl+V", u"xappend",
-         true, &MainWindow::AppendFromClipboard},
-        {ID_HELP, u"help", u"Help", u"Online Help", u"F1", u"xhelp", false, &MainWindow::openHelp},
+         true, &WindowCommands::AppendFromClipboard},
+        {ID_HELP, u"help", u"Help", u"Online Help", u"F1", u"xhelp", false,
+         &WindowCommands::openHelp},
         {ID_POPUP_SELECT_ALL, u"popupSelectAll", u"Select All", u"", u"", u"", true, nullptr,
-         &MainWindow::SelectAll, 1},
+         &WindowCommands::SelectAll, 1},
         {ID_POPUP_UNSELECT_ALL, u"popupUnselectAll", u"UnSelect All", u"", u"", u"", true, nullptr,
-         &MainWindow::SelectAll, 0},
+         &WindowCommands::SelectAll, 0},
         {ID_SELECT_UNTESTED, u"selectUntested", u"Select All Untested Links", u"", u"", u"", true,
-         nullptr, &MainWindow::SelectOnStatus, Unknown},
+         nullptr, &WindowCommands::SelectOnStatus, Unknown},
         {ID_SELECT_GOOD, u"selectGood", u"Select All Good Links", u"", u"", u"", true, nullptr,
-         &MainWindow::SelectOnStatus, Good},
+         &WindowCommands::SelectOnStatus, Good},
         {ID_SELECT_BAD, u"selectBad", u"Select All Bad Links", u"", u"", u"", true, nullptr,
-         &MainWindow::SelectOnStatus, Bad},
+         &WindowCommands::SelectOnStatus, Bad},
         {ID_SET_UNKNOWN, u"setUnknown", u"Set Selected Links as Unknown", u"", u"", u"", true,
-         nullptr, &MainWindow::MarkSelected, Unknown},
+         nullptr, &WindowCommands::MarkSelected, Unknown},
         {ID_SET_GOOD, u"setGood", u"Set Selected Links as Good", u"", u"", u"", true, nullptr,
-         &MainWindow::MarkSelected, Good},
+         &WindowCommands::MarkSelected, Good},
         {ID_SET_BAD, u"setBad", u"Set Selected Links as Bad", u"", u"", u"", true, nullptr,
-         &MainWindow::MarkSelected, Bad},
+         &WindowCommands::MarkSelected, Bad},
         {ID_OPEN_LIST_FOLDER, u"openListFolder", u"Open Link List File Folder", u"", u"", u"",
-         false, &MainWindow::openListFolder},
+         false, &WindowCommands::openListFolder},
         {ID_OPEN_IN_BROWSER, u"openInBrowser", u"Open Link in Browser", u"", u"Ctrl+B", u"", false,
-         &MainWindow::openInBrowser},
+         &WindowCommands::openInBrowser},
         {ID_LONG_TIMEOUT, u"longTimeout", u"Long Timeout (30s)", u"", u"", u"", false,
-         &MainWindow::toggleLongTimeout},
-        {ID_EDIT_URL, u"editUrl", u"Edit URL", u"", u"", u"", false, &MainWindow::EditUrl},
+         &WindowCommands::toggleLongTimeout},
+        {ID_EDIT_URL, u"editUrl", u"Edit URL", u"", u"", u"", false, &WindowCommands::EditUrl},
         {ID_REMOVE_DUPLICATES, u"removeDuplicates", u"Remove Duplicates", u"", u"", u"", true,
-         &MainWindow::removeDuplicates},
-        {ID_UNDO, u"undo", u"Undo", u"", u"Ctrl+Z", u"", true, &MainWindow::undo},
-        {ID_REDO, u"redo", u"Redo", u"", u"Ctrl+Shift+Z; Ctrl+Y", u"", true, &MainWindow::redo},
+         &WindowCommands::removeDuplicates},
+        {ID_UNDO, u"undo", u"Undo", u"", u"Ctrl+Z", u"", true, &WindowCommands::undo},
+        {ID_REDO, u"redo", u"Redo", u"", u"Ctrl+Shift+Z; Ctrl+Y", u"", true, &WindowCommands::redo},
         {IDOK, u"openCurrentLink", u"Open Current Link", u"", u"Return; Enter", u"", false,
-         &MainWindow::openInBrowser},
+         &WindowCommands::openInBrowser},
         {IDCANCEL, u"cancelCheck", u"Cancel Check", u"", u"Esc", u"", false,
-         &MainWindow::cancelCheck},
+         &WindowCommands::cancelCheck},
     };
     return table;
 }
 
-void MainWindow::createActions() {
+WindowCommands::WindowCommands(MainWindow& window, DesktopServices& desktop, Dialogs& dialogs)
+    : QObject(&window), m_window(window), m_desktop(desktop), m_dialogs(dialogs) {
+    createActions();
+    createPopupMenu();
+}
+
+WindowCommands::~WindowCommands() = default;
+
+void WindowCommands::createActions() {
     for (const CommandRow& row : commandTable()) {
-        auto* action = new QAction(Text(row.label), this);
+        auto* action = new QAction(Text(row.label), &m_window);
         action->setObjectName(Text(row.name));
         if (*row.toolTip != u'\0') {
             action->setToolTip(Text(row.toolTip));
@@ -126,34 +139,63 @@ void MainWindow::createActions() {
             action->setShortcutContext(Qt::WindowShortcut);
         }
         const int id = row.id;
-        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id] { run(id); });
         m_actions.insert(id, action);
         // Added to the window so that the keys work wherever the focus is.
-        addAction(action);
+        m_window.addAction(action);
     }
     m_actions.value(ID_LONG_TIMEOUT)->setCheckable(true);
 }
 
-void MainWindow::runCommand(int id) {
+void WindowCommands::run(int id) {
     const auto table = commandTable();
     const auto row = std::find_if(table.begin(), table.end(),
                                   [id](const CommandRow& entry) { return entry.id == id; });
     if (row == table.end()) {
         return;
     }
-    m_statusNotice = false;
-    if (row->runWith != nullptr) {
-        (this->*(row->runWith))(row->value);
+    if (row->waitsForRunEnd) {
+        runs().whenEnded([this, row] { execute(*row); });
     } else {
-        (this->*(row->run))();
-    }
-    if (row->updatesStatus && !m_statusNotice) {
-        UpdateStatusBar();
+        execute(*row);
     }
 }
 
-void MainWindow::createPopupMenu() {
-    m_popup = new QMenu(this);
+void WindowCommands::execute(const CommandRow& row) {
+    m_statusNotice = false;
+    if (row.runWith != nullptr) {
+        (this->*(row.runWith))(row.value);
+    } else {
+        (this->*(row.run))();
+    }
+    if (row.updatesStatus && !m_statusNotice) {
+        m_window.UpdateStatusBar();
+    }
+}
+
+void WindowCommands::setStatusNotice(const QString& text) {
+    m_window.setStatusText(text);
+    m_statusNotice = true;
+}
+
+LinkTableModel& WindowCommands::model() const {
+    return *m_window.listModel();
+}
+
+LinkTableView& WindowCommands::view() const {
+    return *m_window.listView();
+}
+
+ListDocument& WindowCommands::document() const {
+    return *m_window.document();
+}
+
+RunController& WindowCommands::runs() const {
+    return *m_window.runController();
+}
+
+void WindowCommands::createPopupMenu() {
+    m_popup = new QMenu(&m_window);
     m_popup->setObjectName(QStringLiteral("popupMenu"));
     // 0 stands for a separator.
     static const int items[] = {
@@ -187,105 +229,158 @@ void MainWindow::createPopupMenu() {
 
 // --- the list's commands ---
 
-void MainWindow::newLink() {
-    m_document->push(new InsertEntriesCommand(*m_model));
+// --- the check run ---
+
+void WindowCommands::checkLinks() {
+    runs().checkLinks();
+}
+
+void WindowCommands::cancelCheck() {
+    runs().cancel();
+}
+
+void WindowCommands::listContextMenu(const QPoint& position) {
+    if (view().currentRow() < 0) {
+        m_desktop.beep();
+        return;
+    }
+    m_window.SetMenus();
+    m_popup->popup(view().viewport()->mapToGlobal(position));
+}
+
+void WindowCommands::newLink() {
+    document().push(new InsertEntriesCommand(model()));
     // The new row is the one to edit next.
-    m_view->highlightRow(0);
-    m_view->scrollTo(m_model->index(0, 0));
+    view().highlightRow(0);
+    view().scrollTo(model().index(0, 0));
 }
 
-void MainWindow::SelectAll(std::int32_t selected) {
-    m_document->push(SetFieldCommand::SelectAll(*m_model, selected));
+void WindowCommands::SelectAll(std::int32_t selected) {
+    document().push(SetFieldCommand::SelectAll(model(), selected));
 }
 
-void MainWindow::SelectOnStatus(std::int32_t status) {
-    m_document->push(SetFieldCommand::SelectOnStatus(*m_model, status));
+void WindowCommands::SelectOnStatus(std::int32_t status) {
+    document().push(SetFieldCommand::SelectOnStatus(model(), status));
 }
 
-void MainWindow::MarkSelected(std::int32_t status) {
-    m_document->push(SetFieldCommand::MarkSelected(*m_model, status));
+void WindowCommands::MarkSelected(std::int32_t status) {
+    document().push(SetFieldCommand::MarkSelected(model(), status));
 }
 
-void MainWindow::removeSelected() {
-    m_document->push(new RemoveEntriesCommand(*m_model, RemoveEntriesCommand::Kind::Selected));
+void WindowCommands::removeSelected() {
+    document().push(new RemoveEntriesCommand(model(), RemoveEntriesCommand::Kind::Selected));
 }
 
-void MainWindow::removeDuplicates() {
-    m_document->push(new RemoveEntriesCommand(*m_model, RemoveEntriesCommand::Kind::Duplicates));
+void WindowCommands::removeDuplicates() {
+    document().push(new RemoveEntriesCommand(model(), RemoveEntriesCommand::Kind::Duplicates));
 }
 
-void MainWindow::undo() {
-    m_document->undoStack()->undo();
+void WindowCommands::undo() {
+    document().undoStack()->undo();
 }
 
-void MainWindow::redo() {
-    m_document->undoStack()->redo();
+void WindowCommands::redo() {
+    document().undoStack()->redo();
 }
 
-void MainWindow::CopySelected() {
-    const QString text = CopyText(links());
+void WindowCommands::CopySelected() {
+    const QString text = CopyText(model().list());
     if (text.isEmpty()) {
         m_desktop.beep();
-        setStatusText(QStringLiteral("  Nothing copied. No links were selected!"));
+        m_window.setStatusText(QStringLiteral("  Nothing copied. No links were selected!"));
         return;
     }
     QGuiApplication::clipboard()->setText(text);
 }
 
-void MainWindow::AppendFromClipboard() {
+void WindowCommands::AppendFromClipboard() {
     // Text as the list reads it; the links of HTML, as a browser copies a selection.
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
 }
 
-void MainWindow::appendLinks(QList<LinkEntry> entries) {
+void WindowCommands::appendLinks(QList<LinkEntry> entries) {
     if (entries.isEmpty()) {
         return;
     }
-    auto* command = new InsertEntriesCommand(*m_model, std::move(entries));
-    m_document->push(command);
+    auto* command = new InsertEntriesCommand(model(), std::move(entries));
+    document().push(command);
     // The rows are shown anew from the top; the view goes to the first one added.
-    m_view->scrollTo(m_model->index(command->firstRow(), 0), LinkTableView::PositionAtTop);
+    view().scrollTo(model().index(command->firstRow(), 0), LinkTableView::PositionAtTop);
 }
 
-void MainWindow::EditUrl() {
-    const int row = m_view->currentRow();
+// Appends what came and says what happened.
+void WindowCommands::appendIncoming(IncomingLinks incoming) {
+    QList<LinkEntry> added = std::move(incoming.entries);
+    BookmarkImport imported;
+    if (incoming.hasBookmarks) {
+        imported = NewBookmarkEntries(model().list(), incoming.bookmarks);
+        added.append(std::move(imported.entries));
+    }
+    const qsizetype addedCount = added.size();
+    appendLinks(std::move(added));
+    if (!incoming.problems.isEmpty()) {
+        m_desktop.beep();
+        setStatusNotice((addedCount == 0 ? QStringLiteral("  Nothing added: ")
+                                         : QStringLiteral("  Not read: ")) +
+                        incoming.problems.join(QStringLiteral(";  ")));
+    } else if (incoming.hasBookmarks) {
+        if (addedCount == 0 && imported.alreadyListed == 0) {
+            m_desktop.beep();
+        }
+        setStatusNotice(BookmarkImportText(incoming.source, addedCount, imported.alreadyListed,
+                                           imported.notWebLinks));
+    } else if (addedCount == 0) {
+        m_desktop.beep();
+    } else {
+        m_window.UpdateStatusBar();
+    }
+}
+
+void WindowCommands::linksDropped(const QMimeData* data) {
+    m_statusNotice = false;
+    appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
+}
+
+void WindowCommands::EditUrl() {
+    const int row = view().currentRow();
     if (row < 0) {
         m_desktop.beep();
         return;
     }
-    const QString answer = m_dialogs.editUrl(this, links().at(row).Url);
+    const QString answer = m_dialogs.editUrl(&m_window, model().list().at(row).Url);
     if (answer.isEmpty()) {
         return;
     }
     const QString url = TrimBlanks(answer).toString();
-    if (url != links().at(row).Url) {
-        m_document->push(new EditUrlCommand(*m_model, row, url));
+    if (url != model().list().at(row).Url) {
+        document().push(new EditUrlCommand(model(), row, url));
     }
 }
 
-void MainWindow::headerClicked(int column) {
-    const int direction = m_settings.SortDirection ^ 1;
-    m_document->push(new SortCommand(
-        *m_model, column + 1, direction, m_settings.SortColumn, m_settings.SortDirection,
-        [this](int sortColumn, int sortDirection) { setSortState(sortColumn, sortDirection); }));
-    m_view->highlightRow(0);
-    UpdateStatusBar();
+void WindowCommands::headerClicked(int column) {
+    const int direction = m_window.m_settings.SortDirection ^ 1;
+    document().push(new SortCommand(model(), column + 1, direction, m_window.m_settings.SortColumn,
+                                    m_window.m_settings.SortDirection,
+                                    [this](int sortColumn, int sortDirection) {
+                                        m_window.setSortState(sortColumn, sortDirection);
+                                    }));
+    view().highlightRow(0);
+    m_window.UpdateStatusBar();
 }
 
 // --- the file's commands ---
 
-void MainWindow::openList() {
-    endRun();
-    if (m_document->needsSave()) {
-        QString path = m_document->fileName();
-        for (SaveResult saved = m_document->save(); !saved;) {
-            switch (m_dialogs.listNotSavedBeforeOpen(this, path, saved.error)) {
+void WindowCommands::openList() {
+    if (document().needsSave()) {
+        QString path = document().fileName();
+        for (SaveResult saved = document().save(); !saved;) {
+            switch (m_dialogs.listNotSavedBeforeOpen(&m_window, path, saved.error)) {
                 case SaveFailureChoice::SaveAs: {
-                    const QString chosen = m_dialogs.saveListFile(this, path);
+                    const QString chosen = m_dialogs.saveListFile(&m_window, path);
                     if (!chosen.isEmpty()) {
                         path = chosen;
-                        saved = m_document->saveAs(chosen);
+                        saved = document().saveAs(chosen);
                     }
                     break;
                 }
@@ -299,9 +394,9 @@ void MainWindow::openList() {
                     return;
             }
         }
-        setCaption(true);
+        m_window.setCaption(true);
     }
-    const QString chosen = m_dialogs.openListFile(this, m_document->fileName());
+    const QString chosen = m_dialogs.openListFile(&m_window, document().fileName());
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) {
         return;
     }
@@ -310,65 +405,64 @@ void MainWindow::openList() {
         appendIncoming(ReadLinkFiles({chosen}));
         return;
     }
-    restoreList(chosen);
-    UpdateStatusBar();
+    m_window.restoreList(chosen);
+    m_window.UpdateStatusBar();
 }
 
-void MainWindow::SaveFile() {
-    endRun();
-    const QString chosen = m_dialogs.saveListFile(this, m_document->fileName());
+void WindowCommands::SaveFile() {
+    const QString chosen = m_dialogs.saveListFile(&m_window, document().fileName());
     if (chosen.isEmpty()) {
         return;
     }
-    const SaveResult saved = m_document->saveAs(chosen);
+    const SaveResult saved = document().saveAs(chosen);
     if (!saved) {
         setStatusNotice(QStringLiteral("  List not saved: ") + saved.error);
         return;
     }
-    setCaption(true);
+    m_window.setCaption(true);
 }
 
 // --- openings ---
 
-void MainWindow::openHelp() {
+void WindowCommands::openHelp() {
     openOrComplain(QUrl::fromLocalFile(HelpPagePath(QCoreApplication::applicationDirPath())),
                    QStringLiteral("The help page"));
 }
 
-void MainWindow::openListFolder() {
-    openOrComplain(QUrl::fromLocalFile(QFileInfo(m_document->fileName()).absolutePath()),
+void WindowCommands::openListFolder() {
+    openOrComplain(QUrl::fromLocalFile(QFileInfo(document().fileName()).absolutePath()),
                    QStringLiteral("The folder of the list file"));
 }
 
-void MainWindow::openInBrowser() {
-    const int row = m_view->currentRow();
+void WindowCommands::openInBrowser() {
+    const int row = view().currentRow();
     if (row < 0) {
         m_desktop.beep();
         return;
     }
-    const QString url = links().at(row).Url;
+    const QString url = model().list().at(row).Url;
     // Only web addresses go to the desktop: a list file may hold any text, and handing a
     // path or a custom scheme to the desktop could start a program.
     if (!IsWebAddress(url)) {
         m_desktop.beep();
-        setStatusText(QStringLiteral("  Not a web address: ") + url);
+        m_window.setStatusText(QStringLiteral("  Not a web address: ") + url);
         return;
     }
     openOrComplain(QUrl(url, QUrl::TolerantMode), QStringLiteral("The link"));
 }
 
-void MainWindow::openOrComplain(const QUrl& url, const QString& what) {
+void WindowCommands::openOrComplain(const QUrl& url, const QString& what) {
     if (!m_desktop.openUrl(url)) {
         const QString name = url.isLocalFile() ? url.toLocalFile() : url.toString();
-        m_dialogs.showProblem(this, QStringLiteral("%1 could not be opened:\n%2\n\nNo program "
-                                                   "of the desktop took it.")
-                                        .arg(what, name));
+        m_dialogs.showProblem(&m_window, QStringLiteral("%1 could not be opened:\n%2\n\nNo program "
+                                                        "of the desktop took it.")
+                                             .arg(what, name));
     }
 }
 
-void MainWindow::toggleLongTimeout() {
-    m_settings.nWait = m_settings.nWait == kNormalWait ? kLongWait : kNormalWait;
-    SetMenus();
+void WindowCommands::toggleLongTimeout() {
+    m_window.m_settings.nWait = m_window.m_settings.nWait == kNormalWait ? kLongWait : kNormalWait;
+    m_window.SetMenus();
 }
 
 }  // namespace tarnwick

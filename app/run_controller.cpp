@@ -1,0 +1,152 @@
+#include "run_controller.h"
+
+#include "apply_results.h"
+#include "check_types.h"
+#include "desktop_services.h"
+#include "dialogs.h"
+#include "link_checker.h"
+#include "link_table_model.h"
+#include "run_progress.h"
+#include "settings_values.h"
+
+#include <QApplication>
+
+namespace tarnwick {
+
+RunController::RunController(LinkTableModel& model, const SettingsValues& settings,
+                             DesktopServices& desktop, Dialogs& dialogs, QWidget* window,
+                             QStatusBar* statusBar)
+    : m_model(model),
+      m_settings(settings),
+      m_desktop(desktop),
+      m_dialogs(dialogs),
+      m_window(window),
+      m_progress(new RunProgress(
+          statusBar, [this](const QString& text) { Q_EMIT statusText(text); }, this)),
+      m_checker(std::make_unique<LinkChecker>()) {
+    m_endWait.setSingleShot(true);
+    connect(&m_endWait, &QTimer::timeout, this, &RunController::runWaiting);
+    connect(m_checker.get(), &LinkChecker::progress, m_progress, &RunProgress::setText);
+    connect(m_checker.get(), &LinkChecker::resultsReady, this, &RunController::applyResults);
+    connect(m_checker.get(), &LinkChecker::finished, this,
+            [this](const QString& text, bool beep, bool) { runFinished(text, beep); });
+}
+
+RunController::~RunController() {
+    m_checker.reset();
+    setBusyCursor(false);
+}
+
+void RunController::checkLinks() {
+    const LinkList& links = m_model.list();
+    startRun(RunRange(links, 0, links.size() - 1), 0);
+}
+
+void RunController::checkRow(int row) {
+    if (row < 0) {
+        m_desktop.beep();
+        return;
+    }
+    startRun(RunRange(m_model.list(), row, row), 1);
+}
+
+void RunController::startRun(QList<RunItem> range, int singleLink) {
+    if (!m_waiting.isEmpty()) {
+        // A run is ending for a command that waits: that command comes first.
+        m_desktop.beep();
+        return;
+    }
+    RunOptions options;
+    options.SingleLink = singleLink;
+    options.waitMs = m_settings.nWait;
+    options.parallel = m_settings.Parallel;
+    options.perHost = m_settings.PerHost;
+    const int toProbe = LinksToProbe(range, singleLink);
+    if (!m_checker->start(std::move(range), options)) {
+        // A run under way only beeps; a run that could not be made says why.
+        if (const QString why = m_checker->startError(); !why.isEmpty()) {
+            m_dialogs.checkNotStarted(m_window, why);
+        } else {
+            m_desktop.beep();
+        }
+        return;
+    }
+    m_progress->start(toProbe);
+    Q_EMIT started();
+    setBusyCursor(true);
+}
+
+void RunController::applyResults(const QList<LinkResult>& results) {
+    m_progress->addDone(static_cast<int>(results.size()));
+    if (!m_model.applyResults(results).isEmpty()) {
+        Q_EMIT resultsApplied();
+    }
+}
+
+void RunController::runFinished(const QString& text, bool beep) {
+    m_progress->finish();
+    Q_EMIT statusText(text);
+    setBusyCursor(false);
+    Q_EMIT ended();
+    if (beep) {
+        m_desktop.beep();
+    }
+    if (!m_waiting.isEmpty()) {
+        m_endWait.stop();
+        // Not from inside the checker's report: what waits may open dialogs or end the run's
+        // owner.
+        QMetaObject::invokeMethod(this, &RunController::runWaiting, Qt::QueuedConnection);
+    }
+}
+
+bool RunController::isChecking() const {
+    return m_checker->isRunning();
+}
+
+void RunController::cancel() {
+    // Probes under way are given up, so the run ends at once and their links keep the status
+    // they had.
+    if (m_checker->isRunning()) {
+        m_checker->cancelNow();
+    }
+}
+
+void RunController::whenEnded(std::function<void()> then) {
+    if (!m_checker->isRunning() && m_waiting.isEmpty()) {
+        then();
+        return;
+    }
+    m_waiting.append(std::move(then));
+    if (m_waiting.size() == 1 && m_checker->isRunning()) {
+        m_checker->cancelNow();
+        m_endWait.start(kEndWaitMs);
+    }
+}
+
+void RunController::forgetWaiting() {
+    m_waiting.clear();
+    m_endWait.stop();
+}
+
+void RunController::runWaiting() {
+    m_endWait.stop();
+    // Taken first: what runs may ask for the end again.
+    const QList<std::function<void()>> waiting = std::exchange(m_waiting, {});
+    for (const auto& then : waiting) {
+        then();
+    }
+}
+
+void RunController::setBusyCursor(bool busy) {
+    if (busy == m_busyCursor) {
+        return;
+    }
+    m_busyCursor = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace tarnwick

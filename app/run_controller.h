@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QStatusBar;
+class QWidget;
+
+namespace tarnwick {
+
+class DesktopServices;
+class Dialogs;
+class LinkChecker;
+class LinkTableModel;
+class RunProgress;
+struct LinkResult;
+struct RunItem;
+struct SettingsValues;
+
+// The check run as the window drives it: it owns the checker, the progress in the status bar
+// and the busy cursor, starts a run on a snapshot of the list, puts the verdicts on their
+// entries by id and tells the window when the run begins and ends. A command that must not
+// run beside a run (Open, Save As) waits for the run's end as an event: the run is asked to
+// end at once and the command runs when its end has been reported, with no event loop of its
+// own in between.
+class RunController : public QObject {
+    Q_OBJECT
+
+public:
+    // A run asked to end at once has this long to report its end; what waits for it then runs
+    // all the same.
+    static constexpr int kEndWaitMs = 5000;
+
+    // Runs read `settings` when they start; `window` is the parent of the message boxes.
+    RunController(LinkTableModel& model, const SettingsValues& settings, DesktopServices& desktop,
+                  Dialogs& dialogs, QWidget* window, QStatusBar* statusBar);
+    // A run under way is stopped and its thread joined; the cursor is given back.
+    ~RunController() override;
+
+    // Check Links: the whole list, probing the ticked links.
+    void checkLinks();
+    // A double click: the link in `row` alone, ticked or not; no row (-1) only beeps.
+    void checkRow(int row);
+    // Esc: a run under way ends at once; with none, nothing happens and no later run is
+    // affected.
+    void cancel();
+    bool isChecking() const;
+
+    // Runs `then` once no run is under way: at once when there is none, else after the run,
+    // asked to end at once, has reported its end (queued, never from inside the report).
+    // What waits runs in the order it came.
+    void whenEnded(std::function<void()> then);
+    // What waits for the end is dropped: the window is closing.
+    void forgetWaiting();
+
+    RunProgress* progress() const { return m_progress; }
+
+Q_SIGNALS:
+    void started();
+    // The run's progress, its completion or its cancel text, for the status line.
+    void statusText(const QString& text);
+    // Verdicts of the run were put on entries of the list.
+    void resultsApplied();
+    // After the final text; what waits for the end runs after this.
+    void ended();
+
+private:
+    void startRun(QList<RunItem> range, int singleLink);
+    void applyResults(const QList<LinkResult>& results);
+    void runFinished(const QString& text, bool beep);
+    void runWaiting();
+    void setBusyCursor(bool busy);
+
+    LinkTableModel& m_model;
+    const SettingsValues& m_settings;
+    DesktopServices& m_desktop;
+    Dialogs& m_dialogs;
+    QWidget* m_window;
+    RunProgress* m_progress;
+    QList<std::function<void()>> m_waiting;
+    QTimer m_endWait;
+    bool m_busyCursor = false;
+    // Last member: destroyed first, so a run under way stops before anything it reports to.
+    std::unique_ptr<LinkChecker> m_checker;
+};
+
+}  // namespace tarnwick
