@@ -2,7 +2,7 @@
 
 namespace tarnwick {
 
-// Identifiers of the window's commands and child controls: one numbering.
+// Identifiers of the window's commands, as the tool bar, the keys and the popup menu name them.
 enum Command : int {
     IDOK = 1,      // Enter: open the current row's link
     IDCANCEL = 2,  // Esc: cancel the check run
@@ -17,10 +17,6 @@ enum Command : int {
     ID_COPY = 507,
     ID_APPEND = 508,
     ID_HELP = 509,
-
-    IDC_TOOLBAR = 510,
-    IDC_LISTVIEW = 511,
-    IDC_STATUSBAR = 512,
 
     ID_POPUP_SELECT_ALL = 515,
     ID_POPUP_UNSELECT_ALL = 516,
