@@ -44,8 +44,7 @@ void CheckNotStartedTest::namesWhatFailedThenChecksWhenItCan() {
     QVERIFY(!window.isChecking());
     QCOMPARE(window.links().at(0).Status, int{Unknown});
 
-    window.action(ID_CHECK_LINKS)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), 20000);
+    QVERIFY(fixture.checkLinks());
     QCOMPARE(window.statusText(),
              u"  Link check completed.    Links Checked:  1    Bad URLs:  0"_s);
     QCOMPARE(window.links().at(0).Status, int{Good});

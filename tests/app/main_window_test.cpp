@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "exit_signals.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
@@ -30,6 +31,7 @@
 #include <QWidgetAction>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -38,7 +40,7 @@ using namespace tarnwick::testing;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 20000;
+constexpr int kRunTimeoutMs = WindowFixture::kRunTimeoutMs;
 const QString kCompleted = u"  Link check completed."_s;
 
 const LinkEntry* EntryWithUrl(const MainWindow& window, const QString& url) {
@@ -129,6 +131,7 @@ private Q_SLOTS:
     void newLinkAndAppendShowTheirRows();
     void escapeAbortsProbesUnderWay();
     void openDuringARunEndsItFirst();
+    void terminationSignalWhileARunEndsSavesAndOpensNothing();
     void progressBarCountsTheRun();
     void progressTextsChangeAtMostTenTimesASecond();
 };
@@ -413,15 +416,14 @@ void MainWindowTest::escapeCancelsARunAndNeverCloses() {
     Press(window, Qt::Key_Escape);
     QVERIFY(window.isVisible());
     QCOMPARE(fixture.desktop.beeps, 0);
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.checkLinks());
     QVERIFY2(window.statusText().startsWith(kCompleted), qPrintable(window.statusText()));
 
     server.hold();
     Press(window, Qt::Key_C, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
     Press(window, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.waitForRunEnd());
     server.release();
     QVERIFY(window.isVisible());
     QVERIFY2(window.statusText().startsWith(u"  Link checking cancelled!"_s),
@@ -715,7 +717,7 @@ void MainWindowTest::checkRunMarksRowsAndEndsOnTheCompletionText() {
     QVERIFY(window.isChecking());
     QVERIFY(QApplication::overrideCursor() != nullptr);
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.waitForRunEnd());
     QCOMPARE(window.statusText(),
              u"  Link check completed.    Links Checked:  3    Bad URLs:  1"_s);
     QCOMPARE(StatusOf(window, good1), int{Good});
@@ -732,8 +734,7 @@ void MainWindowTest::checkRunMarksRowsAndEndsOnTheCompletionText() {
 
     // Nothing ticked: the run probes nothing and beeps.
     Press(window, Qt::Key_U, Qt::ControlModifier);
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.checkLinks());
     QCOMPARE(window.statusText(),
              u"  Link check completed.    Links Checked:  0    Bad URLs:  0"_s);
     QCOMPARE(fixture.desktop.beeps, 1);
@@ -747,8 +748,7 @@ void MainWindowTest::markingByHandDropsTheCheckReason() {
     fixture.writeListFile(ListLine(1, 5, missing) + ListLine(0, 5, good));
     MainWindow& window = fixture.start();
     window.runCommand(ID_SELECT_ALL);
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.checkLinks());
     const auto toolTip = [&window](const QString& url) {
         const int row = window.links().indexOfId(EntryWithUrl(window, url)->Id);
         return window.listModel()->index(row, 0).data(Qt::ToolTipRole).toString();
@@ -780,7 +780,7 @@ void MainWindowTest::secondStartDuringARunBeeps() {
     QCOMPARE(fixture.desktop.beeps, 1);
     QVERIFY(window.isChecking());
     server.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.waitForRunEnd());
     QCOMPARE(window.statusText(),
              u"  Link check completed.    Links Checked:  2    Bad URLs:  1"_s);
     QCOMPARE(server.requests(), 2);
@@ -797,7 +797,7 @@ void MainWindowTest::doubleClickChecksTheCurrentRowAlone() {
     const QPoint urlCell = view->visualRect(view->model()->index(0, 1)).center();
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, urlCell);
     QVERIFY(window.isChecking());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.waitForRunEnd());
     QCOMPARE(StatusOf(window, first), int{Good});  // probed although not ticked
     QCOMPARE(StatusOf(window, second), int{Unknown});
     QCOMPARE(window.statusText(),
@@ -842,7 +842,7 @@ void MainWindowTest::changesDuringARunKeepResultsOnTheirLinks() {
     QCOMPARE(Urls(window.links()), (QStringList{edited, c, b, a, appended}));
 
     server.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.waitForRunEnd());
     QVERIFY2(window.statusText().startsWith(kCompleted), qPrintable(window.statusText()));
     QCOMPARE(StatusOf(window, a), int{Good});
     QCOMPARE(StatusOf(window, b), int{Bad});
@@ -888,8 +888,7 @@ void MainWindowTest::closingDuringARunSavesTheListAsItStands() {
     fixture.writeListFile(ListLine(1, 5, done) + ListLine(0, 5, pending));
     {
         MainWindow& window = fixture.start();
-        Press(window, Qt::Key_C, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+        QVERIFY(fixture.checkLinks());
         server.hold();
         window.listView()->highlightRow(1);
         window.runCommand(ID_SELECT_ALL);
@@ -1228,7 +1227,7 @@ void MainWindowTest::escapeAbortsProbesUnderWay() {
     Press(window, Qt::Key_C, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
     Press(window, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.waitForRunEnd());
     // Ended while every answer was still held, long before a probe's wait was up: the probes
     // were given up, the links keep the marks they had, and the cancel line counts them.
     QCOMPARE(Urls(window.links()).size(), 3);
@@ -1259,9 +1258,12 @@ void MainWindowTest::openDuringARunEndsItFirst() {
     QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
     fixture.dialogs.openAnswer = other;
     window.runCommand(ID_OPEN);
+    // Open waits for the run, asked to end at once, to report its end.
+    QVERIFY(fixture.dialogs.openAsked.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(window.settings().FileName, other, kRunTimeoutMs);
     // The run ended before the list was saved and replaced; nothing of it reaches the new one.
     QVERIFY(!window.isChecking());
-    QCOMPARE(window.settings().FileName, other);
+    QCOMPARE(fixture.dialogs.openAsked.size(), 1);
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 5, held));
     // The new list's summary, not the old run's last words.
     QCOMPARE(window.statusText(), u"  Total Links:  1   Unknown: 1   Bad: 0   Good: 0"_s);
@@ -1279,10 +1281,64 @@ void MainWindowTest::openDuringARunEndsItFirst() {
     const QString saved = fixture.path(u"saved.txt"_s);
     fixture.dialogs.saveAnswer = saved;
     window.runCommand(ID_SAVE_AS);
+    QVERIFY(fixture.dialogs.saveAsked.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(window.settings().FileName, saved, kRunTimeoutMs);
     QVERIFY(!window.isChecking());
     QCOMPARE(ReadBytes(saved), ListLine(1, 5, held));
-    QCOMPARE(window.settings().FileName, saved);
     server.release();
+}
+
+void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
+    LoopbackHttpServer server(60000);
+    WindowFixture fixture;
+    fixture.writeSettings({u"nWait= 30000"_s});
+    const QString held = server.url(u"/good-held"_s);
+    fixture.writeListFile(ListLine(0, 5, held));
+    const QString other = fixture.path(u"other.txt"_s);
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ListLine(0, 5, u"https://other.example/"_s));
+    }
+    MainWindow& window = fixture.start();
+    ExitSignals signals;
+    window.closeOn(signals);
+    // Connected after the window: tells how many Opens had asked when the signal closed it.
+    qsizetype askedAtClose = -1;
+    QObject::connect(&signals, &ExitSignals::received, &window,
+                     [&] { askedAtClose = fixture.dialogs.openAsked.size(); });
+    window.runCommand(ID_SELECT_ALL);  // a change that only the close can save
+    server.hold();
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+
+    // The signal is there before Open is pressed; the window handles it at its next turn of
+    // the event loop, which Open must not take while it waits for the run's end.
+    fixture.dialogs.openAnswer = other;
+    QCOMPARE(::raise(SIGTERM), 0);
+    window.runCommand(ID_OPEN);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isChecking());
+    QVERIFY(fixture.dialogs.openAsked.isEmpty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible() && !window.isChecking(), kRunTimeoutMs);
+    // Anything still queued for the Open would run now.
+    QTest::qWait(200);
+    server.release();
+    QVERIFY(askedAtClose >= 0);
+    // Nothing of an Open runs once the window has closed, and an Open that ran had finished.
+    QCOMPARE(fixture.dialogs.openAsked.size(), askedAtClose);
+    if (askedAtClose == 0) {
+        QCOMPARE(window.settings().FileName, fixture.home().defaultListFile);
+        QCOMPARE(Urls(window.links()), QStringList{held});
+    } else {
+        QCOMPARE(window.settings().FileName, other);
+        QCOMPARE(Urls(window.links()), QStringList{u"https://other.example/"_s});
+    }
+    // Saved either way: by the signal, or by the Open before it replaced the list.
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 5, held));
+    QVERIFY(ReadBytes(fixture.home().settingsPath)
+                .contains("FileName=" + window.settings().FileName.toUtf8() + "\r\n"));
 }
 
 void MainWindowTest::progressBarCountsTheRun() {
@@ -1305,7 +1361,7 @@ void MainWindowTest::progressBarCountsTheRun() {
     QVERIFY2(counted.match(bar->format()).hasMatch(), qPrintable(bar->format()));
     QTRY_VERIFY(window.statusText().startsWith(u"  Validating Link:  "_s));
     server.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.waitForRunEnd());
     QVERIFY(!bar->isVisible());
     QCOMPARE(window.statusText(),
              u"  Link check completed.    Links Checked:  3    Bad URLs:  1"_s);

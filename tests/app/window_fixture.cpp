@@ -84,6 +84,24 @@ bool WindowFixture::close() {
     return m_window->close();
 }
 
+bool WindowFixture::checkLinks() {
+    QTest::keyClick(m_window->listView(), Qt::Key_C, Qt::ControlModifier);
+    // The run's end arrives through the event loop, so a run that started is still under way.
+    if (!m_window->isChecking()) {
+        qWarning("no check run started");
+        return false;
+    }
+    return waitForRunEnd();
+}
+
+bool WindowFixture::waitForRunEnd() {
+    if (!QTest::qWaitFor([this] { return !m_window->isChecking(); }, kRunTimeoutMs)) {
+        qWarning("the check run did not end in time");
+        return false;
+    }
+    return true;
+}
+
 QByteArray ListLine(int selected, int status, const QString& url) {
     return " " + QByteArray::number(selected) + " | " + QByteArray::number(status) + " | " +
            url.toUtf8() + "\r\n";

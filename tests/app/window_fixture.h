@@ -62,6 +62,9 @@ public:
 // A temporary home folder (settings file, "files" folder) and a window started on it.
 class WindowFixture {
 public:
+    // How long a check run against a loopback server may take in a test.
+    static constexpr int kRunTimeoutMs = 20000;
+
     WindowFixture();
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -75,6 +78,11 @@ public:
     MainWindow& window() { return *m_window; }
     // Closes the window as its close box does; true when it closed.
     bool close();
+    // Starts Check Links as Ctrl+C in the list does and waits for the run's end; false when no
+    // run started or it did not end within kRunTimeoutMs.
+    [[nodiscard]] bool checkLinks();
+    // Waits for a run under way to end; false when it did not end within kRunTimeoutMs.
+    [[nodiscard]] bool waitForRunEnd();
     void destroyWindow() { m_window.reset(); }
 
     FakeDesktop desktop;
