@@ -419,9 +419,7 @@ void MainWindowTest::escapeCancelsARunAndNeverCloses() {
     QVERIFY(fixture.checkLinks());
     QVERIFY2(window.statusText().startsWith(kCompleted), qPrintable(window.statusText()));
 
-    server.hold();
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    QVERIFY(fixture.startHeldCheck(server));
     Press(window, Qt::Key_Escape);
     QVERIFY(fixture.waitForRunEnd());
     server.release();
@@ -824,9 +822,7 @@ void MainWindowTest::changesDuringARunKeepResultsOnTheirLinks() {
     fixture.writeListFile(ListLine(1, 5, a) + ListLine(1, 5, b) + ListLine(1, 5, c) +
                           ListLine(1, 5, d) + ListLine(1, 5, e));
     MainWindow& window = fixture.start();
-    server.hold();
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    QVERIFY(fixture.startHeldCheck(server));
 
     ClickHeader(window, 1);  // descending by URL: e, d, c, b, a
     QCOMPARE(Urls(window.links()), (QStringList{e, d, c, b, a}));
@@ -889,12 +885,9 @@ void MainWindowTest::closingDuringARunSavesTheListAsItStands() {
     {
         MainWindow& window = fixture.start();
         QVERIFY(fixture.checkLinks());
-        server.hold();
         window.listView()->highlightRow(1);
         window.runCommand(ID_SELECT_ALL);
-        Press(window, Qt::Key_C, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
-        QVERIFY(window.isChecking());
+        QVERIFY(fixture.startHeldCheck(server));
         QVERIFY(fixture.close());
     }
     // The window goes while its run is under way; the run stops with it.
@@ -972,12 +965,8 @@ void MainWindowTest::openSavesFirstAndLoadsTheChosenFile() {
     const QString a = u"https://a.example/"_s;
     WindowFixture fixture;
     fixture.writeListFile(ListLine(0, 5, a));
-    const QString other = fixture.path(u"other.txt"_s);
-    {
-        QFile file(other);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ListLine(1, 3, u"https://z.example/"_s) + "https://y.example/\r\n");
-    }
+    const QString other = fixture.writeFile(
+        u"other.txt"_s, ListLine(1, 3, u"https://z.example/"_s) + "https://y.example/\r\n");
     MainWindow& window = fixture.start();
     Press(window, Qt::Key_A, Qt::ControlModifier);
 
@@ -1223,9 +1212,7 @@ void MainWindowTest::escapeAbortsProbesUnderWay() {
                           ListLine(1, 4, server.url(u"/good-b"_s)) +
                           ListLine(1, 5, server.url(u"/good-c"_s)));
     MainWindow& window = fixture.start();
-    server.hold();
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    QVERIFY(fixture.startHeldCheck(server));
     Press(window, Qt::Key_Escape);
     QVERIFY(fixture.waitForRunEnd());
     // Ended while every answer was still held, long before a probe's wait was up: the probes
@@ -1245,17 +1232,10 @@ void MainWindowTest::openDuringARunEndsItFirst() {
     fixture.writeSettings({u"nWait= 30000"_s});
     const QString held = server.url(u"/good-held"_s);
     fixture.writeListFile(ListLine(0, 5, held));
-    const QString other = fixture.path(u"other.txt"_s);
-    {
-        QFile file(other);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ListLine(0, 5, held));
-    }
+    const QString other = fixture.writeFile(u"other.txt"_s, ListLine(0, 5, held));
     MainWindow& window = fixture.start();
     window.runCommand(ID_SELECT_ALL);
-    server.hold();
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    QVERIFY(fixture.startHeldCheck(server));
     fixture.dialogs.openAnswer = other;
     window.runCommand(ID_OPEN);
     // Open waits for the run, asked to end at once, to report its end.
@@ -1275,9 +1255,7 @@ void MainWindowTest::openDuringARunEndsItFirst() {
 
     // Save As too: the run ends before the list is written under its new name.
     window.runCommand(ID_SELECT_ALL);
-    server.hold();
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    QVERIFY(fixture.startHeldCheck(server));
     const QString saved = fixture.path(u"saved.txt"_s);
     fixture.dialogs.saveAnswer = saved;
     window.runCommand(ID_SAVE_AS);
@@ -1294,12 +1272,8 @@ void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
     fixture.writeSettings({u"nWait= 30000"_s});
     const QString held = server.url(u"/good-held"_s);
     fixture.writeListFile(ListLine(0, 5, held));
-    const QString other = fixture.path(u"other.txt"_s);
-    {
-        QFile file(other);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ListLine(0, 5, u"https://other.example/"_s));
-    }
+    const QString other =
+        fixture.writeFile(u"other.txt"_s, ListLine(0, 5, u"https://other.example/"_s));
     MainWindow& window = fixture.start();
     ExitSignals signals;
     window.closeOn(signals);
@@ -1308,9 +1282,7 @@ void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
     QObject::connect(&signals, &ExitSignals::received, &window,
                      [&] { askedAtClose = fixture.dialogs.openAsked.size(); });
     window.runCommand(ID_SELECT_ALL);  // a change that only the close can save
-    server.hold();
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
+    QVERIFY(fixture.startHeldCheck(server));
 
     // The signal is there before Open is pressed; the window handles it at its next turn of
     // the event loop, which Open must not take while it waits for the run's end.

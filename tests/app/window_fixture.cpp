@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "link_table_view.h"
+#include "loopback_http_server.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +59,15 @@ void WindowFixture::writeListFile(const QByteArray& bytes) const {
     }
 }
 
+QString WindowFixture::writeFile(const QString& name, const QByteArray& bytes) const {
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
 void WindowFixture::writeSettings(const QStringList& lines) const {
     QByteArray bytes = "[All]\r\n";
     for (const QString& line : lines) {
@@ -92,6 +102,16 @@ bool WindowFixture::checkLinks() {
         return false;
     }
     return waitForRunEnd();
+}
+
+bool WindowFixture::startHeldCheck(LoopbackHttpServer& server) {
+    server.hold();
+    QTest::keyClick(m_window->listView(), Qt::Key_C, Qt::ControlModifier);
+    if (!QTest::qWaitFor([&server] { return server.waiting() >= 1; }, kRunTimeoutMs)) {
+        qWarning("no probe reached the server");
+        return false;
+    }
+    return m_window->isChecking();
 }
 
 bool WindowFixture::waitForRunEnd() {

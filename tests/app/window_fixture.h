@@ -16,6 +16,8 @@
 
 namespace tarnwick::testing {
 
+class LoopbackHttpServer;
+
 // Records what the window hands to the desktop.
 class FakeDesktop : public DesktopServices {
 public:
@@ -70,6 +72,8 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     const HomeFolder& home() const { return m_home; }
     void writeListFile(const QByteArray& bytes) const;
+    // A file of the home folder with `bytes` in it; its path.
+    QString writeFile(const QString& name, const QByteArray& bytes) const;
     // The settings file with these lines after "[All]"; lines end in CR LF.
     void writeSettings(const QStringList& lines) const;
 
@@ -81,6 +85,9 @@ public:
     // Starts Check Links as Ctrl+C in the list does and waits for the run's end; false when no
     // run started or it did not end within kRunTimeoutMs.
     [[nodiscard]] bool checkLinks();
+    // Starts Check Links while `server` holds its answers and waits until a probe is waiting
+    // for one: the run is under way until the server is released.
+    [[nodiscard]] bool startHeldCheck(LoopbackHttpServer& server);
     // Waits for a run under way to end; false when it did not end within kRunTimeoutMs.
     [[nodiscard]] bool waitForRunEnd();
     void destroyWindow() { m_window.reset(); }
