@@ -88,6 +88,14 @@ QPoint CheckBoxCentre(LinkTableView* view, int row) {
         .center();
 }
 
+// A list of one unticked link to `held`, a wait long enough for the server to hold its answer,
+// and another list file of the same link to open; the other file's path.
+QString WriteHeldListAndAnother(WindowFixture& fixture, const QString& held) {
+    fixture.writeSettings({u"nWait= 30000"_s});
+    fixture.writeListFile(ListLine(0, 5, held));
+    return fixture.writeFile(u"other.txt"_s, ListLine(0, 5, held));
+}
+
 QString HelpUrl() {
     return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + u"/help.html"_s).toString();
 }
@@ -1229,10 +1237,8 @@ void MainWindowTest::escapeAbortsProbesUnderWay() {
 void MainWindowTest::openDuringARunEndsItFirst() {
     LoopbackHttpServer server(60000);
     WindowFixture fixture;
-    fixture.writeSettings({u"nWait= 30000"_s});
     const QString held = server.url(u"/good-held"_s);
-    fixture.writeListFile(ListLine(0, 5, held));
-    const QString other = fixture.writeFile(u"other.txt"_s, ListLine(0, 5, held));
+    const QString other = WriteHeldListAndAnother(fixture, held);
     MainWindow& window = fixture.start();
     window.runCommand(ID_SELECT_ALL);
     QVERIFY(fixture.startHeldCheck(server));
@@ -1269,11 +1275,8 @@ void MainWindowTest::openDuringARunEndsItFirst() {
 void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
     LoopbackHttpServer server(60000);
     WindowFixture fixture;
-    fixture.writeSettings({u"nWait= 30000"_s});
     const QString held = server.url(u"/good-held"_s);
-    fixture.writeListFile(ListLine(0, 5, held));
-    const QString other =
-        fixture.writeFile(u"other.txt"_s, ListLine(0, 5, u"https://other.example/"_s));
+    const QString other = WriteHeldListAndAnother(fixture, held);
     MainWindow& window = fixture.start();
     ExitSignals signals;
     window.closeOn(signals);
@@ -1305,7 +1308,8 @@ void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
         QCOMPARE(Urls(window.links()), QStringList{held});
     } else {
         QCOMPARE(window.settings().FileName, other);
-        QCOMPARE(Urls(window.links()), QStringList{u"https://other.example/"_s});
+        QCOMPARE(Urls(window.links()), QStringList{held});
+        QVERIFY(!window.document()->isModified());
     }
     // Saved either way: by the signal, or by the Open before it replaced the list.
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 5, held));
