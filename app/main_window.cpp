@@ -104,10 +104,6 @@ QMenu* MainWindow::popupMenu() const {
     return m_commands->popupMenu();
 }
 
-void MainWindow::appendLinks(QList<LinkEntry> entries) {
-    m_commands->appendLinks(std::move(entries));
-}
-
 RunProgress* MainWindow::runProgress() const {
     return m_run->progress();
 }

@@ -5,11 +5,9 @@
 #include "link_list.h"
 #include "settings_values.h"
 
-#include <QList>
 #include <QString>
 #include <QWidget>
 
-#include <cstdint>
 #include <memory>
 
 class QAction;
@@ -61,7 +59,6 @@ public:
     LinkTableView* listView() const { return m_view; }
     LinkTableModel* listModel() const { return m_model; }
     ListDocument* document() const { return m_document; }
-    RunController* runController() const { return m_run.get(); }
     RunProgress* runProgress() const;
     QStatusBar* statusBar() const { return m_statusBar; }
     QMenu* popupMenu() const;
@@ -74,9 +71,6 @@ public:
     void closeOn(const ExitSignals& signals);
     // Saves the list (when it changed) and the settings, asking nothing; the window stays.
     void saveEverything();
-    // Appends entries at the end of the list as one undo step and scrolls to the first one:
-    // what Append does with the clipboard's links, for any other source of links.
-    void appendLinks(QList<LinkEntry> entries);
 
 protected:
     bool event(QEvent* event) override;

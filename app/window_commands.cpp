@@ -191,7 +191,7 @@ ListDocument& WindowCommands::document() const {
 }
 
 RunController& WindowCommands::runs() const {
-    return *m_window.runController();
+    return *m_window.m_run;
 }
 
 void WindowCommands::createPopupMenu() {

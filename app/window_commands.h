@@ -47,8 +47,6 @@ public:
     // end of a run under way, which they ask for.
     void run(int id);
 
-    // Appends entries at the end of the list as one undo step and scrolls to the first one.
-    void appendLinks(QList<LinkEntry> entries);
     void linksDropped(const QMimeData* data);
     void headerClicked(int column);
     void listContextMenu(const QPoint& position);
@@ -64,6 +62,8 @@ private:
     void setStatusNotice(const QString& text);
     // Tells the user what could not be opened.
     void openOrComplain(const QUrl& url, const QString& what);
+    // Appends entries at the end of the list as one undo step and scrolls to the first one.
+    void appendLinks(QList<LinkEntry> entries);
     // Links from a drop, a paste or a bookmarks file, appended, and what happened said.
     void appendIncoming(IncomingLinks incoming);
 
