@@ -1,5 +1,6 @@
 #include "window_commands.h"
 
+#include "bookmark_import.h"
 #include "clipboard_text.h"
 #include "desktop_services.h"
 #include "dialogs.h"
@@ -13,8 +14,6 @@
 #include "main_window.h"
 #include "run_controller.h"
 #include "text_encoding.h"
-
-#include "bookmark_import.h"
 
 #include <QAction>
 #include <QClipboard>
