@@ -10,6 +10,7 @@
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
+#include "run_options.h"
 #include "run_progress.h"
 
 #include <QApplication>
@@ -47,11 +48,8 @@ void MainWindow::checkCurrentRow() {
 }
 
 void MainWindow::startRun(QList<RunItem> range, int singleLink) {
-    RunOptions options;
+    RunOptions options = RunOptionsFrom(m_settings);
     options.SingleLink = singleLink;
-    options.waitMs = m_settings.nWait;
-    options.parallel = m_settings.Parallel;
-    options.perHost = m_settings.PerHost;
     const int toProbe = LinksToProbe(range, singleLink);
     if (!m_checker->start(std::move(range), options)) {
         // A run under way only beeps; a run that could not be made says why.

@@ -4,6 +4,7 @@
 #include "compact_list_file.h"
 #include "home_folder.h"
 #include "link_checker.h"
+#include "run_options.h"
 #include "settings_file.h"
 
 #include <QCommandLineParser>
@@ -107,11 +108,8 @@ int CheckCommand::start(const QStringList& arguments) {
 
     const HomeFolder home = CurrentHomeFolder();
     const SettingsValues settings = LoadSettings(home.settingsPath, home.defaultListFile);
-    RunOptions options;
+    RunOptions options = RunOptionsFrom(settings);
     options.SingleLink = parser.isSet(all) ? 1 : 0;
-    options.waitMs = settings.nWait > 0 ? settings.nWait : 5000;
-    options.parallel = settings.Parallel > 0 ? settings.Parallel : 64;
-    options.perHost = settings.PerHost > 0 ? settings.PerHost : 4;
     const QString formatText = parser.value(format);
     if (formatText != u"text" && formatText != u"json") {
         return fail(QStringLiteral("--format must be text or json, not \"%1\"").arg(formatText));
