@@ -2,6 +2,7 @@
 
 #include "apply_results.h"
 #include "compact_list_file.h"
+#include "file_kind.h"
 #include "home_folder.h"
 #include "link_checker.h"
 #include "run_options.h"
@@ -152,7 +153,7 @@ int CheckCommand::start(const QStringList& arguments) {
         return fail(m_fileName + QStringLiteral(": ") + file.errorString());
     }
     // A pipe cannot be read twice; what comes through one is taken for a list.
-    if (!file.isSequential() && DetectHtml(file.read(kHtmlSniffBytes)) != HtmlKind::NotHtml) {
+    if (!file.isSequential() && IsHtml(ClassifyFile(file.read(kHtmlSniffBytes), false))) {
         // A browser's bookmarks export, or a saved page: its links are checked, and the
         // file stays as it is (writing a list over it would destroy it).
         if (file.size() > kMaxHtmlBytes) {
