@@ -160,12 +160,12 @@ void BM_EncodeListFile(benchmark::State& state, Fixtures& fixtures) {
     SetItems(state);
 }
 
-void BM_SaveLinks(benchmark::State& state, Fixtures& fixtures) {
+void BM_SaveListFile(benchmark::State& state, Fixtures& fixtures) {
     LinkList list = fixtures.freshList(static_cast<int>(state.range(0)));
     const QString path = fixtures.path(QStringLiteral("saved.txt"));
     for (auto _ : state) {
-        if (!SaveLinks(list, path))
-            state.SkipWithError("SaveLinks failed");
+        if (!SaveListFile(list.entries(), path))
+            state.SkipWithError("SaveListFile failed");
     }
     SetItems(state);
     Target(state, "target <= 300 ms");
@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     add("NaiveReadLineSplit", BM_NaiveReadLineSplit)->Apply(sizes);
     add("EncodeListFile", BM_EncodeListFile)->Apply(sizes);
-    add("SaveLinks", BM_SaveLinks)->Apply(sizes);
+    add("SaveListFile", BM_SaveListFile)->Apply(sizes);
     add("SortData/Url/Ascending", BM_SortData_UrlAscending)->Apply(sizes);
     add("SortData/Url/Descending", BM_SortData_UrlDescending)->Apply(sizes);
     add("SortData/Status/Ascending", BM_SortData_StatusAscending)->Apply(sizes);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,88 @@ TEST_F(LinkListTest, RemoveSelectedKeepsTheOthersInOrder) {
     EXPECT_TRUE(m_list.isEmpty());
 }
 
+// Every change answers what it changed, and what it answers takes the list back exactly:
+// the same entries with the same ids in the same order.
+TEST_F(LinkListTest, EachChangeAnswersEnoughToGoBack) {
+    struct Case {
+        const char* name;
+        std::function<std::function<void(LinkList&)>(LinkList&)> change;  // answers the undo
+    };
+    const auto fieldUndo = [](EntryField field, QList<RowValue> before) {
+        return [field, before](LinkList& list) { list.setField(field, before); };
+    };
+    const auto putBack = [](QList<TakenEntry> taken) {
+        return [taken](LinkList& list) { list.putBack(taken); };
+    };
+    const Case cases[] = {
+        {"SelectAll", [&](LinkList& l) { return fieldUndo(EntryField::Selected, l.SelectAll(1)); }},
+        {"SelectOnStatus",
+         [&](LinkList& l) { return fieldUndo(EntryField::Selected, l.SelectOnStatus(Bad)); }},
+        {"MarkSelected",
+         [&](LinkList& l) { return fieldUndo(EntryField::Status, l.MarkSelected(Bad)); }},
+        {"RemoveSelected", [&](LinkList& l) { return putBack(l.RemoveSelected()); }},
+        {"RemoveDuplicates", [&](LinkList& l) { return putBack(l.RemoveDuplicates()); }},
+        {"takeRows first and last",
+         [&](LinkList& l) {
+             return putBack(l.takeRows({0, 4}));
+         }},
+        {"takeEntries",
+         [](LinkList& l) {
+             QList<LinkEntry> taken = l.takeEntries(1, 2);
+             return std::function<void(LinkList&)>(
+                 [taken](LinkList& list) { list.insertEntries(1, taken); });
+         }},
+        {"SortData and reorder",
+         [](LinkList& l) {
+             QList<EntryId> order;
+             for (const LinkEntry& e : l.entries())
+                 order.append(e.Id);
+             l.SortData(1, 1);
+             return std::function<void(LinkList&)>(
+                 [order](LinkList& list) { EXPECT_TRUE(list.reorder(order)); });
+         }},
+    };
+    m_list.append(MakeEntry(QStringLiteral("G1"), LinkStatus::Bad, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkList list = m_list;
+        const auto same = [this](const LinkList& other) {
+            if (other.size() != m_list.size())
+                return false;
+            for (int i = 0; i < other.size(); ++i) {
+                if (!SameFields(other.at(i), m_list.at(i)) || other.at(i).Id != m_list.at(i).Id ||
+                    other.indexOfId(m_list.at(i).Id) != i)
+                    return false;
+            }
+            return true;
+        };
+        const auto undo = c.change(list);
+        EXPECT_FALSE(same(list)) << "nothing changed";
+        undo(list);
+        EXPECT_TRUE(same(list));
+    }
+}
+
+TEST_F(LinkListTest, TakingRowsKeepsTheListWhereItIs) {
+    // The entries left stay in the list's own storage: nothing is copied to take a few out.
+    const LinkEntry* storage = m_list.entries().constData();
+    EXPECT_EQ(m_list.takeEntries(1, 1).size(), 1);
+    EXPECT_EQ(m_list.takeRows({0, 2}).size(), 2);
+    EXPECT_EQ(m_list.entries().constData(), storage);
+    EXPECT_EQ(Urls(m_list), QStringList{QStringLiteral("u1")});
+}
+
+TEST_F(LinkListTest, ReorderTakesOnlyTheIdsOfTheList) {
+    const QList<EntryId> ids = {m_list.at(3).Id, m_list.at(2).Id, m_list.at(1).Id, m_list.at(0).Id};
+    EXPECT_FALSE(m_list.reorder(ids.first(3)));
+    EXPECT_FALSE(m_list.reorder({ids[0], ids[0], ids[1], ids[2]}));
+    EXPECT_FALSE(m_list.reorder({ids[0], ids[1], ids[2], 999}));
+    EXPECT_EQ(Urls(m_list).first(), QStringLiteral("g1"));
+    EXPECT_TRUE(m_list.reorder(ids));
+    EXPECT_EQ(Urls(m_list), (QStringList{QStringLiteral("g2"), QStringLiteral("u1"),
+                                         QStringLiteral("b1"), QStringLiteral("g1")}));
+}
+
 TEST_F(LinkListTest, AddNewLinkGoesToTheTopUnselectedAndUnknown) {
     const EntryId id = m_list.AddNewLink();
     ASSERT_EQ(m_list.size(), 5);
@@ -86,7 +169,8 @@ TEST_F(LinkListTest, AddNewLinkGoesToTheTopUnselectedAndUnknown) {
 }
 
 TEST_F(LinkListTest, AppendAddsAtTheEndWithoutDuplicateTest) {
-    m_list.appendAll({MakeEntry(QStringLiteral("g1")), MakeEntry(QStringLiteral("new"))});
+    m_list.insertEntries(m_list.size(),
+                         {MakeEntry(QStringLiteral("g1")), MakeEntry(QStringLiteral("new"))});
     EXPECT_EQ(Urls(m_list).mid(3),
               (QStringList{QStringLiteral("g2"), QStringLiteral("g1"), QStringLiteral("new")}));
 }
