@@ -241,13 +241,6 @@ void LinkTableModel::rowsChanged(const QList<int>& rows) {
     Q_EMIT dataChanged(index(*first, 0), index(*last, ColumnCount - 1));
 }
 
-void LinkTableModel::allRowsChanged() {
-    if (m_list.isEmpty()) {
-        return;
-    }
-    Q_EMIT dataChanged(index(0, 0), index(m_list.size() - 1, ColumnCount - 1));
-}
-
 void LinkTableModel::setReason(EntryId id, const QString& reason) {
     m_reasons.insert(id, reason);
 }

@@ -72,10 +72,6 @@ public:
     // A check run's verdicts, each on the entry it was taken from; answers the rows changed.
     QList<int> applyResults(const QList<LinkResult>& results);
 
-    // Entries changed in place; one update covers the span of `rows`.
-    void rowsChanged(const QList<int>& rows);
-    void allRowsChanged();
-
     // The last check's verdict on an entry, shown as the status cell's tooltip.
     void setReason(EntryId id, const QString& reason);
     // A status set by hand: the last check's verdict no longer explains it.
@@ -87,6 +83,8 @@ Q_SIGNALS:
     void ticked();
 
 private:
+    // Entries changed in place; one update covers the span of `rows`.
+    void rowsChanged(const QList<int>& rows);
     // Shows the rows of the values' span anew; answers the values.
     QList<RowValue> changed(QList<RowValue> values);
     // A change of order or membership, shown as one model reset.

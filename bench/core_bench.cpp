@@ -160,7 +160,7 @@ void BM_EncodeListFile(benchmark::State& state, Fixtures& fixtures) {
     SetItems(state);
 }
 
-void BM_SaveListFile(benchmark::State& state, Fixtures& fixtures) {
+void BM_SaveLinks(benchmark::State& state, Fixtures& fixtures) {
     LinkList list = fixtures.freshList(static_cast<int>(state.range(0)));
     const QString path = fixtures.path(QStringLiteral("saved.txt"));
     for (auto _ : state) {
@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     add("NaiveReadLineSplit", BM_NaiveReadLineSplit)->Apply(sizes);
     add("EncodeListFile", BM_EncodeListFile)->Apply(sizes);
-    add("SaveListFile", BM_SaveListFile)->Apply(sizes);
+    add("SaveLinks", BM_SaveLinks)->Apply(sizes);
     add("SortData/Url/Ascending", BM_SortData_UrlAscending)->Apply(sizes);
     add("SortData/Url/Descending", BM_SortData_UrlDescending)->Apply(sizes);
     add("SortData/Status/Ascending", BM_SortData_StatusAscending)->Apply(sizes);

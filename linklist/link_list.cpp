@@ -72,15 +72,6 @@ QList<LinkEntry> LinkList::takeAll() {
     return std::exchange(m_entries, {});
 }
 
-EntryId LinkList::append(LinkEntry entry) {
-    entry.Id = nextId();
-    const EntryId id = entry.Id;
-    m_entries.append(std::move(entry));
-    if (m_indexValid)
-        m_indexOfId.insert(id, size() - 1);
-    return id;
-}
-
 void LinkList::insertEntries(int row, QList<LinkEntry> entries) {
     if (entries.isEmpty())
         return;

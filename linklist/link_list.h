@@ -68,8 +68,6 @@ public:
     // Empties the list and answers its entries, ids and all (a list read aside hands them over).
     QList<LinkEntry> takeAll();
 
-    // Appends at the end, unsorted, with no duplicate test; returns the new entry's id.
-    EntryId append(LinkEntry entry);
     // Puts `entries` in before `row` (clamped to the list). Entries without an id get a new
     // one; entries taken from this list keep theirs.
     void insertEntries(int row, QList<LinkEntry> entries);

@@ -37,8 +37,6 @@ void LinkTableModelTest::passesTheModelTesterThroughEveryChange() {
     model.addNewLink();
     QCOMPARE(model.rowCount(), 4);
     model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
-    model.rowsChanged({3, 1});
-    model.allRowsChanged();
     const QList<LinkEntry> top = model.takeEntries(0, 2);
     QCOMPARE(model.rowCount(), 2);
     model.insertEntries(1, top);
@@ -62,8 +60,6 @@ void LinkTableModelTest::passesTheModelTesterThroughEveryChange() {
     model.LoadList();
     model.replaceAll({});
     QCOMPARE(model.rowCount(), 0);
-    model.allRowsChanged();
-    model.rowsChanged({});
 }
 
 void LinkTableModelTest::statusImageIsStatusMinusOne() {

@@ -109,7 +109,7 @@ void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
         {"after-a-line.txt", "My bookmarks of today\r\n" + bookmarks, FileKind::OtherText},
         {"notes.md", "# Notes\n\n- read " + a.toUtf8() + " later\n- and " + b.toUtf8() + "\n",
          FileKind::OtherText},
-        {"picture.bin", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 24),
+        {"picture.bin", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20),
          FileKind::Binary},
     };
     for (const Case& c : cases) {

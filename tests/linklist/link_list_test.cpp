@@ -19,10 +19,11 @@ namespace {
 class LinkListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_list.append(MakeEntry(QStringLiteral("g1"), LinkStatus::Good, 1));
-        m_list.append(MakeEntry(QStringLiteral("b1"), LinkStatus::Bad, 0));
-        m_list.append(MakeEntry(QStringLiteral("u1"), LinkStatus::Unknown, 1));
-        m_list.append(MakeEntry(QStringLiteral("g2"), LinkStatus::Good, 0));
+        m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("g1"), LinkStatus::Good, 1)});
+        m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("b1"), LinkStatus::Bad, 0)});
+        m_list.insertEntries(m_list.size(),
+                             {MakeEntry(QStringLiteral("u1"), LinkStatus::Unknown, 1)});
+        m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("g2"), LinkStatus::Good, 0)});
     }
     std::vector<std::int32_t> selected() const {
         std::vector<std::int32_t> flags;
@@ -114,7 +115,7 @@ TEST_F(LinkListTest, EachChangeAnswersEnoughToGoBack) {
                  [order](LinkList& list) { EXPECT_TRUE(list.reorder(order)); });
          }},
     };
-    m_list.append(MakeEntry(QStringLiteral("G1"), LinkStatus::Bad, 0));
+    m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("G1"), LinkStatus::Bad, 0)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LinkList list = m_list;
@@ -196,7 +197,8 @@ TEST_F(LinkListTest, IdsStayWithTheirEntriesAcrossSortAndRemoval) {
     EXPECT_EQ(m_list.indexOfId(ids[1]), 1);
 
     const EntryId added = m_list.AddNewLink();
-    const EntryId appended = m_list.append(MakeEntry(QStringLiteral("last")));
+    m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("last"))});
+    const EntryId appended = m_list.at(m_list.size() - 1).Id;
     EXPECT_EQ(m_list.indexOfId(added), 0);
     EXPECT_EQ(m_list.indexOfId(ids[3]), 1);
     EXPECT_EQ(m_list.indexOfId(appended), 3);
@@ -311,8 +313,8 @@ TEST(RemoveDuplicates, AgreesWithTheWalkOverEveryLaterEntry) {
 
 TEST(RemoveDuplicates, SurvivorAfterASortIsTheFirstInSortedOrder) {
     LinkList list;
-    list.append(MakeEntry(QStringLiteral("https://a/"), LinkStatus::Unknown));
-    list.append(MakeEntry(QStringLiteral("https://A/"), LinkStatus::Good));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("https://a/"), LinkStatus::Unknown)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("https://A/"), LinkStatus::Good)});
     list.SortData(1, 0);
     list.RemoveDuplicates();
     ASSERT_EQ(list.size(), 1);
@@ -327,15 +329,15 @@ TEST(StatusSummary, EmptyListShowsFourZeros) {
 TEST(StatusSummary, CountsEachStatusAndOthersOnlyInTheTotal) {
     LinkList list;
     for (int i = 0; i < 3; ++i)
-        list.append(MakeEntry(QStringLiteral("u"), LinkStatus::Unknown));
-    list.append(MakeEntry(QStringLiteral("b"), LinkStatus::Bad));
+        list.insertEntries(list.size(), {MakeEntry(QStringLiteral("u"), LinkStatus::Unknown)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("b"), LinkStatus::Bad)});
     for (int i = 0; i < 8; ++i)
-        list.append(MakeEntry(QStringLiteral("g"), LinkStatus::Good));
+        list.insertEntries(list.size(), {MakeEntry(QStringLiteral("g"), LinkStatus::Good)});
     EXPECT_EQ(StatusSummaryText(list.counts()),
               QStringLiteral("  Total Links:  12   Unknown: 3   Bad: 1   Good: 8"));
 
-    list.append(MakeEntry(QStringLiteral("odd"), 1));
-    list.append(MakeEntry(QStringLiteral("odd"), 0));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("odd"), 1)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("odd"), 0)});
     const StatusCounts counts = list.counts();
     EXPECT_EQ(counts.total, 14);
     EXPECT_EQ(counts.unknown, 3);

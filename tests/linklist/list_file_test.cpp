@@ -250,7 +250,7 @@ TEST_F(ListFileTest, SavingAnEmptyListWritesAnEmptyFileThatReadsAsEmpty) {
     ASSERT_TRUE(WriteBytes(path("list.txt"), "old contents\r\n"));
     ASSERT_TRUE(SaveListFile(list.entries(), path("list.txt")));
     EXPECT_EQ(QFileInfo(path("list.txt")).size(), 0);
-    list.append(MakeEntry(QStringLiteral("stale")));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("stale"))});
     EXPECT_EQ(RestoreLinks(list, path("list.txt")), RestoreOutcome::Loaded);
     EXPECT_TRUE(list.isEmpty());
 }
@@ -262,7 +262,7 @@ TEST_F(ListFileTest, RestoreFindsNoFileAndEmptiesTheList) {
                              path("folder.txt")};
     for (const QString& fileName : paths) {
         LinkList list;
-        list.append(MakeEntry(QStringLiteral("stale")));
+        list.insertEntries(list.size(), {MakeEntry(QStringLiteral("stale"))});
         EXPECT_EQ(RestoreLinks(list, fileName), RestoreOutcome::NoFile) << fileName.toStdString();
         EXPECT_TRUE(list.isEmpty());
     }
@@ -274,14 +274,14 @@ TEST_F(ListFileTest, RestoreOfAnUnreadableFileGivesAnEmptyList) {
     ASSERT_TRUE(WriteBytes(path("secret.txt"), "https://a.example/\r\n"));
     QFile::setPermissions(path("secret.txt"), QFileDevice::WriteOwner);
     LinkList list;
-    list.append(MakeEntry(QStringLiteral("stale")));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("stale"))});
     EXPECT_EQ(RestoreLinks(list, path("secret.txt")), RestoreOutcome::Unreadable);
     EXPECT_TRUE(list.isEmpty());
 }
 
 TEST_F(ListFileTest, SaveFailureLeavesTheListAndReportsThePath) {
     LinkList list;
-    list.append(MakeEntry(QStringLiteral("https://a.example/")));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("https://a.example/"))});
     const QString fileName = path("no-such-folder/list.txt");
     const SaveResult result = SaveListFile(list.entries(), fileName);
     EXPECT_FALSE(result);
