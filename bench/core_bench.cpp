@@ -214,6 +214,21 @@ void BM_RemoveDuplicates(benchmark::State& state, Fixtures& fixtures) {
     Target(state, "target <= 300 ms");
 }
 
+// Append of 100 links, its undo and its redo, as the commands run them on the list: entries
+// put in at the end, taken out again and put back.
+void BM_AppendUndoRedo(benchmark::State& state, Fixtures& fixtures) {
+    LinkList list = fixtures.freshList(static_cast<int>(state.range(0)));
+    const QList<LinkEntry> added = GenerateEntries(100);
+    for (auto _ : state) {
+        const int row = list.size();
+        list.insertEntries(row, added);
+        QList<LinkEntry> taken = list.takeEntries(row, 100);
+        list.insertEntries(row, std::move(taken));
+        benchmark::DoNotOptimize(list.takeEntries(row, 100));
+    }
+    Target(state, "no copy of the list: independent of its size");
+}
+
 // UpdateStatusBar's work: the counts over the whole list and their text.
 void BM_StatusSummaryText(benchmark::State& state, Fixtures& fixtures) {
     const LinkList list = fixtures.freshList(static_cast<int>(state.range(0)));
@@ -308,6 +323,10 @@ int main(int argc, char** argv) {
     add("SortData/Url/Descending", BM_SortData_UrlDescending)->Apply(sizes);
     add("SortData/Status/Ascending", BM_SortData_StatusAscending)->Apply(sizes);
     add("RemoveDuplicates", BM_RemoveDuplicates)->Apply(sizes);
+    add("AppendUndoRedo", BM_AppendUndoRedo)
+        ->Arg(10000)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMicrosecond);
     add("StatusSummaryText", BM_StatusSummaryText)
         ->Arg(10000)
         ->Arg(100000)

@@ -7,6 +7,7 @@
 #include "link_checker.h"
 #include "run_options.h"
 #include "settings_file.h"
+#include "settings_table.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -128,9 +129,11 @@ int CheckCommand::start(const QStringList& arguments) {
     if (parser.isSet(timeout)) {
         bool ok = false;
         const double seconds = parser.value(timeout).toDouble(&ok);
-        if (!ok || !(seconds > 0) || seconds > 3600) {
-            return fail(
-                QStringLiteral("--timeout needs a number of seconds above 0, at most 3600"));
+        // Any wait above 0 the user asks for, up to the longest the settings allow.
+        const int maxSeconds = Setting(u"nWait").max / 1000;
+        if (!ok || !(seconds > 0) || seconds > maxSeconds) {
+            return fail(QStringLiteral("--timeout needs a number of seconds above 0, at most %1")
+                            .arg(maxSeconds));
         }
         options.waitMs = std::max(1, static_cast<int>(std::lround(seconds * 1000)));
     }
