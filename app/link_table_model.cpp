@@ -122,6 +122,10 @@ bool LinkTableModel::reorder(const QList<EntryId>& order) {
 }
 
 int LinkTableModel::appendEntries(QList<LinkEntry> entries) {
+    // New entries, whatever they carry: each gets an id of its own.
+    for (LinkEntry& entry : entries) {
+        entry.Id = 0;
+    }
     return reset([&entries](LinkList& list) {
         const int first = list.size();
         list.insertEntries(first, std::move(entries));

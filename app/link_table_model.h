@@ -37,7 +37,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // LoadList: every row shown anew from the entries.
+    // LoadList: every row shown anew from the entries (as each change below that moves rows
+    // does).
     void LoadList();
     // A load: `entries` become the list, each with a new id.
     void replaceAll(QList<LinkEntry> entries);
@@ -58,7 +59,8 @@ public:
     // none went.
     QList<TakenEntry> RemoveSelected();
     QList<TakenEntry> RemoveDuplicates();
-    // The entries of `rows` (ascending) taken out again, and put back, every row shown anew.
+    // A removal's redo and undo: the entries of `rows` (ascending) taken out, and put back at
+    // the rows they had; every row shown anew.
     QList<TakenEntry> takeRows(const QList<int>& rows);
     void putBack(QList<TakenEntry> taken);
 

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QPixmap>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void reasonIsTheStatusCellsToolTip();
     void imagesAreDrawnForTheScreensPixels();
     void aSaveWritesEverySelectionAsOneOrZero();
+    void appendedEntriesGetIdsOfTheirOwn();
 };
 
 void LinkTableModelTest::passesTheModelTesterThroughEveryChange() {
@@ -184,6 +186,21 @@ void LinkTableModelTest::aSaveWritesEverySelectionAsOneOrZero() {
     QCOMPARE(model.list().at(1).Selected, 1);
     QCOMPARE(model.list().at(2).Selected, 0);
     QCOMPARE(shown.size(), 1);
+}
+
+void LinkTableModelTest::appendedEntriesGetIdsOfTheirOwn() {
+    LinkTableModel model;
+    model.replaceAll({MakeEntry(u"https://a.example/"_s), MakeEntry(u"https://b.example/"_s)});
+    // Entries that still carry ids of this list, as copies of its own entries do.
+    QCOMPARE(model.appendEntries(model.list().entries()), 2);
+    QSet<EntryId> ids;
+    for (const LinkEntry& entry : model.list().entries()) {
+        ids.insert(entry.Id);
+    }
+    QCOMPARE(ids.size(), 4);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QCOMPARE(model.list().indexOfId(model.list().at(row).Id), row);
+    }
 }
 
 int main(int argc, char* argv[]) {
