@@ -126,8 +126,14 @@ QList<TakenEntry> LinkList::takeRows(const QList<int>& rows) {
 void LinkList::putBack(QList<TakenEntry> taken) {
     if (taken.isEmpty())
         return;
-    // From the end: each entry left in the list moves down by the taken ones before it.
     const qsizetype oldSize = m_entries.size();
+    // Rows that could not have come from takeRows on this list are brought to the nearest
+    // that could, so that no entry is lost and nothing is read outside the list.
+    for (qsizetype i = 0; i < taken.size(); ++i) {
+        const qsizetype lowest = i == 0 ? 0 : taken[i - 1].row + 1;
+        taken[i].row = static_cast<int>(std::clamp<qsizetype>(taken[i].row, lowest, oldSize + i));
+    }
+    // From the end: each entry left in the list moves down by the taken ones before it.
     m_entries.resize(oldSize + taken.size());
     qsizetype from = oldSize;
     qsizetype next = taken.size();

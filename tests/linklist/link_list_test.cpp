@@ -145,6 +145,18 @@ TEST_F(LinkListTest, TakingRowsKeepsTheListWhereItIs) {
     EXPECT_EQ(Urls(m_list), QStringList{QStringLiteral("u1")});
 }
 
+TEST_F(LinkListTest, PutBackOfRowsBeyondTheListLosesNothing) {
+    QList<TakenEntry> taken = m_list.takeRows({1, 3});  // b1 and g2
+    taken[0].row = 7;
+    taken[1].row = -2;
+    m_list.putBack(taken);
+    EXPECT_EQ(m_list.size(), 4);
+    EXPECT_EQ(Urls(m_list).count(QStringLiteral("b1")), 1);
+    EXPECT_EQ(Urls(m_list).count(QStringLiteral("g2")), 1);
+    for (int i = 0; i < m_list.size(); ++i)
+        EXPECT_EQ(m_list.indexOfId(m_list.at(i).Id), i);
+}
+
 TEST_F(LinkListTest, ReorderTakesOnlyTheIdsOfTheList) {
     const QList<EntryId> ids = {m_list.at(3).Id, m_list.at(2).Id, m_list.at(1).Id, m_list.at(0).Id};
     EXPECT_FALSE(m_list.reorder(ids.first(3)));
