@@ -97,23 +97,23 @@ void EditUrlCommand::undo() {
 
 // --- marks and selection ---
 
-SetFieldCommand::SetFieldCommand(LinkTableModel& model, const QString& text, Field field,
+SetFieldCommand::SetFieldCommand(LinkTableModel& model, const QString& text, EntryField field,
                                  Operation operation, std::int32_t value)
     : QUndoCommand(text), m_model(model), m_field(field), m_operation(operation), m_value(value) {}
 
 SetFieldCommand* SetFieldCommand::SelectAll(LinkTableModel& model, std::int32_t selected) {
     return new SetFieldCommand(
         model, selected != 0 ? QStringLiteral("Select All") : QStringLiteral("UnSelect All"),
-        Field::Selected, &LinkTableModel::SelectAll, selected);
+        EntryField::Selected, &LinkTableModel::SelectAll, selected);
 }
 
 SetFieldCommand* SetFieldCommand::SelectOnStatus(LinkTableModel& model, std::int32_t status) {
-    return new SetFieldCommand(model, QStringLiteral("Select by Status"), Field::Selected,
+    return new SetFieldCommand(model, QStringLiteral("Select by Status"), EntryField::Selected,
                                &LinkTableModel::SelectOnStatus, status);
 }
 
 SetFieldCommand* SetFieldCommand::MarkSelected(LinkTableModel& model, std::int32_t status) {
-    return new SetFieldCommand(model, QStringLiteral("Set Status"), Field::Status,
+    return new SetFieldCommand(model, QStringLiteral("Set Status"), EntryField::Status,
                                &LinkTableModel::MarkSelected, status);
 }
 
@@ -125,7 +125,7 @@ void SetFieldCommand::redo() {
             setObsolete(true);
             return;
         }
-        if (m_field == Field::Status) {
+        if (m_field == EntryField::Status) {
             for (const RowValue& change : m_before) {
                 m_reasons.append(m_model.reason(m_model.list().at(change.row).Id));
             }
@@ -137,7 +137,7 @@ void SetFieldCommand::redo() {
         }
         apply(after);
     }
-    if (m_field == Field::Status) {
+    if (m_field == EntryField::Status) {
         // A status set by hand: the last check's verdict no longer explains it.
         for (const RowValue& change : m_before) {
             if (change.row < m_model.list().size()) {
@@ -157,7 +157,7 @@ void SetFieldCommand::undo() {
 }
 
 void SetFieldCommand::apply(const QList<RowValue>& values) {
-    if (m_field == Field::Status) {
+    if (m_field == EntryField::Status) {
         m_model.setStatuses(values);
     } else {
         m_model.setSelections(values);

@@ -71,7 +71,6 @@ private:
 // The status marks and the selection commands: one field of many rows.
 class SetFieldCommand : public QUndoCommand {
 public:
-    enum class Field { Status, Selected };
     // Select All (1) and UnSelect All (0).
     static SetFieldCommand* SelectAll(LinkTableModel& model, std::int32_t selected);
     static SetFieldCommand* SelectOnStatus(LinkTableModel& model, std::int32_t status);
@@ -82,12 +81,12 @@ public:
 
 private:
     using Operation = QList<RowValue> (LinkTableModel::*)(std::int32_t);
-    SetFieldCommand(LinkTableModel& model, const QString& text, Field field, Operation operation,
-                    std::int32_t value);
+    SetFieldCommand(LinkTableModel& model, const QString& text, EntryField field,
+                    Operation operation, std::int32_t value);
     void apply(const QList<RowValue>& values);
 
     LinkTableModel& m_model;
-    Field m_field;
+    EntryField m_field;
     Operation m_operation;  // the model's operation the first redo runs
     std::int32_t m_value;
     bool m_done = false;
