@@ -1,6 +1,7 @@
 #include "link_drop.h"
 
 #include "clipboard_text.h"
+#include "file_kind.h"
 #include "list_file.h"
 
 #include <QFile>
@@ -11,12 +12,6 @@
 namespace tarnwick {
 
 namespace {
-
-bool HasHtmlName(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix();
-    return suffix.compare(u"html", Qt::CaseInsensitive) == 0 ||
-           suffix.compare(u"htm", Qt::CaseInsensitive) == 0;
-}
 
 void AddBookmarks(IncomingLinks& incoming, BookmarkScan scan) {
     incoming.hasBookmarks = true;
@@ -41,12 +36,12 @@ void ReadFile(IncomingLinks& incoming, const QString& path) {
         return;
     }
     const QByteArray bytes = file.readAll();
-    const HtmlKind kind = DetectHtml(bytes);
-    if (kind != HtmlKind::NotHtml) {
+    const FileKind kind = ClassifyFile(bytes);
+    if (IsHtml(kind)) {
         AddBookmarks(incoming, ReadBookmarks(bytes));
     } else if (HasHtmlName(path)) {
         incoming.problems.append(name + QStringLiteral(": not an HTML file"));
-    } else if (bytes.contains('\0')) {
+    } else if (kind == FileKind::Binary) {
         // A picture or a program dropped by mistake would become lines of noise.
         incoming.problems.append(name + QStringLiteral(": not a text file"));
     } else {
@@ -111,7 +106,7 @@ bool IsBookmarksChoice(const QString& path) {
     }
     QFile file(path);
     return file.open(QIODevice::ReadOnly) &&
-           DetectHtml(file.read(kHtmlSniffBytes)) != HtmlKind::NotHtml;
+           IsHtml(ClassifyFile(file.read(kHtmlSniffBytes), false));
 }
 
 IncomingLinks ReadLinkFiles(const QStringList& paths) {

@@ -88,16 +88,49 @@ QVariant LinkTableModel::headerData(int section, Qt::Orientation orientation, in
     }
 }
 
-void LinkTableModel::resetWith(const std::function<void(LinkList&)>& change) {
+template <typename Change>
+auto LinkTableModel::reset(Change change) {
     beginResetModel();
-    if (change) {
-        change(m_list);
+    struct Done {
+        LinkTableModel* model;
+        ~Done() {
+            // Forget verdicts of entries that are gone, so the map does not outgrow the list.
+            QHash<EntryId, QString>& reasons = model->m_reasons;
+            for (auto it = reasons.begin(); it != reasons.end();) {
+                it = model->m_list.indexOfId(it.key()) < 0 ? reasons.erase(it) : std::next(it);
+            }
+            model->endResetModel();
+        }
+    } done{this};
+    return change(m_list);
+}
+
+void LinkTableModel::LoadList() {
+    reset([](LinkList&) {});
+}
+
+void LinkTableModel::replaceAll(QList<LinkEntry> entries) {
+    reset([&entries](LinkList& list) { list.replaceAll(std::move(entries)); });
+}
+
+bool LinkTableModel::SortData(int sortColumn, int sortDirection) {
+    return reset([=](LinkList& list) { return list.SortData(sortColumn, sortDirection); });
+}
+
+bool LinkTableModel::reorder(const QList<EntryId>& order) {
+    return reset([&order](LinkList& list) { return list.reorder(order); });
+}
+
+int LinkTableModel::appendEntries(QList<LinkEntry> entries) {
+    // New entries, whatever they carry: each gets an id of its own.
+    for (LinkEntry& entry : entries) {
+        entry.Id = 0;
     }
-    // Forget verdicts of entries that are gone, so the map does not outgrow the list.
-    for (auto it = m_reasons.begin(); it != m_reasons.end();) {
-        it = m_list.indexOfId(it.key()) < 0 ? m_reasons.erase(it) : std::next(it);
-    }
-    endResetModel();
+    return reset([&entries](LinkList& list) {
+        const int first = list.size();
+        list.insertEntries(first, std::move(entries));
+        return first;
+    });
 }
 
 EntryId LinkTableModel::addNewLink() {
@@ -107,16 +140,13 @@ EntryId LinkTableModel::addNewLink() {
     return id;
 }
 
-void LinkTableModel::insertEntries(int row, const QList<LinkEntry>& entries) {
+void LinkTableModel::insertEntries(int row, QList<LinkEntry> entries) {
     if (entries.isEmpty()) {
         return;
     }
     row = std::clamp(row, 0, m_list.size());
     beginInsertRows({}, row, row + static_cast<int>(entries.size()) - 1);
-    QList<LinkEntry> all = m_list.entries();
-    all.insert(row, entries.size(), LinkEntry{});
-    std::copy(entries.begin(), entries.end(), all.begin() + row);
-    m_list.restoreEntries(std::move(all));
+    m_list.insertEntries(row, std::move(entries));
     endInsertRows();
 }
 
@@ -126,33 +156,59 @@ QList<LinkEntry> LinkTableModel::takeEntries(int row, int count) {
         return {};
     }
     beginRemoveRows({}, row, row + count - 1);
-    QList<LinkEntry> all = m_list.entries();
-    QList<LinkEntry> taken = all.mid(row, count);
-    all.remove(row, count);
-    m_list.restoreEntries(std::move(all));
+    QList<LinkEntry> taken = m_list.takeEntries(row, count);
     endRemoveRows();
     return taken;
 }
 
+QList<TakenEntry> LinkTableModel::RemoveSelected() {
+    return reset([](LinkList& list) { return list.RemoveSelected(); });
+}
+
+QList<TakenEntry> LinkTableModel::RemoveDuplicates() {
+    return reset([](LinkList& list) { return list.RemoveDuplicates(); });
+}
+
+QList<TakenEntry> LinkTableModel::takeRows(const QList<int>& rows) {
+    return reset([&rows](LinkList& list) { return list.takeRows(rows); });
+}
+
+void LinkTableModel::putBack(QList<TakenEntry> taken) {
+    reset([&taken](LinkList& list) { list.putBack(std::move(taken)); });
+}
+
+QList<RowValue> LinkTableModel::SelectAll(std::int32_t selected) {
+    return changed(m_list.SelectAll(selected));
+}
+
+QList<RowValue> LinkTableModel::SelectOnStatus(std::int32_t status) {
+    return changed(m_list.SelectOnStatus(status));
+}
+
+QList<RowValue> LinkTableModel::MarkSelected(std::int32_t status) {
+    return changed(m_list.MarkSelected(status));
+}
+
 void LinkTableModel::setStatuses(const QList<RowValue>& statuses) {
-    setField(statuses, &LinkList::setStatus);
+    m_list.setField(EntryField::Status, statuses);
+    changed(statuses);
 }
 
 void LinkTableModel::setSelections(const QList<RowValue>& selections) {
-    setField(selections, &LinkList::setSelected);
+    m_list.setField(EntryField::Selected, selections);
+    changed(selections);
 }
 
-void LinkTableModel::setField(const QList<RowValue>& values,
-                              void (LinkList::*set)(int, std::int32_t)) {
+QList<RowValue> LinkTableModel::changed(QList<RowValue> values) {
     QList<int> rows;
     rows.reserve(values.size());
     for (const RowValue& change : values) {
         if (change.row >= 0 && change.row < m_list.size()) {
-            (m_list.*set)(change.row, change.value);
             rows.append(change.row);
         }
     }
     rowsChanged(rows);
+    return values;
 }
 
 void LinkTableModel::setUrl(int row, const QString& url) {
@@ -187,13 +243,6 @@ void LinkTableModel::rowsChanged(const QList<int>& rows) {
     }
     const auto [first, last] = std::minmax_element(rows.begin(), rows.end());
     Q_EMIT dataChanged(index(*first, 0), index(*last, ColumnCount - 1));
-}
-
-void LinkTableModel::allRowsChanged() {
-    if (m_list.isEmpty()) {
-        return;
-    }
-    Q_EMIT dataChanged(index(0, 0), index(m_list.size() - 1, ColumnCount - 1));
 }
 
 void LinkTableModel::setReason(EntryId id, const QString& reason) {

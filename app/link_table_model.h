@@ -11,16 +11,9 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <utility>
 
 namespace tarnwick {
-
-// One entry's field before or after a change, by row.
-struct RowValue {
-    int row = 0;
-    std::int32_t value = 0;
-};
 
 // The window's link list and the list view's picture of it: one row per entry, the check box
 // and status image in the first column, the URL in the second. The model owns the list and is
@@ -44,24 +37,42 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Changes the list's order or membership through `change`, then shows every row anew.
-    void resetWith(const std::function<void(LinkList&)>& change);
+    // LoadList: every row shown anew from the entries (as each change below that moves rows
+    // does).
+    void LoadList();
+    // A load: `entries` become the list, each with a new id.
+    void replaceAll(QList<LinkEntry> entries);
+    // SortData on the list, every row shown anew; false when the list is empty.
+    bool SortData(int sortColumn, int sortDirection);
+    // The entries in the order of these ids (see LinkList::reorder), every row shown anew.
+    bool reorder(const QList<EntryId>& order);
+    // Append: `entries` (new, without ids) at the end, every row shown anew; answers the row
+    // of the first one.
+    int appendEntries(QList<LinkEntry> entries);
     // New Link: the sample entry at the top, as one inserted row.
     EntryId addNewLink();
     // Puts entries taken from this list back at `row`, with their ids, as inserted rows.
-    void insertEntries(int row, const QList<LinkEntry>& entries);
+    void insertEntries(int row, QList<LinkEntry> entries);
     // Takes `count` rows from `row` out of the list and answers their entries.
     QList<LinkEntry> takeEntries(int row, int count);
+    // Remove and Remove Duplicates: the entries taken out; every row is shown anew even when
+    // none went.
+    QList<TakenEntry> RemoveSelected();
+    QList<TakenEntry> RemoveDuplicates();
+    // A removal's redo and undo: the entries of `rows` (ascending) taken out, and put back at
+    // the rows they had; every row shown anew.
+    QList<TakenEntry> takeRows(const QList<int>& rows);
+    void putBack(QList<TakenEntry> taken);
 
+    // The select commands and the status marks: the rows changed, with their old values.
+    QList<RowValue> SelectAll(std::int32_t selected);
+    QList<RowValue> SelectOnStatus(std::int32_t status);
+    QList<RowValue> MarkSelected(std::int32_t status);
     void setStatuses(const QList<RowValue>& statuses);
     void setSelections(const QList<RowValue>& selections);
     void setUrl(int row, const QString& url);
     // A check run's verdicts, each on the entry it was taken from; answers the rows changed.
     QList<int> applyResults(const QList<LinkResult>& results);
-
-    // Entries changed in place; one update covers the span of `rows`.
-    void rowsChanged(const QList<int>& rows);
-    void allRowsChanged();
 
     // The last check's verdict on an entry, shown as the status cell's tooltip.
     void setReason(EntryId id, const QString& reason);
@@ -74,7 +85,13 @@ Q_SIGNALS:
     void ticked();
 
 private:
-    void setField(const QList<RowValue>& values, void (LinkList::*set)(int, std::int32_t));
+    // Entries changed in place; one update covers the span of `rows`.
+    void rowsChanged(const QList<int>& rows);
+    // Shows the rows of the values' span anew; answers the values.
+    QList<RowValue> changed(QList<RowValue> values);
+    // A change of order or membership, shown as one model reset.
+    template <typename Change>
+    auto reset(Change change);
 
     LinkList m_list;
     std::array<QPixmap, 4> m_images;

@@ -2,8 +2,6 @@
 
 #include "link_list.h"
 
-#include <QHash>
-
 #include <utility>
 
 namespace tarnwick {
@@ -30,68 +28,25 @@ RemoveEntriesCommand::RemoveEntriesCommand(LinkTableModel& model, Kind kind)
       m_kind(kind) {}
 
 void RemoveEntriesCommand::redo() {
-    const LinkList& list = m_model.list();
-    if (!m_done) {
-        m_done = true;
-        if (m_kind == Kind::Selected) {
-            for (int row = 0; row < list.size(); ++row) {
-                if (list.at(row).Selected != 0) {
-                    m_removed.append(Removed{row, {}});
-                }
-            }
-        } else {
-            // The survivors are a subsequence of the list: whatever the walk skips goes.
-            LinkList kept = list;
-            kept.RemoveDuplicates();
-            int k = 0;
-            for (int row = 0; row < list.size(); ++row) {
-                if (k < kept.size() && kept.at(k).Id == list.at(row).Id) {
-                    ++k;
-                } else {
-                    m_removed.append(Removed{row, {}});
-                }
-            }
-        }
-        if (m_removed.isEmpty()) {
-            // Nothing to take away: the rows are still shown anew, but there is no step.
-            m_model.resetWith({});
-            setObsolete(true);
-            return;
-        }
+    if (m_done) {
+        m_taken = m_model.takeRows(m_rows);
+        return;
     }
-    m_model.resetWith([this](LinkList& target) {
-        QList<LinkEntry> all = target.entries();
-        QList<LinkEntry> left;
-        left.reserve(all.size() - m_removed.size());
-        qsizetype next = 0;
-        for (int row = 0; row < all.size(); ++row) {
-            if (next < m_removed.size() && m_removed[next].row == row) {
-                m_removed[next++].entry = std::move(all[row]);
-            } else {
-                left.append(std::move(all[row]));
-            }
-        }
-        target.restoreEntries(std::move(left));
-    });
+    m_done = true;
+    // The rows are shown anew even when nothing goes; then there is no step to undo.
+    m_taken = m_kind == Kind::Selected ? m_model.RemoveSelected() : m_model.RemoveDuplicates();
+    if (m_taken.isEmpty()) {
+        setObsolete(true);
+        return;
+    }
+    m_rows.reserve(m_taken.size());
+    for (const TakenEntry& taken : m_taken) {
+        m_rows.append(taken.row);
+    }
 }
 
 void RemoveEntriesCommand::undo() {
-    m_model.resetWith([this](LinkList& target) {
-        const QList<LinkEntry>& left = target.entries();
-        QList<LinkEntry> all;
-        all.reserve(left.size() + m_removed.size());
-        qsizetype next = 0;
-        qsizetype from = 0;
-        while (from < left.size() || next < m_removed.size()) {
-            if (next < m_removed.size() &&
-                (m_removed[next].row == all.size() || from == left.size())) {
-                all.append(m_removed[next++].entry);
-            } else {
-                all.append(left[from++]);
-            }
-        }
-        target.restoreEntries(std::move(all));
-    });
+    m_model.putBack(std::exchange(m_taken, {}));
 }
 
 // --- Append, New Link ---
@@ -104,8 +59,7 @@ InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model)
 
 void InsertEntriesCommand::redo() {
     if (m_done) {
-        m_model.insertEntries(m_row, m_entries);
-        m_entries.clear();
+        m_model.insertEntries(m_row, std::exchange(m_entries, {}));
         return;
     }
     m_done = true;
@@ -115,10 +69,9 @@ void InsertEntriesCommand::redo() {
         m_model.addNewLink();
         return;
     }
-    m_row = m_model.rowCount();
     m_count = static_cast<int>(m_entries.size());
     // Appending shows every row anew, as a load does.
-    m_model.resetWith([this](LinkList& target) { target.appendAll(std::exchange(m_entries, {})); });
+    m_row = m_model.appendEntries(std::exchange(m_entries, {}));
 }
 
 void InsertEntriesCommand::undo() {
@@ -144,64 +97,54 @@ void EditUrlCommand::undo() {
 
 // --- marks and selection ---
 
-SetFieldCommand::SetFieldCommand(LinkTableModel& model, const QString& text, Field field)
-    : QUndoCommand(text), m_model(model), m_field(field) {}
+SetFieldCommand::SetFieldCommand(LinkTableModel& model, const QString& text, EntryField field,
+                                 Operation operation, std::int32_t value)
+    : QUndoCommand(text), m_model(model), m_field(field), m_operation(operation), m_value(value) {}
 
 SetFieldCommand* SetFieldCommand::SelectAll(LinkTableModel& model, std::int32_t selected) {
-    auto* command = new SetFieldCommand(
+    return new SetFieldCommand(
         model, selected != 0 ? QStringLiteral("Select All") : QStringLiteral("UnSelect All"),
-        Field::Selected);
-    const LinkList& list = model.list();
-    for (int row = 0; row < list.size(); ++row) {
-        if (list.at(row).Selected != selected) {
-            command->m_before.append({row, list.at(row).Selected});
-            command->m_after.append({row, selected});
-        }
-    }
-    return command;
+        EntryField::Selected, &LinkTableModel::SelectAll, selected);
 }
 
 SetFieldCommand* SetFieldCommand::SelectOnStatus(LinkTableModel& model, std::int32_t status) {
-    auto* command = new SetFieldCommand(model, QStringLiteral("Select by Status"), Field::Selected);
-    const LinkList& list = model.list();
-    for (int row = 0; row < list.size(); ++row) {
-        const LinkEntry& entry = list.at(row);
-        if (entry.Status == status && entry.Selected != 1) {
-            command->m_before.append({row, entry.Selected});
-            command->m_after.append({row, 1});
-        }
-    }
-    return command;
+    return new SetFieldCommand(model, QStringLiteral("Select by Status"), EntryField::Selected,
+                               &LinkTableModel::SelectOnStatus, status);
 }
 
 SetFieldCommand* SetFieldCommand::MarkSelected(LinkTableModel& model, std::int32_t status) {
-    auto* command = new SetFieldCommand(model, QStringLiteral("Set Status"), Field::Status);
-    const LinkList& list = model.list();
-    for (int row = 0; row < list.size(); ++row) {
-        const LinkEntry& entry = list.at(row);
-        if (entry.Selected != 0) {
-            command->m_before.append({row, entry.Status});
-            command->m_after.append({row, status});
-            command->m_reasons.append(model.reason(entry.Id));
-        }
-    }
-    return command;
+    return new SetFieldCommand(model, QStringLiteral("Set Status"), EntryField::Status,
+                               &LinkTableModel::MarkSelected, status);
 }
 
 void SetFieldCommand::redo() {
-    if (m_before.isEmpty()) {
-        setObsolete(true);
-        return;
+    if (!m_done) {
+        m_done = true;
+        m_before = (m_model.*m_operation)(m_value);
+        if (m_before.isEmpty()) {
+            setObsolete(true);
+            return;
+        }
+        if (m_field == EntryField::Status) {
+            for (const RowValue& change : m_before) {
+                m_reasons.append(m_model.reason(m_model.list().at(change.row).Id));
+            }
+        }
+    } else {
+        QList<RowValue> after = m_before;
+        for (RowValue& change : after) {
+            change.value = m_value;
+        }
+        apply(after);
     }
-    if (m_field == Field::Status) {
+    if (m_field == EntryField::Status) {
         // A status set by hand: the last check's verdict no longer explains it.
-        for (const RowValue& change : m_after) {
+        for (const RowValue& change : m_before) {
             if (change.row < m_model.list().size()) {
                 m_model.dropReason(m_model.list().at(change.row).Id);
             }
         }
     }
-    apply(m_after);
 }
 
 void SetFieldCommand::undo() {
@@ -214,7 +157,7 @@ void SetFieldCommand::undo() {
 }
 
 void SetFieldCommand::apply(const QList<RowValue>& values) {
-    if (m_field == Field::Status) {
+    if (m_field == EntryField::Status) {
         m_model.setStatuses(values);
     } else {
         m_model.setSelections(values);
@@ -237,7 +180,7 @@ void SortCommand::redo() {
     if (!m_done) {
         m_done = true;
         m_before = IdsInOrder(m_model.list());
-        m_model.resetWith([this](LinkList& target) { target.SortData(m_column, m_direction); });
+        m_model.SortData(m_column, m_direction);
         m_setSortState(m_column, m_direction);
         m_after = IdsInOrder(m_model.list());
         if (m_after == m_before) {
@@ -256,24 +199,8 @@ void SortCommand::undo() {
 }
 
 void SortCommand::reorder(const QList<EntryId>& order) {
-    m_model.resetWith([&order](LinkList& target) {
-        QHash<EntryId, int> rowOfId;
-        rowOfId.reserve(target.size());
-        for (int row = 0; row < target.size(); ++row) {
-            rowOfId.insert(target.at(row).Id, row);
-        }
-        QList<LinkEntry> sorted;
-        sorted.reserve(order.size());
-        for (const EntryId id : order) {
-            if (const int row = rowOfId.value(id, -1); row >= 0) {
-                sorted.append(target.at(row));
-            }
-        }
-        if (sorted.size() != target.size()) {
-            return;  // not the entries this step sorted: the order stays
-        }
-        target.restoreEntries(std::move(sorted));
-    });
+    // Not the entries this step sorted: the order stays.
+    m_model.reorder(order);
 }
 
 }  // namespace tarnwick

@@ -26,14 +26,11 @@ public:
     void undo() override;
 
 private:
-    struct Removed {
-        int row = 0;
-        LinkEntry entry;
-    };
     LinkTableModel& m_model;
     Kind m_kind;
     bool m_done = false;
-    QList<Removed> m_removed;  // by row, ascending
+    QList<int> m_rows;          // the rows taken out, ascending
+    QList<TakenEntry> m_taken;  // after an undo: empty; after a redo: the entries taken
 };
 
 // Append and New Link: entries put in at one place, as a block of rows.
@@ -74,7 +71,6 @@ private:
 // The status marks and the selection commands: one field of many rows.
 class SetFieldCommand : public QUndoCommand {
 public:
-    enum class Field { Status, Selected };
     // Select All (1) and UnSelect All (0).
     static SetFieldCommand* SelectAll(LinkTableModel& model, std::int32_t selected);
     static SetFieldCommand* SelectOnStatus(LinkTableModel& model, std::int32_t status);
@@ -84,13 +80,17 @@ public:
     void undo() override;
 
 private:
-    SetFieldCommand(LinkTableModel& model, const QString& text, Field field);
+    using Operation = QList<RowValue> (LinkTableModel::*)(std::int32_t);
+    SetFieldCommand(LinkTableModel& model, const QString& text, EntryField field,
+                    Operation operation, std::int32_t value);
     void apply(const QList<RowValue>& values);
 
     LinkTableModel& m_model;
-    Field m_field;
-    QList<RowValue> m_before;
-    QList<RowValue> m_after;
+    EntryField m_field;
+    Operation m_operation;  // the model's operation the first redo runs
+    std::int32_t m_value;
+    bool m_done = false;
+    QList<RowValue> m_before;  // the rows it changed, with their old values
     QList<QString> m_reasons;  // the marks' rows' check verdicts, given back on undo
 };
 

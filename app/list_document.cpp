@@ -1,5 +1,6 @@
 #include "list_document.h"
 
+#include "file_kind.h"
 #include "link_table_model.h"
 
 #include <QFile>
@@ -26,27 +27,6 @@ QByteArray OwnBytesFor(QByteArrayView bytes) {
 }
 
 }  // namespace
-
-bool LooksLikeText(QByteArrayView bytes) {
-    // Text holds printable characters, tabs, line ends, perhaps a form feed or an end mark.
-    const bool controls = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
-                byte != 0x1A) ||
-               byte == 0x7F;
-    });
-    if (controls) {
-        return false;
-    }
-    if (bytes.isValidUtf8()) {
-        return true;
-    }
-    // Read as Windows-1252 then: five bytes mean nothing there.
-    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
-    });
-}
 
 ListDocument::ListDocument(LinkTableModel& model, QObject* parent)
     : QObject(parent), m_model(model), m_undo(new QUndoStack(this)) {

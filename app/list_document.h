@@ -92,8 +92,4 @@ private:
     QSet<QString> m_notText;
 };
 
-// Whether `bytes` can be a list file: no control bytes but tabs, line ends, form feeds and the
-// end mark (so no NUL), and either UTF-8 or Windows-1252 with no byte that is undefined there.
-bool LooksLikeText(QByteArrayView bytes);
-
 }  // namespace tarnwick

@@ -204,10 +204,10 @@ void MainWindow::placeWindow() {
 void MainWindow::restoreList(const QString& fileName) {
     RestoreOutcome outcome = RestoreOutcome::NoFile;
     bool notText = false;
-    m_model->resetWith([&](LinkList& list) {
-        outcome = m_document->read(list, fileName, &notText);
-        sortList(list);
-    });
+    LinkList loaded;
+    outcome = m_document->read(loaded, fileName, &notText);
+    sortList(loaded);
+    m_model->replaceAll(loaded.takeAll());
     m_document->markLoaded();
     if (outcome != RestoreOutcome::NoFile) {
         setCaption(true);

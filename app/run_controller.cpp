@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "link_checker.h"
 #include "link_table_model.h"
+#include "run_options.h"
 #include "run_progress.h"
 #include "settings_values.h"
 
@@ -56,11 +57,8 @@ void RunController::startRun(QList<RunItem> range, int singleLink) {
         m_desktop.beep();
         return;
     }
-    RunOptions options;
+    RunOptions options = RunOptionsFrom(m_settings);
     options.SingleLink = singleLink;
-    options.waitMs = m_settings.nWait;
-    options.parallel = m_settings.Parallel;
-    options.perHost = m_settings.PerHost;
     const int toProbe = LinksToProbe(range, singleLink);
     if (!m_checker->start(std::move(range), options)) {
         // A run under way only beeps; a run that could not be made says why.

@@ -60,7 +60,7 @@ void BM_NewBookmarkEntries(benchmark::State& state) {
     for (qsizetype i = 0; i < scan.links.size(); i += 2) {
         half.append(LinkEntry{scan.links[i].url, Good, 0, 0});
     }
-    list.appendAll(std::move(half));
+    list.insertEntries(list.size(), std::move(half));
     for (auto _ : state) {
         const BookmarkImport import = NewBookmarkEntries(list, scan);
         benchmark::DoNotOptimize(import.entries.size());

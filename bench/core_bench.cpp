@@ -164,8 +164,8 @@ void BM_SaveLinks(benchmark::State& state, Fixtures& fixtures) {
     LinkList list = fixtures.freshList(static_cast<int>(state.range(0)));
     const QString path = fixtures.path(QStringLiteral("saved.txt"));
     for (auto _ : state) {
-        if (!SaveLinks(list, path))
-            state.SkipWithError("SaveLinks failed");
+        if (!SaveListFile(list.entries(), path))
+            state.SkipWithError("SaveListFile failed");
     }
     SetItems(state);
     Target(state, "target <= 300 ms");
@@ -212,6 +212,21 @@ void BM_RemoveDuplicates(benchmark::State& state, Fixtures& fixtures) {
     }
     SetItems(state);
     Target(state, "target <= 300 ms");
+}
+
+// Append of 100 links, its undo and its redo, as the commands run them on the list: entries
+// put in at the end, taken out again and put back.
+void BM_AppendUndoRedo(benchmark::State& state, Fixtures& fixtures) {
+    LinkList list = fixtures.freshList(static_cast<int>(state.range(0)));
+    const QList<LinkEntry> added = GenerateEntries(100);
+    for (auto _ : state) {
+        const int row = list.size();
+        list.insertEntries(row, added);
+        QList<LinkEntry> taken = list.takeEntries(row, 100);
+        list.insertEntries(row, std::move(taken));
+        benchmark::DoNotOptimize(list.takeEntries(row, 100));
+    }
+    Target(state, "no copy of the list: independent of its size");
 }
 
 // UpdateStatusBar's work: the counts over the whole list and their text.
@@ -308,6 +323,10 @@ int main(int argc, char** argv) {
     add("SortData/Url/Descending", BM_SortData_UrlDescending)->Apply(sizes);
     add("SortData/Status/Ascending", BM_SortData_StatusAscending)->Apply(sizes);
     add("RemoveDuplicates", BM_RemoveDuplicates)->Apply(sizes);
+    add("AppendUndoRedo", BM_AppendUndoRedo)
+        ->Arg(10000)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMicrosecond);
     add("StatusSummaryText", BM_StatusSummaryText)
         ->Arg(10000)
         ->Arg(100000)

@@ -163,7 +163,7 @@ void BM_LoadList(benchmark::State& state, const Home& home, Services& services) 
         QElapsedTimer timer;
         timer.start();
         // What LoadList does: every row anew, row 0 highlighted, then the next frame.
-        window.listModel()->resetWith({});
+        window.listModel()->LoadList();
         window.listView()->highlightRow(0);
         Paint(window);
         state.SetIterationTime(Seconds(timer));

@@ -4,14 +4,14 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <QStringDecoder>
+
 #include <optional>
 #include <vector>
 
 namespace tarnwick {
 
 namespace {
-
-constexpr QByteArrayView kBookmarksDoctype = "<!DOCTYPE NETSCAPE-Bookmark-file-1";
 
 QString FromXml(const xmlChar* text, int length = -1) {
     return QString::fromUtf8(reinterpret_cast<const char*>(text), length);
@@ -175,32 +175,14 @@ BookmarkScan Parse(QByteArrayView bytes, bool ignoreDeclaredEncoding) {
 
 }  // namespace
 
-HtmlKind DetectHtml(QByteArrayView bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes = bytes.sliced(3);
-    }
-    qsizetype i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' ||
-                                bytes[i] == '\n' || bytes[i] == '\f')) {
-        ++i;
-    }
-    bytes = bytes.sliced(i);
-    if (bytes.size() >= kBookmarksDoctype.size() &&
-        QByteArrayView(bytes.first(kBookmarksDoctype.size()))
-                .compare(kBookmarksDoctype, Qt::CaseInsensitive) == 0) {
-        return HtmlKind::Bookmarks;
-    }
-    if (bytes.size() >= 2 && bytes[0] == '<') {
-        const char next = bytes[1];
-        if (next == '!' || next == '?' || (next >= 'a' && next <= 'z') ||
-            (next >= 'A' && next <= 'Z')) {
-            return HtmlKind::Html;
-        }
-    }
-    return HtmlKind::NotHtml;
-}
-
 BookmarkScan ReadBookmarks(QByteArrayView bytes) {
+    // UTF-16 goes to the parser as the text it holds; whatever its <META> says was written
+    // for the bytes before that.
+    const bool little = bytes.startsWith("\xFF\xFE");
+    if (little || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return ReadHtmlLinks(decoder(bytes.sliced(2)));
+    }
     return Parse(bytes, false);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_kind.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -20,18 +22,9 @@ struct BookmarkScan {
     qsizetype skipped = 0;  // links of any other kind (javascript:, place:, ftp:, relative)
 };
 
-enum class HtmlKind {
-    NotHtml,    // does not begin with markup
-    Html,       // markup, but not a bookmarks export (a saved page, a fragment)
-    Bookmarks,  // "<!DOCTYPE NETSCAPE-Bookmark-file-1>", which every browser exports
-};
-// Decides by content alone, from the first bytes after a byte-order mark and blanks.
-HtmlKind DetectHtml(QByteArrayView bytes);
-// How much of a file's start DetectHtml needs to see.
-inline constexpr qsizetype kHtmlSniffBytes = 4096;
-
 // The links of an HTML file's bytes. The bytes decode as the file itself says (its <META>
-// charset); without a declaration as UTF-8, falling back to Latin-1 when they are not.
+// charset, or the byte-order mark of UTF-16); without either as UTF-8, falling back to
+// Latin-1 when they are not.
 // Folders are the <H3> headings before each nested <DL>, to any depth. A file cut short
 // gives the links it holds. Files above kMaxHtmlBytes give nothing (see HtmlTooBig).
 BookmarkScan ReadBookmarks(QByteArrayView bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link_entry.h"
+#include "settings_table.h"
 
 #include <QList>
 #include <QMetaType>
@@ -20,10 +21,12 @@ struct RunItem {
 // What a run is told at its start.
 struct RunOptions {
     int SingleLink = 0;  // 1: probe every entry of the range; 0: only the selected ones
-    int waitMs = 5000;   // nWait: the whole probe of one URL ends within this
-    int parallel = 64;   // probes at once; 1 gives the one-after-another run
-    int perHost = 4;     // probes at once to one host
-    int workers = 0;     // threads the probes are spread over; 0: as the machine allows
+    // nWait: the whole probe of one URL ends within this
+    int waitMs = Setting(u"nWait").defaultNumber;
+    // probes at once; 1 gives the one-after-another run
+    int parallel = Setting(u"Parallel").defaultNumber;
+    int perHost = Setting(u"PerHost").defaultNumber;  // probes at once to one host
+    int workers = 0;  // threads the probes are spread over; 0: as the machine allows
 };
 
 // The verdict on one entry.

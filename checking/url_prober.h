@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings_table.h"
 #include "url_probe.h"
 
 #include <QString>
@@ -30,9 +31,10 @@ struct ProbeDone {
 
 // What a run allows a prober at once.
 struct RunLimits {
-    int parallel = 64;  // probes under way
-    int perHost = 4;    // probes, and so connections, to one host:port
-    int workers = 0;    // threads to spread the probes over; 0: as the machine allows
+    int parallel = Setting(u"Parallel").defaultNumber;  // probes under way
+    // probes, and so connections, to one host:port
+    int perHost = Setting(u"PerHost").defaultNumber;
+    int workers = 0;  // threads to spread the probes over; 0: as the machine allows
     // Connections a prober may keep open at most; 0: as the open-file limit allows.
     int connections = 0;
 };

@@ -2,9 +2,12 @@
 
 #include "apply_results.h"
 #include "compact_list_file.h"
+#include "file_kind.h"
 #include "home_folder.h"
 #include "link_checker.h"
+#include "run_options.h"
 #include "settings_file.h"
+#include "settings_table.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -107,11 +110,8 @@ int CheckCommand::start(const QStringList& arguments) {
 
     const HomeFolder home = CurrentHomeFolder();
     const SettingsValues settings = LoadSettings(home.settingsPath, home.defaultListFile);
-    RunOptions options;
+    RunOptions options = RunOptionsFrom(settings);
     options.SingleLink = parser.isSet(all) ? 1 : 0;
-    options.waitMs = settings.nWait > 0 ? settings.nWait : 5000;
-    options.parallel = settings.Parallel > 0 ? settings.Parallel : 64;
-    options.perHost = settings.PerHost > 0 ? settings.PerHost : 4;
     const QString formatText = parser.value(format);
     if (formatText != u"text" && formatText != u"json") {
         return fail(QStringLiteral("--format must be text or json, not \"%1\"").arg(formatText));
@@ -129,9 +129,11 @@ int CheckCommand::start(const QStringList& arguments) {
     if (parser.isSet(timeout)) {
         bool ok = false;
         const double seconds = parser.value(timeout).toDouble(&ok);
-        if (!ok || !(seconds > 0) || seconds > 3600) {
-            return fail(
-                QStringLiteral("--timeout needs a number of seconds above 0, at most 3600"));
+        // Any wait above 0 the user asks for, up to the longest the settings allow.
+        const int maxSeconds = Setting(u"nWait").max / 1000;
+        if (!ok || !(seconds > 0) || seconds > maxSeconds) {
+            return fail(QStringLiteral("--timeout needs a number of seconds above 0, at most %1")
+                            .arg(maxSeconds));
         }
         options.waitMs = std::max(1, static_cast<int>(std::lround(seconds * 1000)));
     }
@@ -154,7 +156,7 @@ int CheckCommand::start(const QStringList& arguments) {
         return fail(m_fileName + QStringLiteral(": ") + file.errorString());
     }
     // A pipe cannot be read twice; what comes through one is taken for a list.
-    if (!file.isSequential() && DetectHtml(file.read(kHtmlSniffBytes)) != HtmlKind::NotHtml) {
+    if (!file.isSequential() && IsHtml(ClassifyFile(file.read(kHtmlSniffBytes), false))) {
         // A browser's bookmarks export, or a saved page: its links are checked, and the
         // file stays as it is (writing a list over it would destroy it).
         if (file.size() > kMaxHtmlBytes) {

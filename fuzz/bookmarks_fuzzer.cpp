@@ -1,9 +1,11 @@
 // The bookmarks reader: any bytes give web links only, each an address a list file holds
-// unchanged (no line break, no field separator), with the list's own reading and writing.
+// unchanged (no line break, no field separator), with the list's own reading and writing;
+// and a file's start tells the same kind of file as the whole of it.
 #include "bookmarks_file.h"
 #include "fuzz_check.h"
 #include "list_file.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,5 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The clipboard's path, on the same bytes as text.
     tarnwick::ReadHtmlLinks(QString::fromUtf8(bytes));
+    // Open and tarnwick-check look at a file's start, a drop at all of it: they must agree
+    // on HTML, and a start cut inside a character is no sign of binary.
+    const tarnwick::FileKind whole = tarnwick::ClassifyFile(bytes);
+    const tarnwick::FileKind start = tarnwick::ClassifyFile(
+        bytes.first(std::min(bytes.size(), tarnwick::kHtmlSniffBytes)), false);
+    FUZZ_CHECK(tarnwick::IsHtml(whole) == tarnwick::IsHtml(start),
+               "HTML as a whole %d, by its start %d", static_cast<int>(whole),
+               static_cast<int>(start));
+    FUZZ_CHECK(whole == tarnwick::FileKind::Binary || start != tarnwick::FileKind::Binary,
+               "text whole, binary by its start");
     return 0;
 }

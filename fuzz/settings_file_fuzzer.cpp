@@ -2,6 +2,7 @@
 // second save writes the same bytes.
 #include "fuzz_check.h"
 #include "settings_file.h"
+#include "settings_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,25 +10,16 @@
 namespace {
 
 void CheckSame(const tarnwick::SettingsValues& a, const tarnwick::SettingsValues& b) {
-#define SAME_NUMBER(field) FUZZ_CHECK(a.field == b.field, #field " %d became %d", a.field, b.field)
-#define SAME_TEXT(field)                                                                \
-    FUZZ_CHECK(a.field == b.field, #field " \"%s\" became \"%s\"", qPrintable(a.field), \
-               qPrintable(b.field))
-    SAME_NUMBER(Left);
-    SAME_NUMBER(Top);
-    SAME_NUMBER(Width);
-    SAME_NUMBER(Height);
-    SAME_TEXT(FontName);
-    SAME_TEXT(FileName);
-    SAME_NUMBER(FontSize);
-    SAME_NUMBER(FontAttr);
-    SAME_NUMBER(SortDirection);
-    SAME_NUMBER(SortColumn);
-    SAME_NUMBER(nWait);
-    SAME_NUMBER(Parallel);
-    SAME_NUMBER(PerHost);
-#undef SAME_NUMBER
-#undef SAME_TEXT
+    for (const tarnwick::SettingKey& row : tarnwick::kSettingKeys) {
+        const QString key = QString::fromUtf16(row.key.data(), std::ssize(row.key));
+        if (row.number != nullptr) {
+            FUZZ_CHECK(a.*row.number == b.*row.number, "%s %d became %d", qPrintable(key),
+                       a.*row.number, b.*row.number);
+        } else {
+            FUZZ_CHECK(a.*row.text == b.*row.text, "%s \"%s\" became \"%s\"", qPrintable(key),
+                       qPrintable(a.*row.text), qPrintable(b.*row.text));
+        }
+    }
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ void EncodeCompactList(const CompactLinkList& list, const PieceWriter& write,
                        qsizetype pieceBytes = 4 << 20);
 QByteArray EncodeCompactList(const CompactLinkList& list);
 
-// Writes the list to `fileName` atomically, as SaveLinks does: each entry's selection is
-// first brought to 1 or 0, and the file is written piece by piece.
+// Writes the list to `fileName` atomically, as the window saves its list: each entry's
+// selection is first brought to 1 or 0, and the file is written piece by piece.
 SaveResult SaveCompactList(CompactLinkList& list, const QString& fileName);
 
 }  // namespace tarnwick

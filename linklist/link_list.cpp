@@ -3,6 +3,8 @@
 #include "sort_keys.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -30,17 +32,33 @@ void LinkList::setSelected(int index, std::int32_t selected) {
     m_entries[index].Selected = selected;
 }
 
+void LinkList::setField(EntryField field, const QList<RowValue>& values) {
+    for (const RowValue& change : values) {
+        if (change.row < 0 || change.row >= size())
+            continue;
+        LinkEntry& entry = m_entries[change.row];
+        (field == EntryField::Status ? entry.Status : entry.Selected) = change.value;
+    }
+}
+
+QList<RowValue> LinkList::setWhere(EntryField field, std::int32_t value,
+                                   const std::function<bool(const LinkEntry&)>& holds) {
+    QList<RowValue> before;
+    for (int row = 0; row < size(); ++row) {
+        if (!holds(m_entries.at(row)))
+            continue;
+        std::int32_t& target =
+            field == EntryField::Status ? m_entries[row].Status : m_entries[row].Selected;
+        before.append({row, target});
+        target = value;
+    }
+    return before;
+}
+
 void LinkList::replaceAll(QList<LinkEntry> entries) {
     m_entries = std::move(entries);
     for (LinkEntry& entry : m_entries)
         entry.Id = nextId();
-    invalidateIndex();
-}
-
-void LinkList::restoreEntries(QList<LinkEntry> entries) {
-    m_entries = std::move(entries);
-    for (const LinkEntry& entry : m_entries)
-        m_lastId = std::max(m_lastId, entry.Id);
     invalidateIndex();
 }
 
@@ -49,19 +67,85 @@ void LinkList::clear() {
     invalidateIndex();
 }
 
-EntryId LinkList::append(LinkEntry entry) {
-    entry.Id = nextId();
-    const EntryId id = entry.Id;
-    m_entries.append(std::move(entry));
-    if (m_indexValid)
-        m_indexOfId.insert(id, size() - 1);
-    return id;
+QList<LinkEntry> LinkList::takeAll() {
+    invalidateIndex();
+    return std::exchange(m_entries, {});
 }
 
-void LinkList::appendAll(QList<LinkEntry> entries) {
-    m_entries.reserve(m_entries.size() + entries.size());
-    for (LinkEntry& entry : entries)
-        append(std::move(entry));
+void LinkList::insertEntries(int row, QList<LinkEntry> entries) {
+    if (entries.isEmpty())
+        return;
+    row = std::clamp(row, 0, size());
+    for (LinkEntry& entry : entries) {
+        if (entry.Id == 0)
+            entry.Id = nextId();
+        else
+            m_lastId = std::max(m_lastId, entry.Id);
+    }
+    if (row == size()) {
+        m_entries.append(std::move(entries));
+    } else {
+        m_entries.insert(row, entries.size(), LinkEntry{});
+        std::move(entries.begin(), entries.end(), m_entries.begin() + row);
+    }
+    invalidateIndex();
+}
+
+QList<LinkEntry> LinkList::takeEntries(int row, int count) {
+    count = std::min(count, size() - row);
+    if (row < 0 || count <= 0)
+        return {};
+    QList<LinkEntry> taken;
+    taken.reserve(count);
+    std::move(m_entries.begin() + row, m_entries.begin() + row + count, std::back_inserter(taken));
+    m_entries.remove(row, count);
+    invalidateIndex();
+    return taken;
+}
+
+QList<TakenEntry> LinkList::takeRows(const QList<int>& rows) {
+    QList<TakenEntry> taken;
+    taken.reserve(rows.size());
+    qsizetype next = 0;
+    qsizetype kept = 0;
+    for (int row = 0; row < size(); ++row) {
+        if (next < rows.size() && rows[next] == row) {
+            taken.append({row, std::move(m_entries[row])});
+            ++next;
+        } else {
+            if (kept != row)
+                m_entries[kept] = std::move(m_entries[row]);
+            ++kept;
+        }
+    }
+    m_entries.resize(kept);
+    invalidateIndex();
+    return taken;
+}
+
+void LinkList::putBack(QList<TakenEntry> taken) {
+    if (taken.isEmpty())
+        return;
+    const qsizetype oldSize = m_entries.size();
+    // Rows that could not have come from takeRows on this list are brought to the nearest
+    // that could, so that no entry is lost and nothing is read outside the list.
+    for (qsizetype i = 0; i < taken.size(); ++i) {
+        const qsizetype lowest = i == 0 ? 0 : taken[i - 1].row + 1;
+        taken[i].row = static_cast<int>(std::clamp<qsizetype>(taken[i].row, lowest, oldSize + i));
+    }
+    // From the end: each entry left in the list moves down by the taken ones before it.
+    m_entries.resize(oldSize + taken.size());
+    qsizetype from = oldSize;
+    qsizetype next = taken.size();
+    for (qsizetype to = m_entries.size() - 1; to >= 0 && next > 0; --to) {
+        if (taken[next - 1].row == to) {
+            m_entries[to] = std::move(taken[--next].entry);
+            m_lastId = std::max(m_lastId, m_entries[to].Id);
+        } else {
+            m_entries[to] = std::move(m_entries[--from]);
+        }
+    }
+    invalidateIndex();
 }
 
 EntryId LinkList::AddNewLink() {
@@ -113,42 +197,61 @@ bool LinkList::SortData(int sortColumn, int sortDirection) {
     return true;
 }
 
-void LinkList::SelectAll(std::int32_t selected) {
-    for (LinkEntry& entry : m_entries)
-        entry.Selected = selected;
-}
-
-void LinkList::SelectOnStatus(std::int32_t status) {
-    for (LinkEntry& entry : m_entries) {
-        if (entry.Status == status)
-            entry.Selected = 1;
+bool LinkList::reorder(const QList<EntryId>& order) {
+    if (order.size() != m_entries.size())
+        return false;
+    std::vector<int> from;
+    from.reserve(static_cast<std::size_t>(order.size()));
+    std::vector<bool> used(static_cast<std::size_t>(order.size()), false);
+    for (const EntryId id : order) {
+        const int row = indexOfId(id);
+        if (row < 0 || used[static_cast<std::size_t>(row)])
+            return false;  // not the entries of this list: the order stays
+        used[static_cast<std::size_t>(row)] = true;
+        from.push_back(row);
     }
-}
-
-void LinkList::MarkSelected(std::int32_t status) {
-    for (LinkEntry& entry : m_entries) {
-        if (entry.Selected != 0)
-            entry.Status = status;
-    }
-}
-
-void LinkList::RemoveSelected() {
-    m_entries.removeIf([](const LinkEntry& entry) { return entry.Selected != 0; });
+    QList<LinkEntry> sorted;
+    sorted.reserve(m_entries.size());
+    for (const int row : from)
+        sorted.append(std::move(m_entries[row]));
+    m_entries = std::move(sorted);
     invalidateIndex();
+    return true;
 }
 
-void LinkList::RemoveDuplicates() {
+QList<RowValue> LinkList::SelectAll(std::int32_t selected) {
+    return setWhere(EntryField::Selected, selected,
+                    [selected](const LinkEntry& entry) { return entry.Selected != selected; });
+}
+
+QList<RowValue> LinkList::SelectOnStatus(std::int32_t status) {
+    return setWhere(EntryField::Selected, 1, [status](const LinkEntry& entry) {
+        return entry.Status == status && entry.Selected != 1;
+    });
+}
+
+QList<RowValue> LinkList::MarkSelected(std::int32_t status) {
+    return setWhere(EntryField::Status, status,
+                    [](const LinkEntry& entry) { return entry.Selected != 0; });
+}
+
+QList<TakenEntry> LinkList::RemoveSelected() {
+    QList<int> rows;
+    for (int row = 0; row < size(); ++row) {
+        if (m_entries.at(row).Selected != 0)
+            rows.append(row);
+    }
+    return takeRows(rows);
+}
+
+QList<TakenEntry> LinkList::RemoveDuplicates() {
     const std::vector<bool> first = SortKeys(m_entries).firstOfEachKey();
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (!first[static_cast<std::size_t>(i)])
-            continue;
-        if (kept != i)
-            m_entries[kept] = std::move(m_entries[i]);
-        ++kept;
+    QList<int> rows;
+    for (int row = 0; row < size(); ++row) {
+        if (!first[static_cast<std::size_t>(row)])
+            rows.append(row);
     }
-    m_entries.resize(kept);
-    invalidateIndex();
+    return takeRows(rows);
 }
 
 StatusCounts LinkList::counts() const {

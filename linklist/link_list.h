@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace tarnwick {
 
@@ -22,9 +23,25 @@ struct StatusCounts {
     std::int64_t good = 0;
 };
 
+// One field of an entry, as the commands that change many rows at once address it.
+enum class EntryField { Status, Selected };
+
+// An entry's field before or after a change, by row.
+struct RowValue {
+    int row = 0;
+    std::int32_t value = 0;
+};
+
+// An entry taken out of the list, with the row it had.
+struct TakenEntry {
+    int row = 0;
+    LinkEntry entry;
+};
+
 // The ordered list of links the window shows, positions 0..size()-1 (row r shows the
 // entry at index r). Every entry gets a fresh stable id when it enters the list, so that a
-// check run can address it after sorts and removals.
+// check run can address it after sorts and removals. Each change answers what it changed, so
+// that an undo step can go back; none of them copies the whole list.
 class LinkList {
 public:
     int size() const { return static_cast<int>(m_entries.size()); }
@@ -38,17 +55,28 @@ public:
     void setUrl(int index, const QString& url);
     void setStatus(int index, std::int32_t status);
     void setSelected(int index, std::int32_t selected);
+    // Sets `field` to each value on its row; rows outside the list are passed over.
+    void setField(EntryField field, const QList<RowValue>& values);
+    // Sets `field` to `value` on every entry for which `holds` is true, in list order, and
+    // answers those rows with the values they had.
+    QList<RowValue> setWhere(EntryField field, std::int32_t value,
+                             const std::function<bool(const LinkEntry&)>& holds);
 
     // Replaces the whole list (a file load); every entry gets a new id.
     void replaceAll(QList<LinkEntry> entries);
-    // Replaces the whole list with entries that were taken from it, keeping their ids (an
-    // undone change puts back the entries it took away).
-    void restoreEntries(QList<LinkEntry> entries);
     void clear();
+    // Empties the list and answers its entries, ids and all (a list read aside hands them over).
+    QList<LinkEntry> takeAll();
 
-    // Appends at the end, unsorted, with no duplicate test; returns the new entry's id.
-    EntryId append(LinkEntry entry);
-    void appendAll(QList<LinkEntry> entries);
+    // Puts `entries` in before `row` (clamped to the list). Entries without an id get a new
+    // one; entries taken from this list keep theirs.
+    void insertEntries(int row, QList<LinkEntry> entries);
+    // Takes `count` entries from `row` out of the list and answers them.
+    QList<LinkEntry> takeEntries(int row, int count);
+    // Takes the entries of `rows` (ascending) out of the list; the others keep their order.
+    QList<TakenEntry> takeRows(const QList<int>& rows);
+    // Puts entries taken by takeRows back at the rows they had, with their ids.
+    void putBack(QList<TakenEntry> taken);
 
     // New Link: an unselected Unknown entry with the sample address at the top.
     EntryId AddNewLink();
@@ -58,13 +86,21 @@ public:
     // lower-casing, code unit by code unit, a prefix first. Equal entries keep their order.
     // Returns false when the list is empty (nothing sorted, header arrows left alone).
     bool SortData(int sortColumn, int sortDirection);
+    // Puts the entries in the order of `order`, ids of exactly the entries of the list; any
+    // other set of ids changes nothing and answers false.
+    bool reorder(const QList<EntryId>& order);
 
-    void SelectAll(std::int32_t selected);
-    void SelectOnStatus(std::int32_t status);
-    void MarkSelected(std::int32_t status);
-    void RemoveSelected();
-    // Keeps the first entry of each group of URLs equal after lower-casing, in order.
-    void RemoveDuplicates();
+    // Select All (1) and UnSelect All (0): the rows whose selection changed, as they were.
+    QList<RowValue> SelectAll(std::int32_t selected);
+    // Adds the entries of `status` to the selection; answers the rows it changed.
+    QList<RowValue> SelectOnStatus(std::int32_t status);
+    // Gives every selected entry `status`; answers all of their rows with their old status.
+    QList<RowValue> MarkSelected(std::int32_t status);
+    // Takes the selected entries out.
+    QList<TakenEntry> RemoveSelected();
+    // Keeps the first entry of each group of URLs equal after lower-casing, in order; answers
+    // the others, taken out.
+    QList<TakenEntry> RemoveDuplicates();
 
     StatusCounts counts() const;
 

@@ -175,12 +175,6 @@ QList<LinkEntry> DecodeListFile(QByteArrayView bytes) {
     return entries;
 }
 
-SaveResult SaveLinks(LinkList& list, const QString& fileName) {
-    for (int i = 0; i < list.size(); ++i)
-        list.setSelected(i, list.at(i).Selected != 0 ? 1 : 0);
-    return SaveListFile(list.entries(), fileName);
-}
-
 SaveResult SaveListFile(const QList<LinkEntry>& entries, const QString& fileName) {
     const std::vector<QByteArray> pieces = EncodeInParts(entries);
     const std::vector<QByteArrayView> views(pieces.begin(), pieces.end());

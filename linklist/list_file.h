@@ -20,9 +20,6 @@ QList<LinkEntry> DecodeListFile(QByteArrayView bytes);
 // One line of a list file or of appended clipboard text, already split off.
 LinkEntry ParseListLine(QStringView line);
 
-// Writes the list to `fileName` atomically. Each entry's Selected is first brought to 1 or 0,
-// as the check boxes show it.
-SaveResult SaveLinks(LinkList& list, const QString& fileName);
 // Writes `entries` to `fileName` atomically, their fields as they are.
 SaveResult SaveListFile(const QList<LinkEntry>& entries, const QString& fileName);
 

@@ -2,6 +2,7 @@
 
 #include "atomic_save.h"
 #include "number_text.h"
+#include "settings_table.h"
 #include "text_encoding.h"
 
 #include <QFile>
@@ -39,16 +40,8 @@ QHash<QString, QString> ReadSection(QStringView text) {
     return values;
 }
 
-void ReadNumber(const QHash<QString, QString>& values, QStringView key, std::int32_t& target) {
-    const auto found = values.constFind(key.toString().toLower());
-    if (found != values.constEnd())
-        target = LeadingNumber(*found);
-}
-
-void ReadText(const QHash<QString, QString>& values, QStringView key, QString& target) {
-    const auto found = values.constFind(key.toString().toLower());
-    if (found != values.constEnd())
-        target = *found;
+QString KeyText(const SettingKey& row) {
+    return QString::fromUtf16(row.key.data(), static_cast<qsizetype>(row.key.size()));
 }
 
 }  // namespace
@@ -57,19 +50,17 @@ SettingsValues ParseSettings(QByteArrayView bytes, const QString& defaultFileNam
     SettingsValues settings;
     settings.FileName = defaultFileName;
     const QHash<QString, QString> values = ReadSection(DecodeFileText(bytes));
-    ReadNumber(values, u"Left", settings.Left);
-    ReadNumber(values, u"Top", settings.Top);
-    ReadNumber(values, u"Width", settings.Width);
-    ReadNumber(values, u"Height", settings.Height);
-    ReadText(values, u"FontName", settings.FontName);
-    ReadText(values, u"FileName", settings.FileName);
-    ReadNumber(values, u"FontSize", settings.FontSize);
-    ReadNumber(values, u"FontAttr", settings.FontAttr);
-    ReadNumber(values, u"SortDirection", settings.SortDirection);
-    ReadNumber(values, u"SortColumn", settings.SortColumn);
-    ReadNumber(values, u"nWait", settings.nWait);
-    ReadNumber(values, u"Parallel", settings.Parallel);
-    ReadNumber(values, u"PerHost", settings.PerHost);
+    for (const SettingKey& row : kSettingKeys) {
+        const auto found = values.constFind(KeyText(row).toLower());
+        if (found == values.constEnd()) {
+            continue;
+        }
+        if (row.number != nullptr) {
+            settings.*row.number = LeadingNumber(*found);
+        } else {
+            settings.*row.text = *found;
+        }
+    }
     return settings;
 }
 
@@ -77,27 +68,15 @@ SettingsValues ParseSettings(QByteArrayView bytes, const QString& defaultFileNam
 // CR LF, no quoting).
 QByteArray EncodeSettings(const SettingsValues& values, bool windowRestored) {
     QString text = QStringLiteral("[All]\r\n");
-    const auto line = [&text](QStringView key, const QString& value) {
-        text += key;
+    for (const SettingKey& row : kSettingKeys) {
+        if (row.placement && !windowRestored) {
+            continue;
+        }
+        text += KeyText(row);
         text += u'=';
-        text += value;
+        text += row.number != nullptr ? NumberText(values.*row.number) : values.*row.text;
         text += u"\r\n";
-    };
-    if (windowRestored) {
-        line(u"Left", NumberText(values.Left));
-        line(u"Top", NumberText(values.Top));
-        line(u"Width", NumberText(values.Width));
-        line(u"Height", NumberText(values.Height));
     }
-    line(u"FontName", values.FontName);
-    line(u"FileName", values.FileName);
-    line(u"FontSize", NumberText(values.FontSize));
-    line(u"FontAttr", NumberText(values.FontAttr));
-    line(u"SortDirection", NumberText(values.SortDirection));
-    line(u"SortColumn", NumberText(values.SortColumn));
-    line(u"nWait", NumberText(values.nWait));
-    line(u"Parallel", NumberText(values.Parallel));
-    line(u"PerHost", NumberText(values.PerHost));
     return EncodeFileText(text);
 }
 

@@ -6,23 +6,27 @@
 
 namespace tarnwick {
 
-// The program-wide settings values, loaded at start and saved at exit.
+// The program-wide settings values, loaded at start and saved at exit. A fresh value holds
+// every key's default from the settings table (settings_table.h); FileName starts empty, as
+// its default is the home folder's list file.
 struct SettingsValues {
-    // Window placement as read: outer top-left corner, client area size.
-    std::int32_t Left = 300;
-    std::int32_t Top = 300;
-    std::int32_t Width = 595;
-    std::int32_t Height = 270;
+    SettingsValues();
 
-    QString FontName = QStringLiteral("Tahoma");
+    // Window placement as read: outer top-left corner, client area size.
+    std::int32_t Left;
+    std::int32_t Top;
+    std::int32_t Width;
+    std::int32_t Height;
+
+    QString FontName;
     QString FileName;  // the current list file
-    std::int32_t FontSize = 10;
-    std::int32_t FontAttr = 0;  // 1 bold, 2 italic, 4 underline, 8 strikeout, 16 cell height
-    std::int32_t SortDirection = 0;
-    std::int32_t SortColumn = 2;
-    std::int32_t nWait = 5000;   // milliseconds a probe may take
-    std::int32_t Parallel = 64;  // probes at once
-    std::int32_t PerHost = 4;    // probes at once to one host
+    std::int32_t FontSize;
+    std::int32_t FontAttr;  // 1 bold, 2 italic, 4 underline, 8 strikeout, 16 cell height
+    std::int32_t SortDirection;
+    std::int32_t SortColumn;
+    std::int32_t nWait;     // milliseconds a probe may take
+    std::int32_t Parallel;  // probes at once
+    std::int32_t PerHost;   // probes at once to one host
 };
 
 }  // namespace tarnwick

@@ -1,11 +1,15 @@
 #include "link_table_model.h"
 #include "icons.h"
 #include "link_list.h"
+#include "list_document.h"
 #include "test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QPixmap>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,22 +25,20 @@ private Q_SLOTS:
     void onlyTheStatusColumnHasABox();
     void reasonIsTheStatusCellsToolTip();
     void imagesAreDrawnForTheScreensPixels();
+    void aSaveWritesEverySelectionAsOneOrZero();
+    void appendedEntriesGetIdsOfTheirOwn();
 };
 
 void LinkTableModelTest::passesTheModelTesterThroughEveryChange() {
     LinkTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.resetWith([](LinkList& list) {
-        list.replaceAll({MakeEntry(u"https://b.example/"_s, 3, 1),
-                         MakeEntry(u"https://a.example/"_s, 5, 0),
-                         MakeEntry(u"https://B.example/"_s, 4, 1)});
-    });
+    model.replaceAll({MakeEntry(u"https://b.example/"_s, 3, 1),
+                      MakeEntry(u"https://a.example/"_s, 5, 0),
+                      MakeEntry(u"https://B.example/"_s, 4, 1)});
     QCOMPARE(model.rowCount(), 3);
     model.addNewLink();
     QCOMPARE(model.rowCount(), 4);
     model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
-    model.rowsChanged({3, 1});
-    model.allRowsChanged();
     const QList<LinkEntry> top = model.takeEntries(0, 2);
     QCOMPARE(model.rowCount(), 2);
     model.insertEntries(1, top);
@@ -45,13 +47,21 @@ void LinkTableModelTest::passesTheModelTesterThroughEveryChange() {
     model.setStatuses({{0, 4}, {3, 3}});
     model.setSelections({{2, 1}});
     model.setUrl(1, u"https://c.example/"_s);
-    model.resetWith([](LinkList& list) { list.SortData(2, 0); });
-    model.resetWith([](LinkList& list) { list.RemoveDuplicates(); });
+    model.SelectAll(0);
+    model.SelectOnStatus(3);
+    model.MarkSelected(5);
+    QVERIFY(model.SortData(2, 0));
+    const QList<TakenEntry> duplicates = model.RemoveDuplicates();
     QCOMPARE(model.rowCount(), 3);
-    model.resetWith([](LinkList& list) { list.clear(); });
+    model.putBack(duplicates);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.takeRows({0, 3}).size(), 2);
+    QCOMPARE(model.appendEntries({MakeEntry(u"https://d.example/"_s)}), 2);
+    QVERIFY(model.reorder({model.list().at(2).Id, model.list().at(0).Id, model.list().at(1).Id}));
+    model.RemoveSelected();
+    model.LoadList();
+    model.replaceAll({});
     QCOMPARE(model.rowCount(), 0);
-    model.allRowsChanged();
-    model.rowsChanged({});
 }
 
 void LinkTableModelTest::statusImageIsStatusMinusOne() {
@@ -62,12 +72,12 @@ void LinkTableModelTest::statusImageIsStatusMinusOne() {
     const Case cases[] = {{1, true},          {2, true},         {3, true},  {4, true},
                           {5, false},         {6, false},        {0, false}, {-1, false},
                           {INT32_MAX, false}, {INT32_MIN, false}};
-    LinkList list;
+    QList<LinkEntry> entries;
     for (const Case& c : cases) {
-        list.append(MakeEntry(u"https://example.com/"_s, c.status, 0));
+        entries.append(MakeEntry(u"https://example.com/"_s, c.status, 0));
     }
     LinkTableModel model;
-    model.resetWith([&list](LinkList& target) { target = list; });
+    model.replaceAll(entries);
     QPixmap images[4];
     for (int row = 0; row < std::ssize(cases); ++row) {
         const QVariant shown = model.index(row, 0).data(Qt::DecorationRole);
@@ -88,12 +98,11 @@ void LinkTableModelTest::statusImageIsStatusMinusOne() {
 }
 
 void LinkTableModelTest::checkBoxIsAViewOfSelected() {
-    LinkList list;
-    list.append(MakeEntry(u"https://a.example/"_s, 5, 0));
-    list.append(MakeEntry(u"https://b.example/"_s, 5, 1));
-    list.append(MakeEntry(u"https://c.example/"_s, 5, 7));  // any other value counts as ticked
     LinkTableModel model;
-    model.resetWith([&list](LinkList& target) { target = list; });
+    model.replaceAll({MakeEntry(u"https://a.example/"_s, 5, 0),
+                      MakeEntry(u"https://b.example/"_s, 5, 1),
+                      // any other value counts as ticked
+                      MakeEntry(u"https://c.example/"_s, 5, 7)});
     QCOMPARE(model.index(0, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Unchecked});
     QCOMPARE(model.index(1, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Checked});
     QCOMPARE(model.index(2, 0).data(Qt::CheckStateRole).toInt(), int{Qt::Checked});
@@ -110,10 +119,8 @@ void LinkTableModelTest::checkBoxIsAViewOfSelected() {
 }
 
 void LinkTableModelTest::onlyTheStatusColumnHasABox() {
-    LinkList list;
-    list.append(MakeEntry(u"https://a.example/"_s, 5, 0));
     LinkTableModel model;
-    model.resetWith([&list](LinkList& target) { target = list; });
+    model.replaceAll({MakeEntry(u"https://a.example/"_s, 5, 0)});
     QVERIFY(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
     QVERIFY(!model.flags(model.index(0, 1)).testFlag(Qt::ItemIsUserCheckable));
     QVERIFY(!model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
@@ -123,20 +130,20 @@ void LinkTableModelTest::onlyTheStatusColumnHasABox() {
 }
 
 void LinkTableModelTest::reasonIsTheStatusCellsToolTip() {
-    LinkList list;
-    const EntryId kept = list.append(MakeEntry(u"https://a.example/"_s, 4, 0));
-    const EntryId removed = list.append(MakeEntry(u"https://b.example/"_s, 4, 1));
     LinkTableModel model;
-    model.resetWith([&list](LinkList& target) { target = list; });
+    model.replaceAll(
+        {MakeEntry(u"https://a.example/"_s, 4, 0), MakeEntry(u"https://b.example/"_s, 4, 1)});
+    const EntryId kept = model.list().at(0).Id;
+    const EntryId removed = model.list().at(1).Id;
     QVERIFY(!model.index(0, 0).data(Qt::ToolTipRole).isValid());
     model.setReason(kept, u"HTTP 404"_s);
     model.setReason(removed, u"timed out"_s);
     QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), u"HTTP 404"_s);
     QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"timed out"_s);
     // A reason goes with its entry through a sort, and with it when it is removed.
-    model.resetWith([](LinkList& target) { target.SortData(2, 1); });
+    model.SortData(2, 1);
     QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"HTTP 404"_s);
-    model.resetWith([](LinkList& target) { target.RemoveSelected(); });
+    model.RemoveSelected();
     QCOMPARE(model.reason(removed), QString());
     QCOMPARE(model.reason(kept), u"HTTP 404"_s);
 }
@@ -162,6 +169,37 @@ void LinkTableModelTest::imagesAreDrawnForTheScreensPixels() {
             QCOMPARE(image.deviceIndependentSize(), QSizeF(16, 16));
             QCOMPARE(image.devicePixelRatio(), ratio);
         }
+    }
+}
+
+void LinkTableModelTest::aSaveWritesEverySelectionAsOneOrZero() {
+    QTemporaryDir dir;
+    LinkTableModel model;
+    ListDocument document(model);
+    model.replaceAll({MakeEntry(u"a"_s, 3, 7), MakeEntry(u"b"_s, 3, -1), MakeEntry(u"c"_s, 3, 0)});
+    QSignalSpy shown(&model, &QAbstractItemModel::dataChanged);
+    const QString path = dir.filePath(u"list.txt"_s);
+    QVERIFY(document.saveAs(path));
+    QCOMPARE(ReadBytes(path), QByteArray(" 1 | 3 | a\r\n 1 | 3 | b\r\n 0 | 3 | c\r\n"));
+    // The list holds what was written, and the view is told.
+    QCOMPARE(model.list().at(0).Selected, 1);
+    QCOMPARE(model.list().at(1).Selected, 1);
+    QCOMPARE(model.list().at(2).Selected, 0);
+    QCOMPARE(shown.size(), 1);
+}
+
+void LinkTableModelTest::appendedEntriesGetIdsOfTheirOwn() {
+    LinkTableModel model;
+    model.replaceAll({MakeEntry(u"https://a.example/"_s), MakeEntry(u"https://b.example/"_s)});
+    // Entries that still carry ids of this list, as copies of its own entries do.
+    QCOMPARE(model.appendEntries(model.list().entries()), 2);
+    QSet<EntryId> ids;
+    for (const LinkEntry& entry : model.list().entries()) {
+        ids.insert(entry.Id);
+    }
+    QCOMPARE(ids.size(), 4);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QCOMPARE(model.list().indexOfId(model.list().at(row).Id), row);
     }
 }
 

@@ -87,7 +87,6 @@ private Q_SLOTS:
     void checkResultsAreNoUndoSteps();
     void backupKeptOnceAndOnlyForForeignBytes();
     void binaryFileIsOpenedWithAWarningAndBackedUp();
-    void looksLikeTextTellsListsFromBinaryData();
     void unchangedReadOnlyListNeverBlocks();
     void failedSaveBeforeOpenOffersThreeAnswers();
     void unchangedListIsNotRewrittenButAMissingFileIsCreated();
@@ -406,26 +405,6 @@ void WindowSavingTest::binaryFileIsOpenedWithAWarningAndBackedUp() {
     QVERIFY(fixture.close());
     QCOMPARE(ReadBytes(file + u".bak"_s), binary);
     QCOMPARE(ReadBytes(file), Shown(again));
-}
-
-void WindowSavingTest::looksLikeTextTellsListsFromBinaryData() {
-    struct Case {
-        QByteArray bytes;
-        bool text;
-    };
-    const Case cases[] = {
-        {"", true},
-        {ListLine(1, 3, u"https://\u00e9t\u00e9.example/"_s), true},
-        {"caf\xe9 | 5 | https://windows-1252.example/\r\n\t\f\x1A", true},
-        {QByteArray("https://a.example/\0", 19), false},
-        {"\x01\x02\xff\xfe not utf-8", false},
-        {"\xe9t\xe9\x7f", false},
-        {"https://a.example/\x01\r\n", false},
-        {"caf\xe9 \x81", false},
-    };
-    for (const Case& c : cases) {
-        QVERIFY2(LooksLikeText(c.bytes) == c.text, c.bytes.toHex().constData());
-    }
 }
 
 void WindowSavingTest::unchangedReadOnlyListNeverBlocks() {

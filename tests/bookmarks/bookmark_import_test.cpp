@@ -16,8 +16,8 @@ BookmarkScan Scan(std::initializer_list<const char16_t*> urls, qsizetype skipped
 
 TEST(BookmarkImport, AddsOnlyLinksNotYetListedEachOnceUntickedAndUnknown) {
     LinkList list;
-    list.appendAll({LinkEntry{u"https://Listed.example/"_qs, Good, 1, 0},
-                    LinkEntry{u"https://other.example/"_qs, Bad, 0, 0}});
+    list.insertEntries(list.size(), {LinkEntry{u"https://Listed.example/"_qs, Good, 1, 0},
+                                     LinkEntry{u"https://other.example/"_qs, Bad, 0, 0}});
     const BookmarkImport import =
         NewBookmarkEntries(list, Scan({u"https://listed.EXAMPLE/", u"https://new.example/a",
                                        u"https://new.example/b", u"https://NEW.example/a"},

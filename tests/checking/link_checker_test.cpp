@@ -158,7 +158,8 @@ TEST(LinkChecker, DestroyingItStopsARunWithoutWaitingForItsProbes) {
 TEST(RunRange, SnapshotsTheRangeAndCountsWhatARunProbes) {
     LinkList list;
     for (int i = 0; i < 5; ++i) {
-        list.append(LinkEntry{QStringLiteral("http://h.test/%1").arg(i), Unknown, i % 2, 0});
+        list.insertEntries(
+            list.size(), {LinkEntry{QStringLiteral("http://h.test/%1").arg(i), Unknown, i % 2, 0}});
     }
     const QList<RunItem> all = RunRange(list, 0, list.size() - 1);
     ASSERT_EQ(all.size(), 5);
@@ -182,7 +183,7 @@ TEST(ApplyResults, LandOnTheirOwnEntriesAfterSortsRemovalsAndEdits) {
     for (int i = 0; i < 8; ++i) {
         const QString url = QStringLiteral("http://h%1.test/p%2").arg(i % 3).arg(i);
         urls.push_back(url);
-        list.append(LinkEntry{url, Unknown, 1, 0});
+        list.insertEntries(list.size(), {LinkEntry{url, Unknown, 1, 0}});
     }
     auto prober = std::make_shared<FakeProber>();
     for (int i = 0; i < 8; ++i) {

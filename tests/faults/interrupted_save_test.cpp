@@ -53,7 +53,7 @@ SavingChild StartSave(LinkList& list, const QString& path) {
         const char go = 'g';
         if (write(fds[1], &go, 1) != 1)
             _exit(2);
-        _exit(SaveLinks(list, path) ? 0 : 1);
+        _exit(SaveListFile(list.entries(), path) ? 0 : 1);
     }
     close(fds[1]);
     return {pid, fds[0]};

@@ -48,7 +48,7 @@ const Saver kSavers[] = {
      [](const QString& path) {
          LinkList list;
          list.replaceAll(Entries("new.example", 5000));
-         return SaveLinks(list, path);
+         return SaveListFile(list.entries(), path);
      }},
     {"CompactList", "linklist.txt", [] { return EncodeListFile(Entries("old.example", 3)); },
      [](const QString& path) {

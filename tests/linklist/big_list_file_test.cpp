@@ -124,14 +124,14 @@ TEST(SaveBigList, WritesTheListFileBytesWhateverTheParts) {
         LinkEntry entry;
         entry.Url = QStringLiteral("https://host%1.example/caf\u00e9/%2").arg(i % 97).arg(i);
         entry.Status = i % 7 - 1;
-        entry.Selected = i % 3;
+        entry.Selected = i % 2;
         entries.append(entry);
     }
     LinkList list;
     list.replaceAll(entries);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.txt"));
-    ASSERT_TRUE(SaveLinks(list, path));
+    ASSERT_TRUE(SaveListFile(list.entries(), path));
     const QByteArray expected = EncodeListFile(list.entries());
     EXPECT_TRUE(ReadBytes(path) == expected);
 

@@ -12,7 +12,8 @@ namespace {
 LinkList ListOf(std::initializer_list<std::pair<const char*, int>> urlsAndSelected) {
     LinkList list;
     for (const auto& [url, selected] : urlsAndSelected)
-        list.append(MakeEntry(QString::fromUtf8(url), LinkStatus::Unknown, selected));
+        list.insertEntries(list.size(),
+                           {MakeEntry(QString::fromUtf8(url), LinkStatus::Unknown, selected)});
     return list;
 }
 

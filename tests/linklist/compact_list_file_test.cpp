@@ -87,7 +87,10 @@ TEST_F(CompactListFileTest, WritesBackWhatTheWindowsListWouldWrite) {
         window.replaceAll(DecodeListFile(c.bytes));
         for (const Verdict& v : c.verdicts)
             window.setStatus(static_cast<int>(v.index), v.status);
-        ASSERT_TRUE(SaveLinks(window, path("window.txt")));
+        // The window writes every selection as 1 or 0, as its check boxes show it.
+        window.setWhere(EntryField::Selected, 1,
+                        [](const LinkEntry& e) { return e.Selected != 0 && e.Selected != 1; });
+        ASSERT_TRUE(SaveListFile(window.entries(), path("window.txt")));
 
         for (const qsizetype piece : {1, 3, 4096}) {
             SCOPED_TRACE(piece);

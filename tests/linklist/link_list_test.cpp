@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -18,10 +19,11 @@ namespace {
 class LinkListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_list.append(MakeEntry(QStringLiteral("g1"), LinkStatus::Good, 1));
-        m_list.append(MakeEntry(QStringLiteral("b1"), LinkStatus::Bad, 0));
-        m_list.append(MakeEntry(QStringLiteral("u1"), LinkStatus::Unknown, 1));
-        m_list.append(MakeEntry(QStringLiteral("g2"), LinkStatus::Good, 0));
+        m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("g1"), LinkStatus::Good, 1)});
+        m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("b1"), LinkStatus::Bad, 0)});
+        m_list.insertEntries(m_list.size(),
+                             {MakeEntry(QStringLiteral("u1"), LinkStatus::Unknown, 1)});
+        m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("g2"), LinkStatus::Good, 0)});
     }
     std::vector<std::int32_t> selected() const {
         std::vector<std::int32_t> flags;
@@ -72,6 +74,100 @@ TEST_F(LinkListTest, RemoveSelectedKeepsTheOthersInOrder) {
     EXPECT_TRUE(m_list.isEmpty());
 }
 
+// Every change answers what it changed, and what it answers takes the list back exactly:
+// the same entries with the same ids in the same order.
+TEST_F(LinkListTest, EachChangeAnswersEnoughToGoBack) {
+    struct Case {
+        const char* name;
+        std::function<std::function<void(LinkList&)>(LinkList&)> change;  // answers the undo
+    };
+    const auto fieldUndo = [](EntryField field, QList<RowValue> before) {
+        return [field, before](LinkList& list) { list.setField(field, before); };
+    };
+    const auto putBack = [](QList<TakenEntry> taken) {
+        return [taken](LinkList& list) { list.putBack(taken); };
+    };
+    const Case cases[] = {
+        {"SelectAll", [&](LinkList& l) { return fieldUndo(EntryField::Selected, l.SelectAll(1)); }},
+        {"SelectOnStatus",
+         [&](LinkList& l) { return fieldUndo(EntryField::Selected, l.SelectOnStatus(Bad)); }},
+        {"MarkSelected",
+         [&](LinkList& l) { return fieldUndo(EntryField::Status, l.MarkSelected(Bad)); }},
+        {"RemoveSelected", [&](LinkList& l) { return putBack(l.RemoveSelected()); }},
+        {"RemoveDuplicates", [&](LinkList& l) { return putBack(l.RemoveDuplicates()); }},
+        {"takeRows first and last",
+         [&](LinkList& l) {
+             return putBack(l.takeRows({0, 4}));
+         }},
+        {"takeEntries",
+         [](LinkList& l) {
+             QList<LinkEntry> taken = l.takeEntries(1, 2);
+             return std::function<void(LinkList&)>(
+                 [taken](LinkList& list) { list.insertEntries(1, taken); });
+         }},
+        {"SortData and reorder",
+         [](LinkList& l) {
+             QList<EntryId> order;
+             for (const LinkEntry& e : l.entries())
+                 order.append(e.Id);
+             l.SortData(1, 1);
+             return std::function<void(LinkList&)>(
+                 [order](LinkList& list) { EXPECT_TRUE(list.reorder(order)); });
+         }},
+    };
+    m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("G1"), LinkStatus::Bad, 0)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkList list = m_list;
+        const auto same = [this](const LinkList& other) {
+            if (other.size() != m_list.size())
+                return false;
+            for (int i = 0; i < other.size(); ++i) {
+                if (!SameFields(other.at(i), m_list.at(i)) || other.at(i).Id != m_list.at(i).Id ||
+                    other.indexOfId(m_list.at(i).Id) != i)
+                    return false;
+            }
+            return true;
+        };
+        const auto undo = c.change(list);
+        EXPECT_FALSE(same(list)) << "nothing changed";
+        undo(list);
+        EXPECT_TRUE(same(list));
+    }
+}
+
+TEST_F(LinkListTest, TakingRowsKeepsTheListWhereItIs) {
+    // The entries left stay in the list's own storage: nothing is copied to take a few out.
+    const LinkEntry* storage = m_list.entries().constData();
+    EXPECT_EQ(m_list.takeEntries(1, 1).size(), 1);
+    EXPECT_EQ(m_list.takeRows({0, 2}).size(), 2);
+    EXPECT_EQ(m_list.entries().constData(), storage);
+    EXPECT_EQ(Urls(m_list), QStringList{QStringLiteral("u1")});
+}
+
+TEST_F(LinkListTest, PutBackOfRowsBeyondTheListLosesNothing) {
+    QList<TakenEntry> taken = m_list.takeRows({1, 3});  // b1 and g2
+    taken[0].row = 7;
+    taken[1].row = -2;
+    m_list.putBack(taken);
+    EXPECT_EQ(m_list.size(), 4);
+    EXPECT_EQ(Urls(m_list).count(QStringLiteral("b1")), 1);
+    EXPECT_EQ(Urls(m_list).count(QStringLiteral("g2")), 1);
+    for (int i = 0; i < m_list.size(); ++i)
+        EXPECT_EQ(m_list.indexOfId(m_list.at(i).Id), i);
+}
+
+TEST_F(LinkListTest, ReorderTakesOnlyTheIdsOfTheList) {
+    const QList<EntryId> ids = {m_list.at(3).Id, m_list.at(2).Id, m_list.at(1).Id, m_list.at(0).Id};
+    EXPECT_FALSE(m_list.reorder(ids.first(3)));
+    EXPECT_FALSE(m_list.reorder({ids[0], ids[0], ids[1], ids[2]}));
+    EXPECT_FALSE(m_list.reorder({ids[0], ids[1], ids[2], 999}));
+    EXPECT_EQ(Urls(m_list).first(), QStringLiteral("g1"));
+    EXPECT_TRUE(m_list.reorder(ids));
+    EXPECT_EQ(Urls(m_list), (QStringList{QStringLiteral("g2"), QStringLiteral("u1"),
+                                         QStringLiteral("b1"), QStringLiteral("g1")}));
+}
+
 TEST_F(LinkListTest, AddNewLinkGoesToTheTopUnselectedAndUnknown) {
     const EntryId id = m_list.AddNewLink();
     ASSERT_EQ(m_list.size(), 5);
@@ -86,7 +182,8 @@ TEST_F(LinkListTest, AddNewLinkGoesToTheTopUnselectedAndUnknown) {
 }
 
 TEST_F(LinkListTest, AppendAddsAtTheEndWithoutDuplicateTest) {
-    m_list.appendAll({MakeEntry(QStringLiteral("g1")), MakeEntry(QStringLiteral("new"))});
+    m_list.insertEntries(m_list.size(),
+                         {MakeEntry(QStringLiteral("g1")), MakeEntry(QStringLiteral("new"))});
     EXPECT_EQ(Urls(m_list).mid(3),
               (QStringList{QStringLiteral("g2"), QStringLiteral("g1"), QStringLiteral("new")}));
 }
@@ -112,7 +209,8 @@ TEST_F(LinkListTest, IdsStayWithTheirEntriesAcrossSortAndRemoval) {
     EXPECT_EQ(m_list.indexOfId(ids[1]), 1);
 
     const EntryId added = m_list.AddNewLink();
-    const EntryId appended = m_list.append(MakeEntry(QStringLiteral("last")));
+    m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("last"))});
+    const EntryId appended = m_list.at(m_list.size() - 1).Id;
     EXPECT_EQ(m_list.indexOfId(added), 0);
     EXPECT_EQ(m_list.indexOfId(ids[3]), 1);
     EXPECT_EQ(m_list.indexOfId(appended), 3);
@@ -227,8 +325,8 @@ TEST(RemoveDuplicates, AgreesWithTheWalkOverEveryLaterEntry) {
 
 TEST(RemoveDuplicates, SurvivorAfterASortIsTheFirstInSortedOrder) {
     LinkList list;
-    list.append(MakeEntry(QStringLiteral("https://a/"), LinkStatus::Unknown));
-    list.append(MakeEntry(QStringLiteral("https://A/"), LinkStatus::Good));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("https://a/"), LinkStatus::Unknown)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("https://A/"), LinkStatus::Good)});
     list.SortData(1, 0);
     list.RemoveDuplicates();
     ASSERT_EQ(list.size(), 1);
@@ -243,15 +341,15 @@ TEST(StatusSummary, EmptyListShowsFourZeros) {
 TEST(StatusSummary, CountsEachStatusAndOthersOnlyInTheTotal) {
     LinkList list;
     for (int i = 0; i < 3; ++i)
-        list.append(MakeEntry(QStringLiteral("u"), LinkStatus::Unknown));
-    list.append(MakeEntry(QStringLiteral("b"), LinkStatus::Bad));
+        list.insertEntries(list.size(), {MakeEntry(QStringLiteral("u"), LinkStatus::Unknown)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("b"), LinkStatus::Bad)});
     for (int i = 0; i < 8; ++i)
-        list.append(MakeEntry(QStringLiteral("g"), LinkStatus::Good));
+        list.insertEntries(list.size(), {MakeEntry(QStringLiteral("g"), LinkStatus::Good)});
     EXPECT_EQ(StatusSummaryText(list.counts()),
               QStringLiteral("  Total Links:  12   Unknown: 3   Bad: 1   Good: 8"));
 
-    list.append(MakeEntry(QStringLiteral("odd"), 1));
-    list.append(MakeEntry(QStringLiteral("odd"), 0));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("odd"), 1)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("odd"), 0)});
     const StatusCounts counts = list.counts();
     EXPECT_EQ(counts.total, 14);
     EXPECT_EQ(counts.unknown, 3);

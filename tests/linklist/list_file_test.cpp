@@ -232,7 +232,7 @@ TEST_F(ListFileTest, SaveReadSaveGivesTheSameBytes) {
     });
     const QString first = path("first.txt");
     const QString second = path("second.txt");
-    ASSERT_TRUE(SaveLinks(list, first));
+    ASSERT_TRUE(SaveListFile(list.entries(), first));
 
     LinkList reread;
     ASSERT_EQ(RestoreLinks(reread, first), RestoreOutcome::Loaded);
@@ -240,29 +240,17 @@ TEST_F(ListFileTest, SaveReadSaveGivesTheSameBytes) {
     EXPECT_TRUE(SameFields(
         reread.at(1), MakeEntry(QStringLiteral("https://b.example/path?q=1"), LinkStatus::Bad, 0)));
     EXPECT_TRUE(SameFields(reread.at(3),
-                           MakeEntry(QStringLiteral("https://\u00FCber.example/\u20AC"), 9, 1)));
-    ASSERT_TRUE(SaveLinks(reread, second));
+                           MakeEntry(QStringLiteral("https://\u00FCber.example/\u20AC"), 9, -4)));
+    ASSERT_TRUE(SaveListFile(reread.entries(), second));
     EXPECT_EQ(ReadBytes(second), ReadBytes(first));
-}
-
-TEST_F(ListFileTest, SaveBringsEverySelectedToOneOrZero) {
-    LinkList list;
-    list.replaceAll({MakeEntry(QStringLiteral("a"), 3, 7), MakeEntry(QStringLiteral("b"), 3, -1),
-                     MakeEntry(QStringLiteral("c"), 3, 0)});
-    ASSERT_TRUE(SaveLinks(list, path("list.txt")));
-    EXPECT_EQ(ReadBytes(path("list.txt")),
-              QByteArray(" 1 | 3 | a\r\n 1 | 3 | b\r\n 0 | 3 | c\r\n"));
-    EXPECT_EQ(list.at(0).Selected, 1);
-    EXPECT_EQ(list.at(1).Selected, 1);
-    EXPECT_EQ(list.at(2).Selected, 0);
 }
 
 TEST_F(ListFileTest, SavingAnEmptyListWritesAnEmptyFileThatReadsAsEmpty) {
     LinkList list;
     ASSERT_TRUE(WriteBytes(path("list.txt"), "old contents\r\n"));
-    ASSERT_TRUE(SaveLinks(list, path("list.txt")));
+    ASSERT_TRUE(SaveListFile(list.entries(), path("list.txt")));
     EXPECT_EQ(QFileInfo(path("list.txt")).size(), 0);
-    list.append(MakeEntry(QStringLiteral("stale")));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("stale"))});
     EXPECT_EQ(RestoreLinks(list, path("list.txt")), RestoreOutcome::Loaded);
     EXPECT_TRUE(list.isEmpty());
 }
@@ -274,7 +262,7 @@ TEST_F(ListFileTest, RestoreFindsNoFileAndEmptiesTheList) {
                              path("folder.txt")};
     for (const QString& fileName : paths) {
         LinkList list;
-        list.append(MakeEntry(QStringLiteral("stale")));
+        list.insertEntries(list.size(), {MakeEntry(QStringLiteral("stale"))});
         EXPECT_EQ(RestoreLinks(list, fileName), RestoreOutcome::NoFile) << fileName.toStdString();
         EXPECT_TRUE(list.isEmpty());
     }
@@ -286,16 +274,16 @@ TEST_F(ListFileTest, RestoreOfAnUnreadableFileGivesAnEmptyList) {
     ASSERT_TRUE(WriteBytes(path("secret.txt"), "https://a.example/\r\n"));
     QFile::setPermissions(path("secret.txt"), QFileDevice::WriteOwner);
     LinkList list;
-    list.append(MakeEntry(QStringLiteral("stale")));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("stale"))});
     EXPECT_EQ(RestoreLinks(list, path("secret.txt")), RestoreOutcome::Unreadable);
     EXPECT_TRUE(list.isEmpty());
 }
 
 TEST_F(ListFileTest, SaveFailureLeavesTheListAndReportsThePath) {
     LinkList list;
-    list.append(MakeEntry(QStringLiteral("https://a.example/")));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("https://a.example/"))});
     const QString fileName = path("no-such-folder/list.txt");
-    const SaveResult result = SaveLinks(list, fileName);
+    const SaveResult result = SaveListFile(list.entries(), fileName);
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.error.contains(fileName)) << result.error.toStdString();
     EXPECT_EQ(list.size(), 1);

@@ -17,7 +17,7 @@ namespace {
 LinkList ListOfUrls(const QStringList& urls) {
     LinkList list;
     for (const QString& url : urls)
-        list.append(MakeEntry(url));
+        list.insertEntries(list.size(), {MakeEntry(url)});
     return list;
 }
 
@@ -99,12 +99,12 @@ TEST(SortData, EqualUrlsKeepTheirOrderInBothDirections) {
 
 TEST(SortData, ByStatusComparesSignedNumbersAndKeepsTies) {
     LinkList list;
-    list.append(MakeEntry(QStringLiteral("u5a"), LinkStatus::Unknown));
-    list.append(MakeEntry(QStringLiteral("g"), LinkStatus::Good));
-    list.append(MakeEntry(QStringLiteral("neg"), -2));
-    list.append(MakeEntry(QStringLiteral("b"), LinkStatus::Bad));
-    list.append(MakeEntry(QStringLiteral("one"), 1));
-    list.append(MakeEntry(QStringLiteral("u5b"), LinkStatus::Unknown));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("u5a"), LinkStatus::Unknown)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("g"), LinkStatus::Good)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("neg"), -2)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("b"), LinkStatus::Bad)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("one"), 1)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("u5b"), LinkStatus::Unknown)});
 
     ASSERT_TRUE(list.SortData(1, 0));
     EXPECT_EQ(Urls(list),
@@ -186,8 +186,9 @@ TEST(SortData, ManyEqualLongUrlsKeepTheirOrder) {
     const QString url = QStringLiteral("https://example.com/") + QString(500, u'p');
     LinkList list;
     for (int i = 0; i < 200; ++i)
-        list.append(MakeEntry(i % 2 == 0 ? url : url.toUpper(), LinkStatus::Unknown, i));
-    list.append(MakeEntry(url + u'q', LinkStatus::Unknown, 200));
+        list.insertEntries(list.size(),
+                           {MakeEntry(i % 2 == 0 ? url : url.toUpper(), LinkStatus::Unknown, i)});
+    list.insertEntries(list.size(), {MakeEntry(url + u'q', LinkStatus::Unknown, 200)});
     for (const int direction : {0, 1}) {
         LinkList sorted = list;
         sorted.SortData(2, direction);
@@ -200,8 +201,8 @@ TEST(SortData, ManyEqualLongUrlsKeepTheirOrder) {
 
 TEST(SortData, EntriesMoveWhole) {
     LinkList list;
-    list.append(MakeEntry(QStringLiteral("b"), LinkStatus::Bad, 0));
-    list.append(MakeEntry(QStringLiteral("a"), LinkStatus::Good, 1));
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("b"), LinkStatus::Bad, 0)});
+    list.insertEntries(list.size(), {MakeEntry(QStringLiteral("a"), LinkStatus::Good, 1)});
     list.SortData(2, 0);
     EXPECT_TRUE(SameFields(list.at(0), MakeEntry(QStringLiteral("a"), LinkStatus::Good, 1)));
     EXPECT_TRUE(SameFields(list.at(1), MakeEntry(QStringLiteral("b"), LinkStatus::Bad, 0)));

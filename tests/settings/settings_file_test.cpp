@@ -1,4 +1,5 @@
 #include "settings_file.h"
+#include "settings_table.h"
 
 #include "test_support.h"
 
@@ -8,6 +9,8 @@
 
 namespace tarnwick {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 const QString kDefaultList = QStringLiteral("/opt/tarnwick/files/linklist.txt");
 
@@ -145,6 +148,56 @@ TEST(ParseSettings, AcceptsAnyLineEndsAndWindows1252) {
         ParseSettings("[All]\rFontName=Caf\xE9\rFontSize= 14\r", kDefaultList);
     EXPECT_EQ(values.FontName, QStringLiteral("Caf\u00E9"));
     EXPECT_EQ(values.FontSize, 14);
+}
+
+// Each key of the table lands in its own value and nowhere else, and is written back.
+TEST(SettingsTable, EveryKeyReadsIntoItsOwnValueAndIsWrittenBack) {
+    for (const SettingKey& row : kSettingKeys) {
+        const QString key = QString::fromUtf16(row.key.data(), std::ssize(row.key));
+        SCOPED_TRACE(key.toStdString());
+        const QString value = row.number != nullptr ? QStringLiteral(" 7") : QStringLiteral("x");
+        const SettingsValues read = ParseSettings(
+            QString(u"[All]\r\n"_s + key + u'=' + value + u"\r\n"_s).toUtf8(), kDefaultList);
+        for (const SettingKey& other : kSettingKeys) {
+            if (other.number != nullptr) {
+                EXPECT_EQ(read.*other.number, &other == &row ? 7 : Defaults().*other.number);
+            } else {
+                EXPECT_EQ(read.*other.text, &other == &row ? u"x"_s : Defaults().*other.text);
+            }
+        }
+        EXPECT_TRUE(EncodeSettings(read, true).contains((key + u'=' + value + u"\r\n"_s).toUtf8()));
+    }
+}
+
+// A run setting out of its range is kept in the file but gives way to its default where used.
+TEST(SettingsTable, RunSettingsOutOfRangeGiveTheirDefaults) {
+    struct Case {
+        const char* line;
+        std::int32_t wait;
+        std::int32_t parallel;
+        std::int32_t perHost;
+    };
+    const Case cases[] = {
+        {"nWait= 30000", 30000, 64, 4},    {"nWait= 0", 5000, 64, 4},
+        {"nWait=", 5000, 64, 4},           {"nWait=-1000", 5000, 64, 4},
+        {"nWait=soon", 5000, 64, 4},       {"nWait= 99", 5000, 64, 4},
+        {"nWait= 100", 100, 64, 4},        {"nWait= 3600000", 3600000, 64, 4},
+        {"nWait= 3600001", 5000, 64, 4},   {"nWait= 2147483647", 5000, 64, 4},
+        {"Parallel= 0", 5000, 64, 4},      {"Parallel=-3", 5000, 64, 4},
+        {"Parallel= 1", 5000, 1, 4},       {"Parallel= 1024", 5000, 1024, 4},
+        {"Parallel= 1025", 5000, 64, 4},   {"PerHost= 0", 5000, 64, 4},
+        {"PerHost= 1024", 5000, 64, 1024}, {"PerHost= 99999", 5000, 64, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SettingsValues values =
+            ParseSettings(QByteArray("[All]\r\n") + c.line + "\r\n", kDefaultList);
+        EXPECT_EQ(InRangeOrDefault(values, Setting(u"nWait")), c.wait);
+        EXPECT_EQ(InRangeOrDefault(values, Setting(u"Parallel")), c.parallel);
+        EXPECT_EQ(InRangeOrDefault(values, Setting(u"PerHost")), c.perHost);
+        // The file keeps what the user wrote.
+        EXPECT_EQ(ParseSettings(EncodeSettings(values, true), kDefaultList).nWait, values.nWait);
+    }
 }
 
 class SettingsFileTest : public ::testing::Test {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QStringView>
+
+namespace tarnwick {
+
+// What a file holds, decided by its content alone. Open, a drop and tarnwick-check all ask
+// this one question, so that they take the same file for the same thing.
+enum class FileKind {
+    List,       // lines of a link list: " 1 | 3 | https://..." or bare addresses
+    Bookmarks,  // a browser's bookmarks export, in any encoding it declares or marks
+    Html,       // other markup (a saved page, a fragment): read for its links like bookmarks
+    OtherText,  // text that is not a list (notes, Markdown, a list after a heading)
+    Binary,     // not text: control bytes, NUL, or bytes no text encoding the list reads gives
+};
+
+// Whether a file of this kind is read for its links as HTML.
+inline bool IsHtml(FileKind kind) {
+    return kind == FileKind::Bookmarks || kind == FileKind::Html;
+}
+
+// The kind of a file from its bytes. `complete` false: `bytes` is only the file's start
+// (kHtmlSniffBytes of it are enough), so a character cut at its end is no sign of binary.
+FileKind ClassifyFile(QByteArrayView bytes, bool complete = true);
+// How much of a file's start ClassifyFile needs to tell HTML.
+inline constexpr qsizetype kHtmlSniffBytes = 4096;
+
+// A name that promises HTML: .html or .htm, in any letter case. A file so named is never
+// taken for a list, whatever it holds, so that a list is never saved over a web page.
+bool HasHtmlName(QStringView path);
+
+enum class HtmlKind {
+    NotHtml,    // does not begin with markup
+    Html,       // markup, but not a bookmarks export (a saved page, a fragment)
+    Bookmarks,  // "<!DOCTYPE NETSCAPE-Bookmark-file-1>", which every browser exports
+};
+// Decides from the first characters after a byte-order mark and blanks; a UTF-16 file with
+// its byte-order mark is read as the text it holds.
+HtmlKind DetectHtml(QByteArrayView bytes);
+
+// Whether `bytes` can be a list file: no control bytes but tabs, line ends, form feeds and the
+// end mark (so no NUL), and either UTF-8 or Windows-1252 with no byte that is undefined there.
+bool LooksLikeText(QByteArrayView bytes);
+
+}  // namespace tarnwick

@@ -1,0 +1,223 @@
+// The window and tarnwick-check follow the same rules on the same files: they take a file for
+// the same kind of thing, and run a check with the same options from the same settings.
+#include "file_kind.h"
+#include "link_table_view.h"
+#include "loopback_http_server.h"
+#include "main_window.h"
+#include "run_options.h"
+#include "settings_file.h"
+#include "test_support.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+using namespace tarnwick;
+using namespace tarnwick::testing;
+
+namespace {
+
+constexpr int kProcessTimeoutMs = 20000;
+
+struct CheckerOutcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// tarnwick-check copied into the fixture's home folder, so that it reads that home's
+// settings and list; the test's event loop keeps turning meanwhile (the loopback server
+// answers from it).
+CheckerOutcome RunChecker(const WindowFixture& fixture, const QStringList& arguments) {
+    const QString program = fixture.path(u"tarnwick-check"_s);
+    if (!QFile::exists(program) && !QFile::copy(QStringLiteral(TARNWICK_CHECK_PATH), program)) {
+        qWarning("cannot copy tarnwick-check");
+        return {};
+    }
+    QProcess p;
+    p.start(program, arguments);
+    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, kProcessTimeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Drops the file on the list, as a file manager does.
+void DropFile(MainWindow& window, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QWidget* viewport = window.listView()->viewport();
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+}
+
+QByteArray BookmarksHtml(const QString& a, const QString& b) {
+    return u"<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+           "CONTENT=\"text/html; charset=UTF-8\">\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n"
+           "<DT><H3>Caf\u00E9</H3>\n<DL><p>\n<DT><A HREF=\"%1\">one</A>\n</DL><p>\n"
+           "<DT><A HREF=\"%2\">two</A>\n</DL>\n"_s.arg(a, b)
+               .toUtf8();
+}
+
+QByteArray Utf16WithMark(const QByteArray& utf8) {
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    return QByteArray("\xFF\xFE") + QByteArray(encoder(QString::fromUtf8(utf8)));
+}
+
+}  // namespace
+
+class SameRulesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aFileIsTakenForTheSameKindByOpenADropAndTheChecker();
+    void handEditedRunSettingsGiveBothProgramsTheSameRun();
+};
+
+void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
+    // Addresses nobody answers: the checker's verdicts do not matter here, only how it read.
+    const QString a = u"http://127.0.0.1:1/a"_s;
+    const QString b = u"http://127.0.0.1:1/b"_s;
+    const QByteArray bookmarks = BookmarksHtml(a, b);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"list.txt", ListLine(1, 5, a) + ListLine(0, 3, b) + b.toUtf8() + "\r\n", FileKind::List},
+        {"bookmarks-utf8.html", bookmarks, FileKind::Bookmarks},
+        {"bookmarks-utf16.html", Utf16WithMark(bookmarks), FileKind::Bookmarks},
+        {"page.htm",
+         "<html><body><a href=\"" + a.toUtf8() + "\">a</a> <a href=\"" + b.toUtf8() +
+             "\">b</a></body></html>",
+         FileKind::Html},
+        {"after-a-line.txt", "My bookmarks of today\r\n" + bookmarks, FileKind::OtherText},
+        {"notes.md", "# Notes\n\n- read " + a.toUtf8() + " later\n- and " + b.toUtf8() + "\n",
+         FileKind::OtherText},
+        {"picture.bin", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20),
+         FileKind::Binary},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        qInfo("%s", c.name);
+        QCOMPARE(ClassifyFile(c.bytes), c.kind);
+        QCOMPARE(ClassifyFile(c.bytes.first(std::min<qsizetype>(c.bytes.size(), 10)), false) ==
+                     FileKind::Binary,
+                 c.kind == FileKind::Binary);
+        const bool html = IsHtml(c.kind);
+
+        WindowFixture fixture;
+        fixture.writeListFile(ListLine(0, 5, u"https://listed.example/"_s));
+        const QString path = fixture.path(name);
+        QVERIFY(WriteBytes(path, c.bytes));
+
+        // Open: HTML is imported (appended, the list file stays the current one), anything
+        // else becomes the current list, binary with a warning.
+        {
+            MainWindow& window = fixture.start();
+            fixture.dialogs.openAnswer = path;
+            window.runCommand(ID_OPEN);
+            QCOMPARE(window.settings().FileName == path, !html);
+            if (html) {
+                QCOMPARE(window.links().size(), 3);
+                QCOMPARE(window.links().at(1).Url, a);
+            }
+            QCOMPARE(!fixture.dialogs.problems.isEmpty(), c.kind == FileKind::Binary);
+            fixture.dialogs.saveAnswer.clear();
+            fixture.destroyWindow();
+        }
+        // A drop: HTML is imported, binary refused, any other text appended line by line.
+        {
+            fixture.writeListFile(ListLine(0, 5, u"https://listed.example/"_s));
+            fixture.writeSettings({});
+            MainWindow& window = fixture.start();
+            DropFile(window, path);
+            const int added = window.links().size() - 1;
+            if (html) {
+                QCOMPARE(added, 2);
+                QVERIFY2(window.statusText().contains(u"Added 2 links from"_s),
+                         qPrintable(window.statusText()));
+            } else if (c.kind == FileKind::Binary) {
+                QCOMPARE(added, 0);
+                QVERIFY2(window.statusText().contains(u"not a text file"_s),
+                         qPrintable(window.statusText()));
+            } else {
+                QVERIFY(added >= 2);
+            }
+            fixture.destroyWindow();
+        }
+        // The checker: HTML is read for its web links and never written; anything else is
+        // read as a list.
+        const CheckerOutcome checked = RunChecker(fixture, {u"--dry-run"_s, u"--all"_s, path});
+        QVERIFY2(checked.exitCode == 0 || checked.exitCode == 1, qPrintable(checked.err));
+        QCOMPARE(checked.err.contains(u"read as HTML bookmarks, 2 web links"_s), html);
+        QCOMPARE(ReadBytes(path), c.bytes);
+    }
+}
+
+void SameRulesTest::handEditedRunSettingsGiveBothProgramsTheSameRun() {
+    // Settings a hand edit may leave; every one of them runs with the defaults' wait, so
+    // that a server answering after a moment gives Good in both programs.
+    const QList<QStringList> cases = {
+        {u"nWait= 0"_s},
+        {u"nWait="_s},
+        {u"nWait=-5000"_s},
+        {u"nWait= 2147483647"_s},
+        {u"nWait=five seconds"_s},
+        {u"Parallel= 0"_s, u"PerHost=-1"_s},
+        {u"Parallel= 2147483647"_s, u"PerHost= 0"_s},
+    };
+    for (const QStringList& lines : cases) {
+        qInfo("%s", qPrintable(lines.join(u", "_s)));
+        WindowFixture fixture;
+        fixture.writeSettings(lines);
+        const RunOptions options =
+            RunOptionsFrom(LoadSettings(fixture.home().settingsPath, QString()));
+        QCOMPARE(options.waitMs, RunOptions{}.waitMs);
+        QCOMPARE(options.parallel, RunOptions{}.parallel);
+        QCOMPARE(options.perHost, RunOptions{}.perHost);
+
+        LoopbackHttpServer server;
+        QByteArray list;
+        for (int i = 0; i < 3; ++i) {
+            list += ListLine(1, 5, server.url(u"/good-%1"_s.arg(i)));
+        }
+        fixture.writeListFile(list);
+        const auto answerAfterAMoment = [&server] {
+            server.hold();
+            QTimer::singleShot(300, &server, [&server] { server.release(); });
+        };
+
+        answerAfterAMoment();
+        const CheckerOutcome checked = RunChecker(fixture, {u"--dry-run"_s});
+        QVERIFY2(checked.exitCode == 0, qPrintable(checked.out + checked.err));
+        QCOMPARE(checked.out.count(u"Good 200"_s), 3);
+
+        MainWindow& window = fixture.start();
+        answerAfterAMoment();
+        window.runCommand(ID_CHECK_LINKS);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kProcessTimeoutMs);
+        for (const LinkEntry& entry : window.links().entries()) {
+            QCOMPARE(entry.Status, std::int32_t{Good});
+        }
+        QCOMPARE(window.settings().nWait, LoadSettings(fixture.home().settingsPath, {}).nWait);
+    }
+}
+
+QTEST_MAIN(SameRulesTest)
+#include "same_rules_test.moc"
