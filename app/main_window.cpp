@@ -10,6 +10,7 @@
 #include "list_document.h"
 #include "run_controller.h"
 #include "settings_file.h"
+#include "settings_table.h"
 #include "sort_header_view.h"
 #include "sort_order.h"
 #include "status_summary.h"
@@ -266,7 +267,7 @@ void MainWindow::setCaption(bool withFile) {
 }
 
 void MainWindow::SetMenus() {
-    m_commands->action(ID_LONG_TIMEOUT)->setChecked(m_settings.nWait == 30000);
+    m_commands->action(ID_LONG_TIMEOUT)->setChecked(m_settings.nWait == kLongWaitMs);
 }
 
 void MainWindow::UpdateStatusBar() {

@@ -13,6 +13,7 @@
 #include "list_document.h"
 #include "main_window.h"
 #include "run_controller.h"
+#include "settings_table.h"
 #include "text_encoding.h"
 
 #include <QAction>
@@ -30,9 +31,6 @@
 namespace tarnwick {
 
 namespace {
-
-constexpr int kNormalWait = 5000;
-constexpr int kLongWait = 30000;
 
 QString Text(const char16_t* text) {
     return QStringView(text).toString();
@@ -460,7 +458,7 @@ void WindowCommands::openOrComplain(const QUrl& url, const QString& what) {
 }
 
 void WindowCommands::toggleLongTimeout() {
-    m_window.m_settings.nWait = m_window.m_settings.nWait == kNormalWait ? kLongWait : kNormalWait;
+    m_window.m_settings.nWait = ToggledWait(m_window.m_settings.nWait);
     m_window.SetMenus();
 }
 

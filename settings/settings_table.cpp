@@ -18,4 +18,9 @@ std::int32_t InRangeOrDefault(const SettingsValues& values, const SettingKey& ke
     return value >= key.min && value <= key.max ? value : key.defaultNumber;
 }
 
+std::int32_t ToggledWait(std::int32_t nWait) {
+    const std::int32_t normal = Setting(u"nWait").defaultNumber;
+    return nWait == normal ? kLongWaitMs : normal;
+}
+
 }  // namespace tarnwick

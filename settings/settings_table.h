@@ -72,4 +72,10 @@ consteval const SettingKey& Setting(std::u16string_view key) {
 // A number key's value in `values` when it is within the key's range, else its default.
 std::int32_t InRangeOrDefault(const SettingsValues& values, const SettingKey& key);
 
+// The wait "Long Timeout (30s)" switches to.
+inline constexpr std::int32_t kLongWaitMs = 30000;
+// Long Timeout: the normal wait (nWait's default) becomes the long one, and any other value,
+// the long one included, the normal one.
+std::int32_t ToggledWait(std::int32_t nWait);
+
 }  // namespace tarnwick

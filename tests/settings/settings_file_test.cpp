@@ -200,6 +200,17 @@ TEST(SettingsTable, RunSettingsOutOfRangeGiveTheirDefaults) {
     }
 }
 
+TEST(SettingsTable, LongTimeoutSwitchesTheNormalWaitAndMendsAnyOther) {
+    struct Case {
+        std::int32_t wait;
+        std::int32_t toggled;
+    };
+    const Case cases[] = {{5000, 30000}, {30000, 5000}, {0, 5000}, {-1, 5000}, {12345, 5000}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToggledWait(c.wait), c.toggled) << c.wait;
+    }
+}
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
