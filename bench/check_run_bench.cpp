@@ -77,7 +77,7 @@ void BM_CheckRunOnLoopbackFarm(benchmark::State& state) {
     for (auto _ : state) {
         CurlProber prober;
         CountingSink sink;
-        std::atomic<bool> cancel{false};
+        std::atomic<StopMode> cancel{StopMode::None};
         CheckRun run(range, options, prober, sink, cancel);
         const double cpu0 = ThreadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
