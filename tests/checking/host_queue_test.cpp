@@ -57,5 +57,30 @@ TEST(HostQueue, PortsAreSeparateHostsAndDrainEmptiesIt) {
     EXPECT_EQ(q.nextDue(), std::nullopt);
 }
 
+TEST(HostQueue, AdmitsAtMostParallelInAllNotCountingThoseWaitingForANameUpToThreeTimes) {
+    HostQueue q(4, 2);
+    const auto t = Clock::now();
+    for (int i = 0; i < 12; ++i) {
+        q.push(HostKey::Of(QStringLiteral("h%1").arg(i), 80), i, t);
+    }
+    EXPECT_EQ(q.take(t), 0);
+    EXPECT_EQ(q.take(t), 1);
+    EXPECT_TRUE(q.full());
+    EXPECT_EQ(q.take(t), std::nullopt);
+    EXPECT_EQ(q.nextDue(), std::nullopt);  // nothing is due while there is no room
+    q.setWaitingForNames(1);
+    EXPECT_EQ(q.take(t), 2);
+    EXPECT_EQ(q.take(t), std::nullopt);
+    q.setWaitingForNames(100);  // counts as 6: at most 8 under way in all
+    for (int i = 3; i < 8; ++i) {
+        EXPECT_EQ(q.take(t), i);
+    }
+    EXPECT_EQ(q.take(t), std::nullopt);
+    q.setWaitingForNames(0);
+    q.release(HostKey::Of(QStringLiteral("h0"), 80));
+    EXPECT_EQ(q.take(t), std::nullopt);  // 7 under way, 2 allowed
+    EXPECT_EQ(q.queued(), 4);
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -155,6 +155,46 @@ TEST(LinkChecker, DestroyingItStopsARunWithoutWaitingForItsProbes) {
     EXPECT_FALSE(finished);
 }
 
+// A receiver may delete the checker from its finished slot: nothing of the checker is
+// touched after it, and nothing more of the run arrives.
+TEST(LinkChecker, AReceiverMayDeleteTheCheckerWhenItFinishes) {
+    auto prober = std::make_shared<FakeProber>();
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < 600; ++i) {
+        const QString url = QStringLiteral("http://h%1.test/%2").arg(i % 9).arg(i);
+        prober->script(url, {Answer(i % 5 == 0 ? 404 : 200, 0)});
+        entries.push_back({url, 1});
+    }
+    auto* checker = new LinkChecker(prober);
+    QObject context;
+    int results = 0;
+    int progress = 0;
+    int finished = 0;
+    int afterFinished = 0;
+    QObject::connect(checker, &LinkChecker::progress, &context, [&](const QString&) {
+        ++progress;
+        afterFinished += finished;
+    });
+    QObject::connect(checker, &LinkChecker::resultsReady, &context,
+                     [&](const QList<LinkResult>& batch) {
+                         results += static_cast<int>(batch.size());
+                         afterFinished += finished;
+                     });
+    QObject::connect(checker, &LinkChecker::finished, &context, [&](const QString&, bool, bool) {
+        ++finished;
+        delete checker;
+        checker = nullptr;
+    });
+    ASSERT_TRUE(checker->start(Items(entries), RunOptions{}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(checker, nullptr);
+    EXPECT_EQ(results, 600);
+    EXPECT_GT(progress, 0);
+    EXPECT_EQ(afterFinished, 0);
+}
+
 TEST(RunRange, SnapshotsTheRangeAndCountsWhatARunProbes) {
     LinkList list;
     for (int i = 0; i < 5; ++i) {
