@@ -31,10 +31,9 @@ QList<RunItem> RunRange(const LinkList& list, int first, int last) {
 }
 
 int LinksToProbe(const QList<RunItem>& range, int singleLink) {
-    return static_cast<int>(
-        std::count_if(range.begin(), range.end(), [singleLink](const RunItem& item) {
-            return IsProbed(item.selected, singleLink);
-        }));
+    return static_cast<int>(std::count_if(
+        range.begin(), range.end(),
+        [singleLink](const RunItem& item) { return IsProbed(item.selected, singleLink); }));
 }
 
 qsizetype ApplyResults(CompactLinkList& list, const QList<LinkResult>& results) {

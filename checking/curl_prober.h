@@ -73,8 +73,8 @@ private:
     std::unordered_map<std::uint64_t, Transfer> m_transfers;
     std::vector<ProbeDone> m_ready;  // answered without a transfer
     int m_fixedConnections = 0;
-    RunOptions m_options;  // of the run under way
-    int m_connections = 0;  // the most kept open in the run under way
+    RunOptions m_options;               // of the run under way
+    int m_connections = 0;              // the most kept open in the run under way
     QHash<HostKey, HostUse> m_hostUse;  // hosts whose connections are worth keeping
     long m_maxConnects = 0;             // the multi handle's connection cache, as last set
     // Read by the workers' owner on another thread.

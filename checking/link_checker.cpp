@@ -29,8 +29,7 @@ public:
     }
     void results(const QList<LinkResult>& batch) override {
         QMetaObject::invokeMethod(
-            checker, [c = checker, batch] { Q_EMIT c->resultsReady(batch); },
-            Qt::QueuedConnection);
+            checker, [c = checker, batch] { Q_EMIT c->resultsReady(batch); }, Qt::QueuedConnection);
     }
     void finished(const QString& text, bool beep, bool cancelled) override {
         QMetaObject::invokeMethod(

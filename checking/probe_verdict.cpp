@@ -19,12 +19,10 @@ struct Row {
 
 constexpr Row kTable[] = {
     {CURLE_COULDNT_RESOLVE_HOST, "could not resolve host", false},
-    {CURLE_COULDNT_RESOLVE_PROXY, "could not resolve proxy",
-     false},
+    {CURLE_COULDNT_RESOLVE_PROXY, "could not resolve proxy", false},
     {CURLE_TOO_MANY_REDIRECTS, "too many redirects", false},
     {CURLE_URL_MALFORMAT, "malformed URL", false},
-    {CURLE_PEER_FAILED_VERIFICATION, "TLS certificate problem",
-     false},
+    {CURLE_PEER_FAILED_VERIFICATION, "TLS certificate problem", false},
     {CURLE_SSL_CONNECT_ERROR, "TLS handshake failed", false},
     {CURLE_SSL_CERTPROBLEM, "TLS handshake failed", false},
     {CURLE_SSL_CIPHER, "TLS handshake failed", false},
@@ -38,8 +36,7 @@ constexpr Row kTable[] = {
     {CURLE_SSL_PINNEDPUBKEYNOTMATCH, "TLS handshake failed", false},
     {CURLE_SSL_INVALIDCERTSTATUS, "TLS handshake failed", false},
     {CURLE_SSL_CLIENTCERT, "TLS handshake failed", false},
-    {CURLE_GOT_NOTHING, "connection closed with no answer",
-     false},
+    {CURLE_GOT_NOTHING, "connection closed with no answer", false},
     {CURLE_WEIRD_SERVER_REPLY, "invalid response", false},
 };
 
@@ -118,7 +115,8 @@ ProbeResult FailureVerdict(const TransferFailure& f) {
             return Result(TimedOutText(f.waitMs), true);
         case CURLE_COULDNT_CONNECT:
             if (f.proxyStatus != 0) {
-                return Result(QStringLiteral("proxy refused the tunnel (HTTP %1)").arg(f.proxyStatus), false);
+                return Result(
+                    QStringLiteral("proxy refused the tunnel (HTTP %1)").arg(f.proxyStatus), false);
             }
             return Result(f.osErrno == ECONNREFUSED   ? QStringLiteral("connection refused")
                           : f.osErrno == ENETUNREACH  ? QStringLiteral("network unreachable")
@@ -131,8 +129,7 @@ ProbeResult FailureVerdict(const TransferFailure& f) {
             if (std::strstr(f.error, "HTTP/0.9")) {
                 return Result(QStringLiteral("not an HTTP answer"), false);
             }
-            return Result(QStringLiteral("unsupported protocol"),
-                          false);
+            return Result(QStringLiteral("unsupported protocol"), false);
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
             return Result(f.osErrno == ECONNRESET ? QStringLiteral("connection reset")

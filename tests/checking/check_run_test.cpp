@@ -412,8 +412,7 @@ TEST(CheckRun, SleepsWhileStalledLinksAndTheirRetriesAreUnderWay) {
     }
     RecordingSink sink;
     std::atomic<StopMode> never{StopMode::None};
-    CheckRun run(Items(entries), Options(64, 1, 0, 150), prober, sink, never,
-                 Batching{0, 256});
+    CheckRun run(Items(entries), Options(64, 1, 0, 150), prober, sink, never, Batching{0, 256});
     const auto started = std::chrono::steady_clock::now();
     run.exec();
     const double seconds =

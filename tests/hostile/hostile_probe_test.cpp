@@ -1,8 +1,8 @@
 // The probe against servers that misbehave on purpose: each probe ends within the wait plus
 // one second with the right verdict, and the process's memory stays bounded.
 #include "hostile_server.h"
-#include "tls_server_context.h"
 #include "probe_once.h"
+#include "tls_server_context.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -206,10 +206,9 @@ TEST_P(HostileServerTest, ProbeEndsWithinTheWaitWithTheRightVerdictAndBoundedMem
     const long rssAfter = MemoryKb("VmRSS:");
     const long peak = MemoryKb("VmHWM:");
 
-    std::printf(
-        "%s: answer %d, HTTP %d, \"%s\", %lld ms, RSS %ld -> %ld kB, peak %ld kB\n", c.name,
-        result.answer, result.httpStatus, qPrintable(result.reason),
-        static_cast<long long>(elapsed.count()), rssBefore, rssAfter, peak);
+    std::printf("%s: answer %d, HTTP %d, \"%s\", %lld ms, RSS %ld -> %ld kB, peak %ld kB\n", c.name,
+                result.answer, result.httpStatus, qPrintable(result.reason),
+                static_cast<long long>(elapsed.count()), rssBefore, rssAfter, peak);
     RecordProperty("elapsed_ms", static_cast<int>(elapsed.count()));
     RecordProperty("reason", result.reason.toStdString());
 
