@@ -4,6 +4,7 @@
 #include "retry_policy.h"
 #include "run_texts.h"
 #include "site_root.h"
+#include "web_url.h"
 
 #include <algorithm>
 
@@ -66,7 +67,7 @@ void CheckRun::makeGroups() {
         Group& g = m_groups.emplace_back();
         g.first = static_cast<int>(position);
         g.entries = 1;
-        if (!RefuseUnlessWeb(item.url)) {
+        if (IsWebUrl(item.url)) {
             g.host = HostKey::OfUrl(item.url);
             const auto ahead = m_groupsAhead.find(g.host);
             if (ahead == m_groupsAhead.end()) {
