@@ -199,7 +199,12 @@ TEST(LinkChecker, AReceiverMayDeleteTheCheckerFromAnyOfItsSlots) {
         RunOptions options;
         options.parallel = 1;  // one report after another
         ASSERT_TRUE(checker->start(Items(entries), options));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prober->begun().size() == 600; }, 10000));
+        // No events are taken meanwhile: every report waits.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (prober->begun().size() < 600 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(prober->begun().size(), 600);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_TRUE(QTest::qWaitFor([&] { return checker == nullptr; }, 10000));
         QTest::qWait(50);
