@@ -226,7 +226,7 @@ void CheckRun::onDone(const ProbeDone& done) {
     if (job.kind == ProbeJob::Kind::Http) {
         ProbeResult& result = resultOf(g);
         result = done.result;
-        keepCompact(result, url);
+        m_strings.share(result, url);
         if (done.result.answer == 1) {
             m_queue.release(g.host);
             finalize(job.group, result, true);
@@ -294,19 +294,6 @@ void CheckRun::report(const Group& g, int position) {
         ++m_bad;
     }
     m_reports.add(std::move(r));
-}
-
-// What a group keeps of a probe's outcome shares its strings where it can: the final URL
-// is mostly the URL itself, and most reasons ("HTTP 200") are the same for many links.
-void CheckRun::keepCompact(ProbeResult& result, const QString& url) {
-    if (result.finalUrl == url) {
-        result.finalUrl = url;
-    }
-    if (const auto known = m_reasons.constFind(result.reason); known != m_reasons.constEnd()) {
-        result.reason = *known;
-    } else {
-        m_reasons.insert(result.reason, result.reason);
-    }
 }
 
 // Sleeps until the next report or queued probe is due (the queue answers a probe only while

@@ -3,6 +3,7 @@
 #include "check_types.h"
 #include "host_queue.h"
 #include "report_batcher.h"
+#include "result_strings.h"
 #include "stop_mode.h"
 #include "url_prober.h"
 
@@ -88,7 +89,6 @@ private:
     ProbeResult& resultOf(Group& group);
     int nextTimeoutMs() const;
     void makeGroups();
-    void keepCompact(ProbeResult& result, const QString& url);
 
     QList<RunItem> m_range;
     RunOptions m_options;
@@ -105,7 +105,7 @@ private:
     QHash<HostKey, int> m_groupsAhead;
     // Later entries of a URL that joined before its verdict came.
     QHash<int, std::vector<int>> m_waitingEntries;
-    QHash<QString, QString> m_reasons;  // one copy of each reason the groups hold
+    ResultStrings m_strings;  // what the groups' outcomes share
     QHash<std::uint64_t, Job> m_inFlight;
     std::uint64_t m_nextToken = 0;
     int m_cursor = 0;
