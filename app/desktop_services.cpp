@@ -1,9 +1,20 @@
 #include "desktop_services.h"
 
+#include "web_url.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 
 namespace tarnwick {
+
+namespace {
+
+// The desktop opens ftp links as well as web links, though a check never requests them.
+bool IsFileTransferScheme(QStringView scheme) {
+    return scheme.compare(u"ftp", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
 
 bool SystemDesktopServices::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
@@ -19,8 +30,7 @@ bool IsWebAddress(const QString& text) {
     if (!url.isValid() || url.host().isEmpty()) {
         return false;
     }
-    const QString scheme = url.scheme().toLower();
-    return scheme == u"http" || scheme == u"https" || scheme == u"ftp";
+    return IsWebScheme(url.scheme()) || IsFileTransferScheme(url.scheme());
 }
 
 }  // namespace tarnwick

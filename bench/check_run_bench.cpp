@@ -77,8 +77,8 @@ void BM_CheckRunOnLoopbackFarm(benchmark::State& state) {
     for (auto _ : state) {
         CurlProber prober;
         CountingSink sink;
-        std::atomic<bool> cancel{false};
-        CheckRun run(range, options, prober, sink, cancel);
+        std::atomic<StopMode> stop{StopMode::None};
+        CheckRun run(range, options, prober, sink, stop);
         const double cpu0 = ThreadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         run.exec();

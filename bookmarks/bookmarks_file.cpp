@@ -1,5 +1,7 @@
 #include "bookmarks_file.h"
 
+#include "web_url.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -41,11 +43,9 @@ QString CleanUrl(const QString& href) {
     return url.trimmed();
 }
 
+// A web link with something after its scheme: a bare "http://" is no bookmark worth a row.
 bool IsWebLink(const QString& url) {
-    const auto hasPrefix = [&url](QLatin1StringView prefix) {
-        return url.size() > prefix.size() && url.startsWith(prefix, Qt::CaseInsensitive);
-    };
-    return hasPrefix(QLatin1StringView("http://")) || hasPrefix(QLatin1StringView("https://"));
+    return IsWebUrl(url) && url.size() > url.indexOf(u"://") + 3;
 }
 
 // Follows the parser's events in document order. A bookmarks export is "<DT><H3>name</H3>"

@@ -31,11 +31,9 @@ QList<RunItem> RunRange(const LinkList& list, int first, int last) {
 }
 
 int LinksToProbe(const QList<RunItem>& range, int singleLink) {
-    if (singleLink != 0) {
-        return static_cast<int>(range.size());
-    }
-    return static_cast<int>(std::count_if(range.begin(), range.end(),
-                                          [](const RunItem& item) { return item.selected != 0; }));
+    return static_cast<int>(std::count_if(
+        range.begin(), range.end(),
+        [singleLink](const RunItem& item) { return IsProbed(item.selected, singleLink); }));
 }
 
 qsizetype ApplyResults(CompactLinkList& list, const QList<LinkResult>& results) {

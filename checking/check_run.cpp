@@ -1,25 +1,28 @@
 #include "check_run.h"
 
+#include "probe_verdict.h"
+#include "retry_policy.h"
+#include "run_texts.h"
+#include "site_root.h"
+#include "web_url.h"
+
 #include <algorithm>
 
 namespace tarnwick {
 
 CheckRun::CheckRun(QList<RunItem> range, RunOptions options, UrlProber& prober, CheckSink& sink,
-                   const std::atomic<bool>& cancel, const std::atomic<bool>* stop,
-                   Batching batching, const std::atomic<bool>* hurry)
+                   const std::atomic<StopMode>& stop, Batching batching)
     : m_range(std::move(range)),
       m_options(options),
       m_prober(prober),
       m_sink(sink),
-      m_cancel(cancel),
       m_stop(stop),
-      m_hurry(hurry),
-      m_parallel(std::max(1, options.parallel)),
       m_reports(sink, batching),
-      m_queue(options.perHost) {}
-
-bool CheckRun::stopped() const {
-    return m_stop && m_stop->load();
+      m_queue(options.perHost, options.parallel) {
+    // The prober is told the queue's limits, so that curl's own per-host cap is the same.
+    m_options.parallel = m_queue.parallel();
+    m_options.perHost = m_queue.perHost();
+    m_options.workers = std::max(0, options.workers);
 }
 
 // The entries of probes given up count as not started; a retry given up leaves its entries
@@ -47,13 +50,13 @@ bool CheckRun::somethingLeft() const {
 void CheckRun::makeGroups() {
     qsizetype probed = 0;
     for (const RunItem& item : std::as_const(m_range)) {
-        probed += m_options.SingleLink != 0 || item.selected != 0 ? 1 : 0;
+        probed += IsProbed(item.selected, m_options.SingleLink) ? 1 : 0;
     }
     m_groups.reserve(static_cast<size_t>(probed));
     m_groupOfUrl.reserve(probed);
     for (qsizetype position = 0; position < m_range.size(); ++position) {
         const RunItem& item = m_range.at(position);
-        if (m_options.SingleLink == 0 && item.selected == 0) {
+        if (!IsProbed(item.selected, m_options.SingleLink)) {
             continue;
         }
         if (const auto found = m_groupOfUrl.constFind(item.url); found != m_groupOfUrl.constEnd()) {
@@ -64,8 +67,8 @@ void CheckRun::makeGroups() {
         Group& g = m_groups.emplace_back();
         g.first = static_cast<int>(position);
         g.entries = 1;
-        if (!RefuseUnlessWeb(item.url)) {
-            g.host = HostKey(item.url);
+        if (IsWebUrl(item.url)) {
+            g.host = HostKey::OfUrl(item.url);
             const auto ahead = m_groupsAhead.find(g.host);
             if (ahead == m_groupsAhead.end()) {
                 m_groupsAhead.insert(g.host, 1);
@@ -79,21 +82,14 @@ void CheckRun::makeGroups() {
 
 void CheckRun::exec() {
     makeGroups();
-    RunLimits limits;
-    limits.parallel = m_parallel;
-    limits.perHost = std::max(1, m_options.perHost);
-    limits.workers = std::max(0, m_options.workers);
-    m_prober.runStarted(limits);
+    m_prober.runStarted(m_options);
     bool idle = false;  // the last wake-up brought nothing
     for (;;) {
-        if (stopped()) {
-            m_prober.runEnded();
-            return;
-        }
-        if (m_hurry && m_hurry->load() && m_cancel.load()) {
+        if (m_stop.load() == StopMode::DropUnderWay) {
             dropUnderWay();
             break;
         }
+        m_queue.setWaitingForNames(m_prober.waitingForNames());
         const int started = fill();
         const bool reported = m_reports.flushIfDue();
         if (idle && started == 0 && !reported) {
@@ -141,11 +137,8 @@ void CheckRun::exec() {
 // how many probes began.
 int CheckRun::fill() {
     int started = 0;
-    while (hasRoom()) {
-        if (stopped() || !somethingLeft()) {
-            break;
-        }
-        if (m_cancel.load()) {
+    while (!m_queue.full() && somethingLeft()) {
+        if (m_stop.load() != StopMode::None) {
             m_cancelled = true;
             break;
         }
@@ -163,7 +156,7 @@ int CheckRun::fill() {
 
 void CheckRun::takeEntry(int position) {
     const RunItem& item = m_range.at(position);
-    if (m_options.SingleLink == 0 && item.selected == 0) {
+    if (!IsProbed(item.selected, m_options.SingleLink)) {
         return;
     }
     const int index = m_groupOfUrl.value(item.url, -1);
@@ -208,7 +201,7 @@ void CheckRun::startProbe(int group) {
     const QString& url = m_range.at(g.first).url;
     ProbeJob job;
     job.url = url;
-    job.host = g.host;
+    job.hostKey = g.host;
     job.moreOfHost = m_groupsAhead.value(g.host) > 0 || m_queue.hasQueued(g.host);
     beginJob(group, job);
     m_reports.setProgress(ProgressText(url));
@@ -233,7 +226,7 @@ void CheckRun::onDone(const ProbeDone& done) {
     if (job.kind == ProbeJob::Kind::Http) {
         ProbeResult& result = resultOf(g);
         result = done.result;
-        keepCompact(result, url);
+        m_strings.share(result, url);
         if (done.result.answer == 1) {
             m_queue.release(g.host);
             finalize(job.group, result, true);
@@ -243,6 +236,7 @@ void CheckRun::onDone(const ProbeDone& done) {
             reach.kind = ProbeJob::Kind::Reach;
             reach.host = root->host;
             reach.port = root->port;
+            reach.hostKey = HostKey::Of(root->host, root->port);
             beginJob(job.group, reach);
         } else {
             m_queue.release(g.host);
@@ -252,11 +246,8 @@ void CheckRun::onDone(const ProbeDone& done) {
     }
     m_queue.release(g.host);
     if (done.result.answer == 1) {
-        ProbeResult verdict = resultOf(g);
-        verdict.reason +=
-            QStringLiteral("; site answers on port %1").arg(SiteRootOf(url).value().port);
-        verdict.elapsedMs += done.result.elapsedMs;
-        finalize(job.group, verdict, true);
+        finalize(job.group, SiteAnswersVerdict(resultOf(g), SiteRootOf(url).value(), done.result),
+                 true);
     } else {
         afterFailure(job.group);
     }
@@ -264,23 +255,12 @@ void CheckRun::onDone(const ProbeDone& done) {
 
 void CheckRun::afterFailure(int group) {
     Group& g = m_groups[static_cast<size_t>(group)];
-    const ProbeResult& last = resultOf(g);
-    if (!last.transient || g.attempts > 1) {
-        finalize(group, last, false);
+    RetryDecision next = DecideRetry(resultOf(g), g.attempts, m_options.waitMs);
+    if (next.verdict) {
+        finalize(group, *next.verdict, false);
         return;
     }
-    std::int64_t delayMs = 0;
-    if (last.retryAfterSeconds > 0) {
-        delayMs = std::int64_t{last.retryAfterSeconds} * 1000;
-        // A retry that could not start within the wait is not waited for.
-        if (delayMs > m_options.waitMs) {
-            ProbeResult verdict = last;
-            verdict.reason = RateLimitedText(last.retryAfterSeconds);
-            finalize(group, verdict, false);
-            return;
-        }
-    }
-    m_queue.push(g.host, group, Clock::now() + std::chrono::milliseconds(delayMs));
+    m_queue.push(g.host, group, Clock::now() + next.delay);
 }
 
 void CheckRun::finalize(int group, const ProbeResult& verdict, bool good) {
@@ -305,52 +285,26 @@ void CheckRun::finalize(int group, const ProbeResult& verdict, bool good) {
 
 void CheckRun::report(const Group& g, int position) {
     const RunItem& item = m_range.at(position);
-    const ProbeResult& v = *g.result;
     LinkResult r;
+    static_cast<ProbeResult&>(r) = *g.result;
     r.id = item.id;
     r.url = item.url;
     r.status = g.good ? Good : Bad;
-    r.httpStatus = v.httpStatus;
-    r.hresult = g.good ? 0 : v.hresult;
-    r.reason = v.reason;
-    r.elapsedMs = v.elapsedMs;
-    r.finalUrl = v.finalUrl;
-    r.redirects = v.redirects;
     if (!g.good) {
         ++m_bad;
     }
     m_reports.add(std::move(r));
 }
 
-// What a group keeps of a probe's outcome shares its strings where it can: the final URL
-// is mostly the URL itself, and most reasons ("HTTP 200") are the same for many links.
-void CheckRun::keepCompact(ProbeResult& result, const QString& url) {
-    if (result.finalUrl == url) {
-        result.finalUrl = url;
-    }
-    if (const auto known = m_reasons.constFind(result.reason); known != m_reasons.constEnd()) {
-        result.reason = *known;
-    } else {
-        m_reasons.insert(result.reason, result.reason);
-    }
-}
-
-// Probes that wait for a name lookup do not count against the limit (a lookup that hangs
-// holds no one back), but at most three times the limit are under way in all.
-bool CheckRun::hasRoom() const {
-    const int waiting = std::clamp(m_prober.waitingForNames(), 0, 3 * m_parallel);
-    return m_inFlight.size() < m_parallel + waiting;
-}
-
-// Sleeps until the next report or queued probe is due (a queued probe only while there is
-// room for it), at most a second.
+// Sleeps until the next report or queued probe is due (the queue answers a probe only while
+// it has room for it), at most a second.
 int CheckRun::nextTimeoutMs() const {
     const auto now = Clock::now();
     auto until = now + std::chrono::seconds(1);
     if (const auto due = m_reports.nextDue()) {
         until = std::min(until, *due);
     }
-    if (!m_cancelled && hasRoom()) {
+    if (!m_cancelled) {
         if (const auto due = m_queue.nextDue()) {
             until = std::min(until, *due);
         }

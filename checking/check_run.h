@@ -3,8 +3,8 @@
 #include "check_types.h"
 #include "host_queue.h"
 #include "report_batcher.h"
-#include "run_texts.h"
-#include "site_root.h"
+#include "result_strings.h"
+#include "stop_mode.h"
 #include "url_prober.h"
 
 #include <QHash>
@@ -30,19 +30,18 @@ public:
     virtual void finished(const QString& text, bool beep, bool cancelled) = 0;
 };
 
-// One check run over a snapshot of a range of the list. Entries are started in list order,
-// at most `parallel` probes at once and `perHost` to one host:port; identical URLs are
-// probed once; a transient failure is retried once, as soon as it is due and its host has
-// room, under the same limits as first tries.
+// One check run over a snapshot of a range of the list. Entries are started in list order
+// as the host queue admits them (at most `parallel` probes at once and `perHost` to one
+// host:port); identical URLs are probed once; a failure is retried as the retry policy
+// says, under the same limits as first tries; a site root whose probe fails is tried by a
+// connection. The run only asks the queue what may start now and when the next thing is
+// due, and sleeps in the prober until then.
 class CheckRun {
 public:
-    // `cancel`: nothing new starts once it is set, what is under way finishes and reports.
-    // `stop`: the run ends at once, dropping what is under way, and reports nothing more.
-    // `hurry`: with `cancel`, what is under way is dropped too; its entries count as not
-    // started, and the run ends with the cancel text.
+    // `stop` is read throughout: once it is anything but None nothing new starts, and the
+    // run ends as it says, with the cancel text.
     CheckRun(QList<RunItem> range, RunOptions options, UrlProber& prober, CheckSink& sink,
-             const std::atomic<bool>& cancel, const std::atomic<bool>* stop = nullptr,
-             Batching batching = {}, const std::atomic<bool>* hurry = nullptr);
+             const std::atomic<StopMode>& stop, Batching batching = {});
 
     // Carries out the run on the calling thread and returns when it has ended.
     void exec();
@@ -60,7 +59,7 @@ private:
     // The entries of one URL, probed together. Kept small: a run over a big list holds one
     // for every URL it probes.
     struct Group {
-        QString host;  // its host:port key; empty for a URL that is not requested
+        HostKey host;  // empty for a URL that is not requested
         // The latest probe's outcome; once done, what its entries are told. Dropped once
         // every entry of the URL has been told.
         std::unique_ptr<ProbeResult> result;
@@ -77,7 +76,6 @@ private:
         ProbeJob::Kind kind = ProbeJob::Kind::Http;
     };
 
-    bool stopped() const;
     void dropUnderWay();
     bool somethingLeft() const;
     int fill();
@@ -90,18 +88,13 @@ private:
     void report(const Group& group, int position);
     ProbeResult& resultOf(Group& group);
     int nextTimeoutMs() const;
-    bool hasRoom() const;
     void makeGroups();
-    void keepCompact(ProbeResult& result, const QString& url);
 
     QList<RunItem> m_range;
     RunOptions m_options;
     UrlProber& m_prober;
     CheckSink& m_sink;
-    const std::atomic<bool>& m_cancel;
-    const std::atomic<bool>* m_stop;
-    const std::atomic<bool>* m_hurry;
-    int m_parallel = 1;
+    const std::atomic<StopMode>& m_stop;
 
     ReportBatcher m_reports;
     HostQueue m_queue;
@@ -109,10 +102,10 @@ private:
     QHash<QString, int> m_groupOfUrl;
     // Per host:port, the groups whose first entry the cursor has not reached yet. Its keys
     // are the one copy of each host's key that the run's groups share.
-    QHash<QString, int> m_groupsAhead;
+    QHash<HostKey, int> m_groupsAhead;
     // Later entries of a URL that joined before its verdict came.
     QHash<int, std::vector<int>> m_waitingEntries;
-    QHash<QString, QString> m_reasons;  // one copy of each reason the groups hold
+    ResultStrings m_strings;  // what the groups' outcomes share
     QHash<std::uint64_t, Job> m_inFlight;
     std::uint64_t m_nextToken = 0;
     int m_cursor = 0;

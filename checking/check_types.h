@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link_entry.h"
+#include "probe_result.h"
 #include "settings_table.h"
 
 #include <QList>
@@ -29,17 +30,14 @@ struct RunOptions {
     int workers = 0;  // threads the probes are spread over; 0: as the machine allows
 };
 
-// The verdict on one entry.
-struct LinkResult {
+// Whether a run probes an entry: every entry with SingleLink, else the selected ones.
+bool IsProbed(std::int32_t selected, int singleLink);
+
+// The verdict on one entry: the outcome of its URL's probe, for the entry it was taken from.
+struct LinkResult : ProbeResult {
     EntryId id = 0;
     QString url;                // the URL as snapshotted, to drop results for edited entries
     std::int32_t status = Bad;  // Good or Bad
-    int httpStatus = 0;         // final HTTP status, 0 when none came
-    std::uint32_t hresult = 0;  // failure reason code, 0 on success
-    QString reason;             // short human reason: "HTTP 404", "timed out after 5 s"
-    std::int64_t elapsedMs = 0;
-    QString finalUrl;   // the address last requested, after redirects
-    int redirects = 0;  // redirects followed
 };
 
 }  // namespace tarnwick

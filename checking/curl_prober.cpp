@@ -2,8 +2,6 @@
 
 #include "probe_transfer.h"
 
-#include "site_root.h"
-
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -29,7 +27,6 @@ namespace {
 // The verdict when a transfer was made but the multi handle would not take it.
 ProbeResult NotStarted(CURLMcode code) {
     ProbeResult r;
-    r.hresult = Win32Failure(ERROR_WINHTTP_INTERNAL_ERROR);
     r.reason = QStringLiteral("the request could not be started (%1)")
                    .arg(QString::fromUtf8(curl_multi_strerror(code)));
     return r;
@@ -45,13 +42,14 @@ bool CurlProber::Transfer::waitingForName() const {
     return probe ? probe->waitingForName() : reach->waitingForName();
 }
 
-CurlProber::CurlProber(std::optional<ProbeSetup> setup) : m_fixedSetup(std::move(setup)) {}
+CurlProber::CurlProber(std::optional<ProbeSetup> setup, int connections)
+    : m_fixedSetup(std::move(setup)), m_fixedConnections(connections) {}
 
 CurlProber::~CurlProber() {
     runEnded();
 }
 
-void CurlProber::runStarted(const RunLimits& limits) {
+void CurlProber::runStarted(const RunOptions& options) {
     runEnded();
     EnsureCurlInitialised();
     m_setup = m_fixedSetup.value_or(ProbeSetup{TrustFromEnvironment(), DefaultIdentity()});
@@ -64,15 +62,15 @@ void CurlProber::runStarted(const RunLimits& limits) {
         m_store = std::make_unique<TrustStore>(m_setup.trust);
         m_setup.store = m_store.get();
     }
-    m_limits = limits;
-    if (m_limits.connections <= 0) {
-        m_limits.connections = ConnectionBudget(limits.parallel);
-    }
+    m_options = options;
+    m_connections =
+        m_fixedConnections > 0 ? m_fixedConnections : ConnectionBudget(options.parallel);
     m_multi = curl_multi_init();
     if (m_multi) {
-        // curl holds extra requests to a host back rather than opening more connections.
+        // The run's per-host cap, which the run already keeps to: curl opens no more
+        // connections to a host than the probes it is given for it.
         curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS,
-                          static_cast<long>(limits.perHost));
+                          static_cast<long>(std::max(1, options.perHost)));
         curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
         sizeConnectionCache();
     }
@@ -125,7 +123,7 @@ void CurlProber::begin(const ProbeJob& job) {
             m_ready.push_back({job.token, NoClientVerdict()});
             return;
         }
-        transfer.host = job.host.isEmpty() ? HostKey(job.url) : job.host;
+        transfer.host = job.hostKey;
     }
     add(job.token, std::move(transfer), job.moreOfHost);
 }
@@ -135,10 +133,10 @@ void CurlProber::begin(const ProbeJob& job) {
 // when many hosts take turns. Never smaller than enough for the transfers at once, never
 // beyond what the open-file limit leaves.
 void CurlProber::sizeConnectionCache() {
-    const long floor = std::max(16L, 2L * m_limits.parallel);
+    const long floor = std::max(16L, 2L * m_options.parallel);
     const long hosts = static_cast<long>(m_hostUse.size());
-    const long wanted = std::max(floor, hosts * std::max(1, m_limits.perHost));
-    const long size = std::min(wanted, std::max(floor, static_cast<long>(m_limits.connections)));
+    const long wanted = std::max(floor, hosts * std::max(1, m_options.perHost));
+    const long size = std::min(wanted, std::max(floor, static_cast<long>(m_connections)));
     if (m_multi && size != m_maxConnects) {
         curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, size);
         m_maxConnects = size;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "curl_share.h"
 #include "probe_setup.h"
+#include "trust_store.h"
 #include "url_prober.h"
 
 #include <QHash>
@@ -28,15 +30,16 @@ int ConnectionBudget(int parallel);
 // The real prober: one curl multi handle driven by the run's thread, every probe and every
 // site-root test a transfer on it, the job's token in CURLOPT_PRIVATE. The probes of a run
 // share name lookups, TLS sessions and kept-open connections (HTTP/1.1 keep-alive, HTTP/2
-// streams), at most the per-host limit of connections to one host:port, and the trusted
+// streams), at most the run's per-host cap of connections to one host:port, and the trusted
 // certificates, parsed once per run.
 class CurlProber final : public UrlProber {
 public:
     // `setup` null: the environment's trust settings and the default request identity.
-    explicit CurlProber(std::optional<ProbeSetup> setup = std::nullopt);
+    // `connections`: the most it keeps open; 0: as the open-file limit allows.
+    explicit CurlProber(std::optional<ProbeSetup> setup = std::nullopt, int connections = 0);
     ~CurlProber() override;
 
-    void runStarted(const RunLimits& limits) override;
+    void runStarted(const RunOptions& options) override;
     void runEnded() override;
     void begin(const ProbeJob& job) override;
     std::vector<ProbeDone> poll(int timeoutMs) override;
@@ -47,7 +50,7 @@ private:
     struct Transfer {
         std::unique_ptr<ProbeTransfer> probe;
         std::unique_ptr<ReachTransfer> reach;
-        QString host;  // a probe's host:port key
+        HostKey host;  // a probe's host:port
         CURL* handle() const;
         bool waitingForName() const;
     };
@@ -69,8 +72,10 @@ private:
     CURLM* m_multi = nullptr;
     std::unordered_map<std::uint64_t, Transfer> m_transfers;
     std::vector<ProbeDone> m_ready;  // answered without a transfer
-    RunLimits m_limits;
-    QHash<QString, HostUse> m_hostUse;  // hosts whose connections are worth keeping
+    int m_fixedConnections = 0;
+    RunOptions m_options;               // of the run under way
+    int m_connections = 0;              // the most kept open in the run under way
+    QHash<HostKey, HostUse> m_hostUse;  // hosts whose connections are worth keeping
     long m_maxConnects = 0;             // the multi handle's connection cache, as last set
     // Read by the workers' owner on another thread.
     std::atomic<int> m_waitingForNames{0};

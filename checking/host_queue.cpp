@@ -4,9 +4,10 @@
 
 namespace tarnwick {
 
-HostQueue::HostQueue(int perHost) : m_perHost(std::max(1, perHost)) {}
+HostQueue::HostQueue(int perHost, int parallel)
+    : m_perHost(std::max(1, perHost)), m_parallel(std::max(1, parallel)) {}
 
-HostQueue::Host& HostQueue::hostOf(const QString& host) {
+HostQueue::Host& HostQueue::hostOf(const HostKey& host) {
     auto found = m_hostIndex.constFind(host);
     if (found == m_hostIndex.constEnd()) {
         found = m_hostIndex.insert(host, static_cast<int>(m_hosts.size()));
@@ -29,15 +30,23 @@ void HostQueue::reindex(int index) {
     }
 }
 
-void HostQueue::push(const QString& host, int item, Clock::time_point due) {
+void HostQueue::push(const HostKey& host, int item, Clock::time_point due) {
     Host& h = hostOf(host);
     h.queue.insert({due, ++m_order, item});
     ++m_queued;
     reindex(m_hostIndex.value(host));
 }
 
+void HostQueue::setWaitingForNames(int waiting) {
+    m_waitingForNames = std::clamp(waiting, 0, 3 * m_parallel);
+}
+
+bool HostQueue::full() const {
+    return m_underWay >= m_parallel + m_waitingForNames;
+}
+
 std::optional<int> HostQueue::take(Clock::time_point now) {
-    if (m_startable.empty() || std::get<0>(*m_startable.begin()) > now) {
+    if (full() || m_startable.empty() || std::get<0>(*m_startable.begin()) > now) {
         return std::nullopt;
     }
     const int index = std::get<2>(*m_startable.begin());
@@ -46,23 +55,27 @@ std::optional<int> HostQueue::take(Clock::time_point now) {
     h.queue.erase(h.queue.begin());
     --m_queued;
     ++h.busy;
+    ++m_underWay;
     reindex(index);
     return item;
 }
 
-void HostQueue::release(const QString& host) {
+void HostQueue::release(const HostKey& host) {
     Host& h = hostOf(host);
-    h.busy = std::max(0, h.busy - 1);
+    if (h.busy > 0) {
+        --h.busy;
+        --m_underWay;
+    }
     reindex(m_hostIndex.value(host));
 }
 
-bool HostQueue::hasQueued(const QString& host) const {
+bool HostQueue::hasQueued(const HostKey& host) const {
     const auto found = m_hostIndex.constFind(host);
     return found != m_hostIndex.constEnd() && !m_hosts[static_cast<size_t>(*found)].queue.empty();
 }
 
 std::optional<HostQueue::Clock::time_point> HostQueue::nextDue() const {
-    if (m_startable.empty()) {
+    if (full() || m_startable.empty()) {
         return std::nullopt;
     }
     return std::get<0>(*m_startable.begin());

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "host_key.h"
+
 #include <QHash>
-#include <QString>
 
 #include <chrono>
 #include <cstdint>
@@ -13,29 +14,40 @@
 namespace tarnwick {
 
 // The one admission rule of a check run, for first tries and retries alike: a queued probe
-// starts once it is due and its host (host:port) has fewer than `perHost` probes under way;
-// of several that may start, the one due first (queued first, for the same time) goes
-// first. Knows nothing of curl: the loop that drives the transfers asks it "what may start
-// now" and "when is the next thing due", and sleeps until then.
+// starts once it is due, its host (host:port) has fewer than `perHost` probes under way and
+// fewer than `parallel` probes are under way in all; probes that wait for a name lookup do
+// not count against `parallel` (a lookup that hangs holds no one back), but at most three
+// times `parallel` are under way in all. Of several that may start, the one due first
+// (queued first, for the same time) goes first. Knows nothing of curl: the loop that drives
+// the transfers asks it "what may start now" and "when is the next thing due", and sleeps
+// until then; curl's own limit of connections to one host is set to the same `perHost`.
 class HostQueue {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit HostQueue(int perHost);
+    explicit HostQueue(int perHost, int parallel = 1 << 30);
+
+    int perHost() const { return m_perHost; }
+    int parallel() const { return m_parallel; }
 
     // Queues `item` for `host`, to start no earlier than `due`.
-    void push(const QString& host, int item, Clock::time_point due);
+    void push(const HostKey& host, int item, Clock::time_point due);
     // An item that may start at `now`, counted as under way on its host from here on.
     std::optional<int> take(Clock::time_point now);
     // One item of `host` is no longer under way.
-    void release(const QString& host);
+    void release(const HostKey& host);
+    // How many of the items under way wait for a name lookup, as the prober last saw.
+    void setWaitingForNames(int waiting);
+    // Whether the items under way leave no room for one more, whatever its host.
+    bool full() const;
     // When the first queued item whose host has room falls due; none when no host with
-    // room has anything queued. Items of busy hosts wait for a release, not for a time.
+    // room has anything queued, or when full. Items of busy hosts wait for a release, not
+    // for a time.
     std::optional<Clock::time_point> nextDue() const;
     // Items queued and not taken.
     int queued() const { return m_queued; }
     // Whether `host` has items queued and not taken.
-    bool hasQueued(const QString& host) const;
+    bool hasQueued(const HostKey& host) const;
     // Empties the queue, answering what was in it.
     std::vector<int> drain();
 
@@ -47,13 +59,16 @@ private:
         std::set<Entry> queue;
         std::optional<Entry> indexed;  // its front in m_startable
     };
-    Host& hostOf(const QString& host);
+    Host& hostOf(const HostKey& host);
     void reindex(int host);
 
     int m_perHost = 1;
+    int m_parallel = 1;
+    int m_underWay = 0;
+    int m_waitingForNames = 0;
     std::uint64_t m_order = 0;
     int m_queued = 0;
-    QHash<QString, int> m_hostIndex;
+    QHash<HostKey, int> m_hostIndex;
     std::vector<Host> m_hosts;
     // The front of each host that has room and something queued: (due, order, host).
     std::set<std::tuple<Clock::time_point, std::uint64_t, int>> m_startable;

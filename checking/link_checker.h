@@ -12,8 +12,9 @@ namespace tarnwick {
 
 class UrlProber;
 
-// Runs check runs on a worker thread, one at a time. Lives on the caller's thread; its
-// signals are emitted from the worker and so reach receivers on other threads queued.
+// Runs check runs on a worker thread, one at a time. Lives on the caller's thread, and emits
+// its signals there: each report of the run comes over as a queued call to this object, so
+// a report still on its way when the checker is deleted is dropped with it.
 class LinkChecker : public QObject {
     Q_OBJECT
 
@@ -40,10 +41,9 @@ Q_SIGNALS:
     // Verdicts, in batches so that a receiver applies many at once.
     void resultsReady(const QList<tarnwick::LinkResult>& results);
     // The completion or the cancel text; `beep` when a completed run probed nothing.
-    // Emitted once, after the last resultsReady of the run.
+    // Emitted once, after the last resultsReady of the run; the checker touches nothing of
+    // its own after it, so a receiver may delete it.
     void finished(const QString& text, bool beep, bool cancelled);
-    // From the run's thread: reports wait to be emitted (queued to this object's thread).
-    void reportsWaiting(QPrivateSignal);
 
 private:
     class Worker;

@@ -2,7 +2,6 @@
 
 #include "curl_prober.h"
 #include "probe_transfer.h"
-#include "site_root.h"
 
 #include <QHash>
 
@@ -18,15 +17,15 @@ ParallelProber::~ParallelProber() {
     runEnded();
 }
 
-int ParallelProber::WorkersFor(const RunLimits& limits) {
-    if (limits.workers > 0) {
-        return limits.workers;
+int ParallelProber::WorkersFor(const RunOptions& options) {
+    if (options.workers > 0) {
+        return options.workers;
     }
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(std::min(cores, limits.parallel / 8), 1, 8);
+    return std::clamp(std::min(cores, options.parallel / 8), 1, 8);
 }
 
-void ParallelProber::runStarted(const RunLimits& limits) {
+void ParallelProber::runStarted(const RunOptions& options) {
     runEnded();
     EnsureCurlInitialised();
     ProbeSetup setup = m_fixedSetup.value_or(ProbeSetup{TrustFromEnvironment(), DefaultIdentity()});
@@ -41,16 +40,14 @@ void ParallelProber::runStarted(const RunLimits& limits) {
         m_done.clear();
         m_woken = false;
     }
-    const int count = WorkersFor(limits);
-    RunLimits each = limits;
-    each.parallel = std::max(1, (limits.parallel + count - 1) / count);
+    const int count = WorkersFor(options);
+    RunOptions each = options;
+    each.parallel = std::max(1, (options.parallel + count - 1) / count);
     // The open-file limit is the process's: the workers share it.
-    const int connections =
-        limits.connections > 0 ? limits.connections : ConnectionBudget(limits.parallel);
-    each.connections = std::max(1, connections / count);
+    const int connections = std::max(1, ConnectionBudget(options.parallel) / count);
     for (int i = 0; i < count; ++i) {
         auto worker = std::make_unique<Worker>();
-        worker->prober = std::make_unique<CurlProber>(setup);
+        worker->prober = std::make_unique<CurlProber>(setup, connections);
         try {
             worker->thread = std::thread([this, w = worker.get(), each] { drive(*w, each); });
         } catch (const std::system_error&) {
@@ -79,8 +76,8 @@ void ParallelProber::runEnded() {
     m_done.clear();
 }
 
-void ParallelProber::drive(Worker& w, RunLimits limits) {
-    w.prober->runStarted(limits);
+void ParallelProber::drive(Worker& w, RunOptions options) {
+    w.prober->runStarted(options);
     std::vector<ProbeJob> jobs;
     for (;;) {
         {
@@ -107,8 +104,6 @@ void ParallelProber::deliver(std::vector<ProbeDone> done) {
     {
         std::lock_guard lock(m_mutex);
         for (ProbeDone& d : done) {
-            d.result.reason = QString(d.result.reason.constData(), d.result.reason.size());
-            d.result.finalUrl = QString(d.result.finalUrl.constData(), d.result.finalUrl.size());
             m_done.push_back(std::move(d));
         }
     }
@@ -122,18 +117,11 @@ void ParallelProber::begin(const ProbeJob& job) {
         deliver({std::move(d)});
         return;
     }
-    const QString host = job.kind == ProbeJob::Kind::Reach
-                             ? job.host.toLower() + u':' + QString::number(job.port)
-                         : job.host.isEmpty() ? HostKey(job.url)
-                                              : job.host;
-    Worker& w = *m_workers[qHash(host) % m_workers.size()];
-    // Strings are copied deeply: the worker's thread shares none with this one.
-    ProbeJob copy = job;
-    copy.url = QString(job.url.constData(), job.url.size());
-    copy.host = QString(job.host.constData(), job.host.size());
+    // Every job of one host:port, a site root's connection test too, goes to one worker.
+    Worker& w = *m_workers[qHash(job.hostKey) % m_workers.size()];
     {
         std::lock_guard lock(w.mutex);
-        w.inbox.push_back(std::move(copy));
+        w.inbox.push_back(job);
     }
     w.prober->wake();
 }

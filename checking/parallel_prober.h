@@ -1,6 +1,8 @@
 #pragma once
 
+#include "curl_share.h"
 #include "probe_setup.h"
+#include "trust_store.h"
 #include "url_prober.h"
 
 #include <QString>
@@ -28,11 +30,11 @@ public:
     explicit ParallelProber(std::optional<ProbeSetup> setup = std::nullopt);
     ~ParallelProber() override;
 
-    // The workers a run gets: RunLimits::workers when set, else as many as the machine has
+    // The workers a run gets: RunOptions::workers when set, else as many as the machine has
     // cores, at most one per 8 probes at once and at most 8.
-    static int WorkersFor(const RunLimits& limits);
+    static int WorkersFor(const RunOptions& options);
 
-    void runStarted(const RunLimits& limits) override;
+    void runStarted(const RunOptions& options) override;
     void runEnded() override;
     void begin(const ProbeJob& job) override;
     std::vector<ProbeDone> poll(int timeoutMs) override;
@@ -47,7 +49,7 @@ private:
         std::vector<ProbeJob> inbox;  // guarded by mutex
         bool stop = false;            // guarded by mutex
     };
-    void drive(Worker& worker, RunLimits limits);
+    void drive(Worker& worker, RunOptions options);
     void deliver(std::vector<ProbeDone> done);
 
     std::optional<ProbeSetup> m_fixedSetup;

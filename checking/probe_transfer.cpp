@@ -1,6 +1,7 @@
 #include "probe_transfer.h"
 
 #include "request_url.h"
+#include "web_url.h"
 
 #include <QUrl>
 
@@ -133,17 +134,14 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
     }
     const QByteArray next = Resolve(m_url, m_head.location());
     ProbeResult failure;
-    failure.hresult = Win32Failure(ERROR_WINHTTP_REDIRECT_FAILED);
     const auto left = m_waitMs - MsSince(m_started);
     if (++m_redirects > 10) {
         failure.reason = QStringLiteral("too many redirects");
     } else if (next.isEmpty()) {
         failure.reason = QStringLiteral("redirect to an unusable address");
-    } else if (const QByteArray lower = next.toLower();
-               !lower.startsWith("http://") && !lower.startsWith("https://")) {
+    } else if (!IsWebUrl(QString::fromUtf8(next))) {
         failure.reason = QStringLiteral("redirect to an address that is not http or https");
     } else if (left <= 0) {
-        failure.hresult = Win32Failure(ERROR_TIMEOUT);
         failure.reason = TimedOutText(m_waitMs);
         failure.transient = true;
     } else {

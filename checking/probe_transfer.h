@@ -35,8 +35,7 @@ private:
 // One GET of one URL on a curl easy handle, set up the way every probe sends it: the
 // headers of a browser-compatible client, compressed answers accepted, a cookie engine of
 // its own (cookies set along its redirects go with its next hops and nowhere else), and the
-// run's shared lookups, TLS sessions and connections. Used by the blocking probe and by the
-// concurrent prober alike; owned by one thread at a time.
+// run's shared lookups, TLS sessions and connections. Owned by one thread at a time.
 class ProbeTransfer {
 public:
     // Bodies up to this size whose length is announced are read and dropped, so that the

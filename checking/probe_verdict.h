@@ -1,23 +1,15 @@
 #pragma once
 
-#include "url_probe.h"
+#include "probe_result.h"
+
+#include <QStringView>
 
 #include <curl/curl.h>
 
+#include <optional>
+
 namespace tarnwick {
 
-// Error codes of the Windows HTTP component, reported for the matching curl failures.
-constexpr std::int32_t ERROR_WINHTTP_INTERNAL_ERROR = 12004;
-constexpr std::int32_t ERROR_WINHTTP_INVALID_URL = 12005;
-constexpr std::int32_t ERROR_WINHTTP_UNRECOGNIZED_SCHEME = 12006;
-constexpr std::int32_t ERROR_WINHTTP_NAME_NOT_RESOLVED = 12007;
-constexpr std::int32_t ERROR_WINHTTP_CANNOT_CONNECT = 12029;
-constexpr std::int32_t ERROR_WINHTTP_CONNECTION_ERROR = 12030;
-constexpr std::int32_t ERROR_WINHTTP_INVALID_SERVER_RESPONSE = 12152;
-constexpr std::int32_t ERROR_WINHTTP_REDIRECT_FAILED = 12156;
-constexpr std::int32_t ERROR_WINHTTP_SECURE_FAILURE = 12175;
-
-std::uint32_t Win32Failure(std::int32_t win32Code);
 // "timed out after 5 s"
 QString TimedOutText(int waitMs);
 
@@ -35,8 +27,11 @@ struct TransferFailure {
     int waitMs = 0;
 };
 
-// The reason code, text and retry hint for a failed transfer.
+// The reason and retry hint for a failed transfer.
 ProbeResult FailureVerdict(const TransferFailure& failure);
+
+// The answer for a URL that is not requested at all (not a web URL), or none.
+std::optional<ProbeResult> RefuseUnlessWeb(QStringView url);
 
 // The verdict when no request could be made or started.
 ProbeResult NoClientVerdict();

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "settings_table.h"
-#include "url_probe.h"
+#include "check_types.h"
+#include "host_key.h"
+#include "probe_result.h"
 
 #include <QString>
 
@@ -16,8 +17,10 @@ struct ProbeJob {
     std::uint64_t token = 0;  // names the job in its completion
     Kind kind = Kind::Http;
     QString url;   // Http
-    QString host;  // Reach: the host; Http: its host:port key, empty when not known
+    QString host;  // Reach: the host to connect to
     int port = 0;  // Reach
+    // The host:port the job talks to; empty when not known.
+    HostKey hostKey;
     int waitMs = 5000;
     // Http: more links of the same host:port are still to come in this run, so its
     // connections are worth keeping open.
@@ -29,23 +32,15 @@ struct ProbeDone {
     ProbeResult result;
 };
 
-// What a run allows a prober at once.
-struct RunLimits {
-    int parallel = Setting(u"Parallel").defaultNumber;  // probes under way
-    // probes, and so connections, to one host:port
-    int perHost = Setting(u"PerHost").defaultNumber;
-    int workers = 0;  // threads to spread the probes over; 0: as the machine allows
-    // Connections a prober may keep open at most; 0: as the open-file limit allows.
-    int connections = 0;
-};
-
 // Carries out many probes at once for a check run. Every member but wake() is called on the
 // run's thread only, between runStarted() and runEnded(); a prober serves one run at a time.
+// The run alone decides what starts and when: a prober is given at most `parallel` jobs at
+// once beyond those waiting for a name lookup, and at most `perHost` to one host:port.
 class UrlProber {
 public:
     virtual ~UrlProber() = default;
 
-    virtual void runStarted(const RunLimits& limits) { (void)limits; }
+    virtual void runStarted(const RunOptions& options) { (void)options; }
     // Drops whatever is still under way.
     virtual void runEnded() {}
     virtual void begin(const ProbeJob& job) = 0;

@@ -184,7 +184,7 @@ int CheckCommand::start(const QStringList& arguments) {
     range.reserve(m_list.size());
     for (qsizetype i = 0; i < m_list.size(); ++i) {
         const std::int32_t selected = m_list.selected(i);
-        const bool probed = options.SingleLink != 0 || selected != 0;
+        const bool probed = IsProbed(selected, options.SingleLink);
         range.append(
             RunItem{CompactLinkList::idOf(i), probed ? m_list.url(i) : QString(), selected});
         if (probed) {

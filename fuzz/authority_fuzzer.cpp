@@ -2,6 +2,7 @@
 // a port in range and a host without the URL's other parts; and an authority built from
 // parts (user info, host, port, IPv6 literal) is read back as exactly those parts.
 #include "fuzz_check.h"
+#include "host_key.h"
 #include "site_root.h"
 
 #include <cstddef>
@@ -14,7 +15,7 @@ using tarnwick::SiteRootOf;
 
 void CheckAnyText(const QString& url) {
     const std::optional<tarnwick::SiteRoot> root = SiteRootOf(url);
-    const QString key = HostKey(url);
+    const QString key = HostKey::OfUrl(url).text();
     FUZZ_CHECK(!key.contains(u'/') && !key.contains(u'@'), "host key \"%s\" of \"%s\"",
                qPrintable(key), qPrintable(url));
     if (!root)
@@ -24,7 +25,7 @@ void CheckAnyText(const QString& url) {
                qPrintable(url));
     FUZZ_CHECK(!root->host.contains(u'/') && !root->host.contains(u'@'), "host \"%s\" of \"%s\"",
                qPrintable(root->host), qPrintable(url));
-    FUZZ_CHECK(root->host.toLower() + u':' + QString::number(root->port) == key,
+    FUZZ_CHECK(HostKey::Of(root->host, root->port).text() == key,
                "site root host \"%s\", host key \"%s\" of \"%s\"", qPrintable(root->host),
                qPrintable(key), qPrintable(url));
 }
@@ -69,8 +70,9 @@ void CheckBuiltAuthority(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(root->port == port, "port %d read as %d from \"%s\"", port, root->port,
                qPrintable(url));
     const QString page = url + QStringLiteral("page?q=1#top");
-    FUZZ_CHECK(HostKey(page) == host.toLower() + u':' + QString::number(port),
-               "host key \"%s\" of \"%s\"", qPrintable(HostKey(page)), qPrintable(page));
+    const QString pageKey = HostKey::OfUrl(page).text();
+    FUZZ_CHECK(pageKey == host.toLower() + u':' + QString::number(port),
+               "host key \"%s\" of \"%s\"", qPrintable(pageKey), qPrintable(page));
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ RunOptions Options(int parallel, int perHost = 64, int singleLink = 0, int waitM
 
 // Runs to the end on this thread, each report passed on at once.
 RecordingSink RunToEnd(QList<RunItem> items, RunOptions options, FakeProber& prober,
-                       std::atomic<bool>* cancel = nullptr) {
+                       std::atomic<StopMode>* cancel = nullptr) {
     RecordingSink sink;
-    std::atomic<bool> never{false};
-    CheckRun run(std::move(items), options, prober, sink, cancel ? *cancel : never, nullptr,
+    std::atomic<StopMode> never{StopMode::None};
+    CheckRun run(std::move(items), options, prober, sink, cancel ? *cancel : never,
                  Batching{0, 256});
     run.exec();
     return sink;
@@ -195,10 +195,10 @@ TEST(CheckRun, CancelFinishesWhatIsUnderWayAndCountsEveryEntryLeft) {
                                c.selected[i]});
         }
         FakeProber prober;
-        std::atomic<bool> cancel{false};
+        std::atomic<StopMode> cancel{StopMode::None};
         prober.onBegin([&](int n) {
             if (n == c.cancelAtBegin) {
-                cancel = true;
+                cancel = StopMode::FinishUnderWay;
             }
         });
         const RecordingSink sink = RunToEnd(Items(entries), Options(c.parallel), prober, &cancel);
@@ -219,17 +219,16 @@ TEST(CheckRun, CancelInAHurryDropsWhatIsUnderWayAndCountsItAsNotStarted) {
     prober.script(a, {Status(200, 5)});
     prober.script(b, {Status(200, 60000)});
     prober.script(c, {Status(200, 60000)});
-    std::atomic<bool> cancel{false}, hurry{false};
+    std::atomic<StopMode> stop{StopMode::None};
     prober.onBegin([&](int n) {
         if (n == 3) {  // a has finished, b and c are under way
-            hurry = true;
-            cancel = true;
+            stop = StopMode::DropUnderWay;
             prober.wake();
         }
     });
     RecordingSink sink;
-    CheckRun run(Items({{a, 1}, {b, 1}, {c, 1}, {d, 1}}), Options(2), prober, sink, cancel, nullptr,
-                 Batching{0, 256}, &hurry);
+    CheckRun run(Items({{a, 1}, {b, 1}, {c, 1}, {d, 1}}), Options(2), prober, sink, stop,
+                 Batching{0, 256});
     run.exec();
     EXPECT_EQ(prober.begun(), QStringList({a, b, c}));
     EXPECT_EQ(prober.droppedAtEnd(), 2);
@@ -317,7 +316,6 @@ TEST(CheckRun, RetriesATransientFailureOnceWithoutWaitingForTheRestOfTheList) {
     FakeAnswer timedOut;
     timedOut.status = 0;
     timedOut.transient = true;
-    timedOut.hresult = 0x800705B4;
     timedOut.reason = QStringLiteral("timed out after 5 s");
     const std::vector<RetryCase> cases = {
         {"429 then 200", {Status(429), Status(200)}, 2, Good},
@@ -406,7 +404,6 @@ TEST(CheckRun, SleepsWhileStalledLinksAndTheirRetriesAreUnderWay) {
     stalled.status = 0;
     stalled.delayMs = 150;
     stalled.transient = true;
-    stalled.hresult = 0x800705B4;
     stalled.reason = QStringLiteral("timed out after 0.15 s");
     for (int i = 0; i < 8; ++i) {
         const QString url = QStringLiteral("http://h%1.test/%2").arg(i % 2).arg(i);
@@ -414,9 +411,8 @@ TEST(CheckRun, SleepsWhileStalledLinksAndTheirRetriesAreUnderWay) {
         entries.push_back({url, 1});
     }
     RecordingSink sink;
-    std::atomic<bool> never{false};
-    CheckRun run(Items(entries), Options(64, 1, 0, 150), prober, sink, never, nullptr,
-                 Batching{0, 256});
+    std::atomic<StopMode> never{StopMode::None};
+    CheckRun run(Items(entries), Options(64, 1, 0, 150), prober, sink, never, Batching{0, 256});
     const auto started = std::chrono::steady_clock::now();
     run.exec();
     const double seconds =
@@ -433,8 +429,8 @@ TEST(CheckRun, CancelWhileRetriesWaitKeepsTheirFirstVerdict) {
     FakeAnswer busy = Status(429, 1);
     busy.retryAfterSeconds = 30;
     prober.script(u, {busy, Status(200)});
-    std::atomic<bool> cancel{false};
-    prober.onBegin([&](int) { cancel = true; });
+    std::atomic<StopMode> cancel{StopMode::None};
+    prober.onBegin([&](int) { cancel = StopMode::FinishUnderWay; });
     const RecordingSink sink = RunToEnd(Items({{u, 1}}), Options(4, 4, 0, 30000), prober, &cancel);
     EXPECT_EQ(prober.begins(u), 1);
     EXPECT_EQ(sink.statusOf(1), Bad);

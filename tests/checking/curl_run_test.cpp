@@ -19,7 +19,7 @@ using Family = HttpTestServer::Family;
 RecordingSink RunToEnd(QList<RunItem> items, RunOptions options) {
     CurlProber prober;
     RecordingSink sink;
-    std::atomic<bool> cancel{false};
+    std::atomic<StopMode> cancel{StopMode::None};
     CheckRun run(std::move(items), options, prober, sink, cancel);
     run.exec();
     return sink;
@@ -113,7 +113,7 @@ TEST_P(CurlRunTest, ASlowAnswerIsBadAfterTheWaitAndItsRetry) {
     const RecordingSink sink = RunToEnd(Items({{Q(server.url("/slow")), 1}}), LoopbackOptions(500));
     ASSERT_EQ(sink.all.size(), 1);
     EXPECT_EQ(sink.all[0].status, Bad);
-    EXPECT_EQ(sink.all[0].hresult, 0x800705B4u);
+    EXPECT_EQ(sink.all[0].reason, QStringLiteral("timed out after 0.5 s"));
     EXPECT_EQ(server.requests("/slow"), 2);
 }
 

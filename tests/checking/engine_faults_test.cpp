@@ -40,7 +40,7 @@ void StartAThread() {
 
 RecordingSink RunWith(UrlProber& prober, QList<RunItem> items, RunOptions options) {
     RecordingSink sink;
-    std::atomic<bool> cancel{false};
+    std::atomic<StopMode> cancel{StopMode::None};
     CheckRun run(std::move(items), options, prober, sink, cancel);
     run.exec();
     return sink;
@@ -242,7 +242,7 @@ TEST(NoMultiHandle, APollWithNothingToReportWaitsForItsTimeoutOrAWakeUp) {
     ClearFaultsAtExit clear;
     CurlProber prober;
     TarnwickTestFailMultiInit(1);
-    prober.runStarted(RunLimits{});
+    prober.runStarted(RunOptions{});
     TarnwickTestFailMultiInit(0);
 
     ProbeJob job;

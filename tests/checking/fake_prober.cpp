@@ -1,6 +1,6 @@
 #include "fake_prober.h"
 
-#include "site_root.h"
+#include "host_key.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ void FakeProber::reachable(const QString& hostPort) {
     m_reachable.insert(hostPort, true);
 }
 
-void FakeProber::runStarted(const RunLimits&) {}
+void FakeProber::runStarted(const RunOptions&) {}
 
 void FakeProber::runEnded() {
     std::lock_guard lock(m_mutex);
@@ -33,7 +33,7 @@ void FakeProber::begin(const ProbeJob& job) {
     int number = 0;
     if (job.kind == ProbeJob::Kind::Reach) {
         const QString key = job.host + u':' + QString::number(job.port);
-        p.host = key.toLower();
+        p.host = HostKey::Of(job.host, job.port).text();
         p.done.result.answer = m_reachable.value(key) ? 1 : 0;
         p.due = started + std::chrono::milliseconds(1);
         std::lock_guard lock(m_mutex);
@@ -47,12 +47,11 @@ void FakeProber::begin(const ProbeJob& job) {
         ProbeResult& r = p.done.result;
         r.httpStatus = a.status;
         r.answer = a.status == 200 ? 1 : 0;
-        r.hresult = a.hresult;
         r.reason = a.status ? QStringLiteral("HTTP %1").arg(a.status) : a.reason;
         r.transient = a.transient || a.status == 429 || a.status == 503;
         r.retryAfterSeconds = a.retryAfterSeconds;
         r.elapsedMs = a.delayMs;
-        p.host = HostKey(job.url);
+        p.host = HostKey::OfUrl(job.url).text();
         p.due = started + std::chrono::milliseconds(a.delayMs);
         std::lock_guard lock(m_mutex);
         m_begun.append(job.url);

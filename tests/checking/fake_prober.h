@@ -16,11 +16,10 @@ namespace tarnwick::testing {
 
 // What the fake answers for one URL, attempt after attempt (the last one repeats).
 struct FakeAnswer {
-    int status = 200;  // 0: no response, with `hresult` and `reason`
+    int status = 200;  // 0: no response, with `reason`
     int delayMs = 2;
     bool transient = false;  // defaults to true for 429 and 503
     int retryAfterSeconds = -1;
-    std::uint32_t hresult = 0;
     QString reason;
 };
 
@@ -34,7 +33,7 @@ public:
     // Called on the run's thread after the n-th job (from 1) has begun.
     void onBegin(std::function<void(int)> hook) { m_onBegin = std::move(hook); }
 
-    void runStarted(const RunLimits& limits) override;
+    void runStarted(const RunOptions& options) override;
     void runEnded() override;
     void begin(const ProbeJob& job) override;
     std::vector<ProbeDone> poll(int timeoutMs) override;

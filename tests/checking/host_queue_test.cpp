@@ -8,19 +8,25 @@ namespace {
 using Clock = HostQueue::Clock;
 using std::chrono::milliseconds;
 
+HostKey Key(const char* hostAndPort) {
+    const QString text = QString::fromLatin1(hostAndPort);
+    const qsizetype colon = text.lastIndexOf(u':');
+    return HostKey::Of(text.left(colon), text.mid(colon + 1).toInt());
+}
+
 TEST(HostQueue, StartsWhatIsDueUpToThePerHostCapInTheOrderQueued) {
     HostQueue q(2);
     const auto t = Clock::now();
     for (int i = 0; i < 3; ++i) {
-        q.push(QStringLiteral("a:80"), i, t);
+        q.push(Key("a:80"), i, t);
     }
-    q.push(QStringLiteral("b:80"), 10, t);
+    q.push(Key("b:80"), 10, t);
     EXPECT_EQ(q.take(t), 0);
     EXPECT_EQ(q.take(t), 1);
     EXPECT_EQ(q.take(t), 10);  // a:80 is full
     EXPECT_EQ(q.take(t), std::nullopt);
     EXPECT_EQ(q.nextDue(), std::nullopt);  // what waits, waits for a release, not a time
-    q.release(QStringLiteral("a:80"));
+    q.release(Key("a:80"));
     EXPECT_EQ(q.nextDue(), t);
     EXPECT_EQ(q.take(t), 2);
     EXPECT_EQ(q.queued(), 0);
@@ -29,10 +35,10 @@ TEST(HostQueue, StartsWhatIsDueUpToThePerHostCapInTheOrderQueued) {
 TEST(HostQueue, ARetryStartsWhenDueAndItsHostHasRoomNotBefore) {
     HostQueue q(4);
     const auto t = Clock::now();
-    q.push(QStringLiteral("a:80"), 1, t + milliseconds(500));
+    q.push(Key("a:80"), 1, t + milliseconds(500));
     EXPECT_EQ(q.take(t), std::nullopt);
     EXPECT_EQ(q.nextDue(), t + milliseconds(500));
-    q.push(QStringLiteral("a:80"), 2, t);
+    q.push(Key("a:80"), 2, t);
     EXPECT_EQ(q.take(t), 2);  // due first, though queued later
     EXPECT_EQ(q.take(t + milliseconds(500)), 1);
 }
@@ -40,15 +46,40 @@ TEST(HostQueue, ARetryStartsWhenDueAndItsHostHasRoomNotBefore) {
 TEST(HostQueue, PortsAreSeparateHostsAndDrainEmptiesIt) {
     HostQueue q(1);
     const auto t = Clock::now();
-    q.push(QStringLiteral("a:8001"), 1, t);
-    q.push(QStringLiteral("a:8002"), 2, t);
-    q.push(QStringLiteral("a:8002"), 3, t);
+    q.push(Key("a:8001"), 1, t);
+    q.push(Key("a:8002"), 2, t);
+    q.push(Key("a:8002"), 3, t);
     EXPECT_EQ(q.take(t), 1);
     EXPECT_EQ(q.take(t), 2);
     EXPECT_EQ(q.take(t), std::nullopt);
     EXPECT_EQ(q.drain(), std::vector<int>{3});
     EXPECT_EQ(q.queued(), 0);
     EXPECT_EQ(q.nextDue(), std::nullopt);
+}
+
+TEST(HostQueue, AdmitsAtMostParallelInAllNotCountingThoseWaitingForANameUpToThreeTimes) {
+    HostQueue q(4, 2);
+    const auto t = Clock::now();
+    for (int i = 0; i < 12; ++i) {
+        q.push(HostKey::Of(QStringLiteral("h%1").arg(i), 80), i, t);
+    }
+    EXPECT_EQ(q.take(t), 0);
+    EXPECT_EQ(q.take(t), 1);
+    EXPECT_TRUE(q.full());
+    EXPECT_EQ(q.take(t), std::nullopt);
+    EXPECT_EQ(q.nextDue(), std::nullopt);  // nothing is due while there is no room
+    q.setWaitingForNames(1);
+    EXPECT_EQ(q.take(t), 2);
+    EXPECT_EQ(q.take(t), std::nullopt);
+    q.setWaitingForNames(100);  // counts as 6: at most 8 under way in all
+    for (int i = 3; i < 8; ++i) {
+        EXPECT_EQ(q.take(t), i);
+    }
+    EXPECT_EQ(q.take(t), std::nullopt);
+    q.setWaitingForNames(0);
+    q.release(HostKey::Of(QStringLiteral("h0"), 80));
+    EXPECT_EQ(q.take(t), std::nullopt);  // 7 under way, 2 allowed
+    EXPECT_EQ(q.queued(), 4);
 }
 
 }  // namespace

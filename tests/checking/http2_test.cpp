@@ -48,7 +48,7 @@ TEST(Http2, ManyLinksOnOneHostShareOneConnection) {
     setup.identity = DefaultIdentity();
     ParallelProber prober(setup);
     RecordingSink sink;
-    std::atomic<bool> cancel{false};
+    std::atomic<StopMode> cancel{StopMode::None};
     RunOptions options;
     options.waitMs = 10000;
     options.parallel = 16;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace tarnwick {
 namespace {
@@ -153,6 +155,67 @@ TEST(LinkChecker, DestroyingItStopsARunWithoutWaitingForItsProbes) {
     QCoreApplication::processEvents();
     EXPECT_EQ(prober->droppedAtEnd(), 1);
     EXPECT_FALSE(finished);
+}
+
+// A receiver may delete the checker from any of its slots, the end's included: nothing of
+// the checker is touched after that, and nothing more of the run arrives. The run is let
+// end before any report is taken, so that all its reports wait at once.
+TEST(LinkChecker, AReceiverMayDeleteTheCheckerFromAnyOfItsSlots) {
+    enum class Slot { Progress, Results, Finished };
+    for (const Slot deleteIn : {Slot::Progress, Slot::Results, Slot::Finished}) {
+        SCOPED_TRACE(static_cast<int>(deleteIn));
+        auto prober = std::make_shared<FakeProber>();
+        std::vector<std::pair<QString, int>> entries;
+        for (int i = 0; i < 600; ++i) {
+            const QString url = QStringLiteral("http://h%1.test/%2").arg(i % 9).arg(i);
+            prober->script(url, {Answer(i % 5 == 0 ? 404 : 200, 0)});
+            entries.push_back({url, 1});
+        }
+        auto* checker = new LinkChecker(prober);
+        QObject context;
+        int results = 0;
+        int finished = 0;
+        int afterDeletion = 0;
+        const auto reached = [&](Slot slot) {
+            if (!checker) {
+                ++afterDeletion;
+            } else if (slot == deleteIn) {
+                delete checker;
+                checker = nullptr;
+            }
+        };
+        QObject::connect(checker, &LinkChecker::progress, &context,
+                         [&](const QString&) { reached(Slot::Progress); });
+        QObject::connect(checker, &LinkChecker::resultsReady, &context,
+                         [&](const QList<LinkResult>& batch) {
+                             results += static_cast<int>(batch.size());
+                             reached(Slot::Results);
+                         });
+        QObject::connect(checker, &LinkChecker::finished, &context,
+                         [&](const QString&, bool, bool) {
+                             ++finished;
+                             reached(Slot::Finished);
+                         });
+        RunOptions options;
+        options.parallel = 1;  // one report after another
+        ASSERT_TRUE(checker->start(Items(entries), options));
+        // No events are taken meanwhile: every report waits.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (prober->begun().size() < 600 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(prober->begun().size(), 600);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return checker == nullptr; }, 10000));
+        QTest::qWait(50);
+        EXPECT_EQ(afterDeletion, 0);
+        if (deleteIn == Slot::Finished) {
+            EXPECT_EQ(finished, 1);
+            EXPECT_EQ(results, 600);
+        } else {
+            EXPECT_EQ(finished, 0);
+        }
+    }
 }
 
 TEST(RunRange, SnapshotsTheRangeAndCountsWhatARunProbes) {

@@ -42,7 +42,7 @@ struct Finished {
 
 Finished RunEngine(QList<RunItem> items, RunOptions options, CurlProber& prober) {
     Finished f;
-    std::atomic<bool> cancel{false};
+    std::atomic<StopMode> cancel{StopMode::None};
     CheckRun run(std::move(items), options, prober, f.sink, cancel);
     const auto started = Clock::now();
     run.exec();
@@ -371,7 +371,7 @@ TEST(SeveralWorkers, KeepThePerHostCapAndOneRequestPerUrl) {
     }
     ParallelProber prober;
     RecordingSink sink;
-    std::atomic<bool> cancel{false};
+    std::atomic<StopMode> cancel{StopMode::None};
     RunOptions options = LoopbackOptions(5000, 32, 2);
     options.workers = 4;
     CheckRun run(Items(entries), options, prober, sink, cancel);
@@ -411,7 +411,7 @@ TEST(SeveralWorkers, HostsTakingTurnsKeepTheirConnections) {
         }
         ParallelProber prober;
         RecordingSink sink;
-        std::atomic<bool> cancel{false};
+        std::atomic<StopMode> cancel{StopMode::None};
         RunOptions options = LoopbackOptions(5000, 4, kPerHost);
         options.workers = workers;
         CheckRun run(Items(entries), options, prober, sink, cancel);
@@ -438,15 +438,13 @@ TEST(SeveralWorkers, CancellingEndsTheRunWithoutWaitingForProbes) {
     entries.push_back({QStringLiteral("http://hang-w.test/x"), 1});
     ParallelProber prober;
     RecordingSink sink;
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> hurry{false};
+    std::atomic<StopMode> stop{StopMode::None};
     RunOptions options = LoopbackOptions(15000, 8, 4);
     options.workers = 3;
-    CheckRun run(Items(entries), options, prober, sink, cancel, nullptr, Batching{}, &hurry);
+    CheckRun run(Items(entries), options, prober, sink, stop);
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        hurry = true;
-        cancel = true;
+        stop = StopMode::DropUnderWay;
         prober.wake();
     });
     const auto started = Clock::now();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check_run.h"
+#include "run_texts.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // The probe against servers that misbehave on purpose: each probe ends within the wait plus
 // one second with the right verdict, and the process's memory stays bounded.
 #include "hostile_server.h"
+#include "probe_once.h"
 #include "tls_server_context.h"
-#include "url_probe.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ConnectionScript;
 using testing::HostileServer;
+using testing::ProbeOnce;
 using testing::ReadRequestHead;
 using testing::SendAll;
 using testing::SleepUnlessStopped;
@@ -183,7 +184,7 @@ protected:
         HostileServer warmUp(AnswerEach([](const std::string&) {
             return std::string("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
         }));
-        AfxUrlExists(QStringLiteral("http://127.0.0.1:%1/").arg(warmUp.port()), kWaitMs);
+        ProbeOnce(QStringLiteral("http://127.0.0.1:%1/").arg(warmUp.port()), kWaitMs);
     }
 };
 
@@ -199,16 +200,15 @@ TEST_P(HostileServerTest, ProbeEndsWithinTheWaitWithTheRightVerdictAndBoundedMem
     const long rssBefore = MemoryKb("VmRSS:");
     const bool peakKnown = ResetPeakMemory();
     const auto start = std::chrono::steady_clock::now();
-    const ProbeResult result = AfxUrlExists(url, kWaitMs);
+    const ProbeResult result = ProbeOnce(url, kWaitMs);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     const long rssAfter = MemoryKb("VmRSS:");
     const long peak = MemoryKb("VmHWM:");
 
-    std::printf(
-        "%s: answer %d, HTTP %d, hresult 0x%08x, \"%s\", %lld ms, RSS %ld -> %ld kB, peak %ld kB\n",
-        c.name, result.answer, result.httpStatus, result.hresult, qPrintable(result.reason),
-        static_cast<long long>(elapsed.count()), rssBefore, rssAfter, peak);
+    std::printf("%s: answer %d, HTTP %d, \"%s\", %lld ms, RSS %ld -> %ld kB, peak %ld kB\n", c.name,
+                result.answer, result.httpStatus, qPrintable(result.reason),
+                static_cast<long long>(elapsed.count()), rssBefore, rssAfter, peak);
     RecordProperty("elapsed_ms", static_cast<int>(elapsed.count()));
     RecordProperty("reason", result.reason.toStdString());
 
@@ -216,14 +216,14 @@ TEST_P(HostileServerTest, ProbeEndsWithinTheWaitWithTheRightVerdictAndBoundedMem
     EXPECT_LE(elapsed.count(), kWaitMs + 1000);
     EXPECT_GE(server.connections(), 1);
     EXPECT_FALSE(result.reason.isEmpty());
-    // Whatever the server does, the client was made: that code would blame this machine.
-    EXPECT_NE(result.hresult, E_NOINTERFACE) << result.reason.toStdString();
+    // Whatever the server does, the client was made: that reason would blame this machine.
+    EXPECT_NE(result.reason, QStringLiteral("no HTTP client could be made"));
     if (c.timesOut) {
-        EXPECT_EQ(result.hresult, static_cast<std::uint32_t>(HRESULT_FROM_WIN32(ERROR_TIMEOUT)))
+        EXPECT_TRUE(result.reason.startsWith(QStringLiteral("timed out after ")))
             << result.reason.toStdString();
     }
     if (c.answer == 0) {
-        EXPECT_NE(result.hresult == 0 ? result.httpStatus : 0, 200);
+        EXPECT_NE(result.httpStatus, 200);
     }
     // Nothing the server sends is kept: the body and headers are dropped as they come.
     constexpr long kBoundKb = 32 * 1024;
@@ -253,7 +253,7 @@ TEST(HostileRedirectTest, ARedirectToAFileUrlIsBadAndTheFileIsNeverOpened) {
     }));
     const auto start = std::chrono::steady_clock::now();
     const ProbeResult result =
-        AfxUrlExists(QStringLiteral("http://127.0.0.1:%1/go").arg(server.port()), kWaitMs);
+        ProbeOnce(QStringLiteral("http://127.0.0.1:%1/go").arg(server.port()), kWaitMs);
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(result.answer, 0);

@@ -1,7 +1,10 @@
-#include "url_probe.h"
+// The probe of one URL and the site-root connection test, through the prober check runs use,
+// against loopback servers.
 #include "curl_prober.h"
+#include "host_key.h"
 #include "http_test_server.h"
-#include "probe_setup.h"
+#include "probe_once.h"
+#include "request_identity.h"
 #include "site_root.h"
 
 #include <QDateTime>
@@ -20,6 +23,8 @@ namespace tarnwick {
 namespace {
 
 using testing::HttpTestServer;
+using testing::ProbeOnce;
+using testing::ReachOnce;
 using testing::Reply;
 using Family = HttpTestServer::Family;
 
@@ -34,17 +39,6 @@ Reply Status(int status, std::string headers = {}) {
     return r;
 }
 
-std::uint32_t Win32(std::int32_t code) {
-    return static_cast<std::uint32_t>(HRESULT_FROM_WIN32(code));
-}
-
-TEST(HresultFromWin32, KeepsZeroAndNegativeCodesAndMapsTheRest) {
-    EXPECT_EQ(HRESULT_FROM_WIN32(0), 0);
-    EXPECT_EQ(HRESULT_FROM_WIN32(-5), -5);
-    EXPECT_EQ(static_cast<std::uint32_t>(HRESULT_FROM_WIN32(ERROR_TIMEOUT)), 0x800705B4u);
-    EXPECT_EQ(static_cast<std::uint32_t>(HRESULT_FROM_WIN32(0x12345)), 0x80072345u);
-}
-
 class ProbeTest : public ::testing::TestWithParam<Family> {
 protected:
     HttpTestServer server{GetParam()};
@@ -56,7 +50,7 @@ struct ProbeCase {
     std::string path;
     int answer;
     int httpStatus;
-    std::uint32_t hresult;
+    const char* reason;  // the whole reason of a failure without a status; null: "HTTP <status>"
 };
 
 TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
@@ -77,11 +71,16 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
     round.body = Reply::Body::Endless;
     round.keepAlive = true;
     const std::vector<ProbeCase> cases = {
-        {"200", {{"/ok", {Status(200)}}}, "/ok", 1, 200, 0},
-        {"204", {{"/empty", {Status(204)}}}, "/empty", 0, 204, 0},
-        {"404", {}, "/missing", 0, 404, 0},
-        {"500", {{"/broken", {Status(500)}}}, "/broken", 0, 500, 0},
-        {"301 without a place to go is final", {{"/moved", {Status(301)}}}, "/moved", 0, 301, 0},
+        {"200", {{"/ok", {Status(200)}}}, "/ok", 1, 200, nullptr},
+        {"204", {{"/empty", {Status(204)}}}, "/empty", 0, 204, nullptr},
+        {"404", {}, "/missing", 0, 404, nullptr},
+        {"500", {{"/broken", {Status(500)}}}, "/broken", 0, 500, nullptr},
+        {"301 without a place to go is final",
+         {{"/moved", {Status(301)}}},
+         "/moved",
+         0,
+         301,
+         nullptr},
         {"a redirect chain to 200",
          {{"/r1", {Status(302, "Location: /r2\r\n")}},
           {"/r2", {Status(301, "Location: /ok\r\n")}},
@@ -89,51 +88,61 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
          "/r1",
          1,
          200,
-         0},
+         nullptr},
         {"a redirect loop",
          {{"/loop", {Status(302, "Location: /loop\r\n")}}},
          "/loop",
          0,
          0,
-         Win32(12156)},
+         "too many redirects"},
         {"a redirect whose body never ends, to 200",
          {{"/onward", {onward}}, {"/ok", {Status(200)}}},
          "/onward",
          1,
          200,
-         0},
+         nullptr},
         {"a redirect loop whose bodies never end",
          {{"/round", {round}}},
          "/round",
          0,
          0,
-         Win32(12156)},
+         "too many redirects"},
         {"an answer without an HTTP status line",
          {{"/ssh", {sshAnswer}}},
          "/ssh",
          0,
          0,
-         Win32(12152)},
-        {"a header line of a megabyte", {{"/huge", {hugeHeader}}}, "/huge", 0, 0, Win32(12152)},
+         "not an HTTP answer"},
+        {"a header line of a megabyte",
+         {{"/huge", {hugeHeader}}},
+         "/huge",
+         0,
+         0,
+         "response header too large"},
         {"a redirect to a file",
          {{"/tofile", {Status(302, "Location: file:///etc/passwd\r\n")}}},
          "/tofile",
          0,
          0,
-         Win32(12156)},
-        {"headers, then a body that never ends", {{"/stream", {endless}}}, "/stream", 1, 200, 0},
+         "redirect to an address that is not http or https"},
+        {"headers, then a body that never ends",
+         {{"/stream", {endless}}},
+         "/stream",
+         1,
+         200,
+         nullptr},
         {"a redirect with an empty Location is final, its body unread",
          {{"/nowhere", {nowhere}}},
          "/nowhere",
          0,
          302,
-         0},
+         nullptr},
         {"a connection closed with no answer",
          {{"/hangup", {closed}}},
          "/hangup",
          0,
          0,
-         Win32(12152)},
+         "connection closed with no answer"},
     };
     ASSERT_TRUE(server.listening());
     for (const ProbeCase& c : cases) {
@@ -141,11 +150,12 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
         for (const auto& [path, replies] : c.routes) {
             server.route(path, replies);
         }
-        const ProbeResult r = AfxUrlExists(Q(server.url(c.path)), 3000);
+        const ProbeResult r = ProbeOnce(Q(server.url(c.path)), 3000);
         EXPECT_EQ(r.answer, c.answer) << r.reason.toStdString();
         EXPECT_EQ(r.httpStatus, c.httpStatus);
-        EXPECT_EQ(r.hresult, c.hresult) << r.reason.toStdString();
-        if (c.httpStatus) {
+        if (c.reason) {
+            EXPECT_EQ(r.reason, QString::fromUtf8(c.reason));
+        } else {
             EXPECT_TRUE(r.reason.startsWith(QStringLiteral("HTTP %1").arg(c.httpStatus)))
                 << r.reason.toStdString();
         }
@@ -157,7 +167,7 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
 
 TEST_P(ProbeTest, SendsAGetAsABrowserCompatibleClientDoes) {
     server.route("/ok", {Status(200)});
-    ASSERT_EQ(AfxUrlExists(Q(server.url("/ok")), 3000).answer, 1);
+    ASSERT_EQ(ProbeOnce(Q(server.url("/ok")), 3000).answer, 1);
     const auto heads = server.heads();
     ASSERT_EQ(heads.size(), 1u);
     const std::string& head = heads[0];
@@ -177,10 +187,9 @@ TEST_P(ProbeTest, GivesUpWithinTheWaitWhenNoAnswerComes) {
     slow.delayMs = 5000;
     server.route("/slow", {slow});
     const auto started = std::chrono::steady_clock::now();
-    const ProbeResult r = AfxUrlExists(Q(server.url("/slow")), 700);
+    const ProbeResult r = ProbeOnce(Q(server.url("/slow")), 700);
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(r.answer, 0);
-    EXPECT_EQ(r.hresult, 0x800705B4u);
     EXPECT_EQ(r.reason, QStringLiteral("timed out after 0.7 s"));
     EXPECT_TRUE(r.transient);
     EXPECT_LT(took, std::chrono::milliseconds(700 + 500));
@@ -205,7 +214,7 @@ TEST_P(ProbeTest, ReadsRetryAfterOfABusyAnswerInSecondsOrAsADate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
         server.route("/busy", {Status(429, c.header + "\r\n")});
-        const ProbeResult r = AfxUrlExists(Q(server.url("/busy")), 3000);
+        const ProbeResult r = ProbeOnce(Q(server.url("/busy")), 3000);
         EXPECT_EQ(r.answer, 0);
         EXPECT_EQ(r.httpStatus, 429);
         EXPECT_TRUE(r.transient);
@@ -220,9 +229,8 @@ TEST_P(ProbeTest, NeverRequestsOtherSchemes) {
          std::vector<std::string>{"file:///etc/passwd", "ftp://" + authority + "/",
                                   "gopher://" + authority + "/", authority + "/"}) {
         SCOPED_TRACE(url);
-        const ProbeResult r = AfxUrlExists(Q(url), 3000);
+        const ProbeResult r = ProbeOnce(Q(url), 3000);
         EXPECT_EQ(r.answer, 0);
-        EXPECT_EQ(r.hresult, Win32(12006));
         EXPECT_EQ(r.reason, QStringLiteral("not an http or https address"));
     }
     EXPECT_EQ(server.connections(), 0);
@@ -246,22 +254,21 @@ int ClosedPort() {
     return ntohs(a.sin_port);
 }
 
-TEST(AfxUrlExists, ReportsARefusedConnection) {
+TEST(CurlProber, ReportsARefusedConnection) {
     const ProbeResult r =
-        AfxUrlExists(QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 2000);
+        ProbeOnce(QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 2000);
     EXPECT_EQ(r.answer, 0);
-    EXPECT_EQ(r.hresult, Win32(12029));
     EXPECT_EQ(r.reason, QStringLiteral("connection refused"));
     EXPECT_FALSE(r.transient);
 }
 
-TEST(HostIsReachable, ConnectsOverIPv4AndIPv6) {
+TEST(SiteRootTest, ConnectsOverIPv4AndIPv6) {
     HttpTestServer v4(Family::V4), v6(Family::V6);
-    EXPECT_EQ(HostIsReachable(QStringLiteral("127.0.0.1"), v4.port(), 1000), 1);
-    EXPECT_EQ(HostIsReachable(QStringLiteral("::1"), v6.port(), 1000), 1);
-    EXPECT_EQ(HostIsReachable(QStringLiteral("localhost"), v4.port(), 1000), 1);
-    EXPECT_EQ(HostIsReachable(QStringLiteral("127.0.0.1"), ClosedPort(), 1000), 0);
-    EXPECT_EQ(HostIsReachable(QString(), 80, 1000), 0);
+    EXPECT_EQ(ReachOnce(QStringLiteral("127.0.0.1"), v4.port(), 1000).answer, 1);
+    EXPECT_EQ(ReachOnce(QStringLiteral("::1"), v6.port(), 1000).answer, 1);
+    EXPECT_EQ(ReachOnce(QStringLiteral("localhost"), v4.port(), 1000).answer, 1);
+    EXPECT_EQ(ReachOnce(QStringLiteral("127.0.0.1"), ClosedPort(), 1000).answer, 0);
+    EXPECT_EQ(ReachOnce(QString(), 80, 1000).answer, 0);
     EXPECT_EQ(v4.totalRequests(), 0);  // connected, nothing sent
 }
 
@@ -299,10 +306,10 @@ private:
     std::vector<int> m_queued;
 };
 
-TEST(HostIsReachable, GivesUpWithinItsTimeoutWhenTheConnectGetsNoAnswer) {
+TEST(SiteRootTest, GivesUpWithinItsTimeoutWhenTheConnectGetsNoAnswer) {
     const UnansweredPort silent;
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(HostIsReachable(QStringLiteral("127.0.0.1"), silent.port(), 300), 0);
+    EXPECT_EQ(ReachOnce(QStringLiteral("127.0.0.1"), silent.port(), 300).answer, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300 + 1500));
 }
 
@@ -310,7 +317,7 @@ TEST(HostIsReachable, GivesUpWithinItsTimeoutWhenTheConnectGetsNoAnswer) {
 TEST(CurlProber, EndsARunWithoutWaitingForASiteRootTestAndDropsItsLateAnswer) {
     const UnansweredPort silent;
     CurlProber prober;
-    prober.runStarted(RunLimits{});
+    prober.runStarted(RunOptions{});
     ProbeJob reach;
     reach.token = 1;
     reach.kind = ProbeJob::Kind::Reach;
@@ -321,7 +328,7 @@ TEST(CurlProber, EndsARunWithoutWaitingForASiteRootTestAndDropsItsLateAnswer) {
     const auto started = std::chrono::steady_clock::now();
     prober.runEnded();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(750));
-    prober.runStarted(RunLimits{});
+    prober.runStarted(RunOptions{});
     EXPECT_TRUE(prober.poll(2500).empty());  // the old test has ended meanwhile
     prober.runEnded();
 }
@@ -366,11 +373,14 @@ TEST(SiteRootOf, AppliesOnlyToAWebUrlEndingInTheSlashAfterItsHost) {
 }
 
 TEST(HostKey, IsTheLowerCasedHostAndPortWithoutUserInfo) {
-    EXPECT_EQ(HostKey(u"http://Me@Example.COM:8080/x?y"), QStringLiteral("example.com:8080"));
-    EXPECT_EQ(HostKey(u"https://[::1]:99/"), QStringLiteral("::1:99"));
-    EXPECT_EQ(HostKey(u"http://a.test"), QStringLiteral("a.test:80"));
-    EXPECT_EQ(HostKey(u"https://a.test#frag"), QStringLiteral("a.test:443"));
-    EXPECT_NE(HostKey(u"http://a.test:8001/"), HostKey(u"http://a.test:8002/"));
+    EXPECT_EQ(HostKey::OfUrl(u"http://Me@Example.COM:8080/x?y").text(),
+              QStringLiteral("example.com:8080"));
+    EXPECT_EQ(HostKey::OfUrl(u"https://[::1]:99/").text(), QStringLiteral("::1:99"));
+    EXPECT_EQ(HostKey::OfUrl(u"http://a.test").text(), QStringLiteral("a.test:80"));
+    EXPECT_EQ(HostKey::OfUrl(u"https://a.test#frag").text(), QStringLiteral("a.test:443"));
+    EXPECT_NE(HostKey::OfUrl(u"http://a.test:8001/"), HostKey::OfUrl(u"http://a.test:8002/"));
+    // A site root's connection test counts against the same host as its probe.
+    EXPECT_EQ(HostKey::Of(QStringLiteral("A.Test"), 8001), HostKey::OfUrl(u"http://a.test:8001/"));
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QString>
+#include <QStringView>
+
+namespace tarnwick {
+
+// The host and port a probe talks to, "example.com:443", the host lower-cased: the unit of
+// the limit on probes at once to one host, of the worker that carries a host's probes and
+// of the connections kept open for it. Empty for a URL that is not requested.
+class HostKey {
+public:
+    HostKey() = default;
+    // The key of the host part of `url`: user info dropped, "[v6]" literals and ":port"
+    // honoured, port 80 for http and 443 for https otherwise.
+    static HostKey OfUrl(QStringView url);
+    // The key of `host` (without brackets for an IPv6 literal) and `port`.
+    static HostKey Of(const QString& host, int port);
+
+    const QString& text() const { return m_text; }
+    bool isEmpty() const { return m_text.isEmpty(); }
+    friend bool operator==(const HostKey& a, const HostKey& b) { return a.m_text == b.m_text; }
+
+private:
+    explicit HostKey(QString text) : m_text(std::move(text)) {}
+
+    QString m_text;
+};
+
+inline size_t qHash(const HostKey& key, size_t seed = 0) {
+    return qHash(key.text(), seed);
+}
+
+}  // namespace tarnwick

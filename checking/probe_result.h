@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace tarnwick {
+
+// The outcome of one probe of one URL, as the prober hands it to the run.
+struct ProbeResult {
+    int answer = 0;              // 1 only when the final response's status is exactly 200
+    int httpStatus = 0;          // final HTTP status, 0 when no response came
+    QString reason;              // "HTTP 404", "timed out after 5 s", "connection refused" ...
+    bool transient = false;      // worth one retry: timed out, connection reset, HTTP 429 or 503
+    int retryAfterSeconds = -1;  // the final response's Retry-After in seconds, -1 when none
+    std::int64_t elapsedMs = 0;
+    QString finalUrl;   // the address last requested, after redirects
+    int redirects = 0;  // redirects followed
+};
+
+}  // namespace tarnwick
