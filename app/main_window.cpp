@@ -62,7 +62,6 @@ bool OnSomeScreen(const QRect& rect) {
 
 MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_home(std::move(home)), m_desktop(desktop), m_dialogs(dialogs) {
-    setCaption(false);
     setWindowIcon(LoadIcon(QStringLiteral("logo"), {16, 24, 32, 48}));
     // The creation size; the settings place and size the window before it is shown.
     move(300, 300);
@@ -116,14 +115,18 @@ void MainWindow::createListView() {
     connect(m_view, &LinkTableView::doubleClickedList, this, &MainWindow::checkCurrentRow);
     connect(m_view, &LinkTableView::linksDropped, this, &MainWindow::linksDropped);
 
-    m_document = new ListDocument(*m_model, this);
+    m_document = new ListDocument(*m_model, m_dialogs, this, m_home.filesFolder);
     connect(m_model, &LinkTableModel::ticked, m_document,
             [this] { m_document->noteChange(ListDocument::Change::Tick); });
-    connect(m_document, &ListDocument::fileNameChanged, this,
-            [this](const QString& fileName) { m_settings.FileName = fileName; });
-    connect(m_document, &ListDocument::autoSaveFailed, this, [this](const QString& error) {
+    connect(m_document, &ListDocument::fileNameChanged, this, [this](const QString& fileName) {
+        m_settings.FileName = fileName;
+        setCaption();
+    });
+    connect(m_document, &ListDocument::sortStateChanged, this, &MainWindow::showSortState);
+    connect(m_document, &ListDocument::saveFailed, this, [this](const QString& error) {
         setStatusText(QStringLiteral("  List not saved automatically: ") + error);
     });
+    setCaption();
 }
 
 void MainWindow::createStatusBar() {
@@ -147,7 +150,8 @@ void MainWindow::initialise() {
     placeWindow();
     // Before the rows are filled, so that they come up in the list font.
     applyListFont();
-    restoreList(m_settings.FileName);
+    m_document->setSortState(m_settings.SortColumn, m_settings.SortDirection);
+    m_document->load(m_settings.FileName);
     SetMenus();
     UpdateStatusBar();
 }
@@ -169,34 +173,7 @@ void MainWindow::placeWindow() {
     resize(m_settings.Width, m_settings.Height);
 }
 
-void MainWindow::restoreList(const QString& fileName) {
-    RestoreOutcome outcome = RestoreOutcome::NoFile;
-    bool notText = false;
-    m_model->resetWith([&](LinkList& list) {
-        outcome = m_document->read(list, fileName, &notText);
-        sortList(list);
-    });
-    m_document->markLoaded();
-    if (outcome != RestoreOutcome::NoFile) {
-        setCaption(true);
-    }
-    if (notText) {
-        m_dialogs.showProblem(
-            this, QStringLiteral("%1\ndoes not look like a list of links: it holds binary data.\n\n"
-                                 "Its lines are shown as links. Before Tarnwick saves over it, "
-                                 "the file as it is now is kept as %1.bak.")
-                      .arg(fileName));
-    }
-}
-
-void MainWindow::sortList(LinkList& list) {
-    if (list.SortData(m_settings.SortColumn, m_settings.SortDirection)) {
-        m_view->sortHeader()->setSectionImages(
-            SetHeaderArrow(m_settings.SortColumn - 1, m_settings.SortDirection));
-    }
-}
-
-void MainWindow::setSortState(int column, int direction) {
+void MainWindow::showSortState(int column, int direction) {
     m_settings.SortColumn = column;
     m_settings.SortDirection = direction;
     if (!links().isEmpty()) {
@@ -225,10 +202,10 @@ void MainWindow::applyListFont() {
     m_view->setListFont(font);
 }
 
-void MainWindow::setCaption(bool withFile) {
+void MainWindow::setCaption() {
     QString caption = QStringLiteral("Tarnwick   v" TARNWICK_VERSION);
-    if (withFile) {
-        caption += QStringLiteral("    ") + m_settings.FileName;
+    if (m_document->isNamed()) {
+        caption += QStringLiteral("    ") + m_document->fileName();
     }
     setWindowTitle(caption);
 }

@@ -265,10 +265,8 @@ void MainWindow::EditUrl() {
 }
 
 void MainWindow::headerClicked(int column) {
-    const int direction = m_settings.SortDirection ^ 1;
-    m_document->push(new SortCommand(
-        *m_model, column + 1, direction, m_settings.SortColumn, m_settings.SortDirection,
-        [this](int sortColumn, int sortDirection) { setSortState(sortColumn, sortDirection); }));
+    const int direction = m_document->sortDirection() ^ 1;
+    m_document->push(new SortCommand(*m_model, *m_document, column + 1, direction));
     m_view->highlightRow(0);
     UpdateStatusBar();
 }
@@ -277,29 +275,11 @@ void MainWindow::headerClicked(int column) {
 
 void MainWindow::openList() {
     endRun();
-    if (m_document->needsSave()) {
-        QString path = m_document->fileName();
-        for (SaveResult saved = m_document->save(); !saved;) {
-            switch (m_dialogs.listNotSavedBeforeOpen(this, path, saved.error)) {
-                case SaveFailureChoice::SaveAs: {
-                    const QString chosen = m_dialogs.saveListFile(this, path);
-                    if (!chosen.isEmpty()) {
-                        path = chosen;
-                        saved = m_document->saveAs(chosen);
-                    }
-                    break;
-                }
-                case SaveFailureChoice::OpenWithoutSaving:
-                    saved = SaveResult{};
-                    break;
-                default:
-                    // Opening another list now would drop this one unsaved.
-                    setStatusNotice(QStringLiteral("  List not saved, nothing opened: ") +
-                                    saved.error);
-                    return;
-            }
-        }
-        setCaption(true);
+    if (const SaveResult saved = m_document->saveChanges(ListDocument::Asking::BeforeOpen);
+        !saved) {
+        // Opening another list now would drop this one unsaved.
+        setStatusNotice(QStringLiteral("  List not saved, nothing opened: ") + saved.error);
+        return;
     }
     const QString chosen = m_dialogs.openListFile(this, m_document->fileName());
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) {
@@ -310,7 +290,7 @@ void MainWindow::openList() {
         appendIncoming(ReadLinkFiles({chosen}));
         return;
     }
-    restoreList(chosen);
+    m_document->load(chosen);
     UpdateStatusBar();
 }
 
@@ -320,12 +300,9 @@ void MainWindow::SaveFile() {
     if (chosen.isEmpty()) {
         return;
     }
-    const SaveResult saved = m_document->saveAs(chosen);
-    if (!saved) {
+    if (const SaveResult saved = m_document->saveAs(chosen); !saved) {
         setStatusNotice(QStringLiteral("  List not saved: ") + saved.error);
-        return;
     }
-    setCaption(true);
 }
 
 // --- openings ---

@@ -186,11 +186,13 @@ void WindowSavingTest::checkRunResultsAreSavedWhenTheRunEnds() {
     fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing));
     MainWindow& window = fixture.start();
     Press(window, Qt::Key_C, Qt::ControlModifier);
+    QSignalSpy saved(window.document(), &ListDocument::modificationChanged);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
-    // At the run's end, not 2 s later: the window may never get another event.
+    // Started at the run's end, not 2 s later: the window may never get another command.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), ListDocument::kIdleSaveMs / 2);
     QCOMPARE(ReadBytes(fixture.home().defaultListFile),
              ListLine(1, 3, good) + ListLine(1, 4, missing));
-    QVERIFY(!window.document()->isModified());
+    QCOMPARE(saved.count(), 2);
 }
 
 void WindowSavingTest::checkRunResultsAreSavedWhileTheRunLasts() {
@@ -221,7 +223,7 @@ void WindowSavingTest::failingAutomaticSaveIsReportedOnce() {
     const QString listFile = fixture.path(u"missing/list.txt"_s);
     fixture.writeSettings({u"FileName="_s + listFile});
     MainWindow& window = fixture.start();
-    QSignalSpy reported(window.document(), &ListDocument::autoSaveFailed);
+    QSignalSpy reported(window.document(), &ListDocument::saveFailed);
     window.runCommand(ID_NEW_LINK);
     QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 1, kAutoSaveTimeoutMs);
     QVERIFY2(window.statusText().startsWith(u"  List not saved automatically: "_s),
