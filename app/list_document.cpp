@@ -162,6 +162,23 @@ void ListDocument::setRunning(bool running) {
     autoSave();
 }
 
+void ListDocument::applyResults(const QList<LinkResult>& results) {
+    if (m_worker.isBusy()) {
+        m_waitingResults.append(results);
+        noteChange(Change::Results);
+        return;
+    }
+    if (!m_model.applyResults(results).isEmpty()) {
+        noteChange(Change::Results);
+    }
+}
+
+void ListDocument::applyWaitingResults() {
+    if (!m_waitingResults.isEmpty()) {
+        m_model.applyResults(std::exchange(m_waitingResults, {}));
+    }
+}
+
 void ListDocument::autoSave() {
     m_idleTimer.stop();
     if (!isModified() || m_fileName.isEmpty()) {
@@ -177,7 +194,9 @@ void ListDocument::autoSave() {
 
 void ListDocument::autoSaveFinished(const SaveOutcome& outcome) {
     const bool again = std::exchange(m_saveAgain, false);
-    if (takeOutcome(outcome)) {
+    const bool saved = takeOutcome(outcome);
+    applyWaitingResults();
+    if (saved) {
         return;
     }
     if (!outcome.result) {
@@ -203,6 +222,7 @@ void ListDocument::settle() {
             m_unsavedSince.start();
         }
     }
+    applyWaitingResults();
 }
 
 bool ListDocument::takeOutcome(const SaveOutcome& outcome) {

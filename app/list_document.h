@@ -1,6 +1,7 @@
 #pragma once
 
 #include "atomic_save.h"
+#include "check_types.h"
 #include "list_file.h"
 #include "save_worker.h"
 
@@ -71,6 +72,10 @@ public:
     enum class Change { Tick, Results };
     void noteChange(Change change);
     void setRunning(bool running);
+    // A check run's results on their entries. While an automatic save still reads the list,
+    // they wait for it (a fraction of a second): changing the list under the save would make
+    // the window copy the whole list first.
+    void applyResults(const QList<LinkResult>& results);
 
     // Writes the list to the current file now; on success the list counts as saved.
     SaveResult save();
@@ -110,6 +115,7 @@ private:
     void markSaved();
     void setFile(const QString& fileName, bool named);
     void updateModified();
+    void applyWaitingResults();
     void keepRescueCopy(const QString& reason) const;
 
     LinkTableModel& m_model;
@@ -140,6 +146,8 @@ private:
     QSet<QString> m_vouched;
     // Files read although they did not look like text: always backed up before a write.
     QSet<QString> m_notText;
+    // Results that came while an automatic save read the list; already counted as a change.
+    QList<LinkResult> m_waitingResults;
     // Last member: destroyed first, so a save under way ends before the rest goes.
     SaveWorker m_worker;
 };

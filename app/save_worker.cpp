@@ -64,8 +64,10 @@ SaveWorker::~SaveWorker() {
 void SaveWorker::start(SaveJob job) {
     Q_ASSERT(!m_busy);
     m_busy = true;
-    m_pool.start([this, job = std::move(job)] {
+    m_pool.start([this, job = std::move(job)]() mutable {
         SaveOutcome outcome = write(job);
+        // The list is the window's alone again before the outcome reaches it.
+        job.entries = {};
         {
             const QMutexLocker lock(&m_mutex);
             m_outcome = std::move(outcome);

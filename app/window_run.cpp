@@ -69,9 +69,7 @@ void MainWindow::startRun(QList<RunItem> range, int singleLink) {
 
 void MainWindow::applyResults(const QList<LinkResult>& results) {
     m_progress->addDone(static_cast<int>(results.size()));
-    if (!m_model->applyResults(results).isEmpty()) {
-        m_document->noteChange(ListDocument::Change::Results);
-    }
+    m_document->applyResults(results);
 }
 
 void MainWindow::runFinished(const QString& text, bool beep) {

@@ -83,6 +83,9 @@ private Q_SLOTS:
     void checkRunResultsAreSavedWhenTheRunEnds();
     void checkRunResultsAreSavedWhileTheRunLasts();
     void failingAutomaticSaveIsReportedOnce();
+    void changeDuringAnAutomaticSaveKeepsTheListChanged();
+    void closeDuringAnAutomaticSaveWritesTheNewestList();
+    void closeDuringAFailingAutomaticSaveAsksOnce();
     void undoAndRedoEveryCommand();
     void checkResultsAreNoUndoSteps();
     void backupKeptOnceAndOnlyForForeignBytes();
@@ -240,6 +243,98 @@ void WindowSavingTest::failingAutomaticSaveIsReportedOnce() {
     QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), kAutoSaveTimeoutMs);
     QCOMPARE(ReadBytes(listFile), Shown(window));
     QCOMPARE(window.links().size(), 3);
+}
+
+// An automatic save is written on a thread of its own: the list may change while it is
+// written. The run's end starts one at once, so a test can have one under way while it
+// changes the list in the same turn of the event loop, before the save's outcome can arrive.
+namespace {
+
+void StartAutomaticSave(MainWindow& window) {
+    window.document()->setRunning(false);
+}
+
+}  // namespace
+
+void WindowSavingTest::changeDuringAnAutomaticSaveKeepsTheListChanged() {
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, kA) + ListLine(0, 5, kB));
+    MainWindow& window = fixture.start();
+    const QString file = fixture.home().defaultListFile;
+    window.document()->setSaveDelays(50, 200);
+    // Whenever the document says "saved", the file holds the list as it is.
+    QList<QByteArray> wrongWhenSaved;
+    QObject::connect(window.document(), &ListDocument::modificationChanged, &window,
+                     [&](bool modified) {
+                         if (!modified && ReadBytes(file) != Shown(window)) {
+                             wrongWhenSaved.append(ReadBytes(file));
+                         }
+                     });
+    window.listModel()->setData(window.listModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    StartAutomaticSave(window);
+    window.runCommand(ID_REMOVE);
+    QVERIFY(window.document()->isModified());
+    const QByteArray newest = ListLine(0, 5, kB);
+    QCOMPARE(Shown(window), newest);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), kAutoSaveTimeoutMs);
+    QCOMPARE(ReadBytes(file), newest);
+    QVERIFY2(wrongWhenSaved.isEmpty(), wrongWhenSaved.value(0).constData());
+}
+
+void WindowSavingTest::closeDuringAnAutomaticSaveWritesTheNewestList() {
+    struct Case {
+        const char* name;
+        bool changeAfterStart;
+        bool foreign;  // the file was not written by Tarnwick: kept once in NAME.bak
+    };
+    const Case cases[] = {
+        {"nothing changed since the save started", false, false},
+        {"changed since the save started", true, false},
+        {"a foreign file, changed since", true, true},
+    };
+    for (const Case& c : cases) {
+        WindowFixture fixture;
+        const QByteArray original = c.foreign
+                                        ? QByteArray("https://a.example/\nhttps://b.example/\n")
+                                        : ListLine(0, 5, kA) + ListLine(0, 5, kB);
+        fixture.writeListFile(original);
+        const QString file = fixture.home().defaultListFile;
+        MainWindow& window = fixture.start();
+        QSignalSpy reported(window.document(), &ListDocument::saveFailed);
+        window.runCommand(ID_NEW_LINK);
+        StartAutomaticSave(window);
+        if (c.changeAfterStart) {
+            window.runCommand(ID_SELECT_ALL);
+        }
+        const QByteArray newest = Shown(window);
+        QVERIFY2(fixture.close(), c.name);
+        QCOMPARE(ReadBytes(file), newest);
+        QCOMPARE(QFileInfo::exists(file + u".bak"_s), c.foreign);
+        if (c.foreign) {
+            QCOMPARE(ReadBytes(file + u".bak"_s), original);
+        }
+        QVERIFY(fixture.dialogs.failureAsked.isEmpty());
+        QCOMPARE(reported.count(), 0);
+    }
+}
+
+void WindowSavingTest::closeDuringAFailingAutomaticSaveAsksOnce() {
+    WindowFixture fixture;
+    fixture.writeSettings({u"FileName="_s + fixture.path(u"missing/list.txt"_s)});
+    MainWindow& window = fixture.start();
+    QSignalSpy reported(window.document(), &ListDocument::saveFailed);
+    window.runCommand(ID_NEW_LINK);
+    StartAutomaticSave(window);
+    window.runCommand(ID_SELECT_ALL);
+    const QString chosen = fixture.path(u"chosen.txt"_s);
+    fixture.dialogs.failureAnswers = {SaveFailureChoice::SaveAs};
+    fixture.dialogs.saveAnswer = chosen;
+    QVERIFY(fixture.close());
+    // The close's own question, once; the automatic save's failure adds nothing to it.
+    QCOMPARE(fixture.dialogs.failureAsked.size(), 1);
+    QCOMPARE(reported.count(), 0);
+    QCOMPARE(ReadBytes(chosen), Shown(window));
+    QCOMPARE(window.settings().FileName, chosen);
 }
 
 void WindowSavingTest::undoAndRedoEveryCommand() {
