@@ -224,6 +224,7 @@ QList<LinkEntry> LoopbackEntries(const Servers& servers, int count) {
 
 struct TickedRun {
     double longestGapMs = 0;
+    int gapsOver50Ms = 0;
     double seconds = 0;
 };
 
@@ -235,11 +236,14 @@ TickedRun CheckWhileTicking(MainWindow& window, const std::function<void()>& onT
     QElapsedTimer sinceTick;
     QElapsedTimer run;
     qint64 longestNs = 0;
+    int over50 = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
-        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+        const qint64 gapNs = sinceTick.nsecsElapsed();
+        longestNs = std::max(longestNs, gapNs);
+        over50 += gapNs > 50000000 ? 1 : 0;
         sinceTick.restart();
         if (onTick)
             onTick();
@@ -251,7 +255,7 @@ TickedRun CheckWhileTicking(MainWindow& window, const std::function<void()>& onT
     sinceTick.start();
     ticker.start();
     loop.exec();
-    return {static_cast<double>(longestNs) / 1e6, Seconds(run)};
+    return {static_cast<double>(longestNs) / 1e6, over50, Seconds(run)};
 }
 
 int CountGood(const MainWindow& window) {
@@ -269,13 +273,16 @@ QString FileIdentity(const QString& path) {
 }
 
 // A check run over state.range(0) loopback URLs on a 1,000,000-entry list (the rest not
-// selected, so not probed), with the automatic saves due every 200 ms while the run lasts
-// (10 s in the product): the list is written about as often as the window can. The saves are
-// counted by the list file being replaced.
+// selected, so not probed), with the automatic saves due every state.range(1) ms while the
+// run lasts (10 s in the product; 200 ms writes the list about as often as the window can; 0:
+// none until the run's end, the same run without them). The saves are counted by the list
+// file being replaced.
 void BM_StallDuringRunWithAutoSaves(benchmark::State& state, Services& services) {
     constexpr int kServers = 16;
     constexpr int kRows = 1000000;
+    constexpr int kNoSaveMs = 3600000;
     const int checked = static_cast<int>(state.range(0));
+    const int saveMs = state.range(1) > 0 ? static_cast<int>(state.range(1)) : kNoSaveMs;
     const Servers servers = StartServers(kServers);
     if (servers.empty()) {
         state.SkipWithError("could not start a loopback server");
@@ -289,11 +296,12 @@ void BM_StallDuringRunWithAutoSaves(benchmark::State& state, Services& services)
     const QString listFile = home.folder().defaultListFile;
 
     double longestStall = 0;
+    int gapsOver50 = 0;
     int saves = 0;
     for (auto _ : state) {
         MainWindow window(home.folder(), services.desktop, services.dialogs);
         ShowAndPaint(window);
-        window.document()->setSaveDelays(ListDocument::kIdleSaveMs, 200);
+        window.document()->setSaveDelays(ListDocument::kIdleSaveMs, saveMs);
         QString identity = FileIdentity(listFile);
         saves = 0;
         const TickedRun run = CheckWhileTicking(window, [&] {
@@ -304,10 +312,12 @@ void BM_StallDuringRunWithAutoSaves(benchmark::State& state, Services& services)
         });
         state.SetIterationTime(run.seconds);
         longestStall = std::max(longestStall, run.longestGapMs);
+        gapsOver50 = std::max(gapsOver50, run.gapsOver50Ms);
         if (CountGood(window) < checked)
             state.SkipWithError("the run did not mark every link Good");
     }
     state.counters["longest_stall_ms"] = longestStall;
+    state.counters["gaps_over_50ms"] = gapsOver50;
     state.counters["saves_during_run"] = saves;
     state.SetLabel("target: stall < 50 ms");
 }
@@ -396,7 +406,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(
         "Window/StallDuringRunWithAutoSaves",
         [&](benchmark::State& s) { BM_StallDuringRunWithAutoSaves(s, services); })
-        ->Arg(100000)
+        ->Args({100000, 200})
+        ->Args({100000, 0})
         ->Iterations(2)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
