@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QUndoStack>
 
 #include <cstdio>
 
@@ -90,9 +89,9 @@ int RunKillChild(const QString& folder) {
     QObject::connect(&adder, &QTimer::timeout, &window,
                      [&window] { window.runCommand(ID_NEW_LINK); });
     // A save shows as the document going from changed to unchanged.
-    QObject::connect(window.document()->undoStack(), &QUndoStack::cleanChanged, &window,
-                     [&window](bool clean) {
-                         if (clean) {
+    QObject::connect(window.document(), &ListDocument::modificationChanged, &window,
+                     [&window](bool modified) {
+                         if (!modified) {
                              std::printf("%d saved\n", window.links().size() - 1);
                              std::fflush(stdout);
                          }
