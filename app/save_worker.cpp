@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace tarnwick {
 
 namespace {
@@ -64,10 +66,19 @@ SaveWorker::~SaveWorker() {
 void SaveWorker::start(SaveJob job) {
     Q_ASSERT(!m_busy);
     m_busy = true;
-    m_pool.start([this, job = std::move(job)]() mutable {
-        SaveOutcome outcome = write(job);
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_job = std::move(job);
+    }
+    m_pool.start([this] {
+        SaveJob taken;
+        {
+            const QMutexLocker lock(&m_mutex);
+            taken = *std::exchange(m_job, std::nullopt);
+        }
+        SaveOutcome outcome = write(taken);
         // The list is the window's alone again before the outcome reaches it.
-        job.entries = {};
+        taken.entries = {};
         {
             const QMutexLocker lock(&m_mutex);
             m_outcome = std::move(outcome);

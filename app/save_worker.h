@@ -69,6 +69,7 @@ private:
 
     QThreadPool m_pool;
     QMutex m_mutex;
+    std::optional<SaveJob> m_job;          // guarded by m_mutex
     std::optional<SaveOutcome> m_outcome;  // guarded by m_mutex
     bool m_busy = false;
 };
