@@ -1,5 +1,6 @@
 // The window never loses work: saves that survive any exit, undo, and the care for files
 // Tarnwick did not write.
+#include "check_types.h"
 #include "exit_signals.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
@@ -257,28 +258,47 @@ void StartAutomaticSave(MainWindow& window) {
 }  // namespace
 
 void WindowSavingTest::changeDuringAnAutomaticSaveKeepsTheListChanged() {
-    WindowFixture fixture;
-    fixture.writeListFile(ListLine(0, 5, kA) + ListLine(0, 5, kB));
-    MainWindow& window = fixture.start();
-    const QString file = fixture.home().defaultListFile;
-    window.document()->setSaveDelays(50, 200);
-    // Whenever the document says "saved", the file holds the list as it is.
-    QList<QByteArray> wrongWhenSaved;
-    QObject::connect(window.document(), &ListDocument::modificationChanged, &window,
-                     [&](bool modified) {
-                         if (!modified && ReadBytes(file) != Shown(window)) {
-                             wrongWhenSaved.append(ReadBytes(file));
-                         }
-                     });
-    window.listModel()->setData(window.listModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-    StartAutomaticSave(window);
-    window.runCommand(ID_REMOVE);
-    QVERIFY(window.document()->isModified());
-    const QByteArray newest = ListLine(0, 5, kB);
-    QCOMPARE(Shown(window), newest);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), kAutoSaveTimeoutMs);
-    QCOMPARE(ReadBytes(file), newest);
-    QVERIFY2(wrongWhenSaved.isEmpty(), wrongWhenSaved.value(0).constData());
+    struct Case {
+        const char* name;
+        std::function<void(MainWindow&)> change;
+        QByteArray newest;
+    };
+    const Case cases[] = {
+        {"a command", [](MainWindow& window) { window.runCommand(ID_REMOVE); }, ListLine(0, 5, kB)},
+        {"check results",
+         [](MainWindow& window) {
+             LinkResult result;
+             result.id = window.links().at(1).Id;
+             result.url = window.links().at(1).Url;
+             result.status = Good;
+             window.document()->applyResults({result});
+         },
+         ListLine(1, 5, kA) + ListLine(0, 3, kB)},
+    };
+    for (const Case& c : cases) {
+        WindowFixture fixture;
+        fixture.writeListFile(ListLine(0, 5, kA) + ListLine(0, 5, kB));
+        MainWindow& window = fixture.start();
+        const QString file = fixture.home().defaultListFile;
+        window.document()->setSaveDelays(50, 200);
+        // Whenever the document says "saved", the file holds the list as it is.
+        QList<QByteArray> wrongWhenSaved;
+        QObject::connect(window.document(), &ListDocument::modificationChanged, &window,
+                         [&](bool modified) {
+                             if (!modified && ReadBytes(file) != Shown(window)) {
+                                 wrongWhenSaved.append(ReadBytes(file));
+                             }
+                         });
+        window.listModel()->setData(window.listModel()->index(0, 0), Qt::Checked,
+                                    Qt::CheckStateRole);
+        StartAutomaticSave(window);
+        c.change(window);
+        QVERIFY2(window.document()->isModified(), c.name);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), kAutoSaveTimeoutMs);
+        QCOMPARE(Shown(window), c.newest);
+        QCOMPARE(ReadBytes(file), c.newest);
+        QVERIFY2(wrongWhenSaved.isEmpty(), wrongWhenSaved.value(0).constData());
+    }
 }
 
 void WindowSavingTest::closeDuringAnAutomaticSaveWritesTheNewestList() {
