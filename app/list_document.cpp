@@ -236,6 +236,9 @@ bool ListDocument::takeOutcome(const SaveOutcome& outcome) {
     m_notText.remove(key);
     m_failureReported = false;
     if (outcome.path != m_fileName || outcome.changes != m_changes) {
+        // Changes came while it was written: they are the unsaved ones now, and a stream of
+        // them is saved again a full interval later, as after any save.
+        m_unsavedSince.start();
         return false;
     }
     markSaved();

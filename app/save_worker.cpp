@@ -77,11 +77,12 @@ void SaveWorker::start(SaveJob job) {
             taken = *std::exchange(m_job, std::nullopt);
         }
         SaveOutcome outcome = write(taken);
-        // The list is the window's alone again before the outcome reaches it.
-        taken.entries = {};
         {
             const QMutexLocker lock(&m_mutex);
             m_outcome = std::move(outcome);
+            // Given back, not dropped here: the window's thread lets go of the snapshot when
+            // it takes the outcome, so the list it changes next is never the one read here.
+            m_written = std::move(taken.entries);
         }
         QMetaObject::invokeMethod(this, &SaveWorker::deliver, Qt::QueuedConnection);
     });
@@ -104,9 +105,11 @@ void SaveWorker::deliver() {
 
 std::optional<SaveOutcome> SaveWorker::take() {
     std::optional<SaveOutcome> outcome;
+    QList<LinkEntry> written;
     {
         const QMutexLocker lock(&m_mutex);
         outcome.swap(m_outcome);
+        written.swap(m_written);
     }
     if (outcome) {
         m_busy = false;

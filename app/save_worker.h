@@ -71,6 +71,7 @@ private:
     QMutex m_mutex;
     std::optional<SaveJob> m_job;          // guarded by m_mutex
     std::optional<SaveOutcome> m_outcome;  // guarded by m_mutex
+    QList<LinkEntry> m_written;            // guarded by m_mutex: the snapshot, once written
     bool m_busy = false;
 };
 

@@ -163,8 +163,9 @@ void WindowSavingTest::automaticSaveFollowsEachChangeAndUndo() {
     QCOMPARE(ReadBytes(file), original);
     QVERIFY(window.document()->isModified());
     const QByteArray selected = ListLine(1, 5, kA) + ListLine(1, 3, kB);
-    QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(file), selected, kAutoSaveTimeoutMs);
-    QVERIFY(!window.document()->isModified());
+    // Written on the save thread; the document learns of it a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), kAutoSaveTimeoutMs);
+    QCOMPARE(ReadBytes(file), selected);
 
     // Undo after the save: the list changed again, and is saved again.
     Press(window, Qt::Key_Z, Qt::ControlModifier);
