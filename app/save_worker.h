@@ -14,7 +14,8 @@
 namespace tarnwick {
 
 // One write of the list to its file: the entries as they were when the save was asked for
-// (an implicitly shared copy, so taking it costs nothing until the list changes).
+// (an implicitly shared copy, so taking it costs nothing; changing the list while the save
+// still holds it copies the whole list).
 struct SaveJob {
     QString path;
     QList<LinkEntry> entries;
@@ -48,7 +49,8 @@ public:
     // Waits for a save under way: its file is whole either way, but its bytes are the newest.
     ~SaveWorker() override;
 
-    // A save was started and its outcome has not been handed over yet.
+    // A save was started and its outcome has not been handed over yet: the snapshot is still
+    // shared with the list.
     bool isBusy() const { return m_busy; }
     // Starts writing `job`; only when not busy.
     void start(SaveJob job);
