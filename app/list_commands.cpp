@@ -1,6 +1,7 @@
 #include "list_commands.h"
 
 #include "link_list.h"
+#include "list_document.h"
 
 #include <utility>
 
@@ -166,22 +167,21 @@ void SetFieldCommand::apply(const QList<RowValue>& values) {
 
 // --- sort ---
 
-SortCommand::SortCommand(LinkTableModel& model, int column, int direction, int oldColumn,
-                         int oldDirection, std::function<void(int, int)> setSortState)
+SortCommand::SortCommand(LinkTableModel& model, ListDocument& document, int column, int direction)
     : QUndoCommand(QStringLiteral("Sort")),
       m_model(model),
       m_column(column),
       m_direction(direction),
-      m_oldColumn(oldColumn),
-      m_oldDirection(oldDirection),
-      m_setSortState(std::move(setSortState)) {}
+      m_oldColumn(document.sortColumn()),
+      m_oldDirection(document.sortDirection()),
+      m_document(document) {}
 
 void SortCommand::redo() {
     if (!m_done) {
         m_done = true;
         m_before = IdsInOrder(m_model.list());
         m_model.SortData(m_column, m_direction);
-        m_setSortState(m_column, m_direction);
+        m_document.setSortState(m_column, m_direction);
         m_after = IdsInOrder(m_model.list());
         if (m_after == m_before) {
             // The order stands: the sort state changed, the list did not.
@@ -190,12 +190,12 @@ void SortCommand::redo() {
         return;
     }
     reorder(m_after);
-    m_setSortState(m_column, m_direction);
+    m_document.setSortState(m_column, m_direction);
 }
 
 void SortCommand::undo() {
     reorder(m_before);
-    m_setSortState(m_oldColumn, m_oldDirection);
+    m_document.setSortState(m_oldColumn, m_oldDirection);
 }
 
 void SortCommand::reorder(const QList<EntryId>& order) {

@@ -8,9 +8,10 @@
 #include <QUndoCommand>
 
 #include <cstdint>
-#include <functional>
 
 namespace tarnwick {
+
+class ListDocument;
 
 // The list's commands as undo steps. Each one changes the list only through the model and
 // keeps just what it needs to go back: the entries it took away, the fields it overwrote, the
@@ -97,9 +98,8 @@ private:
 // A sort by a header click: the order before and after, and the sort state that goes with it.
 class SortCommand : public QUndoCommand {
 public:
-    // `setSortState(column, direction)` sets the sort column and direction and shows them.
-    SortCommand(LinkTableModel& model, int column, int direction, int oldColumn, int oldDirection,
-                std::function<void(int, int)> setSortState);
+    // Sorts by `column` and `direction`; the document keeps the sort state, before and after.
+    SortCommand(LinkTableModel& model, ListDocument& document, int column, int direction);
     void redo() override;
     void undo() override;
 
@@ -111,7 +111,7 @@ private:
     int m_direction;
     int m_oldColumn;
     int m_oldDirection;
-    std::function<void(int, int)> m_setSortState;
+    ListDocument& m_document;
     bool m_done = false;
     QList<EntryId> m_before;
     QList<EntryId> m_after;

@@ -1,13 +1,17 @@
 #include "list_document.h"
 
+#include "dialogs.h"
 #include "file_kind.h"
 #include "link_table_model.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace tarnwick {
 
@@ -17,19 +21,16 @@ QString Key(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
-// The bytes Tarnwick writes for the list held in `bytes`.
-QByteArray OwnBytesFor(QByteArrayView bytes) {
-    QList<LinkEntry> entries = DecodeListFile(bytes);
-    for (LinkEntry& entry : entries) {
-        entry.Selected = entry.Selected != 0 ? 1 : 0;
-    }
-    return EncodeListFile(entries);
-}
-
 }  // namespace
 
-ListDocument::ListDocument(LinkTableModel& model, QObject* parent)
-    : QObject(parent), m_model(model), m_undo(new QUndoStack(this)) {
+ListDocument::ListDocument(LinkTableModel& model, Dialogs& dialogs, QWidget* window,
+                           QString rescueFolder)
+    : QObject(window),
+      m_model(model),
+      m_dialogs(dialogs),
+      m_window(window),
+      m_rescueFolder(std::move(rescueFolder)),
+      m_undo(new QUndoStack(this)) {
     // Each step keeps at most a few bytes per entry; a hundred of them are plenty to go back.
     m_undo->setUndoLimit(kUndoSteps);
     m_idleTimer.setSingleShot(true);
@@ -37,7 +38,13 @@ ListDocument::ListDocument(LinkTableModel& model, QObject* parent)
     m_runTimer.setInterval(kRunSaveMs);
     connect(&m_idleTimer, &QTimer::timeout, this, &ListDocument::autoSave);
     connect(&m_runTimer, &QTimer::timeout, this, &ListDocument::autoSave);
-    connect(m_undo, &QUndoStack::indexChanged, this, &ListDocument::commandChanged);
+    // Undo after a save changes the list again, as any command does.
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] {
+        changed();
+        armIdleSave();
+    });
+    connect(m_undo, &QUndoStack::cleanChanged, this, &ListDocument::updateModified);
+    connect(&m_worker, &SaveWorker::finished, this, &ListDocument::autoSaveFinished);
 }
 
 ListDocument::~ListDocument() = default;
@@ -53,49 +60,65 @@ void ListDocument::push(QUndoCommand* command) {
     m_undo->push(command);
 }
 
-RestoreOutcome ListDocument::read(LinkList& list, const QString& fileName, bool* notText) {
-    const RestoreOutcome outcome = RestoreLinks(list, fileName);
+void ListDocument::setSortState(int column, int direction) {
+    m_sortColumn = column;
+    m_sortDirection = direction;
+    Q_EMIT sortStateChanged(column, direction);
+}
+
+void ListDocument::load(const QString& fileName) {
+    settle();
+    RestoreOutcome outcome = RestoreOutcome::NoFile;
     bool binary = false;
+    LinkList list;
+    outcome = RestoreLinks(list, fileName);
     if (outcome == RestoreOutcome::Loaded) {
         QFile file(fileName);
         binary = file.open(QIODevice::ReadOnly) && !LooksLikeText(file.readAll());
     }
+    list.SortData(m_sortColumn, m_sortDirection);
+    m_model.replaceAll(list.takeAll());
     if (binary) {
         m_notText.insert(Key(fileName));
     }
-    if (notText != nullptr) {
-        *notText = binary;
-    }
-    if (m_fileName != fileName) {
-        m_fileName = fileName;
-        Q_EMIT fileNameChanged(m_fileName);
-    }
-    return outcome;
-}
-
-void ListDocument::markLoaded() {
+    // The list as read (and sorted) is the saved state: nothing to save, nothing to undo.
     m_undo->clear();
     m_undo->setClean();
+    ++m_changes;
     m_changedOutsideStack = false;
     m_idleTimer.stop();
     m_unsavedSince.invalidate();
+    updateModified();
+    setFile(fileName, m_named || outcome != RestoreOutcome::NoFile);
+    // The header shows the order of the rows now there.
+    Q_EMIT sortStateChanged(m_sortColumn, m_sortDirection);
+    if (binary) {
+        m_dialogs.showProblem(
+            m_window,
+            QStringLiteral("%1\ndoes not look like a list of links: it holds binary data.\n\n"
+                           "Its lines are shown as links. Before Tarnwick saves over it, "
+                           "the file as it is now is kept as %1.bak.")
+                .arg(fileName));
+    }
 }
 
 bool ListDocument::isModified() const {
     return m_changedOutsideStack || !m_undo->isClean();
 }
 
-bool ListDocument::needsSave() const {
+bool ListDocument::needsSave() {
+    settle();
     return isModified() || (!m_fileName.isEmpty() && !QFileInfo::exists(m_fileName));
 }
 
-void ListDocument::commandChanged() {
-    // Undo after a save changes the list again, as any command does.
-    armIdleSave();
+void ListDocument::changed() {
+    ++m_changes;
+    updateModified();
 }
 
 void ListDocument::noteChange(Change change) {
     m_changedOutsideStack = true;
+    changed();
     if (change == Change::Tick || !m_running) {
         armIdleSave();
     }
@@ -119,53 +142,90 @@ void ListDocument::setRunning(bool running) {
     autoSave();
 }
 
+void ListDocument::applyResults(const QList<LinkResult>& results) {
+    if (m_worker.isBusy()) {
+        m_waitingResults.append(results);
+        noteChange(Change::Results);
+        return;
+    }
+    if (!m_model.applyResults(results).isEmpty()) {
+        noteChange(Change::Results);
+    }
+}
+
+void ListDocument::applyWaitingResults() {
+    if (!m_waitingResults.isEmpty()) {
+        m_model.applyResults(std::exchange(m_waitingResults, {}));
+    }
+}
+
 void ListDocument::autoSave() {
     m_idleTimer.stop();
     if (!isModified() || m_fileName.isEmpty()) {
         return;
     }
-    const SaveResult saved = save();
-    if (!saved) {
+    if (m_worker.isBusy()) {
+        // One save at a time: the next one starts when this one is done.
+        m_saveAgain = true;
+        return;
+    }
+    m_worker.start(snapshot(m_fileName));
+}
+
+void ListDocument::autoSaveFinished(const SaveOutcome& outcome) {
+    const bool again = std::exchange(m_saveAgain, false);
+    const bool saved = takeOutcome(outcome);
+    applyWaitingResults();
+    if (saved) {
+        return;
+    }
+    if (!outcome.result) {
         // The next forced attempt comes a while later, not at every command.
         m_unsavedSince.start();
+        if (!m_failureReported) {
+            m_failureReported = true;
+            Q_EMIT saveFailed(outcome.result.error);
+        }
+        return;
     }
-    if (!saved && !m_failureReported) {
-        m_failureReported = true;
-        Q_EMIT autoSaveFailed(saved.error);
+    // Saved, but the list changed while it was written: it stays changed, and is saved again
+    // when the next save comes due, or now when one already came due.
+    if (again) {
+        autoSave();
     }
 }
 
-SaveResult ListDocument::save() {
-    return saveAs(m_fileName);
-}
-
-SaveResult ListDocument::saveAs(const QString& fileName) {
-    const SaveResult saved = writeTo(fileName);
-    if (!saved) {
-        return saved;
-    }
-    m_undo->setClean();
-    m_changedOutsideStack = false;
-    m_failureReported = false;
-    m_idleTimer.stop();
-    m_unsavedSince.invalidate();
-    if (m_fileName != fileName) {
-        m_fileName = fileName;
-        Q_EMIT fileNameChanged(m_fileName);
-    }
-    return saved;
-}
-
-SaveResult ListDocument::writeTo(const QString& path) {
-    if (path.isEmpty()) {
-        return SaveResult::failure(QStringLiteral("no list file is set"));
-    }
-    const QString key = Key(path);
-    if (!m_vouched.contains(key)) {
-        if (SaveResult kept = keepForeignOriginal(path); !kept) {
-            return kept;
+void ListDocument::settle() {
+    m_saveAgain = false;
+    if (const std::optional<SaveOutcome> outcome = m_worker.waitForOutcome()) {
+        if (!takeOutcome(*outcome) && !outcome->result) {
+            m_unsavedSince.start();
         }
     }
+    applyWaitingResults();
+}
+
+bool ListDocument::takeOutcome(const SaveOutcome& outcome) {
+    const QString key = Key(outcome.path);
+    if (outcome.vouched) {
+        m_vouched.insert(key);
+    }
+    if (!outcome.result) {
+        return false;
+    }
+    m_notText.remove(key);
+    m_failureReported = false;
+    if (outcome.path != m_fileName || outcome.changes != m_changes) {
+        // Changes came while it was written: they are the unsaved ones now, and a stream of
+        // them is saved again a full interval later, as after any save.
+        m_unsavedSince.start();
+        return false;
+    }
+    markSaved();
+    return true;
+}
+
+SaveJob ListDocument::snapshot(const QString& path) {
     // The file holds a selection as 1 or 0; the model shows the entries as they are written.
     QList<RowValue> odd;
     const LinkList& list = m_model.list();
@@ -178,39 +238,108 @@ SaveResult ListDocument::writeTo(const QString& path) {
     if (!odd.isEmpty()) {
         m_model.setSelections(odd);
     }
-    SaveResult saved = SaveListFile(list.entries(), path);
-    if (saved) {
-        m_vouched.insert(key);
-        m_notText.remove(key);
-    }
-    return saved;
+    const QString key = Key(path);
+    SaveJob job;
+    job.path = path;
+    job.entries = list.entries();
+    job.checkOriginal = !m_vouched.contains(key);
+    job.keepOriginal = m_notText.contains(key);
+    job.changes = m_changes;
+    return job;
 }
 
-SaveResult ListDocument::keepForeignOriginal(const QString& path) {
-    const QString key = Key(path);
-    if (!QFileInfo(path).isFile()) {
+void ListDocument::markSaved() {
+    m_undo->setClean();
+    m_changedOutsideStack = false;
+    m_idleTimer.stop();
+    m_unsavedSince.invalidate();
+    updateModified();
+}
+
+SaveResult ListDocument::save() {
+    return saveAs(m_fileName);
+}
+
+SaveResult ListDocument::saveAs(const QString& fileName) {
+    settle();
+    const SaveOutcome outcome = SaveWorker::write(snapshot(fileName));
+    takeOutcome(outcome);
+    if (!outcome.result) {
+        return outcome.result;
+    }
+    markSaved();
+    setFile(fileName, true);
+    return outcome.result;
+}
+
+SaveResult ListDocument::saveChanges(Asking asking) {
+    if (!needsSave()) {
         return {};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return SaveResult::failure(path + QStringLiteral(": ") + file.errorString() +
-                                   QStringLiteral(" (not replaced: its contents could not be "
-                                                  "kept in a backup)"));
+    QString path = m_fileName;
+    SaveResult saved = save();
+    while (!saved) {
+        if (asking == Asking::Nobody) {
+            keepRescueCopy(saved.error);
+            return {};
+        }
+        const SaveFailureChoice choice =
+            asking == Asking::AtExit
+                ? m_dialogs.listNotSaved(m_window, path, saved.error)
+                : m_dialogs.listNotSavedBeforeOpen(m_window, path, saved.error);
+        switch (choice) {
+            case SaveFailureChoice::Retry:
+                saved = path == m_fileName ? save() : saveAs(path);
+                break;
+            case SaveFailureChoice::SaveAs: {
+                const QString chosen = m_dialogs.saveListFile(m_window, path);
+                if (!chosen.isEmpty()) {
+                    path = chosen;
+                    saved = saveAs(path);
+                }
+                break;
+            }
+            case SaveFailureChoice::Quit:
+                // The window closes, the list unsaved: the user's choice.
+                return {};
+            case SaveFailureChoice::OpenWithoutSaving:
+                setFile(m_fileName, true);
+                return {};
+            default:
+                return saved;
+        }
     }
-    const QByteArray bytes = file.readAll();
-    if (!m_notText.contains(key) && LooksLikeText(bytes) && OwnBytesFor(bytes) == bytes) {
-        m_vouched.insert(key);
-        return {};
-    }
-    // Bytes Tarnwick would not have written: they are kept before the file is replaced.
-    const QString backup = path + QStringLiteral(".bak");
-    if (SaveResult kept = WriteFileAtomically(backup, bytes); !kept) {
-        return SaveResult::failure(QStringLiteral("no backup could be kept, so %1 was not "
-                                                  "replaced: %2")
-                                       .arg(path, kept.error));
-    }
-    m_vouched.insert(key);
     return {};
+}
+
+void ListDocument::setFile(const QString& fileName, bool named) {
+    if (fileName == m_fileName && named == m_named) {
+        return;
+    }
+    m_fileName = fileName;
+    m_named = named;
+    Q_EMIT fileNameChanged(m_fileName);
+}
+
+void ListDocument::updateModified() {
+    if (const bool modified = isModified(); modified != m_modified) {
+        m_modified = modified;
+        Q_EMIT modificationChanged(modified);
+    }
+}
+
+void ListDocument::keepRescueCopy(const QString& reason) const {
+    const QString rescue =
+        m_rescueFolder + QStringLiteral("/unsaved-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+        QStringLiteral(".txt");
+    const SaveResult kept = SaveListFile(m_model.list().entries(), rescue);
+    const QString line =
+        kept ? QStringLiteral("tarnwick: the list could not be saved (%1); it was kept in %2\n")
+                   .arg(reason, rescue)
+             : QStringLiteral("tarnwick: the list could not be saved (%1), nor kept in %2: %3\n")
+                   .arg(reason, rescue, kept.error);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
 }
 
 }  // namespace tarnwick

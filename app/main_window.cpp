@@ -57,7 +57,6 @@ bool OnSomeScreen(const QRect& rect) {
 
 MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_home(std::move(home)), m_desktop(desktop), m_dialogs(dialogs) {
-    setCaption(false);
     setWindowIcon(LoadIcon(QStringLiteral("logo"), {16, 24, 32, 48}));
     // The creation size; the settings place and size the window before it is shown.
     move(300, 300);
@@ -139,14 +138,18 @@ void MainWindow::createListView() {
             [this] { m_run->checkRow(m_view->currentRow()); });
     connect(m_view, &LinkTableView::linksDropped, m_commands, &WindowCommands::linksDropped);
 
-    m_document = new ListDocument(*m_model, this);
+    m_document = new ListDocument(*m_model, m_dialogs, this, m_home.filesFolder);
     connect(m_model, &LinkTableModel::ticked, m_document,
             [this] { m_document->noteChange(ListDocument::Change::Tick); });
-    connect(m_document, &ListDocument::fileNameChanged, this,
-            [this](const QString& fileName) { m_settings.FileName = fileName; });
-    connect(m_document, &ListDocument::autoSaveFailed, this, [this](const QString& error) {
+    connect(m_document, &ListDocument::fileNameChanged, this, [this](const QString& fileName) {
+        m_settings.FileName = fileName;
+        setCaption();
+    });
+    connect(m_document, &ListDocument::sortStateChanged, this, &MainWindow::showSortState);
+    connect(m_document, &ListDocument::saveFailed, this, [this](const QString& error) {
         setStatusText(QStringLiteral("  List not saved automatically: ") + error);
     });
+    setCaption();
 }
 
 void MainWindow::createStatusBar() {
@@ -162,15 +165,13 @@ void MainWindow::createStatusBar() {
 }
 
 void MainWindow::createRunController() {
-    m_run = std::make_unique<RunController>(*m_model, m_settings, m_desktop, m_dialogs, this,
-                                            m_statusBar);
+    m_run = std::make_unique<RunController>(*m_model, *m_document, m_settings, m_desktop, m_dialogs,
+                                            this, m_statusBar);
     connect(m_run.get(), &RunController::statusText, this, &MainWindow::setStatusText);
     connect(m_run.get(), &RunController::started, m_document,
             [this] { m_document->setRunning(true); });
     connect(m_run.get(), &RunController::ended, m_document,
             [this] { m_document->setRunning(false); });
-    connect(m_run.get(), &RunController::resultsApplied, m_document,
-            [this] { m_document->noteChange(ListDocument::Change::Results); });
 }
 
 void MainWindow::initialise() {
@@ -180,7 +181,8 @@ void MainWindow::initialise() {
     placeWindow();
     // Before the rows are filled, so that they come up in the list font.
     applyListFont();
-    restoreList(m_settings.FileName);
+    m_document->setSortState(m_settings.SortColumn, m_settings.SortDirection);
+    m_document->load(m_settings.FileName);
     SetMenus();
     UpdateStatusBar();
 }
@@ -202,34 +204,7 @@ void MainWindow::placeWindow() {
     resize(m_settings.Width, m_settings.Height);
 }
 
-void MainWindow::restoreList(const QString& fileName) {
-    RestoreOutcome outcome = RestoreOutcome::NoFile;
-    bool notText = false;
-    LinkList loaded;
-    outcome = m_document->read(loaded, fileName, &notText);
-    sortList(loaded);
-    m_model->replaceAll(loaded.takeAll());
-    m_document->markLoaded();
-    if (outcome != RestoreOutcome::NoFile) {
-        setCaption(true);
-    }
-    if (notText) {
-        m_dialogs.showProblem(
-            this, QStringLiteral("%1\ndoes not look like a list of links: it holds binary data.\n\n"
-                                 "Its lines are shown as links. Before Tarnwick saves over it, "
-                                 "the file as it is now is kept as %1.bak.")
-                      .arg(fileName));
-    }
-}
-
-void MainWindow::sortList(LinkList& list) {
-    if (list.SortData(m_settings.SortColumn, m_settings.SortDirection)) {
-        m_view->sortHeader()->setSectionImages(
-            SetHeaderArrow(m_settings.SortColumn - 1, m_settings.SortDirection));
-    }
-}
-
-void MainWindow::setSortState(int column, int direction) {
+void MainWindow::showSortState(int column, int direction) {
     m_settings.SortColumn = column;
     m_settings.SortDirection = direction;
     if (!links().isEmpty()) {
@@ -258,10 +233,10 @@ void MainWindow::applyListFont() {
     m_view->setListFont(font);
 }
 
-void MainWindow::setCaption(bool withFile) {
+void MainWindow::setCaption() {
     QString caption = QStringLiteral("Tarnwick   v" TARNWICK_VERSION);
-    if (withFile) {
-        caption += QStringLiteral("    ") + m_settings.FileName;
+    if (m_document->isNamed()) {
+        caption += QStringLiteral("    ") + m_document->fileName();
     }
     setWindowTitle(caption);
 }

@@ -89,20 +89,14 @@ private:
     void placeWindow();
     void layoutChildren();
 
-    // Reads the current list file into the list and sorts it; the result counts as saved.
-    void restoreList(const QString& fileName);
-    void sortList(LinkList& list);
-    void setSortState(int column, int direction);
     void applyListFont();
-    void setCaption(bool withFile);
+    // The one place the caption is set: from the document's file name, once it names the list.
+    void setCaption();
+    // The header's arrow and the settings follow the document's sort state.
+    void showSortState(int column, int direction);
     void SetMenus();
     void UpdateStatusBar();
     void setStatusText(const QString& text);
-    // Saves the list at exit, asking what to do when that fails; false keeps the window.
-    bool saveListAtExit();
-    // Keeps the list where it can be found again when its file cannot be written and nobody
-    // can be asked.
-    void rescueList(const QString& reason);
     void saveSettings();
 
     HomeFolder m_home;

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "link_checker.h"
 #include "link_table_model.h"
+#include "list_document.h"
 #include "run_options.h"
 #include "run_progress.h"
 #include "settings_values.h"
@@ -14,10 +15,11 @@
 
 namespace tarnwick {
 
-RunController::RunController(LinkTableModel& model, const SettingsValues& settings,
-                             DesktopServices& desktop, Dialogs& dialogs, QWidget* window,
-                             QStatusBar* statusBar)
+RunController::RunController(LinkTableModel& model, ListDocument& document,
+                             const SettingsValues& settings, DesktopServices& desktop,
+                             Dialogs& dialogs, QWidget* window, QStatusBar* statusBar)
     : m_model(model),
+      m_document(document),
       m_settings(settings),
       m_desktop(desktop),
       m_dialogs(dialogs),
@@ -76,9 +78,7 @@ void RunController::startRun(QList<RunItem> range, int singleLink) {
 
 void RunController::applyResults(const QList<LinkResult>& results) {
     m_progress->addDone(static_cast<int>(results.size()));
-    if (!m_model.applyResults(results).isEmpty()) {
-        Q_EMIT resultsApplied();
-    }
+    m_document.applyResults(results);
 }
 
 void RunController::runFinished(const QString& text, bool beep) {

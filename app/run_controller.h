@@ -17,6 +17,7 @@ class DesktopServices;
 class Dialogs;
 class LinkChecker;
 class LinkTableModel;
+class ListDocument;
 class RunProgress;
 struct LinkResult;
 struct RunItem;
@@ -37,8 +38,10 @@ public:
     static constexpr int kEndWaitMs = 5000;
 
     // Runs read `settings` when they start; `window` is the parent of the message boxes.
-    RunController(LinkTableModel& model, const SettingsValues& settings, DesktopServices& desktop,
-                  Dialogs& dialogs, QWidget* window, QStatusBar* statusBar);
+    // Verdicts go onto the list through `document`, which knows when the list may change.
+    RunController(LinkTableModel& model, ListDocument& document, const SettingsValues& settings,
+                  DesktopServices& desktop, Dialogs& dialogs, QWidget* window,
+                  QStatusBar* statusBar);
     // A run under way is stopped and its thread joined; the cursor is given back.
     ~RunController() override;
 
@@ -64,8 +67,6 @@ Q_SIGNALS:
     void started();
     // The run's progress, its completion or its cancel text, for the status line.
     void statusText(const QString& text);
-    // Verdicts of the run were put on entries of the list.
-    void resultsApplied();
     // After the final text; what waits for the end runs after this.
     void ended();
 
@@ -77,6 +78,7 @@ private:
     void setBusyCursor(bool busy);
 
     LinkTableModel& m_model;
+    ListDocument& m_document;
     const SettingsValues& m_settings;
     DesktopServices& m_desktop;
     Dialogs& m_dialogs;

@@ -356,12 +356,8 @@ void WindowCommands::EditUrl() {
 }
 
 void WindowCommands::headerClicked(int column) {
-    const int direction = m_window.m_settings.SortDirection ^ 1;
-    document().push(new SortCommand(model(), column + 1, direction, m_window.m_settings.SortColumn,
-                                    m_window.m_settings.SortDirection,
-                                    [this](int sortColumn, int sortDirection) {
-                                        m_window.setSortState(sortColumn, sortDirection);
-                                    }));
+    const int direction = document().sortDirection() ^ 1;
+    document().push(new SortCommand(model(), document(), column + 1, direction));
     view().highlightRow(0);
     m_window.UpdateStatusBar();
 }
@@ -369,29 +365,10 @@ void WindowCommands::headerClicked(int column) {
 // --- the file's commands ---
 
 void WindowCommands::openList() {
-    if (document().needsSave()) {
-        QString path = document().fileName();
-        for (SaveResult saved = document().save(); !saved;) {
-            switch (m_dialogs.listNotSavedBeforeOpen(&m_window, path, saved.error)) {
-                case SaveFailureChoice::SaveAs: {
-                    const QString chosen = m_dialogs.saveListFile(&m_window, path);
-                    if (!chosen.isEmpty()) {
-                        path = chosen;
-                        saved = document().saveAs(chosen);
-                    }
-                    break;
-                }
-                case SaveFailureChoice::OpenWithoutSaving:
-                    saved = SaveResult{};
-                    break;
-                default:
-                    // Opening another list now would drop this one unsaved.
-                    setStatusNotice(QStringLiteral("  List not saved, nothing opened: ") +
-                                    saved.error);
-                    return;
-            }
-        }
-        m_window.setCaption(true);
+    if (const SaveResult saved = document().saveChanges(ListDocument::Asking::BeforeOpen); !saved) {
+        // Opening another list now would drop this one unsaved.
+        setStatusNotice(QStringLiteral("  List not saved, nothing opened: ") + saved.error);
+        return;
     }
     const QString chosen = m_dialogs.openListFile(&m_window, document().fileName());
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) {
@@ -402,7 +379,7 @@ void WindowCommands::openList() {
         appendIncoming(ReadLinkFiles({chosen}));
         return;
     }
-    m_window.restoreList(chosen);
+    document().load(chosen);
     m_window.UpdateStatusBar();
 }
 
@@ -411,12 +388,9 @@ void WindowCommands::SaveFile() {
     if (chosen.isEmpty()) {
         return;
     }
-    const SaveResult saved = document().saveAs(chosen);
-    if (!saved) {
+    if (const SaveResult saved = document().saveAs(chosen); !saved) {
         setStatusNotice(QStringLiteral("  List not saved: ") + saved.error);
-        return;
     }
-    m_window.setCaption(true);
 }
 
 // --- openings ---

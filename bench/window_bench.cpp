@@ -1,7 +1,8 @@
 // Benchmarks of the window on the offscreen platform: start-up with a 1,000,000-entry list
 // to a shown window, LoadList and a header-click sort of 1,000,000 rows (each to the next
-// painted frame), and the longest stall of the event loop while a check run against
-// loopback servers delivers 10,000 results.
+// painted frame), the longest stall of the event loop while a check run against loopback
+// servers delivers 10,000 results, and the same on a 1,000,000-entry list that is saved
+// automatically again and again while the run lasts.
 #include "url_generator.h"
 
 #include "commands.h"
@@ -12,6 +13,7 @@
 #include "link_list.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
+#include "list_document.h"
 #include "list_file.h"
 #include "main_window.h"
 #include "sort_header_view.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -186,65 +190,160 @@ void BM_HeaderClickSort(benchmark::State& state, const Home& home, Services& ser
     state.SetLabel(section == 1 ? "by URL" : "by status");
 }
 
-// A check run over 10,000 URLs spread over 16 loopback servers that answer at once, so the
-// results arrive as fast as the engine can deliver them. A 1 ms timer on the window's
-// thread measures the longest gap between its ticks.
-void BM_EventLoopStallDuringRun(benchmark::State& state, Services& services) {
-    constexpr int kServers = 16;
-    const int count = static_cast<int>(state.range(0));
-    std::vector<std::unique_ptr<testing::HttpTestServer>> servers;
-    for (int i = 0; i < kServers; ++i) {
+using Servers = std::vector<std::unique_ptr<testing::HttpTestServer>>;
+
+// Loopback servers that answer every request at once; empty when one could not be started.
+Servers StartServers(int count) {
+    Servers servers;
+    for (int i = 0; i < count; ++i) {
         servers.push_back(std::make_unique<testing::HttpTestServer>(
             testing::HttpTestServer::Family::V4, std::chrono::minutes(3),
             "127.0.0." + std::to_string(i + 2)));
-        if (!servers.back()->listening()) {
-            state.SkipWithError("could not start a loopback server");
-            return;
-        }
+        if (!servers.back()->listening())
+            return {};
         testing::Reply ok;
         ok.body = testing::Reply::Body::None;
         servers.back()->route("*", {ok});
     }
+    return servers;
+}
+
+// `count` selected entries whose URLs are spread over `servers`.
+QList<LinkEntry> LoopbackEntries(const Servers& servers, int count) {
     QList<LinkEntry> entries;
     for (int i = 0; i < count; ++i) {
         LinkEntry entry;
-        entry.Url = QString::fromStdString(
-            servers[static_cast<std::size_t>(i % kServers)]->url("/page/" + std::to_string(i)));
+        entry.Url =
+            QString::fromStdString(servers[static_cast<std::size_t>(i % servers.size())]->url(
+                "/page/" + std::to_string(i)));
         entry.Selected = 1;
         entries.append(entry);
     }
+    return entries;
+}
+
+struct TickedRun {
+    double longestGapMs = 0;
+    int gapsOver50Ms = 0;
+    double seconds = 0;
+};
+
+// Runs Check Links in `window` to the run's end while a 1 ms timer ticks on the window's
+// thread, and measures the longest gap between its ticks; `onTick` runs at each tick.
+TickedRun CheckWhileTicking(MainWindow& window, const std::function<void()>& onTick = {}) {
+    constexpr qint64 kRunLimitMs = 300000;
+    QEventLoop loop;
+    QElapsedTimer sinceTick;
+    QElapsedTimer run;
+    qint64 longestNs = 0;
+    int over50 = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        const qint64 gapNs = sinceTick.nsecsElapsed();
+        longestNs = std::max(longestNs, gapNs);
+        over50 += gapNs > 50000000 ? 1 : 0;
+        sinceTick.restart();
+        if (onTick)
+            onTick();
+        if (!window.isChecking() || run.elapsed() > kRunLimitMs)
+            loop.quit();
+    });
+    run.start();
+    window.runCommand(ID_CHECK_LINKS);
+    sinceTick.start();
+    ticker.start();
+    loop.exec();
+    return {static_cast<double>(longestNs) / 1e6, over50, Seconds(run)};
+}
+
+int CountGood(const MainWindow& window) {
+    const auto& entries = window.links().entries();
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const LinkEntry& e) {
+        return e.Status == LinkStatus::Good;
+    }));
+}
+
+// The file's identity: an atomic save puts a new file in its place.
+QString FileIdentity(const QString& path) {
+    const QFileInfo info(path);
+    return QString::number(info.size()) + u'/' +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+// A check run over state.range(0) loopback URLs on a 1,000,000-entry list (the rest not
+// selected, so not probed), with the automatic saves due every state.range(1) ms while the
+// run lasts (10 s in the product; 200 ms writes the list about as often as the window can; 0:
+// none until the run's end, the same run without them). The saves are counted by the list
+// file being replaced.
+void BM_StallDuringRunWithAutoSaves(benchmark::State& state, Services& services) {
+    constexpr int kServers = 16;
+    constexpr int kRows = 1000000;
+    constexpr int kNoSaveMs = 3600000;
+    const int checked = static_cast<int>(state.range(0));
+    const int saveMs = state.range(1) > 0 ? static_cast<int>(state.range(1)) : kNoSaveMs;
+    const Servers servers = StartServers(kServers);
+    if (servers.empty()) {
+        state.SkipWithError("could not start a loopback server");
+        return;
+    }
+    QList<LinkEntry> entries = GenerateEntries(kRows - checked);
+    for (LinkEntry& entry : entries)
+        entry.Selected = 0;
+    entries.append(LoopbackEntries(servers, checked));
     const Home home(entries);
+    const QString listFile = home.folder().defaultListFile;
+
+    double longestStall = 0;
+    int gapsOver50 = 0;
+    int saves = 0;
+    for (auto _ : state) {
+        MainWindow window(home.folder(), services.desktop, services.dialogs);
+        ShowAndPaint(window);
+        window.document()->setSaveDelays(ListDocument::kIdleSaveMs, saveMs);
+        QString identity = FileIdentity(listFile);
+        saves = 0;
+        const TickedRun run = CheckWhileTicking(window, [&] {
+            if (const QString now = FileIdentity(listFile); now != identity) {
+                identity = now;
+                ++saves;
+            }
+        });
+        state.SetIterationTime(run.seconds);
+        longestStall = std::max(longestStall, run.longestGapMs);
+        gapsOver50 = std::max(gapsOver50, run.gapsOver50Ms);
+        if (CountGood(window) < checked)
+            state.SkipWithError("the run did not mark every link Good");
+    }
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["gaps_over_50ms"] = gapsOver50;
+    state.counters["saves_during_run"] = saves;
+    state.SetLabel("target: stall < 50 ms");
+}
+
+// A check run over 10,000 URLs spread over 16 loopback servers that answer at once, so the
+// results arrive as fast as the engine can deliver them.
+void BM_EventLoopStallDuringRun(benchmark::State& state, Services& services) {
+    constexpr int kServers = 16;
+    const int count = static_cast<int>(state.range(0));
+    const Servers servers = StartServers(kServers);
+    if (servers.empty()) {
+        state.SkipWithError("could not start a loopback server");
+        return;
+    }
+    const Home home(LoopbackEntries(servers, count));
 
     double longestStall = 0;
     double runSeconds = 0;
     for (auto _ : state) {
         MainWindow window(home.folder(), services.desktop, services.dialogs);
         ShowAndPaint(window);
-        QEventLoop loop;
-        QElapsedTimer sinceTick;
-        QElapsedTimer run;
-        qint64 longestNs = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
-            longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-            if (!window.isChecking() || run.elapsed() > 120000)
-                loop.quit();
-        });
-        run.start();
-        window.runCommand(ID_CHECK_LINKS);
-        sinceTick.start();
-        ticker.start();
-        loop.exec();
-        runSeconds = Seconds(run);
-        longestStall = static_cast<double>(longestNs) / 1e6;
+        const TickedRun run = CheckWhileTicking(window);
+        runSeconds = run.seconds;
+        longestStall = run.longestGapMs;
         state.SetIterationTime(runSeconds);
-        int good = 0;
-        for (const LinkEntry& entry : window.links().entries())
-            good += entry.Status == LinkStatus::Good;
-        if (good != count)
+        if (CountGood(window) != count)
             state.SkipWithError("the run did not mark every link Good");
     }
     state.counters["longest_stall_ms"] = longestStall;
@@ -301,6 +400,15 @@ int main(int argc, char** argv) {
         [&](benchmark::State& s) { BM_EventLoopStallDuringRun(s, services); })
         ->Arg(10000)
         ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark(
+        "Window/StallDuringRunWithAutoSaves",
+        [&](benchmark::State& s) { BM_StallDuringRunWithAutoSaves(s, services); })
+        ->Args({100000, 200})
+        ->Args({100000, 0})
+        ->Iterations(2)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 

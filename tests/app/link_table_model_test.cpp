@@ -3,6 +3,7 @@
 #include "link_list.h"
 #include "list_document.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -175,7 +176,8 @@ void LinkTableModelTest::imagesAreDrawnForTheScreensPixels() {
 void LinkTableModelTest::aSaveWritesEverySelectionAsOneOrZero() {
     QTemporaryDir dir;
     LinkTableModel model;
-    ListDocument document(model);
+    testing::FakeDialogs dialogs;
+    ListDocument document(model, dialogs, nullptr, dir.path());
     model.replaceAll({MakeEntry(u"a"_s, 3, 7), MakeEntry(u"b"_s, 3, -1), MakeEntry(u"c"_s, 3, 0)});
     QSignalSpy shown(&model, &QAbstractItemModel::dataChanged);
     const QString path = dir.filePath(u"list.txt"_s);

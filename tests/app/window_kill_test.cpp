@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QUndoStack>
 
 #include <cstdio>
 
@@ -75,7 +75,7 @@ void WindowKillTest::killedAtAnyMomentTheFileIsWholeAndRecent() {
 namespace {
 
 // The child of killedAtAnyMomentTheFileIsWholeAndRecent: a window on `folder` that adds a
-// link every 5 ms and prints the number of links each time the document is saved. It ends
+// link every 5 ms and prints the number of links each time the list file is saved. It ends
 // by itself after a minute.
 int RunKillChild(const QString& folder) {
     HomeFolder home;
@@ -89,14 +89,19 @@ int RunKillChild(const QString& folder) {
     QTimer adder;
     QObject::connect(&adder, &QTimer::timeout, &window,
                      [&window] { window.runCommand(ID_NEW_LINK); });
-    // A save shows as the document going from changed to unchanged.
-    QObject::connect(window.document()->undoStack(), &QUndoStack::cleanChanged, &window,
-                     [&window](bool clean) {
-                         if (clean) {
-                             std::printf("%d saved\n", window.links().size() - 1);
-                             std::fflush(stdout);
-                         }
-                     });
+    // A save shows as a new list file in the folder (written beside it, then renamed over
+    // it); the links are counted as the file holds them. The list keeps changing while the
+    // save thread writes it, so the document itself may never be unchanged.
+    QFileSystemWatcher folderWatch({home.filesFolder});
+    qsizetype lastLines = 1;
+    QObject::connect(&folderWatch, &QFileSystemWatcher::directoryChanged, &window, [&] {
+        const qsizetype lines = ReadBytes(home.defaultListFile).count("\r\n");
+        if (lines != lastLines) {
+            lastLines = lines;
+            std::printf("%lld saved\n", static_cast<long long>(lines - 1));
+            std::fflush(stdout);
+        }
+    });
     adder.start(5);
     QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
     return QApplication::exec();

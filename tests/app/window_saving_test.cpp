@@ -1,5 +1,6 @@
 // The window never loses work: saves that survive any exit, undo, and the care for files
 // Tarnwick did not write.
+#include "check_types.h"
 #include "exit_signals.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
@@ -83,6 +84,9 @@ private Q_SLOTS:
     void checkRunResultsAreSavedWhenTheRunEnds();
     void checkRunResultsAreSavedWhileTheRunLasts();
     void failingAutomaticSaveIsReportedOnce();
+    void changeDuringAnAutomaticSaveKeepsTheListChanged();
+    void closeDuringAnAutomaticSaveWritesTheNewestList();
+    void closeDuringAFailingAutomaticSaveAsksOnce();
     void undoAndRedoEveryCommand();
     void checkResultsAreNoUndoSteps();
     void backupKeptOnceAndOnlyForForeignBytes();
@@ -158,8 +162,9 @@ void WindowSavingTest::automaticSaveFollowsEachChangeAndUndo() {
     QCOMPARE(ReadBytes(file), original);
     QVERIFY(window.document()->isModified());
     const QByteArray selected = ListLine(1, 5, kA) + ListLine(1, 3, kB);
-    QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(file), selected, kAutoSaveTimeoutMs);
-    QVERIFY(!window.document()->isModified());
+    // Written on the save thread; the document learns of it a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), kAutoSaveTimeoutMs);
+    QCOMPARE(ReadBytes(file), selected);
 
     // Undo after the save: the list changed again, and is saved again.
     Press(window, Qt::Key_Z, Qt::ControlModifier);
@@ -185,11 +190,13 @@ void WindowSavingTest::checkRunResultsAreSavedWhenTheRunEnds() {
     fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing));
     MainWindow& window = fixture.start();
     Press(window, Qt::Key_C, Qt::ControlModifier);
+    QSignalSpy saved(window.document(), &ListDocument::modificationChanged);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
-    // At the run's end, not 2 s later: the window may never get another event.
+    // Started at the run's end, not 2 s later: the window may never get another command.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), ListDocument::kIdleSaveMs / 2);
     QCOMPARE(ReadBytes(fixture.home().defaultListFile),
              ListLine(1, 3, good) + ListLine(1, 4, missing));
-    QVERIFY(!window.document()->isModified());
+    QCOMPARE(saved.count(), 2);
 }
 
 void WindowSavingTest::checkRunResultsAreSavedWhileTheRunLasts() {
@@ -220,7 +227,7 @@ void WindowSavingTest::failingAutomaticSaveIsReportedOnce() {
     const QString listFile = fixture.path(u"missing/list.txt"_s);
     fixture.writeSettings({u"FileName="_s + listFile});
     MainWindow& window = fixture.start();
-    QSignalSpy reported(window.document(), &ListDocument::autoSaveFailed);
+    QSignalSpy reported(window.document(), &ListDocument::saveFailed);
     window.runCommand(ID_NEW_LINK);
     QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 1, kAutoSaveTimeoutMs);
     QVERIFY2(window.statusText().startsWith(u"  List not saved automatically: "_s),
@@ -237,6 +244,117 @@ void WindowSavingTest::failingAutomaticSaveIsReportedOnce() {
     QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), kAutoSaveTimeoutMs);
     QCOMPARE(ReadBytes(listFile), Shown(window));
     QCOMPARE(window.links().size(), 3);
+}
+
+// An automatic save is written on a thread of its own: the list may change while it is
+// written. The run's end starts one at once, so a test can have one under way while it
+// changes the list in the same turn of the event loop, before the save's outcome can arrive.
+namespace {
+
+void StartAutomaticSave(MainWindow& window) {
+    window.document()->setRunning(false);
+}
+
+}  // namespace
+
+void WindowSavingTest::changeDuringAnAutomaticSaveKeepsTheListChanged() {
+    struct Case {
+        const char* name;
+        std::function<void(MainWindow&)> change;
+        QByteArray newest;
+    };
+    const Case cases[] = {
+        {"a command", [](MainWindow& window) { window.runCommand(ID_REMOVE); }, ListLine(0, 5, kB)},
+        {"check results",
+         [](MainWindow& window) {
+             LinkResult result;
+             result.id = window.links().at(1).Id;
+             result.url = window.links().at(1).Url;
+             result.status = Good;
+             window.document()->applyResults({result});
+         },
+         ListLine(1, 5, kA) + ListLine(0, 3, kB)},
+    };
+    for (const Case& c : cases) {
+        WindowFixture fixture;
+        fixture.writeListFile(ListLine(0, 5, kA) + ListLine(0, 5, kB));
+        MainWindow& window = fixture.start();
+        const QString file = fixture.home().defaultListFile;
+        window.document()->setSaveDelays(50, 200);
+        // Whenever the document says "saved", the file holds the list as it is.
+        QList<QByteArray> wrongWhenSaved;
+        QObject::connect(window.document(), &ListDocument::modificationChanged, &window,
+                         [&](bool modified) {
+                             if (!modified && ReadBytes(file) != Shown(window)) {
+                                 wrongWhenSaved.append(ReadBytes(file));
+                             }
+                         });
+        window.listModel()->setData(window.listModel()->index(0, 0), Qt::Checked,
+                                    Qt::CheckStateRole);
+        StartAutomaticSave(window);
+        c.change(window);
+        QVERIFY2(window.document()->isModified(), c.name);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), kAutoSaveTimeoutMs);
+        QCOMPARE(Shown(window), c.newest);
+        QCOMPARE(ReadBytes(file), c.newest);
+        QVERIFY2(wrongWhenSaved.isEmpty(), wrongWhenSaved.value(0).constData());
+    }
+}
+
+void WindowSavingTest::closeDuringAnAutomaticSaveWritesTheNewestList() {
+    struct Case {
+        const char* name;
+        bool changeAfterStart;
+        bool foreign;  // the file was not written by Tarnwick: kept once in NAME.bak
+    };
+    const Case cases[] = {
+        {"nothing changed since the save started", false, false},
+        {"changed since the save started", true, false},
+        {"a foreign file, changed since", true, true},
+    };
+    for (const Case& c : cases) {
+        WindowFixture fixture;
+        const QByteArray original = c.foreign
+                                        ? QByteArray("https://a.example/\nhttps://b.example/\n")
+                                        : ListLine(0, 5, kA) + ListLine(0, 5, kB);
+        fixture.writeListFile(original);
+        const QString file = fixture.home().defaultListFile;
+        MainWindow& window = fixture.start();
+        QSignalSpy reported(window.document(), &ListDocument::saveFailed);
+        window.runCommand(ID_NEW_LINK);
+        StartAutomaticSave(window);
+        if (c.changeAfterStart) {
+            window.runCommand(ID_SELECT_ALL);
+        }
+        const QByteArray newest = Shown(window);
+        QVERIFY2(fixture.close(), c.name);
+        QCOMPARE(ReadBytes(file), newest);
+        QCOMPARE(QFileInfo::exists(file + u".bak"_s), c.foreign);
+        if (c.foreign) {
+            QCOMPARE(ReadBytes(file + u".bak"_s), original);
+        }
+        QVERIFY(fixture.dialogs.failureAsked.isEmpty());
+        QCOMPARE(reported.count(), 0);
+    }
+}
+
+void WindowSavingTest::closeDuringAFailingAutomaticSaveAsksOnce() {
+    WindowFixture fixture;
+    fixture.writeSettings({u"FileName="_s + fixture.path(u"missing/list.txt"_s)});
+    MainWindow& window = fixture.start();
+    QSignalSpy reported(window.document(), &ListDocument::saveFailed);
+    window.runCommand(ID_NEW_LINK);
+    StartAutomaticSave(window);
+    window.runCommand(ID_SELECT_ALL);
+    const QString chosen = fixture.path(u"chosen.txt"_s);
+    fixture.dialogs.failureAnswers = {SaveFailureChoice::SaveAs};
+    fixture.dialogs.saveAnswer = chosen;
+    QVERIFY(fixture.close());
+    // The close's own question, once; the automatic save's failure adds nothing to it.
+    QCOMPARE(fixture.dialogs.failureAsked.size(), 1);
+    QCOMPARE(reported.count(), 0);
+    QCOMPARE(ReadBytes(chosen), Shown(window));
+    QCOMPARE(window.settings().FileName, chosen);
 }
 
 void WindowSavingTest::undoAndRedoEveryCommand() {

@@ -1,0 +1,140 @@
+#include "save_worker.h"
+
+#include "file_kind.h"
+#include "list_document.h"
+#include "list_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <utility>
+
+namespace tarnwick {
+
+namespace {
+
+// The bytes Tarnwick writes for the list held in `bytes`.
+QByteArray OwnBytesFor(QByteArrayView bytes) {
+    QList<LinkEntry> entries = DecodeListFile(bytes);
+    for (LinkEntry& entry : entries) {
+        entry.Selected = entry.Selected != 0 ? 1 : 0;
+    }
+    return EncodeListFile(entries);
+}
+
+// Keeps the file at `path` in NAME.bak unless its bytes are the ones Tarnwick writes.
+// `vouched` tells whether the file there may now be replaced without a further look.
+SaveResult KeepForeignOriginal(const QString& path, bool always, bool& vouched) {
+    vouched = false;
+    if (!QFileInfo(path).isFile()) {
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return SaveResult::failure(path + QStringLiteral(": ") + file.errorString() +
+                                   QStringLiteral(" (not replaced: its contents could not be "
+                                                  "kept in a backup)"));
+    }
+    const QByteArray bytes = file.readAll();
+    if (!always && LooksLikeText(bytes) && OwnBytesFor(bytes) == bytes) {
+        vouched = true;
+        return {};
+    }
+    // Bytes Tarnwick would not have written: they are kept before the file is replaced.
+    const QString backup = path + QStringLiteral(".bak");
+    if (SaveResult kept = WriteFileAtomically(backup, bytes); !kept) {
+        return SaveResult::failure(QStringLiteral("no backup could be kept, so %1 was not "
+                                                  "replaced: %2")
+                                       .arg(path, kept.error));
+    }
+    vouched = true;
+    return {};
+}
+
+}  // namespace
+
+SaveWorker::SaveWorker(QObject* parent) : QObject(parent) {
+    // One thread: saves of the list never overlap and land in the order they were started.
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(-1);
+}
+
+SaveWorker::~SaveWorker() {
+    m_pool.waitForDone();
+}
+
+void SaveWorker::start(SaveJob job) {
+    Q_ASSERT(!m_busy);
+    m_busy = true;
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_job = std::move(job);
+    }
+    m_pool.start([this] {
+        SaveJob taken;
+        {
+            const QMutexLocker lock(&m_mutex);
+            taken = *std::exchange(m_job, std::nullopt);
+        }
+        SaveOutcome outcome = write(taken);
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_outcome = std::move(outcome);
+            // Given back, not dropped here: the window's thread lets go of the snapshot when
+            // it takes the outcome, so the list it changes next is never the one read here.
+            m_written = std::move(taken.entries);
+        }
+        QMetaObject::invokeMethod(this, &SaveWorker::deliver, Qt::QueuedConnection);
+    });
+}
+
+std::optional<SaveOutcome> SaveWorker::waitForOutcome() {
+    if (!m_busy) {
+        return std::nullopt;
+    }
+    m_pool.waitForDone();
+    return take();
+}
+
+void SaveWorker::deliver() {
+    // Nothing when waitForOutcome() took the outcome first.
+    if (std::optional<SaveOutcome> outcome = take()) {
+        Q_EMIT finished(*outcome);
+    }
+}
+
+std::optional<SaveOutcome> SaveWorker::take() {
+    std::optional<SaveOutcome> outcome;
+    QList<LinkEntry> written;
+    {
+        const QMutexLocker lock(&m_mutex);
+        outcome.swap(m_outcome);
+        written.swap(m_written);
+    }
+    if (outcome) {
+        m_busy = false;
+    }
+    return outcome;
+}
+
+SaveOutcome SaveWorker::write(const SaveJob& job) {
+    SaveOutcome outcome;
+    outcome.path = job.path;
+    outcome.changes = job.changes;
+    if (job.path.isEmpty()) {
+        outcome.result = SaveResult::failure(QStringLiteral("no list file is set"));
+        return outcome;
+    }
+    if (job.checkOriginal) {
+        outcome.result = KeepForeignOriginal(job.path, job.keepOriginal, outcome.vouched);
+        if (!outcome.result) {
+            return outcome;
+        }
+    }
+    outcome.result = SaveListFile(job.entries, job.path);
+    outcome.vouched = outcome.vouched || outcome.result.ok;
+    return outcome;
+}
+
+}  // namespace tarnwick
