@@ -1,5 +1,6 @@
-// The window itself: its parts, how they are wired, its start-up, placement and layout.
-// Closing lives in window_closing.cpp.
+// The window itself: its parts, how they are wired, its start-up, placement and layout, and
+// its closing, including the closes nobody is asked about (a termination signal, the end of the
+// session): the list and the settings are saved first, and nothing is lost on the way.
 #include "main_window.h"
 
 #include "dialogs.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -131,7 +133,7 @@ void MainWindow::createListView() {
     // Rows shown anew (a load, a removal, a sort) start with the first row highlighted.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_view->highlightRow(0); });
     connect(m_view->sortHeader(), &QHeaderView::sectionClicked, m_commands,
-            &WindowCommands::headerClicked);
+            [this](int column) { m_commands->editing().headerClicked(column); });
     connect(m_view, &QWidget::customContextMenuRequested, m_commands,
             &WindowCommands::listContextMenu);
     connect(m_view, &LinkTableView::doubleClickedList, this,
@@ -241,6 +243,11 @@ void MainWindow::setCaption() {
     setWindowTitle(caption);
 }
 
+void MainWindow::setWait(std::int32_t waitMs) {
+    m_settings.nWait = waitMs;
+    SetMenus();
+}
+
 void MainWindow::SetMenus() {
     m_commands->action(ID_LONG_TIMEOUT)->setChecked(m_settings.nWait == kLongWaitMs);
 }
@@ -264,6 +271,38 @@ bool MainWindow::event(QEvent* event) {
         m_run->forgetWaiting();
     }
     return QWidget::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    const auto asking = m_noQuestions ? ListDocument::Asking::Nobody : ListDocument::Asking::AtExit;
+    if (!m_document->saveChanges(asking)) {
+        event->ignore();
+        return;
+    }
+    saveSettings();
+    event->accept();
+}
+
+void MainWindow::closeWithoutQuestions() {
+    m_noQuestions = true;
+    close();
+    m_noQuestions = false;
+}
+
+void MainWindow::saveEverything() {
+    m_document->saveChanges(ListDocument::Asking::Nobody);
+    saveSettings();
+}
+
+void MainWindow::saveSettings() {
+    const bool restored = !isMinimized() && !isMaximized();
+    if (restored) {
+        m_settings.Left = pos().x();
+        m_settings.Top = pos().y();
+        m_settings.Width = width();
+        m_settings.Height = height();
+    }
+    SaveSettings(m_home.settingsPath, m_settings, restored);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

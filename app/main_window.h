@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class QAction;
@@ -72,16 +73,19 @@ public:
     // Saves the list (when it changed) and the settings, asking nothing; the window stays.
     void saveEverything();
 
+    RunController& runController() const { return *m_run; }
+    // The wait of the runs to come (Long Timeout's toggle); the menu's check mark follows it.
+    void setWait(std::int32_t waitMs);
+    void setStatusText(const QString& text);
+    // The list's counts in the status line.
+    void UpdateStatusBar();
+
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The commands reach the parts of the document the window still keeps (the caption, the
-    // sort state, reading a list) and the status line.
-    friend class WindowCommands;
-
     void createListView();
     void createStatusBar();
     void createRunController();
@@ -95,8 +99,6 @@ private:
     // The header's arrow and the settings follow the document's sort state.
     void showSortState(int column, int direction);
     void SetMenus();
-    void UpdateStatusBar();
-    void setStatusText(const QString& text);
     void saveSettings();
 
     HomeFolder m_home;

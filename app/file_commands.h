@@ -1,0 +1,41 @@
+#pragma once
+
+#include "list_editing.h"
+
+class QUrl;
+class QString;
+
+namespace tarnwick {
+
+class DesktopServices;
+class Dialogs;
+class ListDocument;
+class MainWindow;
+
+// The commands on the list's file (Open, Save As) and the ones that hand something to the
+// desktop to open: the help page, the list's folder, a link in the browser.
+class FileCommands {
+public:
+    // Bookmarks chosen in Open are appended through `editing`.
+    FileCommands(MainWindow& window, DesktopServices& desktop, Dialogs& dialogs,
+                 ListEditing& editing, StatusNotice notice);
+
+    void openList();
+    void SaveFile();
+    void openHelp();
+    void openListFolder();
+    void openInBrowser();
+
+private:
+    // Tells the user what could not be opened.
+    void openOrComplain(const QUrl& url, const QString& what);
+    ListDocument& document() const;
+
+    MainWindow& m_window;
+    DesktopServices& m_desktop;
+    Dialogs& m_dialogs;
+    ListEditing& m_editing;
+    StatusNotice m_notice;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "link_entry.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace tarnwick {
+
+class DesktopServices;
+class Dialogs;
+class LinkTableModel;
+class LinkTableView;
+class ListDocument;
+class MainWindow;
+struct IncomingLinks;
+
+// Shows a notice that stays in the status line although the command refreshes the summary.
+using StatusNotice = std::function<void(const QString& text)>;
+
+// The commands that change the list, each one undo step of the document, with Copy and the
+// links that come from a drop, a paste or a bookmarks file.
+class ListEditing {
+public:
+    ListEditing(MainWindow& window, DesktopServices& desktop, Dialogs& dialogs,
+                StatusNotice notice);
+
+    void newLink();
+    void SelectAll(std::int32_t selected);
+    void SelectOnStatus(std::int32_t status);
+    void MarkSelected(std::int32_t status);
+    void removeSelected();
+    void removeDuplicates();
+    void EditUrl();
+    void undo();
+    void redo();
+    void CopySelected();
+    void AppendFromClipboard();
+    // A click on a column's header sorts on it, the other way round from the last sort.
+    void headerClicked(int column);
+    // Links from a drop, a paste or a bookmarks file, appended, and what happened said.
+    void appendIncoming(IncomingLinks incoming);
+
+private:
+    // Appends entries at the end of the list as one undo step and scrolls to the first one.
+    void appendLinks(QList<LinkEntry> entries);
+
+    LinkTableModel& model() const;
+    LinkTableView& view() const;
+    ListDocument& document() const;
+
+    MainWindow& m_window;
+    DesktopServices& m_desktop;
+    Dialogs& m_dialogs;
+    StatusNotice m_notice;
+};
+
+}  // namespace tarnwick
