@@ -64,14 +64,10 @@ public:
     QStatusBar* statusBar() const { return m_statusBar; }
     QMenu* popupMenu() const;
 
-    // Saves the list (when it changed) and the settings without asking anything, and closes:
-    // what a termination signal and the end of the session get.
-    void closeWithoutQuestions();
-    // A termination signal from `signals` closes the window as closeWithoutQuestions() does
-    // and ends the application's event loops (a dialog's too).
+    // A termination signal from `signals` saves the list (when it changed) and the settings
+    // without asking anything, closes the window and ends the application's event loops (a
+    // dialog's too).
     void closeOn(const ExitSignals& signals);
-    // Saves the list (when it changed) and the settings, asking nothing; the window stays.
-    void saveEverything();
 
     RunController& runController() const { return *m_run; }
     // The wait of the runs to come (Long Timeout's toggle); the menu's check mark follows it.
@@ -99,6 +95,11 @@ private:
     // The header's arrow and the settings follow the document's sort state.
     void showSortState(int column, int direction);
     void SetMenus();
+    // Saves the list (when it changed) and the settings without asking anything, and closes.
+    void closeWithoutQuestions();
+    // Saves the list (when it changed) and the settings, asking nothing; the window stays:
+    // what the end of the session gets.
+    void saveEverything();
     void saveSettings();
 
     HomeFolder m_home;

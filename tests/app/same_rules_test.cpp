@@ -210,8 +210,7 @@ void SameRulesTest::handEditedRunSettingsGiveBothProgramsTheSameRun() {
 
         MainWindow& window = fixture.start();
         answerAfterAMoment();
-        window.runCommand(ID_CHECK_LINKS);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kProcessTimeoutMs);
+        QVERIFY(fixture.checkLinks());
         for (const LinkEntry& entry : window.links().entries()) {
             QCOMPARE(entry.Status, std::int32_t{Good});
         }

@@ -32,7 +32,6 @@ using namespace tarnwick::testing;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 20000;
 // An automatic save is due 2 s after a change; under load it may come later.
 constexpr int kAutoSaveTimeoutMs = 15000;
 
@@ -110,12 +109,10 @@ void WindowSavingTest::terminationSignalsSaveListAndSettingsThenClose() {
         fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing));
         MainWindow& window = fixture.start();
         ExitSignals exitSignals;
-        QObject::connect(&exitSignals, &ExitSignals::received, &window,
-                         &MainWindow::closeWithoutQuestions);
+        window.closeOn(exitSignals);
         QByteArray expected = ListLine(1, 5, good) + ListLine(1, 5, missing);
         if (c.withRun) {
-            Press(window, Qt::Key_C, Qt::ControlModifier);
-            QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+            QVERIFY(fixture.checkLinks());
             expected = ListLine(1, 3, good) + ListLine(1, 4, missing);
         }
         // A change a moment before the signal, long before its automatic save is due.
@@ -136,8 +133,7 @@ void WindowSavingTest::signalWithAFailingSaveKeepsARescueCopy() {
     fixture.writeSettings({u"FileName="_s + fixture.path(u"missing/list.txt"_s)});
     MainWindow& window = fixture.start();
     ExitSignals exitSignals;
-    QObject::connect(&exitSignals, &ExitSignals::received, &window,
-                     &MainWindow::closeWithoutQuestions);
+    window.closeOn(exitSignals);
     window.runCommand(ID_NEW_LINK);
     ::raise(SIGTERM);
     // Nobody is asked (there may be nobody to answer); the list is kept where it can be found.
@@ -189,9 +185,8 @@ void WindowSavingTest::checkRunResultsAreSavedWhenTheRunEnds() {
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing));
     MainWindow& window = fixture.start();
-    Press(window, Qt::Key_C, Qt::ControlModifier);
     QSignalSpy saved(window.document(), &ListDocument::modificationChanged);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.checkLinks());
     // Started at the run's end, not 2 s later: the window may never get another command.
     QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), ListDocument::kIdleSaveMs / 2);
     QCOMPARE(ReadBytes(fixture.home().defaultListFile),
@@ -210,16 +205,15 @@ void WindowSavingTest::checkRunResultsAreSavedWhileTheRunLasts() {
     fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, held));
     MainWindow& window = fixture.start();
     window.document()->setSaveDelays(ListDocument::kIdleSaveMs, 300);
-    holding.hold();
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(StatusIs(window, good, Good), kRunTimeoutMs);
+    QVERIFY(fixture.startHeldCheck(holding));
+    QTRY_VERIFY_WITH_TIMEOUT(StatusIs(window, good, Good), WindowFixture::kRunTimeoutMs);
     const QByteArray expected = good < held ? ListLine(1, 3, good) + ListLine(1, 5, held)
                                             : ListLine(1, 5, held) + ListLine(1, 3, good);
     QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(fixture.home().defaultListFile), expected,
                               kAutoSaveTimeoutMs);
     QVERIFY(window.isChecking());
     holding.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.waitForRunEnd());
 }
 
 void WindowSavingTest::failingAutomaticSaveIsReportedOnce() {
@@ -441,8 +435,7 @@ void WindowSavingTest::checkResultsAreNoUndoSteps() {
     fixture.writeListFile(ListLine(0, 5, good) + ListLine(0, 5, missing));
     MainWindow& window = fixture.start();
     window.runCommand(ID_SELECT_ALL);
-    Press(window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isChecking(), kRunTimeoutMs);
+    QVERIFY(fixture.checkLinks());
     QCOMPARE(window.document()->undoStack()->count(), 1);
     // Undo takes back Select All and leaves the verdicts.
     Press(window, Qt::Key_Z, Qt::ControlModifier);
