@@ -106,14 +106,6 @@ QMenu* MainWindow::popupMenu() const {
     return m_commands->popupMenu();
 }
 
-RunProgress* MainWindow::runProgress() const {
-    return m_run->progress();
-}
-
-bool MainWindow::isChecking() const {
-    return m_run->isChecking();
-}
-
 void MainWindow::closeOn(const ExitSignals& signals) {
     connect(&signals, &ExitSignals::received, this, [this] {
         closeWithoutQuestions();

@@ -26,7 +26,6 @@ class LinkTableModel;
 class LinkTableView;
 class ListDocument;
 class RunController;
-class RunProgress;
 class WindowCommands;
 
 // Tarnwick's one window: the tool bar, the list of links with their check boxes and status
@@ -54,13 +53,11 @@ public:
     const LinkList& links() const;
     const SettingsValues& settings() const { return m_settings; }
     QString statusText() const;
-    bool isChecking() const;
 
     QToolBar* toolBar() const { return m_toolBar; }
     LinkTableView* listView() const { return m_view; }
     LinkTableModel* listModel() const { return m_model; }
     ListDocument* document() const { return m_document; }
-    RunProgress* runProgress() const;
     QStatusBar* statusBar() const { return m_statusBar; }
     QMenu* popupMenu() const;
 

@@ -16,6 +16,7 @@
 #include "list_document.h"
 #include "list_file.h"
 #include "main_window.h"
+#include "run_controller.h"
 #include "sort_header_view.h"
 
 #include <QApplication>
@@ -247,7 +248,7 @@ TickedRun CheckWhileTicking(MainWindow& window, const std::function<void()>& onT
         sinceTick.restart();
         if (onTick)
             onTick();
-        if (!window.isChecking() || run.elapsed() > kRunLimitMs)
+        if (!window.runController().isChecking() || run.elapsed() > kRunLimitMs)
             loop.quit();
     });
     run.start();

@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "loopback_http_server.h"
 #include "main_window.h"
+#include "run_controller.h"
 #include "test_faults.h"
 #include "window_fixture.h"
 
@@ -41,7 +42,7 @@ void CheckNotStartedTest::namesWhatFailedThenChecksWhenItCan() {
              QStringList{u"no thread for the check could be made (%1)"_s.arg(
                  QString::fromLocal8Bit(std::strerror(EAGAIN)))});
     QCOMPARE(fixture.desktop.beeps, 0);
-    QVERIFY(!window.isChecking());
+    QVERIFY(!window.runController().isChecking());
     QCOMPARE(window.links().at(0).Status, int{Unknown});
 
     QVERIFY(fixture.checkLinks());

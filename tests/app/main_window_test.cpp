@@ -4,6 +4,7 @@
 #include "link_table_view.h"
 #include "list_document.h"
 #include "loopback_http_server.h"
+#include "run_controller.h"
 #include "run_progress.h"
 #include "sort_header_view.h"
 #include "test_support.h"
@@ -720,7 +721,7 @@ void MainWindowTest::checkRunMarksRowsAndEndsOnTheCompletionText() {
                           ListLine(0, 5, unticked) + ListLine(1, 4, good3));
     MainWindow& window = fixture.start();
     Press(window, Qt::Key_C, Qt::ControlModifier);
-    QVERIFY(window.isChecking());
+    QVERIFY(window.runController().isChecking());
     QVERIFY(QApplication::overrideCursor() != nullptr);
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QVERIFY(fixture.waitForRunEnd());
@@ -784,7 +785,7 @@ void MainWindowTest::secondStartDuringARunBeeps() {
     QTRY_VERIFY_WITH_TIMEOUT(server.waiting() == 2, kRunTimeoutMs);
     window.action(ID_CHECK_LINKS)->trigger();
     QCOMPARE(fixture.desktop.beeps, 1);
-    QVERIFY(window.isChecking());
+    QVERIFY(window.runController().isChecking());
     server.release();
     QVERIFY(fixture.waitForRunEnd());
     QCOMPARE(window.statusText(),
@@ -802,7 +803,7 @@ void MainWindowTest::doubleClickChecksTheCurrentRowAlone() {
     LinkTableView* view = window.listView();
     const QPoint urlCell = view->visualRect(view->model()->index(0, 1)).center();
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, urlCell);
-    QVERIFY(window.isChecking());
+    QVERIFY(window.runController().isChecking());
     QVERIFY(fixture.waitForRunEnd());
     QCOMPARE(StatusOf(window, first), int{Good});  // probed although not ticked
     QCOMPARE(StatusOf(window, second), int{Unknown});
@@ -814,7 +815,7 @@ void MainWindowTest::doubleClickChecksTheCurrentRowAlone() {
     MainWindow& empty = emptyFixture.start();
     QTest::mouseDClick(empty.listView()->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
     QCOMPARE(emptyFixture.desktop.beeps, 1);
-    QVERIFY(!empty.isChecking());
+    QVERIFY(!empty.runController().isChecking());
 }
 
 void MainWindowTest::changesDuringARunKeepResultsOnTheirLinks() {
@@ -1230,7 +1231,7 @@ void MainWindowTest::escapeAbortsProbesUnderWay() {
     QCOMPARE(window.links().at(1).Status, int{Bad});
     QCOMPARE(window.links().at(2).Status, int{Unknown});
     QCOMPARE(window.statusText(), u"  Link checking cancelled!    3 threads not checked."_s);
-    QVERIFY(!window.runProgress()->bar()->isVisible());
+    QVERIFY(!window.runController().progress()->bar()->isVisible());
     server.release();
 }
 
@@ -1248,12 +1249,12 @@ void MainWindowTest::openDuringARunEndsItFirst() {
     QVERIFY(fixture.dialogs.openAsked.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(window.settings().FileName, other, kRunTimeoutMs);
     // The run ended before the list was saved and replaced; nothing of it reaches the new one.
-    QVERIFY(!window.isChecking());
+    QVERIFY(!window.runController().isChecking());
     QCOMPARE(fixture.dialogs.openAsked.size(), 1);
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 5, held));
     // The new list's summary, not the old run's last words.
     QCOMPARE(window.statusText(), u"  Total Links:  1   Unknown: 1   Bad: 0   Good: 0"_s);
-    QVERIFY(!window.runProgress()->bar()->isVisible());
+    QVERIFY(!window.runController().progress()->bar()->isVisible());
     server.release();
     QTest::qWait(100);
     QCOMPARE(window.links().at(0).Status, int{Unknown});
@@ -1267,7 +1268,7 @@ void MainWindowTest::openDuringARunEndsItFirst() {
     window.runCommand(ID_SAVE_AS);
     QVERIFY(fixture.dialogs.saveAsked.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(window.settings().FileName, saved, kRunTimeoutMs);
-    QVERIFY(!window.isChecking());
+    QVERIFY(!window.runController().isChecking());
     QCOMPARE(ReadBytes(saved), ListLine(1, 5, held));
     server.release();
 }
@@ -1293,10 +1294,11 @@ void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
     QCOMPARE(::raise(SIGTERM), 0);
     window.runCommand(ID_OPEN);
     QVERIFY(window.isVisible());
-    QVERIFY(window.isChecking());
+    QVERIFY(window.runController().isChecking());
     QVERIFY(fixture.dialogs.openAsked.isEmpty());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible() && !window.isChecking(), kRunTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible() && !window.runController().isChecking(),
+                             kRunTimeoutMs);
     // Anything still queued for the Open would run now.
     QTest::qWait(200);
     server.release();
@@ -1325,7 +1327,7 @@ void MainWindowTest::progressBarCountsTheRun() {
         ListLine(1, 5, server.url(u"/good-1"_s)) + ListLine(0, 5, server.url(u"/good-2"_s)) +
         ListLine(1, 5, server.url(u"/good-3"_s)) + ListLine(1, 5, server.url(u"/missing-4"_s)));
     MainWindow& window = fixture.start();
-    QProgressBar* bar = window.runProgress()->bar();
+    QProgressBar* bar = window.runController().progress()->bar();
     QVERIFY(!bar->isVisible());
     server.hold();
     Press(window, Qt::Key_C, Qt::ControlModifier);
@@ -1341,7 +1343,7 @@ void MainWindowTest::progressBarCountsTheRun() {
     QVERIFY(!bar->isVisible());
     QCOMPARE(window.statusText(),
              u"  Link check completed.    Links Checked:  3    Bad URLs:  1"_s);
-    QCOMPARE(window.runProgress()->barText().left(6), u"3 of 3"_s);
+    QCOMPARE(window.runController().progress()->barText().left(6), u"3 of 3"_s);
 }
 
 void MainWindowTest::progressTextsChangeAtMostTenTimesASecond() {

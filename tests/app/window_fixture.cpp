@@ -2,6 +2,7 @@
 
 #include "link_table_view.h"
 #include "loopback_http_server.h"
+#include "run_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,7 +98,7 @@ bool WindowFixture::close() {
 bool WindowFixture::checkLinks() {
     QTest::keyClick(m_window->listView(), Qt::Key_C, Qt::ControlModifier);
     // The run's end arrives through the event loop, so a run that started is still under way.
-    if (!m_window->isChecking()) {
+    if (!m_window->runController().isChecking()) {
         qWarning("no check run started");
         return false;
     }
@@ -111,11 +112,12 @@ bool WindowFixture::startHeldCheck(LoopbackHttpServer& server) {
         qWarning("no probe reached the server");
         return false;
     }
-    return m_window->isChecking();
+    return m_window->runController().isChecking();
 }
 
 bool WindowFixture::waitForRunEnd() {
-    if (!QTest::qWaitFor([this] { return !m_window->isChecking(); }, kRunTimeoutMs)) {
+    if (!QTest::qWaitFor([this] { return !m_window->runController().isChecking(); },
+                         kRunTimeoutMs)) {
         qWarning("the check run did not end in time");
         return false;
     }

@@ -7,6 +7,7 @@
 #include "list_document.h"
 #include "loopback_http_server.h"
 #include "main_window.h"
+#include "run_controller.h"
 #include "sort_header_view.h"
 #include "test_support.h"
 #include "window_fixture.h"
@@ -211,7 +212,7 @@ void WindowSavingTest::checkRunResultsAreSavedWhileTheRunLasts() {
                                             : ListLine(1, 5, held) + ListLine(1, 3, good);
     QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(fixture.home().defaultListFile), expected,
                               kAutoSaveTimeoutMs);
-    QVERIFY(window.isChecking());
+    QVERIFY(window.runController().isChecking());
     holding.release();
     QVERIFY(fixture.waitForRunEnd());
 }
