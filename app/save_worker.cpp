@@ -62,6 +62,11 @@ SaveWorker::SaveWorker(QObject* parent) : QObject(parent) {
 
 SaveWorker::~SaveWorker() {
     m_pool.waitForDone();
+    // What the save thread left behind is let go of under the lock it was left under.
+    const QMutexLocker lock(&m_mutex);
+    m_written = {};
+    m_outcome.reset();
+    m_job.reset();
 }
 
 void SaveWorker::start(SaveJob job) {
