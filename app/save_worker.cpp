@@ -62,6 +62,11 @@ SaveWorker::SaveWorker(QObject* parent) : QObject(parent) {
 
 SaveWorker::~SaveWorker() {
     m_pool.waitForDone();
+    // What the save thread left behind is let go of under the lock it was left under.
+    const QMutexLocker lock(&m_mutex);
+    m_written = {};
+    m_outcome.reset();
+    m_job.reset();
 }
 
 void SaveWorker::start(SaveJob job) {
@@ -71,22 +76,26 @@ void SaveWorker::start(SaveJob job) {
         const QMutexLocker lock(&m_mutex);
         m_job = std::move(job);
     }
-    m_pool.start([this] {
-        SaveJob taken;
-        {
-            const QMutexLocker lock(&m_mutex);
-            taken = *std::exchange(m_job, std::nullopt);
-        }
-        SaveOutcome outcome = write(taken);
-        {
-            const QMutexLocker lock(&m_mutex);
-            m_outcome = std::move(outcome);
-            // Given back, not dropped here: the window's thread lets go of the snapshot when
-            // it takes the outcome, so the list it changes next is never the one read here.
-            m_written = std::move(taken.entries);
-        }
-        QMetaObject::invokeMethod(this, &SaveWorker::deliver, Qt::QueuedConnection);
-    });
+    m_pool.start([this] { writeJob(); });
+}
+
+// On the save thread: writes the job start() handed over and hands its outcome back.
+void SaveWorker::writeJob() {
+    SaveJob taken;
+    {
+        const QMutexLocker lock(&m_mutex);
+        taken = std::move(*m_job);
+        m_job.reset();
+    }
+    SaveOutcome outcome = write(taken);
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_outcome = std::move(outcome);
+        // Given back, not dropped here: the window's thread lets go of the snapshot when
+        // it takes the outcome, so the list it changes next is never the one read here.
+        m_written = std::move(taken.entries);
+    }
+    QMetaObject::invokeMethod(this, &SaveWorker::deliver, Qt::QueuedConnection);
 }
 
 std::optional<SaveOutcome> SaveWorker::waitForOutcome() {

@@ -66,6 +66,7 @@ Q_SIGNALS:
     void finished(const SaveOutcome& outcome);
 
 private:
+    void writeJob();
     void deliver();
     std::optional<SaveOutcome> take();
 

@@ -21,7 +21,7 @@ struct ProbeJob {
     int port = 0;  // Reach
     // The host:port the job talks to; empty when not known.
     HostKey hostKey;
-    int waitMs = 5000;
+    int waitMs = Setting(u"nWait").defaultNumber;
     // Http: more links of the same host:port are still to come in this run, so its
     // connections are worth keeping open.
     bool moreOfHost = false;

@@ -11,13 +11,42 @@ namespace tarnwick {
 
 int LinkList::indexOfId(EntryId id) const {
     if (!m_indexValid) {
-        m_indexOfId.clear();
-        m_indexOfId.reserve(m_entries.size());
-        for (int i = 0; i < size(); ++i)
-            m_indexOfId.insert(m_entries.at(i).Id, i);
-        m_indexValid = true;
+        rebuildIndex();
     }
-    return m_indexOfId.value(id, -1);
+    if (!m_indexOfIdTable.empty()) {
+        if (id < m_firstIndexedId || id - m_firstIndexedId >= m_indexOfIdTable.size()) {
+            return -1;
+        }
+        return m_indexOfIdTable[static_cast<std::size_t>(id - m_firstIndexedId)];
+    }
+    return m_indexOfIdHash.value(id, -1);
+}
+
+void LinkList::rebuildIndex() const {
+    m_indexOfIdTable.clear();
+    m_indexOfIdHash.clear();
+    m_indexValid = true;
+    if (m_entries.isEmpty()) {
+        return;
+    }
+    const auto [lowest, highest] =
+        std::minmax_element(m_entries.cbegin(), m_entries.cend(),
+                            [](const LinkEntry& a, const LinkEntry& b) { return a.Id < b.Id; });
+    const EntryId span = highest->Id - lowest->Id;
+    const auto count = static_cast<EntryId>(m_entries.size());
+    // A table at most about twice the list's size; beyond that a hash costs less memory.
+    if (span < 2 * count + 1024) {
+        m_firstIndexedId = lowest->Id;
+        m_indexOfIdTable.assign(static_cast<std::size_t>(span) + 1, -1);
+        for (int i = 0; i < size(); ++i) {
+            m_indexOfIdTable[static_cast<std::size_t>(m_entries.at(i).Id - m_firstIndexedId)] = i;
+        }
+        return;
+    }
+    m_indexOfIdHash.reserve(m_entries.size());
+    for (int i = 0; i < size(); ++i) {
+        m_indexOfIdHash.insert(m_entries.at(i).Id, i);
+    }
 }
 
 void LinkList::setUrl(int index, const QString& url) {

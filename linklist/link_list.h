@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tarnwick {
 
@@ -107,11 +108,18 @@ public:
 private:
     EntryId nextId() { return ++m_lastId; }
     void invalidateIndex() { m_indexValid = false; }
+    void rebuildIndex() const;
 
     QList<LinkEntry> m_entries;
     EntryId m_lastId = 0;
-    // Lazily rebuilt map from id to index; invalidated whenever order or membership changes.
-    mutable QHash<EntryId, int> m_indexOfId;
+    // Lazily rebuilt lookup from id to index; invalidated whenever order or membership
+    // changes. The ids of a list come from one counter, so they mostly lie close together: then
+    // the lookup is a table indexed by id - m_firstIndexedId (-1 where no entry has that id),
+    // built in a few milliseconds even for a million entries. Ids spread far apart (many
+    // appends and removals after a load) fall back to a hash.
+    mutable std::vector<int> m_indexOfIdTable;
+    mutable QHash<EntryId, int> m_indexOfIdHash;
+    mutable EntryId m_firstIndexedId = 0;
     mutable bool m_indexValid = false;
 };
 

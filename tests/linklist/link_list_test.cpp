@@ -217,6 +217,36 @@ TEST_F(LinkListTest, IdsStayWithTheirEntriesAcrossSortAndRemoval) {
     EXPECT_EQ(m_list.indexOfId(0), -1);
 }
 
+TEST_F(LinkListTest, IdsFoundWhetherCloseTogetherOrFarApart) {
+    // Appends taken out again leave a gap in the ids: the first entries' ids and the last
+    // one's lie first close together, then thousands apart.
+    for (int round = 0; round < 3; ++round) {
+        QList<LinkEntry> batch;
+        for (int i = 0; i < 2000; ++i) {
+            batch.append(MakeEntry(QStringLiteral("t%1").arg(i)));
+        }
+        m_list.insertEntries(2, batch);
+        const EntryId inside = m_list.at(2 + 1999).Id;
+        EXPECT_EQ(m_list.indexOfId(inside), 2 + 1999);
+        m_list.takeEntries(2, 2000);
+        EXPECT_EQ(m_list.indexOfId(inside), -1);
+    }
+    m_list.insertEntries(m_list.size(), {MakeEntry(QStringLiteral("last"))});
+    m_list.SortData(2, 0);  // b1 g1 g2 last u1
+    EXPECT_EQ(Urls(m_list),
+              (QStringList{QStringLiteral("b1"), QStringLiteral("g1"), QStringLiteral("g2"),
+                           QStringLiteral("last"), QStringLiteral("u1")}));
+    const EntryId first = m_list.at(1).Id;
+    const EntryId last = m_list.at(3).Id;
+    ASSERT_GT(last - first, 6000u);
+    for (int i = 0; i < m_list.size(); ++i) {
+        EXPECT_EQ(m_list.indexOfId(m_list.at(i).Id), i);
+    }
+    EXPECT_EQ(m_list.indexOfId(first + 100), -1);
+    EXPECT_EQ(m_list.indexOfId(last + 1), -1);
+    EXPECT_EQ(m_list.indexOfId(0), -1);
+}
+
 TEST_F(LinkListTest, ReplaceAllGivesFreshIds) {
     const EntryId old = m_list.at(0).Id;
     LinkEntry carried = MakeEntry(QStringLiteral("x"));
