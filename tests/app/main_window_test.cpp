@@ -780,8 +780,7 @@ void MainWindowTest::secondStartDuringARunBeeps() {
     fixture.writeListFile(ListLine(1, 5, server.url(u"/good-1"_s)) +
                           ListLine(1, 5, server.url(u"/missing-2"_s)));
     MainWindow& window = fixture.start();
-    server.hold();
-    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(fixture.startHeldCheck(server));
     QTRY_VERIFY_WITH_TIMEOUT(server.waiting() == 2, kRunTimeoutMs);
     window.action(ID_CHECK_LINKS)->trigger();
     QCOMPARE(fixture.desktop.beeps, 1);
@@ -1329,12 +1328,10 @@ void MainWindowTest::progressBarCountsTheRun() {
     MainWindow& window = fixture.start();
     QProgressBar* bar = window.runController().progress()->bar();
     QVERIFY(!bar->isVisible());
-    server.hold();
-    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(fixture.startHeldCheck(server));
     QVERIFY(bar->isVisible());
     // In the status bar, to the right of the status text.
     QVERIFY(bar->geometry().left() > window.statusBar()->findChild<QLabel*>()->geometry().left());
-    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() >= 1, kRunTimeoutMs);
     const QRegularExpression counted(u"^(\\d) of 3  \\d+:\\d\\d$"_s);
     QVERIFY2(counted.match(bar->format()).hasMatch(), qPrintable(bar->format()));
     QTRY_VERIFY(window.statusText().startsWith(u"  Validating Link:  "_s));
