@@ -1,6 +1,6 @@
 #include "foreign_backup.h"
 
-#include "list_file.h"
+#include "compact_list_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,13 +9,21 @@ namespace tarnwick {
 
 namespace {
 
-// The bytes Tarnwick writes for the list held in `bytes`.
-QByteArray OwnBytesFor(QByteArrayView bytes) {
-    QList<LinkEntry> entries = DecodeListFile(bytes);
-    for (LinkEntry& entry : entries) {
-        entry.Selected = entry.Selected != 0 ? 1 : 0;
+// Whether `bytes` are what Tarnwick writes for the list they hold. The list is read compactly
+// and its bytes compared piece by piece, so that a big list is not held twice more.
+bool AreOwnBytes(QByteArrayView bytes) {
+    CompactLinkList list = DecodeCompactList(bytes);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        list.setSelected(i, list.selected(i) != 0 ? 1 : 0);
     }
-    return EncodeListFile(entries);
+    qsizetype at = 0;
+    bool same = true;
+    EncodeCompactList(list, [&](QByteArrayView piece) {
+        same = piece.size() <= bytes.size() - at && piece == bytes.sliced(at, piece.size());
+        at += piece.size();
+        return same;
+    });
+    return same && at == bytes.size();
 }
 
 }  // namespace
@@ -32,7 +40,7 @@ SaveResult KeepForeignOriginal(const QString& path, bool always, bool& vouched) 
                                                   "kept in a backup)"));
     }
     const QByteArray bytes = file.readAll();
-    if (!always && OwnBytesFor(bytes) == bytes) {
+    if (!always && AreOwnBytes(bytes)) {
         vouched = true;
         return {};
     }
