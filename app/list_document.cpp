@@ -333,7 +333,10 @@ void ListDocument::keepRescueCopy(const QString& reason) const {
         m_rescueFolder + QStringLiteral("/unsaved-") +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
         QStringLiteral(".txt");
-    const SaveResult kept = SaveListFile(m_model.list().entries(), rescue);
+    // The copy is as private as the list it copies.
+    FileMode mode;
+    mode.exact = PermissionBitsOf(m_fileName).value_or(kPrivateCopyMode);
+    const SaveResult kept = SaveListFile(m_model.list().entries(), rescue, mode);
     const QString line =
         kept ? QStringLiteral("tarnwick: the list could not be saved (%1); it was kept in %2\n")
                    .arg(reason, rescue)

@@ -1,58 +1,14 @@
 #include "save_worker.h"
 
-#include "file_kind.h"
+#include "foreign_backup.h"
 #include "list_document.h"
 #include "list_file.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <utility>
 
 namespace tarnwick {
-
-namespace {
-
-// The bytes Tarnwick writes for the list held in `bytes`.
-QByteArray OwnBytesFor(QByteArrayView bytes) {
-    QList<LinkEntry> entries = DecodeListFile(bytes);
-    for (LinkEntry& entry : entries) {
-        entry.Selected = entry.Selected != 0 ? 1 : 0;
-    }
-    return EncodeListFile(entries);
-}
-
-// Keeps the file at `path` in NAME.bak unless its bytes are the ones Tarnwick writes.
-// `vouched` tells whether the file there may now be replaced without a further look.
-SaveResult KeepForeignOriginal(const QString& path, bool always, bool& vouched) {
-    vouched = false;
-    if (!QFileInfo(path).isFile()) {
-        return {};
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return SaveResult::failure(path + QStringLiteral(": ") + file.errorString() +
-                                   QStringLiteral(" (not replaced: its contents could not be "
-                                                  "kept in a backup)"));
-    }
-    const QByteArray bytes = file.readAll();
-    if (!always && LooksLikeText(bytes) && OwnBytesFor(bytes) == bytes) {
-        vouched = true;
-        return {};
-    }
-    // Bytes Tarnwick would not have written: they are kept before the file is replaced.
-    const QString backup = path + QStringLiteral(".bak");
-    if (SaveResult kept = WriteFileAtomically(backup, bytes); !kept) {
-        return SaveResult::failure(QStringLiteral("no backup could be kept, so %1 was not "
-                                                  "replaced: %2")
-                                       .arg(path, kept.error));
-    }
-    vouched = true;
-    return {};
-}
-
-}  // namespace
 
 SaveWorker::SaveWorker(QObject* parent) : QObject(parent) {
     // One thread: saves of the list never overlap and land in the order they were started.

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 
 namespace tarnwick {
 
@@ -17,14 +18,62 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
-// The start of a UTF-16 file with its byte-order mark, as UTF-8; other bytes as they are.
+// The encoding a file in UTF-16 or UTF-32 is in, told by its byte-order mark or, without one,
+// by where the zero bytes of its first (ASCII) character fall; `markBytes` is the mark's size.
+std::optional<QStringConverter::Encoding> WideEncodingOf(QByteArrayView bytes,
+                                                         qsizetype& markBytes) {
+    struct Mark {
+        QByteArrayView bytes;
+        QStringConverter::Encoding encoding;
+    };
+    // UTF-32LE's mark begins with UTF-16LE's, so it is looked for first.
+    static constexpr Mark kMarks[] = {
+        {QByteArrayView("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE},
+        {QByteArrayView("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE},
+        {QByteArrayView("\xFF\xFE", 2), QStringConverter::Utf16LE},
+        {QByteArrayView("\xFE\xFF", 2), QStringConverter::Utf16BE},
+    };
+    for (const Mark& mark : kMarks) {
+        if (bytes.startsWith(mark.bytes)) {
+            markBytes = mark.bytes.size();
+            return mark.encoding;
+        }
+    }
+    markBytes = 0;
+    if (bytes.size() < 4) {
+        return std::nullopt;
+    }
+    const auto zero = [&bytes](qsizetype i) { return bytes[i] == '\0'; };
+    if (!zero(0) && zero(1) && zero(2) && zero(3)) {
+        return QStringConverter::Utf32LE;
+    }
+    if (zero(0) && zero(1) && zero(2) && !zero(3)) {
+        return QStringConverter::Utf32BE;
+    }
+    if (!zero(0) && zero(1) && !zero(2) && zero(3)) {
+        return QStringConverter::Utf16LE;
+    }
+    if (zero(0) && !zero(1) && zero(2) && !zero(3)) {
+        return QStringConverter::Utf16BE;
+    }
+    return std::nullopt;
+}
+
+// The start of a UTF-16 or UTF-32 file as UTF-8; other bytes as they are.
 QByteArray AsUtf8Start(QByteArrayView bytes) {
-    const bool little = bytes.startsWith("\xFF\xFE");
-    if (!little && !bytes.startsWith("\xFE\xFF")) {
+    qsizetype markBytes = 0;
+    const std::optional<QStringConverter::Encoding> wide = WideEncodingOf(bytes, markBytes);
+    if (!wide) {
         return bytes.toByteArray();
     }
-    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    return QString(decoder(bytes.sliced(2))).toUtf8();
+    QStringDecoder decoder(*wide);
+    return QString(decoder(bytes.sliced(markBytes))).toUtf8();
+}
+
+// Whether `bytes` begin with `prefix`, in any letter case.
+bool StartsWithNoCase(QByteArrayView bytes, QByteArrayView prefix) {
+    return bytes.size() >= prefix.size() &&
+           bytes.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
 }
 
 // A whole number, as the first two fields of a list line hold it.
@@ -37,23 +86,12 @@ bool IsNumberField(QByteArrayView field) {
            std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Every line is a list line or a bare address (one word, no blanks inside); blank lines and
-// whatever follows the end mark do not count.
-bool IsListText(QByteArrayView bytes) {
-    if (const qsizetype end = bytes.indexOf(list_line::kEndOfFile); end >= 0) {
-        bytes = bytes.first(end);
-    }
-    bool list = true;
-    list_line::ForEachLine(bytes, [&list](QByteArrayView rawLine) {
-        const QByteArrayView line = list_line::TrimBlanksOf(rawLine);
-        if (!list || line.isEmpty()) {
-            return;
-        }
-        const list_line::Fields<QByteArrayView> fields = list_line::Split(line);
-        list = fields.bare ? std::none_of(line.begin(), line.end(), IsBlank)
-                           : IsNumberField(fields.selected) && IsNumberField(fields.status);
-    });
-    return list;
+// A line of a list file: two whole numbers and an address between bars, or a bare address
+// (one word, no blanks inside).
+bool IsListLine(QByteArrayView line) {
+    const list_line::Fields<QByteArrayView> fields = list_line::Split(line);
+    return fields.bare ? std::none_of(line.begin(), line.end(), IsBlank)
+                       : IsNumberField(fields.selected) && IsNumberField(fields.status);
 }
 
 // The bytes without a UTF-8 sequence cut short at their end.
@@ -88,7 +126,32 @@ FileKind ClassifyFile(QByteArrayView bytes, bool complete) {
     if (!LooksLikeText(complete ? bytes : WithoutCutCharacter(bytes))) {
         return FileKind::Binary;
     }
-    return IsListText(bytes) ? FileKind::List : FileKind::OtherText;
+    const ListLineCount count = CountListLines(bytes, complete);
+    return count.listLines == count.lines ? FileKind::List : FileKind::OtherText;
+}
+
+ListLineCount CountListLines(QByteArrayView bytes, bool complete) {
+    if (const qsizetype end = bytes.indexOf(list_line::kEndOfFile); end >= 0) {
+        bytes = bytes.first(end);
+        complete = true;
+    }
+    if (!complete) {
+        // The last line may be cut short: only whole lines are judged.
+        const qsizetype lastEnd = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
+        bytes = bytes.first(lastEnd + 1);
+    }
+    ListLineCount count;
+    list_line::ForEachLine(bytes, [&count](QByteArrayView rawLine) {
+        const QByteArrayView line = list_line::TrimBlanksOf(rawLine);
+        if (line.isEmpty()) {
+            return;
+        }
+        ++count.lines;
+        if (IsListLine(line)) {
+            ++count.listLines;
+        }
+    });
+    return count;
 }
 
 bool HasHtmlName(QStringView path) {
@@ -109,9 +172,7 @@ HtmlKind DetectHtml(QByteArrayView fileBytes) {
         ++i;
     }
     bytes = bytes.sliced(i);
-    if (bytes.size() >= kBookmarksDoctype.size() &&
-        QByteArrayView(bytes.first(kBookmarksDoctype.size()))
-                .compare(kBookmarksDoctype, Qt::CaseInsensitive) == 0) {
+    if (StartsWithNoCase(bytes, kBookmarksDoctype)) {
         return HtmlKind::Bookmarks;
     }
     if (bytes.size() >= 2 && bytes[0] == '<') {
@@ -121,7 +182,22 @@ HtmlKind DetectHtml(QByteArrayView fileBytes) {
             return HtmlKind::Html;
         }
     }
-    return HtmlKind::NotHtml;
+    // A page or an export after a few lines of text (a title, a note pasted above it): a
+    // later line that opens a document tells it.
+    HtmlKind found = HtmlKind::NotHtml;
+    list_line::ForEachLine(bytes, [&found](QByteArrayView rawLine) {
+        const QByteArrayView line = list_line::TrimBlanksOf(rawLine);
+        if (found != HtmlKind::NotHtml) {
+            return;
+        }
+        if (StartsWithNoCase(line, kBookmarksDoctype)) {
+            found = HtmlKind::Bookmarks;
+        } else if (StartsWithNoCase(line, "<!doctype") || StartsWithNoCase(line, "<html") ||
+                   StartsWithNoCase(line, "<?xml")) {
+            found = HtmlKind::Html;
+        }
+    });
+    return found;
 }
 
 bool LooksLikeText(QByteArrayView bytes) {

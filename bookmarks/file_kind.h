@@ -23,6 +23,14 @@ inline bool IsHtml(FileKind kind) {
 // The kind of a file from its bytes. `complete` false: `bytes` is only the file's start
 // (kHtmlSniffBytes of it are enough), so a character cut at its end is no sign of binary.
 FileKind ClassifyFile(QByteArrayView bytes, bool complete = true);
+// How many of a file's non-blank lines (before an end mark) are list lines or bare addresses.
+// `complete` false: a last line without its line end is not counted.
+struct ListLineCount {
+    qsizetype listLines = 0;
+    qsizetype lines = 0;
+};
+ListLineCount CountListLines(QByteArrayView bytes, bool complete = true);
+
 // How much of a file's start ClassifyFile needs to tell HTML.
 inline constexpr qsizetype kHtmlSniffBytes = 4096;
 
@@ -35,8 +43,9 @@ enum class HtmlKind {
     Html,       // markup, but not a bookmarks export (a saved page, a fragment)
     Bookmarks,  // "<!DOCTYPE NETSCAPE-Bookmark-file-1>", which every browser exports
 };
-// Decides from the first characters after a byte-order mark and blanks; a UTF-16 file with
-// its byte-order mark is read as the text it holds.
+// Decides from the first characters after a byte-order mark and blanks, or from a later line
+// that opens a document; a UTF-16 or UTF-32 file, with its byte-order mark or without, is read
+// as the text it holds.
 HtmlKind DetectHtml(QByteArrayView bytes);
 
 // Whether `bytes` can be a list file: no control bytes but tabs, line ends, form feeds and the

@@ -3,6 +3,7 @@
 #include "apply_results.h"
 #include "compact_list_file.h"
 #include "file_kind.h"
+#include "foreign_backup.h"
 #include "home_folder.h"
 #include "link_checker.h"
 #include "run_options.h"
@@ -26,10 +27,16 @@ namespace tarnwick {
 
 namespace {
 
-void Print(std::FILE* stream, const QString& text) {
+// False when the stream took fewer bytes than it was given (its reader has gone).
+bool Print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream) ==
+           static_cast<size_t>(bytes.size());
 }
+
+// How much of a file's start decides whether it is a list the checker may write: enough lines
+// to judge by, and never the whole of a big list in memory twice.
+constexpr qsizetype kListSampleBytes = 1 << 20;
 
 // A whole number of at least 1 for --parallel, --per-host and --workers.
 bool ReadCount(const QString& text, int& value) {
@@ -51,6 +58,20 @@ CheckCommand::~CheckCommand() = default;
 int CheckCommand::fail(const QString& message) {
     Print(stderr, QStringLiteral("tarnwick-check: ") + message + u'\n');
     return Failed;
+}
+
+// Results and the final line: once the reader of standard output has gone, nothing more is
+// printed there, and the run, its save and its exit status go on as they would have.
+void CheckCommand::printOut(const QString& text) {
+    if (!m_outClosed && !Print(stdout, text)) {
+        m_outClosed = true;
+    }
+}
+
+void CheckCommand::flushOut() {
+    if (!m_outClosed && std::fflush(stdout) != 0) {
+        m_outClosed = true;
+    }
 }
 
 int CheckCommand::start(const QStringList& arguments) {
@@ -156,7 +177,25 @@ int CheckCommand::start(const QStringList& arguments) {
         return fail(m_fileName + QStringLiteral(": ") + file.errorString());
     }
     // A pipe cannot be read twice; what comes through one is taken for a list.
-    if (!file.isSequential() && IsHtml(ClassifyFile(file.read(kHtmlSniffBytes), false))) {
+    FileKind kind = FileKind::List;
+    if (!file.isSequential()) {
+        const QByteArray start = file.read(kListSampleBytes);
+        const bool whole = file.atEnd();
+        kind = ClassifyFile(start, whole);
+        // Written back only when it is sure to be a list: most of its lines are list lines
+        // or addresses. Anything else (notes, a page of text) is checked only with --dry-run.
+        if (const ListLineCount count = CountListLines(start, whole);
+            !IsHtml(kind) && !m_dryRun && count.listLines * 2 < count.lines) {
+            return fail(QStringLiteral("%1: not checked: only %2 of its %3 lines are list lines "
+                                       "or addresses, so it may not be a list and is not "
+                                       "written; --dry-run checks it without writing")
+                            .arg(m_fileName)
+                            .arg(count.listLines)
+                            .arg(count.lines));
+        }
+    }
+    m_keepOriginal = kind == FileKind::Binary;
+    if (IsHtml(kind)) {
         // A browser's bookmarks export, or a saved page: its links are checked, and the
         // file stays as it is (writing a list over it would destroy it).
         if (file.size() > kMaxHtmlBytes) {
@@ -245,11 +284,11 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
             clearProgress();
             const QString http =
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
-            Print(stdout, (good ? QStringLiteral("Good") : QStringLiteral("Bad ")) + u' ' + http +
-                              u' ' + r.url + QStringLiteral("  ") + r.reason + u'\n');
+            printOut((good ? QStringLiteral("Good") : QStringLiteral("Bad ")) + u' ' + http + u' ' +
+                     r.url + QStringLiteral("  ") + r.reason + u'\n');
         }
     }
-    std::fflush(stdout);
+    flushOut();
     drawProgress(false);
 }
 
@@ -257,7 +296,13 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
     int code = cancelled ? Cancelled : (m_bad > 0 ? SomeBad : AllGood);
     if (!m_dryRun && !m_bookmarks && m_applied > 0) {
-        if (const SaveResult saved = SaveCompactList(m_list, m_fileName); !saved) {
+        // Bytes the program did not write are kept in NAME.bak first, as the window keeps them.
+        bool vouched = false;
+        SaveResult saved = KeepForeignOriginal(m_fileName, m_keepOriginal, vouched);
+        if (saved) {
+            saved = SaveCompactList(m_list, m_fileName);
+        }
+        if (!saved) {
             Print(stderr, QStringLiteral("tarnwick-check: ") + saved.error + u'\n');
             code = Failed;
         }
@@ -270,14 +315,14 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         for (const auto& [id, object] : m_jsonResults) {
             array.append(object);
         }
-        Print(stdout, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        printOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
         if (!m_quiet) {
             Print(stderr, text + u'\n');
         }
     } else {
-        Print(stdout, text + u'\n');
+        printOut(text + u'\n');
     }
-    std::fflush(stdout);
+    flushOut();
     Q_EMIT done(code);
 }
 

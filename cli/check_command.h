@@ -48,6 +48,8 @@ private:
     void drawProgress(bool force);
     void clearProgress();
     int fail(const QString& message);
+    void printOut(const QString& text);
+    void flushOut();
 
     std::unique_ptr<LinkChecker> m_checker;
     CompactLinkList m_list;  // a big list held compactly: one buffer for every URL
@@ -55,6 +57,10 @@ private:
     // Set when the file is browser bookmarks (or other HTML): checked, never written.
     std::optional<BookmarksSource> m_bookmarks;
     bool m_dryRun = false;
+    // The file did not look like text: its bytes are kept in NAME.bak before it is written.
+    bool m_keepOriginal = false;
+    // Standard output was closed by its reader (`| head -1`): the run goes on, unprinted.
+    bool m_outClosed = false;
     bool m_json = false;
     bool m_quiet = false;
     bool m_showProgress = false;

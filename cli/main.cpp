@@ -8,13 +8,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 // Ctrl+C reaches the event loop through a signalfd: SIGINT is blocked in every thread (the
 // mask is set before any thread starts and inherited) and read as data, so no handler runs.
+// A reader that closes standard output early (`| head -1`) must not end the run: SIGPIPE is
+// ignored, so a write there fails instead, and the command stops printing.
 int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);

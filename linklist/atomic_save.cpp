@@ -1,8 +1,11 @@
 #include "atomic_save.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,23 +18,45 @@ SaveResult Failure(const QString& path, const QString& reason) {
     return SaveResult::failure(QStringLiteral("Could not save %1: %2").arg(path, reason));
 }
 
-}  // namespace
-
-SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes) {
-    return WriteFileAtomically(path, std::span(&bytes, 1));
+// Gives the open file `fd` the bits `mode` asks for; false with errno set when it cannot.
+bool ApplyMode(int fd, const FileMode& mode) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return false;
+    const unsigned current = info.st_mode & 07777;
+    const unsigned wanted = (mode.exact ? *mode.exact : current) & mode.widest;
+    return wanted == current || ::fchmod(fd, static_cast<mode_t>(wanted)) == 0;
 }
 
-SaveResult WriteFileAtomically(const QString& path, std::span<const QByteArrayView> pieces) {
-    return WriteFileAtomically(path, [pieces](const PieceWriter& write) {
-        for (const QByteArrayView bytes : pieces) {
-            if (!write(bytes))
-                return;
-        }
-    });
+}  // namespace
+
+std::optional<unsigned> PermissionBitsOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_mode & 07777;
+}
+
+SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes, const FileMode& mode) {
+    return WriteFileAtomically(path, std::span(&bytes, 1), mode);
+}
+
+SaveResult WriteFileAtomically(const QString& path, std::span<const QByteArrayView> pieces,
+                               const FileMode& mode) {
+    return WriteFileAtomically(
+        path,
+        [pieces](const PieceWriter& write) {
+            for (const QByteArrayView bytes : pieces) {
+                if (!write(bytes))
+                    return;
+            }
+        },
+        mode);
 }
 
 SaveResult WriteFileAtomically(const QString& path,
-                               const std::function<void(const PieceWriter&)>& produce) {
+                               const std::function<void(const PieceWriter&)>& produce,
+                               const FileMode& mode) {
     if (path.isEmpty())
         return SaveResult::failure(QStringLiteral("Could not save: no file name"));
     const QFileInfo target(path);
@@ -47,6 +72,11 @@ SaveResult WriteFileAtomically(const QString& path,
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Failure(path, file.errorString());
+    if (!ApplyMode(file.handle(), mode)) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return Failure(path, reason);
+    }
     QString failure;
     produce([&](QByteArrayView bytes) {
         if (!failure.isEmpty())

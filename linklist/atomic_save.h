@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <span>
 
 namespace tarnwick {
@@ -17,11 +18,27 @@ struct SaveResult {
     static SaveResult failure(QString message) { return {false, std::move(message)}; }
 };
 
+// The permission bits a written file gets. By default a file that exists keeps its own and a
+// new one gets the user's umask; `exact` gives it those bits instead, and `widest` takes away
+// any bit outside it. The bits are set before the first byte is written, so that the contents
+// are never readable by more users than they are meant for.
+struct FileMode {
+    std::optional<unsigned> exact;
+    unsigned widest = 07777;
+};
+// Copies of a list the user did not ask for (backups, rescue copies) that have no original to
+// take their bits from: the owner's alone.
+inline constexpr unsigned kPrivateCopyMode = 0600;
+// The permission bits of the file at `path`; nothing when there is none or it cannot be read.
+std::optional<unsigned> PermissionBitsOf(const QString& path);
+
 // Replaces the file at `path` with `bytes` through a temporary file and a rename, so that a
 // failed or interrupted save leaves the old file whole. A read-only file is not replaced.
-SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes);
+SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes,
+                               const FileMode& mode = {});
 // The same with the file's bytes in pieces, written one after the other.
-SaveResult WriteFileAtomically(const QString& path, std::span<const QByteArrayView> pieces);
+SaveResult WriteFileAtomically(const QString& path, std::span<const QByteArrayView> pieces,
+                               const FileMode& mode = {});
 
 // Takes one piece of a file's bytes; answers false once writing has failed.
 using PieceWriter = std::function<bool(QByteArrayView)>;
@@ -29,6 +46,7 @@ using PieceWriter = std::function<bool(QByteArrayView)>;
 // writer in order and stops when the writer answers false. A big file is thus never whole in
 // memory.
 SaveResult WriteFileAtomically(const QString& path,
-                               const std::function<void(const PieceWriter&)>& produce);
+                               const std::function<void(const PieceWriter&)>& produce,
+                               const FileMode& mode = {});
 
 }  // namespace tarnwick

@@ -175,10 +175,11 @@ QList<LinkEntry> DecodeListFile(QByteArrayView bytes) {
     return entries;
 }
 
-SaveResult SaveListFile(const QList<LinkEntry>& entries, const QString& fileName) {
+SaveResult SaveListFile(const QList<LinkEntry>& entries, const QString& fileName,
+                        const FileMode& mode) {
     const std::vector<QByteArray> pieces = EncodeInParts(entries);
     const std::vector<QByteArrayView> views(pieces.begin(), pieces.end());
-    return WriteFileAtomically(fileName, views);
+    return WriteFileAtomically(fileName, views, mode);
 }
 
 namespace {

@@ -21,7 +21,8 @@ QList<LinkEntry> DecodeListFile(QByteArrayView bytes);
 LinkEntry ParseListLine(QStringView line);
 
 // Writes `entries` to `fileName` atomically, their fields as they are.
-SaveResult SaveListFile(const QList<LinkEntry>& entries, const QString& fileName);
+SaveResult SaveListFile(const QList<LinkEntry>& entries, const QString& fileName,
+                        const FileMode& mode = {});
 
 enum class RestoreOutcome {
     NoFile,      // nothing regular at that path: the list is empty, the caption unchanged

@@ -88,7 +88,10 @@ SettingsValues LoadSettings(const QString& path, const QString& defaultFileName)
 }
 
 SaveResult SaveSettings(const QString& path, const SettingsValues& values, bool windowRestored) {
-    return WriteFileAtomically(path, EncodeSettings(values, windowRestored));
+    // The user's umask decides, but the settings are never writable by others.
+    FileMode mode;
+    mode.widest = 0644;
+    return WriteFileAtomically(path, EncodeSettings(values, windowRestored), mode);
 }
 
 }  // namespace tarnwick

@@ -106,7 +106,7 @@ void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
          "<html><body><a href=\"" + a.toUtf8() + "\">a</a> <a href=\"" + b.toUtf8() +
              "\">b</a></body></html>",
          FileKind::Html},
-        {"after-a-line.txt", "My bookmarks of today\r\n" + bookmarks, FileKind::OtherText},
+        {"after-a-line.txt", "My bookmarks of today\r\n" + bookmarks, FileKind::Bookmarks},
         {"notes.md", "# Notes\n\n- read " + a.toUtf8() + " later\n- and " + b.toUtf8() + "\n",
          FileKind::OtherText},
         {"picture.bin", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20),

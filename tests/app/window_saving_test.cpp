@@ -144,6 +144,9 @@ void WindowSavingTest::signalWithAFailingSaveKeepsARescueCopy() {
         QDir(fixture.home().filesFolder).entryList({u"unsaved-*.txt"_s}, QDir::Files);
     QCOMPARE(rescued.size(), 1);
     QCOMPARE(ReadBytes(fixture.home().filesFolder + u'/' + rescued[0]), Shown(window));
+    // A copy of a list with no file of its own to take the mode from: private.
+    QCOMPARE(PermissionBitsOf(fixture.home().filesFolder + u'/' + rescued[0]),
+             std::optional<unsigned>(0600));
     QVERIFY(QFileInfo::exists(fixture.home().settingsPath));
 }
 

@@ -16,9 +16,9 @@ const QByteArray kBookmarks =
     "<DT><H3>Caf\xC3\xA9</H3>\n<DL><p>\n<DT><A HREF=\"https://a.example/\">a</A>\n</DL><p>\n"
     "</DL>\n";
 
-QByteArray Utf16(const QByteArray& utf8, QStringConverter::Encoding encoding, const char* mark) {
+QByteArray Utf16(const QByteArray& utf8, QStringConverter::Encoding encoding, QByteArrayView mark) {
     QStringEncoder encoder(encoding);
-    return QByteArray(mark) + QByteArray(encoder(QString::fromUtf8(utf8)));
+    return mark.toByteArray() + QByteArray(encoder(QString::fromUtf8(utf8)));
 }
 
 TEST(ClassifyFile, TellsListsBookmarksOtherTextAndBinary) {
@@ -43,7 +43,19 @@ TEST(ClassifyFile, TellsListsBookmarksOtherTextAndBinary) {
         {"a saved page", "  <!DOCTYPE html><html><a href=x>", FileKind::Html},
         {"a page in UTF-16LE", Utf16("<html>", QStringConverter::Utf16LE, "\xFF\xFE"),
          FileKind::Html},
-        {"HTML after a line of text", "Bookmarks of today\r\n" + kBookmarks, FileKind::OtherText},
+        {"bookmarks in UTF-32LE", Utf16(kBookmarks, QStringConverter::Utf32LE, {"\xFF\xFE\0\0", 4}),
+         FileKind::Bookmarks},
+        {"bookmarks in UTF-32BE", Utf16(kBookmarks, QStringConverter::Utf32BE, {"\0\0\xFE\xFF", 4}),
+         FileKind::Bookmarks},
+        {"bookmarks in UTF-16LE without a mark, by their charset",
+         Utf16(kBookmarks, QStringConverter::Utf16LE, ""), FileKind::Bookmarks},
+        {"bookmarks in UTF-32BE without a mark", Utf16(kBookmarks, QStringConverter::Utf32BE, ""),
+         FileKind::Bookmarks},
+        {"HTML after a line of text", "Bookmarks of today\r\n" + kBookmarks, FileKind::Bookmarks},
+        {"a page after lines of text", "Saved page\r\n\r\nfrom work\r\n<html><a href=x>",
+         FileKind::Html},
+        {"XHTML", "<?xml version=\"1.0\"?>\n<!DOCTYPE html>\n<html xmlns=\"x\">", FileKind::Html},
+        {"text that only mentions markup", "read about <html> tags\n", FileKind::OtherText},
         {"Markdown notes", "# Notes\n\n- https://a.example/ to read\n", FileKind::OtherText},
         {"a line with bars but no numbers", "a | b | https://a.example/\r\n", FileKind::OtherText},
         {"UTF-16 text that is no markup",
@@ -90,6 +102,29 @@ TEST(LooksLikeText, TellsListsFromBinaryData) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LooksLikeText(c.bytes), c.text) << c.bytes.toHex().constData();
+    }
+}
+
+TEST(CountListLines, CountsListLinesAmongTheNonBlankOnes) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool complete;
+        qsizetype listLines;
+        qsizetype lines;
+    };
+    const Case cases[] = {
+        {"a list", " 1 | 3 | https://a.example/\r\n\r\nhttps://b.example/\r\n", true, 2, 2},
+        {"notes", "# Notes\n\n- https://a.example/ to read\nhttps://b.example/\n", true, 1, 3},
+        {"after the end mark", "https://a.example/\r\n\x1A# notes\nmore notes\n", true, 1, 1},
+        {"a cut last line is left out", "https://a.example/\nmore no", false, 1, 1},
+        {"a whole last line counts", "https://a.example/\nmore no", true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ListLineCount count = CountListLines(c.bytes, c.complete);
+        EXPECT_EQ(count.listLines, c.listLines);
+        EXPECT_EQ(count.lines, c.lines);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tarnwick {
 namespace {
 
@@ -74,6 +76,43 @@ TEST_F(AtomicSaveTest, FailsCleanlyOnAFolderAMissingFolderAndNoName) {
                                            path("missing/list.txt") + QStringLiteral(": ")));
 
     EXPECT_FALSE(WriteFileAtomically(QString(), "x"));
+}
+
+TEST_F(AtomicSaveTest, GivesTheFileTheModeAskedForBeforeItsContents) {
+    struct Case {
+        const char* name;
+        int existingMode;  // -1: no file there before
+        mode_t umask;
+        FileMode mode;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"new, the umask decides", -1, 022, {}, 0644},
+        {"an existing file keeps its own", 0640, 022, {}, 0640},
+        {"a private copy", -1, 022, {0600u, 07777}, 0600},
+        {"a copy of a group-readable list", 0600, 077, {0640u, 07777}, 0640},
+        {"an older copy made private", 0644, 022, {0600u, 07777}, 0600},
+        {"never wider than asked, with a wide umask", -1, 002, {std::nullopt, 0644}, 0644},
+        {"never wider than asked, with a narrow umask", -1, 077, {std::nullopt, 0644}, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("file.txt");
+        QFile::remove(file);
+        if (c.existingMode >= 0) {
+            ASSERT_TRUE(WriteBytes(file, "old"));
+            ASSERT_EQ(
+                ::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(c.existingMode)),
+                0);
+        }
+        const mode_t before = ::umask(c.umask);
+        const SaveResult result = WriteFileAtomically(file, "new", c.mode);
+        ::umask(before);
+        ASSERT_TRUE(result) << result.error.toStdString();
+        EXPECT_EQ(PermissionBitsOf(file), std::optional<unsigned>(c.expected));
+        EXPECT_EQ(ReadBytes(file), QByteArray("new"));
+    }
+    EXPECT_EQ(PermissionBitsOf(path("missing.txt")), std::nullopt);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tarnwick {
 namespace {
 
@@ -246,6 +248,23 @@ TEST_F(SettingsFileTest, FailedSaveReportsAndKeepsTheOldFile) {
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.error.contains(file)) << result.error.toStdString();
     EXPECT_EQ(ReadBytes(file), QByteArray("[All]\r\nnWait= 30000\r\n"));
+}
+
+TEST_F(SettingsFileTest, ANewSettingsFileFollowsTheUmaskButIsNeverWritableByOthers) {
+    struct Case {
+        mode_t umask;
+        unsigned expected;
+    };
+    for (const Case c : {Case{000, 0644}, Case{002, 0644}, Case{022, 0644}, Case{077, 0600}}) {
+        SCOPED_TRACE(c.umask);
+        const QString file = path("tarnwick.ini");
+        QFile::remove(file);
+        const mode_t before = ::umask(c.umask);
+        const SaveResult result = SaveSettings(file, Defaults(), true);
+        ::umask(before);
+        ASSERT_TRUE(result) << result.error.toStdString();
+        EXPECT_EQ(PermissionBitsOf(file), std::optional<unsigned>(c.expected));
+    }
 }
 
 }  // namespace

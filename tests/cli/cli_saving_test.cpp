@@ -1,0 +1,233 @@
+#include "http_test_server.h"
+#include "list_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tarnwick {
+namespace {
+
+using testing::HttpTestServer;
+using testing::Reply;
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, QByteArrayView bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           f.write(bytes.data(), bytes.size()) == bytes.size();
+}
+
+unsigned ModeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+QByteArray Encoded(const QByteArray& utf8, QStringConverter::Encoding encoding,
+                   QByteArrayView mark) {
+    QStringEncoder encoder(encoding);
+    return mark.toByteArray() + QByteArray(encoder(QString::fromUtf8(utf8)));
+}
+
+// tarnwick-check writing back (or not) files of every kind, in a temporary folder.
+class CliSavingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_server.listening());
+        m_server.route("/ok", {Reply{}});
+    }
+
+    QString url(const std::string& path) const {
+        return QString::fromStdString(m_server.url(path));
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    int run(const QStringList& arguments, QString* err = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral(TARNWICK_CHECK_PATH), arguments);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        if (err) {
+            *err = QString::fromUtf8(p.readAllStandardError());
+        }
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QTemporaryDir m_dir;
+    HttpTestServer m_server;
+};
+
+TEST_F(CliSavingTest, WritesBackOnlyListsAndKeepsTheBytesItDidNotWrite) {
+    const QByteArray ok = url("/ok").toUtf8();
+    const QByteArray bookmarks =
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META CHARSET=\"UTF-16\">\n"
+        "<DL><p>\n<DT><A HREF=\"" +
+        ok + "\">ok</A>\n</DL>\n";
+    enum class Expect {
+        Unchanged,  // read for its links, never written
+        Refused,    // not written, exit 2 with the reason; --dry-run checks it
+        Backup,     // written, the old bytes in NAME.bak
+        NoBackup,   // Tarnwick's own bytes: written, nothing kept
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"own.txt", EncodeListFile({LinkEntry{url("/ok"), Unknown, 1, 0}}), Expect::NoBackup},
+        {"plain.txt", ok + "\n" + ok + "\n", Expect::Backup},
+        {"bars.txt", " 1|5| " + ok + " \n# a note\n", Expect::Backup},
+        {"control.txt", " 1 | 5 | " + ok + "?\x01\r\n", Expect::Backup},
+        {"bookmarks-utf16.htm", Encoded(bookmarks, QStringConverter::Utf16LE, "\xFF\xFE"),
+         Expect::Unchanged},
+        {"bookmarks-utf16-unmarked.txt", Encoded(bookmarks, QStringConverter::Utf16BE, ""),
+         Expect::Unchanged},
+        {"bookmarks-utf32.txt", Encoded(bookmarks, QStringConverter::Utf32LE, {"\xFF\xFE\0\0", 4}),
+         Expect::Unchanged},
+        {"after-a-line.txt", "My bookmarks\r\n" + bookmarks, Expect::Unchanged},
+        {"page.xhtml",
+         "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><a href=\"" + ok +
+             "\">ok</a></html>\n",
+         Expect::Unchanged},
+        {"notes.md", "# Notes\n\nRead " + ok + " later.\nAnd then more.\n" + ok + "\n",
+         Expect::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromUtf8(c.name));
+        const QString backup = file + QStringLiteral(".bak");
+        ASSERT_TRUE(WriteAll(file, c.bytes));
+        QString err;
+        const int code = run({QStringLiteral("--all"), QStringLiteral("--quiet"), file}, &err);
+        switch (c.expect) {
+            case Expect::Unchanged:
+                EXPECT_TRUE(code == 0 || code == 1) << err.toStdString();
+                EXPECT_EQ(ReadAll(file), c.bytes);
+                EXPECT_FALSE(QFileInfo::exists(backup));
+                break;
+            case Expect::Refused:
+                EXPECT_EQ(code, 2);
+                EXPECT_TRUE(err.contains(QStringLiteral("only 1 of its 4 lines are list lines")))
+                    << err.toStdString();
+                EXPECT_EQ(ReadAll(file), c.bytes);
+                EXPECT_FALSE(QFileInfo::exists(backup));
+                // Checked all the same when nothing is to be written.
+                EXPECT_EQ(run({QStringLiteral("--all"), QStringLiteral("--dry-run"),
+                               QStringLiteral("--quiet"), file}),
+                          1);
+                EXPECT_EQ(ReadAll(file), c.bytes);
+                break;
+            case Expect::Backup:
+            case Expect::NoBackup: {
+                EXPECT_TRUE(code == 0 || code == 1) << err.toStdString();
+                const QList<LinkEntry> written = DecodeListFile(ReadAll(file));
+                ASSERT_FALSE(written.isEmpty());
+                EXPECT_NE(written.first().Status, Unknown);  // checked
+                if (c.expect == Expect::Backup) {
+                    EXPECT_EQ(ReadAll(backup), c.bytes);
+                } else {
+                    EXPECT_FALSE(QFileInfo::exists(backup));
+                }
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(CliSavingTest, TheListAndItsBackupKeepTheListsMode) {
+    struct Case {
+        const char* name;
+        unsigned listMode;
+        int oldBackupMode;  // a backup from before, or -1 for none
+    };
+    const Case cases[] = {
+        {"private.txt", 0600, -1},
+        {"group.txt", 0640, -1},
+        {"private-over-old-backup.txt", 0600, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromUtf8(c.name));
+        const QString backup = file + QStringLiteral(".bak");
+        ASSERT_TRUE(WriteAll(file, url("/ok").toUtf8() + "\n"));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.listMode), 0);
+        if (c.oldBackupMode >= 0) {
+            ASSERT_TRUE(WriteAll(backup, "older"));
+            ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(),
+                              static_cast<mode_t>(c.oldBackupMode)),
+                      0);
+        }
+        EXPECT_EQ(run({QStringLiteral("--all"), QStringLiteral("--quiet"), file}), 0);
+        EXPECT_EQ(DecodeListFile(ReadAll(file)).value(0).Status, Good);
+        EXPECT_EQ(ModeOf(file), c.listMode);
+        EXPECT_EQ(ModeOf(backup), c.listMode);
+    }
+}
+
+// The checker's standard output is a pipe its reader closes after the first line, as
+// `tarnwick-check | head -1` does.
+TEST_F(CliSavingTest, AClosedStandardOutputStopsPrintingButNotTheRun) {
+    Reply slow;
+    slow.delayMs = 20;
+    m_server.route("/slow", {slow});
+    const QString file = path(QStringLiteral("links.txt"));
+    QList<LinkEntry> entries;
+    for (int i = 0; i < 20; ++i) {
+        entries.append(LinkEntry{url("/slow"), Unknown, 1, 0});
+    }
+    ASSERT_TRUE(WriteAll(file, EncodeListFile(entries)));
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const QByteArray program = QByteArrayLiteral(TARNWICK_CHECK_PATH);
+    const QByteArray fileArg = QFile::encodeName(file);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As a shell starts it: SIGPIPE at its default, whatever this test does with it.
+        std::signal(SIGPIPE, SIG_DFL);
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execl(program.constData(), program.constData(), "--parallel", "1", fileArg.constData(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    // The first line, then the reader goes.
+    QByteArray first;
+    char byte = 0;
+    while (!first.endsWith('\n') && ::read(fds[0], &byte, 1) == 1) {
+        first.append(byte);
+    }
+    ::close(fds[0]);
+    EXPECT_TRUE(first.startsWith("Good 200 ")) << first.constData();
+
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const QList<LinkEntry> written = DecodeListFile(ReadAll(file));
+    ASSERT_EQ(written.size(), 20);
+    for (const LinkEntry& entry : written) {
+        EXPECT_EQ(entry.Status, Good);
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick
