@@ -8,6 +8,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -83,7 +84,13 @@ private:
             m_inHeading = true;
             m_headingText.clear();
         } else if (IsName(name, "dl")) {
-            m_folders.push_back(m_pendingFolder.value_or(QString()));
+            // An unnamed list adds nothing to the path of the links in it.
+            qsizetype folder = m_folders.empty() ? kTopLevel : m_folders.back();
+            if (m_pendingFolder && !m_pendingFolder->isEmpty()) {
+                scan.folders.append(BookmarkFolder{std::move(*m_pendingFolder), folder});
+                folder = scan.folders.size() - 1;
+            }
+            m_folders.push_back(folder);
             m_pendingFolder.reset();
         }
     }
@@ -125,16 +132,12 @@ private:
             ++scan.skipped;
             return;
         }
-        QStringList folder;
-        for (const QString& name : m_folders) {
-            if (!name.isEmpty()) {
-                folder.append(name);
-            }
-        }
-        scan.links.append(Bookmark{url, m_linkText.simplified(), std::move(folder)});
+        const qsizetype folder = m_folders.empty() ? kTopLevel : m_folders.back();
+        scan.links.append(Bookmark{url, m_linkText.simplified(), folder});
     }
 
-    std::vector<QString> m_folders;  // one per open <DL>; empty for an unnamed one
+    // One per open <DL>: the innermost named folder at that depth.
+    std::vector<qsizetype> m_folders;
     std::optional<QString> m_pendingFolder;
     std::optional<QString> m_href;
     QString m_linkText;
@@ -174,6 +177,15 @@ BookmarkScan Parse(QByteArrayView bytes, bool ignoreDeclaredEncoding) {
 }
 
 }  // namespace
+
+QStringList BookmarkScan::folderPath(const Bookmark& link) const {
+    QStringList path;
+    for (qsizetype f = link.folder; f != kTopLevel; f = folders[f].parent) {
+        path.append(folders[f].name);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
 
 BookmarkScan ReadBookmarks(QByteArrayView bytes) {
     // UTF-16 goes to the parser as the text it holds; whatever its <META> says was written

@@ -8,16 +8,28 @@
 
 namespace tarnwick {
 
-bool operator==(const Bookmark& a, const Bookmark& b) {
-    return a.url == b.url && a.title == b.title && a.folder == b.folder;
-}
+namespace {
 
-void PrintTo(const Bookmark& b, std::ostream* os) {
+// A bookmark as callers see it, with its folder path spelled out.
+struct Link {
+    QString url;
+    QString title;
+    QStringList folder;
+    bool operator==(const Link&) const = default;
+};
+
+void PrintTo(const Link& b, std::ostream* os) {
     *os << '{' << b.url.toStdString() << ", \"" << b.title.toStdString() << "\", ["
         << b.folder.join(u'/').toStdString() << "]}";
 }
 
-namespace {
+QList<Link> Links(const BookmarkScan& scan) {
+    QList<Link> links;
+    for (const Bookmark& b : scan.links) {
+        links.append(Link{b.url, b.title, scan.folderPath(b)});
+    }
+    return links;
+}
 
 QByteArray Fixture(const char* name) {
     QFile file(QStringLiteral(TARNWICK_BOOKMARK_FIXTURES "/") + QString::fromLatin1(name));
@@ -27,7 +39,7 @@ QByteArray Fixture(const char* name) {
 
 struct ExportCase {
     const char* file;
-    QList<Bookmark> links;
+    QList<Link> links;
     qsizetype skipped;
 };
 
@@ -38,7 +50,7 @@ TEST_P(BrowserExport, GivesEveryWebLinkWithItsTitleAndFolderAndCountsTheOthers) 
     const QByteArray bytes = Fixture(c.file);
     EXPECT_EQ(DetectHtml(bytes), HtmlKind::Bookmarks);
     const BookmarkScan scan = ReadBookmarks(bytes);
-    EXPECT_EQ(scan.links, c.links);
+    EXPECT_EQ(Links(scan), c.links);
     EXPECT_EQ(scan.skipped, c.skipped);
 }
 
@@ -86,7 +98,7 @@ TEST(BookmarksFile, DecodesAsTheFilesOwnCharsetSays) {
     const BookmarkScan declared = ReadBookmarks(Fixture("windows1252.html"));
     ASSERT_EQ(declared.links.size(), 1);
     EXPECT_EQ(declared.links[0].title, u"Caf\u00e9 \u20ac 5"_qs);
-    EXPECT_EQ(declared.links[0].folder, QStringList{u"Caf\u00e9s"_qs});
+    EXPECT_EQ(declared.folderPath(declared.links[0]), QStringList{u"Caf\u00e9s"_qs});
 
     // No declaration: UTF-8 when the bytes are UTF-8.
     const BookmarkScan utf8 = ReadBookmarks(
@@ -109,10 +121,11 @@ TEST(BookmarksFile, FoldersNestToAnyDepth) {
     html += "<DT><A HREF=\"https://top.example/\">top</A>\n</DL>\n";
     const BookmarkScan scan = ReadBookmarks(html);
     ASSERT_EQ(scan.links.size(), 2);
-    ASSERT_EQ(scan.links[0].folder.size(), kDepth);
-    EXPECT_EQ(scan.links[0].folder.first(), u"f0"_qs);
-    EXPECT_EQ(scan.links[0].folder.last(), u"f999"_qs);
-    EXPECT_TRUE(scan.links[1].folder.isEmpty());
+    const QStringList deep = scan.folderPath(scan.links[0]);
+    ASSERT_EQ(deep.size(), kDepth);
+    EXPECT_EQ(deep.first(), u"f0"_qs);
+    EXPECT_EQ(deep.last(), u"f999"_qs);
+    EXPECT_TRUE(scan.folderPath(scan.links[1]).isEmpty());
 }
 
 TEST(BookmarksFile, AFileCutShortGivesTheLinksBeforeTheCut) {
@@ -159,7 +172,7 @@ TEST(BookmarksFile, HoldsAHundredThousandLinks) {
     const BookmarkScan scan = ReadBookmarks(html);
     ASSERT_EQ(scan.links.size(), kLinks);
     EXPECT_EQ(scan.links.last().url, u"https://h99999.example/"_qs);
-    EXPECT_EQ(scan.links.last().folder, QStringList{u"folder 99"_qs});
+    EXPECT_EQ(scan.folderPath(scan.links.last()), QStringList{u"folder 99"_qs});
 }
 
 TEST(BookmarksFile, DetectsByContent) {
