@@ -37,8 +37,9 @@ struct BookmarkScan {
 };
 
 // The links of an HTML file's bytes. The bytes decode as the file itself says (its <META>
-// charset, or the byte-order mark of UTF-16); without either as UTF-8, falling back to
-// Latin-1 when they are not.
+// charset, or the byte-order mark of UTF-16); without either as UTF-8, where a byte that is
+// not UTF-8 is kept in an address as that byte, percent-encoded ("caf%E9"), and read in a
+// title or folder name as Latin-1. A NUL byte reads as U+FFFD and the file goes on.
 // Folders are the <H3> headings before each nested <DL>, to any depth. A file cut short
 // gives the links it holds. Files above kMaxHtmlBytes give nothing (see HtmlTooBig).
 BookmarkScan ReadBookmarks(QByteArrayView bytes);

@@ -23,6 +23,12 @@ void PrintTo(const Link& b, std::ostream* os) {
         << b.folder.join(u'/').toStdString() << "]}";
 }
 
+// Bytes written as a literal, NULs and all.
+template <std::size_t N>
+QByteArray Bytes(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
 QList<Link> Links(const BookmarkScan& scan) {
     QList<Link> links;
     for (const Bookmark& b : scan.links) {
@@ -154,6 +160,40 @@ TEST(BookmarksFile, AddressesLoseLineBreaksAndKeepABarThroughTheListFile) {
     EXPECT_EQ(scan.links[0].url, u"https://a.example/xy"_qs);
     EXPECT_EQ(scan.links[1].url, u"https://b.example/?q=1%7C2%1A%01"_qs);
     EXPECT_EQ(scan.skipped, 2);  // the relative one and the bare scheme; no address is no link
+}
+
+TEST(BookmarksFile, ANulByteOrBytesThatAreNotUtf8LoseNoLinkAndKeepTheAddressBytes) {
+    const QByteArray head = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    const QByteArray after = "<DT><A HREF=\"https://after.example/\">after</A>\n</DL>";
+    struct Case {
+        const char* what;
+        QByteArray link;  // one <DT><A>, then a link that must follow it
+        QString url;
+        QString title;
+    };
+    const Case cases[] = {
+        {"NUL in the text", Bytes("<DT><A HREF=\"https://a.example/\">a\0b</A>\n"),
+         u"https://a.example/"_qs, u"a\uFFFDb"_qs},
+        {"NUL in the address", Bytes("<DT><A HREF=\"https://a.example/x\0y\">a</A>\n"),
+         u"https://a.example/x\uFFFDy"_qs, u"a"_qs},
+        {"Latin-1 in the address", "<DT><A HREF=\"https://a.example/caf\xE9\">Caf\xE9</A>\n",
+         u"https://a.example/caf%E9"_qs, u"Caf\u00E9"_qs},
+        {"a UTF-8 character cut short",
+         "<DT><A HREF=\"https://a.example/\xC3\xA9\xC3\">\xE2\x82</A>\n",
+         u"https://a.example/\u00E9%C3"_qs, u"\u00E2\u0082"_qs},
+        {"a character of the file that looks like a carried byte",
+         "<DT><A HREF=\"https://a.example/\xEF\x9F\xA9\xFF\">z</A>\n",
+         u"https://a.example/%EF%9F%A9%FF"_qs, u"z"_qs},
+        {"UTF-8 after a NUL", Bytes("<DT><A HREF=\"https://a.example/\xC3\xA9\">\0</A>\n"),
+         u"https://a.example/\u00E9"_qs, u"\uFFFD"_qs},
+    };
+    for (const Case& c : cases) {
+        const BookmarkScan scan = ReadBookmarks(head + c.link + after);
+        ASSERT_EQ(scan.links.size(), 2) << c.what;
+        EXPECT_EQ(scan.links[0].url, c.url) << c.what;
+        EXPECT_EQ(scan.links[0].title, c.title) << c.what;
+        EXPECT_EQ(scan.links[1].url, u"https://after.example/"_qs) << c.what;
+    }
 }
 
 TEST(BookmarksFile, HoldsAHundredThousandLinks) {
