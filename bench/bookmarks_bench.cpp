@@ -1,5 +1,5 @@
 // Reading a browser's bookmarks export and importing it, at 10,000 and 100,000 links in
-// folders of 100 links, three levels deep.
+// folders of 100 links, three levels deep; and reading files built to be slow or large.
 #include "bookmark_import.h"
 #include "bookmarks_file.h"
 
@@ -52,6 +52,46 @@ void BM_ReadBookmarks(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * html.size());
 }
 
+// Hostile files of about 1 MB: `n` lists opened and never closed, then `n` end tags of
+// elements that are not open (each of which the parser may look for all the way down).
+QByteArray StrayEndTags(int n, const QByteArray& endTag) {
+    QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+    html.reserve(n * (4 + endTag.size()) + 64);
+    for (int i = 0; i < n; ++i) {
+        html += "<DL>";
+    }
+    for (int i = 0; i < n; ++i) {
+        html += endTag;
+    }
+    html += "<DT><A HREF=\"https://after.example/\">after</A>";
+    return html;
+}
+
+void ReadHostile(benchmark::State& state, const QByteArray& html) {
+    for (auto _ : state) {
+        const BookmarkScan scan = ReadBookmarks(html);
+        benchmark::DoNotOptimize(scan.links.size());
+    }
+    state.SetBytesProcessed(state.iterations() * html.size());
+    state.counters["bytes"] = static_cast<double>(html.size());
+}
+
+void BM_StrayEndTags(benchmark::State& state) {
+    static const QByteArray tags[] = {"</p>", "</a>", "</h3>", "</x>", "</dt>"};
+    ReadHostile(state, StrayEndTags(static_cast<int>(state.range(0)),
+                                    tags[static_cast<std::size_t>(state.range(1))]));
+}
+
+// Folders nested `n` deep, each with one link: every link sits under all the folders above.
+void BM_FolderLadder(benchmark::State& state) {
+    QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    for (int i = 0; i < state.range(0); ++i) {
+        html += "<DT><H3>f" + QByteArray::number(i) + "</H3>\n<DL><p>\n<DT><A HREF=\"https://h" +
+                QByteArray::number(i) + ".example/\">" + QByteArray::number(i) + "</A>\n";
+    }
+    ReadHostile(state, html);
+}
+
 // Into a list that holds every other link already.
 void BM_NewBookmarkEntries(benchmark::State& state) {
     const BookmarkScan scan = ReadBookmarks(Export(static_cast<int>(state.range(0))));
@@ -69,6 +109,10 @@ void BM_NewBookmarkEntries(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadBookmarks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrayEndTags)
+    ->ArgsProduct({{25000, 50000, 100000}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderLadder)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewBookmarkEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

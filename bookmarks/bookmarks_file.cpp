@@ -1,5 +1,6 @@
 #include "bookmarks_file.h"
 
+#include "html_bytes.h"
 #include "web_url.h"
 
 #include <libxml/HTMLparser.h>
@@ -8,6 +9,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -26,16 +28,23 @@ bool IsName(const xmlChar* name, const char* expected) {
 // The address as a list entry can hold it: line breaks and tabs inside an attribute are
 // dropped (as browsers do when they follow a link); "|", which separates the fields of a
 // list file line, and the other control characters (0x1A ends a list file) are
-// percent-encoded, so the address survives the next save and load.
-QString CleanUrl(const QString& href) {
+// percent-encoded, so the address survives the next save and load. So is a byte that was no
+// character of the file's text (`carriesBytes`), as a browser sends it.
+QString CleanUrl(const QString& href, bool carriesBytes) {
+    const auto percent = [](unsigned b) {
+        return u'%' + QString::number(b, 16).toUpper().rightJustified(2, u'0');
+    };
     QString url;
     url.reserve(href.size());
     for (const QChar c : href) {
         if (c == u'\n' || c == u'\r' || c == u'\t') {
             continue;
         }
-        if (c == u'|' || c < u' ' || c == u'\x7f') {
-            url += u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        const std::optional<unsigned char> byte = carriesBytes ? HtmlByte(c) : std::nullopt;
+        if (byte) {
+            url += percent(*byte);
+        } else if (c == u'|' || c < u' ' || c == u'\x7f') {
+            url += percent(c.unicode());
         } else {
             url += c;
         }
@@ -54,6 +63,8 @@ bool IsWebLink(const QString& url) {
 // stack of open <DL>s, each named by the <H3> that came just before it.
 class LinkCollector {
 public:
+    explicit LinkCollector(bool carriesBytes) : m_carriesBytes(carriesBytes) {}
+
     static void startElement(void* context, const xmlChar* name, const xmlChar** attributes) {
         static_cast<LinkCollector*>(context)->start(name, attributes);
     }
@@ -83,7 +94,13 @@ private:
             m_inHeading = true;
             m_headingText.clear();
         } else if (IsName(name, "dl")) {
-            m_folders.push_back(m_pendingFolder.value_or(QString()));
+            // An unnamed list adds nothing to the path of the links in it.
+            qsizetype folder = m_folders.empty() ? kTopLevel : m_folders.back();
+            if (m_pendingFolder && !m_pendingFolder->isEmpty()) {
+                scan.folders.append(BookmarkFolder{std::move(*m_pendingFolder), folder});
+                folder = scan.folders.size() - 1;
+            }
+            m_folders.push_back(folder);
             m_pendingFolder.reset();
         }
     }
@@ -106,10 +123,22 @@ private:
 
     void text(const xmlChar* text, int length) {
         if (m_inLink) {
-            m_linkText += FromXml(text, length);
+            m_linkText += readable(FromXml(text, length));
         } else if (m_inHeading) {
-            m_headingText += FromXml(text, length);
+            m_headingText += readable(FromXml(text, length));
         }
+    }
+
+    // Text to read: a byte that was no UTF-8 is read as Latin-1.
+    QString readable(QString text) const {
+        if (m_carriesBytes) {
+            for (QChar& c : text) {
+                if (const std::optional<unsigned char> byte = HtmlByte(c)) {
+                    c = QChar(char16_t{*byte});
+                }
+            }
+        }
+        return text;
     }
 
     void finishLink() {
@@ -120,31 +149,33 @@ private:
         if (!m_href) {
             return;  // an anchor without an address is no link
         }
-        const QString url = CleanUrl(*m_href);
+        const QString url = CleanUrl(*m_href, m_carriesBytes);
         if (!IsWebLink(url)) {
             ++scan.skipped;
             return;
         }
-        QStringList folder;
-        for (const QString& name : m_folders) {
-            if (!name.isEmpty()) {
-                folder.append(name);
-            }
-        }
-        scan.links.append(Bookmark{url, m_linkText.simplified(), std::move(folder)});
+        const qsizetype folder = m_folders.empty() ? kTopLevel : m_folders.back();
+        scan.links.append(Bookmark{url, m_linkText.simplified(), folder});
     }
 
-    std::vector<QString> m_folders;  // one per open <DL>; empty for an unnamed one
+    // One per open <DL>: the innermost named folder at that depth.
+    std::vector<qsizetype> m_folders;
     std::optional<QString> m_pendingFolder;
     std::optional<QString> m_href;
     QString m_linkText;
     QString m_headingText;
     bool m_inLink = false;
     bool m_inHeading = false;
+    bool m_carriesBytes = false;
 };
 
-BookmarkScan Parse(QByteArrayView bytes, bool ignoreDeclaredEncoding) {
-    if (bytes.isEmpty() || HtmlTooBig(bytes)) {
+BookmarkScan Parse(QByteArrayView original, bool ignoreDeclaredEncoding) {
+    if (original.isEmpty() || HtmlTooBig(original)) {
+        return {};
+    }
+    const std::optional<HtmlBytes> prepared = PrepareHtmlBytes(original);
+    const QByteArrayView bytes = prepared ? QByteArrayView(prepared->bytes) : original;
+    if (HtmlTooBig(bytes)) {
         return {};
     }
     xmlInitParser();
@@ -155,7 +186,7 @@ BookmarkScan Parse(QByteArrayView bytes, bool ignoreDeclaredEncoding) {
     if (context == nullptr) {
         return {};
     }
-    LinkCollector collector;
+    LinkCollector collector(prepared && prepared->carriesBytes);
     // Only our callbacks: no tree is built, no error is printed.
     *context->sax = htmlSAXHandler{};
     context->sax->startElement = &LinkCollector::startElement;
@@ -174,6 +205,15 @@ BookmarkScan Parse(QByteArrayView bytes, bool ignoreDeclaredEncoding) {
 }
 
 }  // namespace
+
+QStringList BookmarkScan::folderPath(const Bookmark& link) const {
+    QStringList path;
+    for (qsizetype f = link.folder; f != kTopLevel; f = folders[f].parent) {
+        path.append(folders[f].name);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
 
 BookmarkScan ReadBookmarks(QByteArrayView bytes) {
     // UTF-16 goes to the parser as the text it holds; whatever its <META> says was written

@@ -5,26 +5,25 @@
 namespace tarnwick {
 
 void BookmarksSource::load(BookmarkScan scan) {
-    m_links = std::move(scan.links);
-    m_skipped = scan.skipped;
+    m_scan = std::move(scan);
 }
 
 QList<RunItem> BookmarksSource::runItems() const {
     QList<RunItem> items;
-    items.reserve(m_links.size());
-    for (qsizetype i = 0; i < m_links.size(); ++i) {
-        items.append(RunItem{static_cast<EntryId>(i + 1), m_links[i].url, 1});
+    items.reserve(m_scan.links.size());
+    for (qsizetype i = 0; i < m_scan.links.size(); ++i) {
+        items.append(RunItem{static_cast<EntryId>(i + 1), m_scan.links[i].url, 1});
     }
     return items;
 }
 
 void BookmarksSource::addFields(EntryId id, QJsonObject& object) const {
-    if (id < 1 || id > static_cast<EntryId>(m_links.size())) {
+    if (id < 1 || id > static_cast<EntryId>(m_scan.links.size())) {
         return;
     }
-    const Bookmark& b = m_links[static_cast<qsizetype>(id - 1)];
+    const Bookmark& b = m_scan.links[static_cast<qsizetype>(id - 1)];
     object.insert(QStringLiteral("title"), b.title);
-    object.insert(QStringLiteral("folder"), QJsonArray::fromStringList(b.folder));
+    object.insert(QStringLiteral("folder"), QJsonArray::fromStringList(m_scan.folderPath(b)));
 }
 
 }  // namespace tarnwick

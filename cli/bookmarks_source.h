@@ -18,15 +18,14 @@ public:
 
     // One item per web link, ids 1, 2, ... in the file's order, all to be checked.
     QList<RunItem> runItems() const;
-    qsizetype linkCount() const { return m_links.size(); }
-    qsizetype skipped() const { return m_skipped; }
+    qsizetype linkCount() const { return m_scan.links.size(); }
+    qsizetype skipped() const { return m_scan.skipped; }
     // "title" and "folder" (an array of names, outermost first) of the item's bookmark
     // into `object`; nothing for an id it does not know.
     void addFields(EntryId id, QJsonObject& object) const;
 
 private:
-    QList<Bookmark> m_links;  // item id i is m_links[i - 1]
-    qsizetype m_skipped = 0;
+    BookmarkScan m_scan;  // item id i is m_scan.links[i - 1]
 };
 
 }  // namespace tarnwick

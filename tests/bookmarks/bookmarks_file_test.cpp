@@ -8,16 +8,34 @@
 
 namespace tarnwick {
 
-bool operator==(const Bookmark& a, const Bookmark& b) {
-    return a.url == b.url && a.title == b.title && a.folder == b.folder;
-}
+namespace {
 
-void PrintTo(const Bookmark& b, std::ostream* os) {
+// A bookmark as callers see it, with its folder path spelled out.
+struct Link {
+    QString url;
+    QString title;
+    QStringList folder;
+    bool operator==(const Link&) const = default;
+};
+
+void PrintTo(const Link& b, std::ostream* os) {
     *os << '{' << b.url.toStdString() << ", \"" << b.title.toStdString() << "\", ["
         << b.folder.join(u'/').toStdString() << "]}";
 }
 
-namespace {
+// Bytes written as a literal, NULs and all.
+template <std::size_t N>
+QByteArray Bytes(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
+QList<Link> Links(const BookmarkScan& scan) {
+    QList<Link> links;
+    for (const Bookmark& b : scan.links) {
+        links.append(Link{b.url, b.title, scan.folderPath(b)});
+    }
+    return links;
+}
 
 QByteArray Fixture(const char* name) {
     QFile file(QStringLiteral(TARNWICK_BOOKMARK_FIXTURES "/") + QString::fromLatin1(name));
@@ -27,7 +45,7 @@ QByteArray Fixture(const char* name) {
 
 struct ExportCase {
     const char* file;
-    QList<Bookmark> links;
+    QList<Link> links;
     qsizetype skipped;
 };
 
@@ -38,7 +56,7 @@ TEST_P(BrowserExport, GivesEveryWebLinkWithItsTitleAndFolderAndCountsTheOthers) 
     const QByteArray bytes = Fixture(c.file);
     EXPECT_EQ(DetectHtml(bytes), HtmlKind::Bookmarks);
     const BookmarkScan scan = ReadBookmarks(bytes);
-    EXPECT_EQ(scan.links, c.links);
+    EXPECT_EQ(Links(scan), c.links);
     EXPECT_EQ(scan.skipped, c.skipped);
 }
 
@@ -86,7 +104,7 @@ TEST(BookmarksFile, DecodesAsTheFilesOwnCharsetSays) {
     const BookmarkScan declared = ReadBookmarks(Fixture("windows1252.html"));
     ASSERT_EQ(declared.links.size(), 1);
     EXPECT_EQ(declared.links[0].title, u"Caf\u00e9 \u20ac 5"_qs);
-    EXPECT_EQ(declared.links[0].folder, QStringList{u"Caf\u00e9s"_qs});
+    EXPECT_EQ(declared.folderPath(declared.links[0]), QStringList{u"Caf\u00e9s"_qs});
 
     // No declaration: UTF-8 when the bytes are UTF-8.
     const BookmarkScan utf8 = ReadBookmarks(
@@ -109,10 +127,11 @@ TEST(BookmarksFile, FoldersNestToAnyDepth) {
     html += "<DT><A HREF=\"https://top.example/\">top</A>\n</DL>\n";
     const BookmarkScan scan = ReadBookmarks(html);
     ASSERT_EQ(scan.links.size(), 2);
-    ASSERT_EQ(scan.links[0].folder.size(), kDepth);
-    EXPECT_EQ(scan.links[0].folder.first(), u"f0"_qs);
-    EXPECT_EQ(scan.links[0].folder.last(), u"f999"_qs);
-    EXPECT_TRUE(scan.links[1].folder.isEmpty());
+    const QStringList deep = scan.folderPath(scan.links[0]);
+    ASSERT_EQ(deep.size(), kDepth);
+    EXPECT_EQ(deep.first(), u"f0"_qs);
+    EXPECT_EQ(deep.last(), u"f999"_qs);
+    EXPECT_TRUE(scan.folderPath(scan.links[1]).isEmpty());
 }
 
 TEST(BookmarksFile, AFileCutShortGivesTheLinksBeforeTheCut) {
@@ -143,6 +162,40 @@ TEST(BookmarksFile, AddressesLoseLineBreaksAndKeepABarThroughTheListFile) {
     EXPECT_EQ(scan.skipped, 2);  // the relative one and the bare scheme; no address is no link
 }
 
+TEST(BookmarksFile, ANulByteOrBytesThatAreNotUtf8LoseNoLinkAndKeepTheAddressBytes) {
+    const QByteArray head = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    const QByteArray after = "<DT><A HREF=\"https://after.example/\">after</A>\n</DL>";
+    struct Case {
+        const char* what;
+        QByteArray link;  // one <DT><A>, then a link that must follow it
+        QString url;
+        QString title;
+    };
+    const Case cases[] = {
+        {"NUL in the text", Bytes("<DT><A HREF=\"https://a.example/\">a\0b</A>\n"),
+         u"https://a.example/"_qs, u"a\uFFFDb"_qs},
+        {"NUL in the address", Bytes("<DT><A HREF=\"https://a.example/x\0y\">a</A>\n"),
+         u"https://a.example/x\uFFFDy"_qs, u"a"_qs},
+        {"Latin-1 in the address", "<DT><A HREF=\"https://a.example/caf\xE9\">Caf\xE9</A>\n",
+         u"https://a.example/caf%E9"_qs, u"Caf\u00E9"_qs},
+        {"a UTF-8 character cut short",
+         "<DT><A HREF=\"https://a.example/\xC3\xA9\xC3\">\xE2\x82</A>\n",
+         u"https://a.example/\u00E9%C3"_qs, u"\u00E2\u0082"_qs},
+        {"a character of the file that looks like a carried byte",
+         "<DT><A HREF=\"https://a.example/\xEF\x9F\xA9\xFF\">z</A>\n",
+         u"https://a.example/%EF%9F%A9%FF"_qs, u"z"_qs},
+        {"UTF-8 after a NUL", Bytes("<DT><A HREF=\"https://a.example/\xC3\xA9\">\0</A>\n"),
+         u"https://a.example/\u00E9"_qs, u"\uFFFD"_qs},
+    };
+    for (const Case& c : cases) {
+        const BookmarkScan scan = ReadBookmarks(head + c.link + after);
+        ASSERT_EQ(scan.links.size(), 2) << c.what;
+        EXPECT_EQ(scan.links[0].url, c.url) << c.what;
+        EXPECT_EQ(scan.links[0].title, c.title) << c.what;
+        EXPECT_EQ(scan.links[1].url, u"https://after.example/"_qs) << c.what;
+    }
+}
+
 TEST(BookmarksFile, HoldsAHundredThousandLinks) {
     constexpr int kLinks = 100000;
     QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
@@ -159,7 +212,7 @@ TEST(BookmarksFile, HoldsAHundredThousandLinks) {
     const BookmarkScan scan = ReadBookmarks(html);
     ASSERT_EQ(scan.links.size(), kLinks);
     EXPECT_EQ(scan.links.last().url, u"https://h99999.example/"_qs);
-    EXPECT_EQ(scan.links.last().folder, QStringList{u"folder 99"_qs});
+    EXPECT_EQ(scan.folderPath(scan.links.last()), QStringList{u"folder 99"_qs});
 }
 
 TEST(BookmarksFile, DetectsByContent) {

@@ -142,7 +142,7 @@ TEST(ReadBookmarks, ReadsUtf16AsTheTextItHolds) {
         const BookmarkScan scan = ReadBookmarks(bytes);
         ASSERT_EQ(scan.links.size(), 1);
         EXPECT_EQ(scan.links[0].url, u"https://a.example/"_s);
-        EXPECT_EQ(scan.links[0].folder, QStringList{u"Caf\u00E9"_s});
+        EXPECT_EQ(scan.folderPath(scan.links[0]), QStringList{u"Caf\u00E9"_s});
     }
 }
 
