@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -15,6 +16,12 @@
 // Ctrl+C reaches the event loop through a signalfd: SIGINT is blocked in every thread (the
 // mask is set before any thread starts and inherited) and read as data, so no handler runs.
 int main(int argc, char** argv) {
+    // Every probe at once holds descriptors: the run may use all the open files the system
+    // grants this process, not only the shell's usual soft limit.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
