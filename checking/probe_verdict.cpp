@@ -55,7 +55,7 @@ ProbeResult ProxyAuthentication() {
 }
 
 // The length of `url` in UTF-8, counted without making the bytes (a broken list line may be
-// a gigabyte long); a lone surrogate counts as the replacement character it is written as.
+// a gigabyte long); a lone surrogate counts as the "?" QString::toUtf8 writes for it.
 qsizetype Utf8Length(QStringView url) {
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < url.size(); ++i) {
@@ -68,6 +68,8 @@ qsizetype Utf8Length(QStringView url) {
                    QChar::isLowSurrogate(url[i + 1].unicode())) {
             bytes += 4;
             ++i;
+        } else if (QChar::isSurrogate(c)) {
+            bytes += 1;
         } else {
             bytes += 3;
         }
