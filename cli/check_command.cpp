@@ -31,9 +31,18 @@ namespace tarnwick {
 
 namespace {
 
-void Print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+// Encodes a slice at a time: a URL from a broken list line may be a gigabyte long.
+void Print(std::FILE* stream, QStringView text) {
+    constexpr qsizetype kSlice = 1 << 16;
+    while (!text.isEmpty()) {
+        qsizetype n = std::min(kSlice, text.size());
+        if (n < text.size() && text[n - 1].isHighSurrogate()) {
+            --n;  // a pair stays whole
+        }
+        const QByteArray bytes = text.first(n).toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+        text = text.sliced(n);
+    }
 }
 
 // A whole number of at least 1 for --parallel, --per-host and --workers.
@@ -301,8 +310,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
             clearProgress();
             const QString http =
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
-            Print(stdout, (good ? QStringLiteral("Good") : QStringLiteral("Bad ")) + u' ' + http +
-                              u' ' + r.url + QStringLiteral("  ") + r.reason + u'\n');
+            Print(stdout, (good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
+            Print(stdout, r.url);
+            Print(stdout, QStringLiteral("  ") + r.reason + u'\n');
         }
     }
     std::fflush(stdout);
