@@ -17,6 +17,9 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The write end of the pipe, for the handler: a signal handler can reach nothing else.
 std::atomic<int> g_writeEnd{-1};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// Only a lock-free atomic may be read in a signal handler: one kept behind a lock could be
+// interrupted while the main thread holds it.
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void OnExitSignal(int number) {
     const int saved = errno;

@@ -40,7 +40,8 @@ qsizetype ApplyResults(CompactLinkList& list, const QList<LinkResult>& results) 
     qsizetype changed = 0;
     for (const LinkResult& r : results) {
         const qsizetype index = list.indexOfId(r.id);
-        if (index < 0 || list.url(index) != r.url) {
+        // Compared as they stand, without a decoded copy of a URL that may be huge.
+        if (index < 0 || !QAnyStringView::equal(QUtf8StringView(list.urlUtf8(index)), r.url)) {
             continue;
         }
         list.setStatus(index, r.status);

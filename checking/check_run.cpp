@@ -4,7 +4,6 @@
 #include "retry_policy.h"
 #include "run_texts.h"
 #include "site_root.h"
-#include "web_url.h"
 
 #include <algorithm>
 
@@ -67,7 +66,8 @@ void CheckRun::makeGroups() {
         Group& g = m_groups.emplace_back();
         g.first = static_cast<int>(position);
         g.entries = 1;
-        if (IsWebUrl(item.url)) {
+        // A group without a host is answered at once, with nothing requested.
+        if (!RefuseUnlessWeb(item.url)) {
             g.host = HostKey::OfUrl(item.url);
             const auto ahead = m_groupsAhead.find(g.host);
             if (ahead == m_groupsAhead.end()) {

@@ -7,19 +7,41 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 
 namespace tarnwick {
 
-int ConnectionBudget(int parallel) {
+namespace {
+
+// Kept back: a socket and a lookup's pair of descriptors for each transfer (and for the
+// lookups that may wait beside them), the list, the terminal, the wake-up pipes.
+constexpr rlim_t kFilesKeptBack = 64;
+constexpr rlim_t kFilesPerProbe = 8;
+constexpr rlim_t kLeastConnections = 16;
+
+rlim_t OpenFileLimit() {
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) {
         files.rlim_cur = 1024;
     }
-    // Kept back: a socket and a lookup's pair of descriptors for each transfer (and for the
-    // lookups that may wait beside them), the list, the terminal, the wake-up pipes.
-    const auto spare = static_cast<rlim_t>(64 + 8 * std::max(1, parallel));
-    const rlim_t room = files.rlim_cur > spare ? files.rlim_cur - spare : 0;
-    return static_cast<int>(std::clamp<rlim_t>(room, 16, 65536));
+    return files.rlim_cur;
+}
+
+}  // namespace
+
+int ConnectionBudget(int parallel) {
+    const rlim_t limit = OpenFileLimit();
+    const rlim_t spare =
+        kFilesKeptBack + kFilesPerProbe * static_cast<rlim_t>(std::max(1, parallel));
+    const rlim_t room = limit > spare ? limit - spare : 0;
+    return static_cast<int>(std::clamp<rlim_t>(room, kLeastConnections, 65536));
+}
+
+int MostProbesForOpenFiles() {
+    const rlim_t limit = OpenFileLimit();
+    const rlim_t fixed = kFilesKeptBack + kLeastConnections;
+    const rlim_t most = limit > fixed ? (limit - fixed) / kFilesPerProbe : 0;
+    return static_cast<int>(std::clamp<rlim_t>(most, 1, std::numeric_limits<int>::max()));
 }
 
 namespace {

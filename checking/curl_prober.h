@@ -27,6 +27,10 @@ class ReachTransfer;
 // beside the sockets of `parallel` transfers and their name lookups.
 int ConnectionBudget(int parallel);
 
+// The most probes at once the process's open-file limit leaves room for, each with the
+// descriptors ConnectionBudget keeps back for it and the smallest connection cache beside.
+int MostProbesForOpenFiles();
+
 // The real prober: one curl multi handle driven by the run's thread, every probe and every
 // site-root test a transfer on it, the job's token in CURLOPT_PRIVATE. The probes of a run
 // share name lookups, TLS sessions and kept-open connections (HTTP/1.1 keep-alive, HTTP/2

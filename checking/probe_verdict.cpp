@@ -54,6 +54,29 @@ ProbeResult ProxyAuthentication() {
     return r;
 }
 
+// The length of `url` in UTF-8, counted without making the bytes (a broken list line may be
+// a gigabyte long); a lone surrogate counts as the "?" QString::toUtf8 writes for it.
+qsizetype Utf8Length(QStringView url) {
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < url.size(); ++i) {
+        const char16_t c = url[i].unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < url.size() &&
+                   QChar::isLowSurrogate(url[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            bytes += 1;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 QString TimedOutText(int waitMs) {
@@ -74,14 +97,21 @@ ProbeResult AnswerVerdict(int status, int retryAfterSeconds) {
 }
 
 std::optional<ProbeResult> RefuseUnlessWeb(QStringView url) {
-    if (IsWebUrl(url)) {
-        return std::nullopt;
-    }
     // Nothing is requested, so nothing local (file:) or of another service is touched.
     ProbeResult r;
-    r.reason = url.isEmpty() ? QStringLiteral("empty address")
-                             : QStringLiteral("not an http or https address");
-    return r;
+    if (!IsWebUrl(url)) {
+        r.reason = url.isEmpty() ? QStringLiteral("empty address")
+                                 : QStringLiteral("not an http or https address");
+        return r;
+    }
+    // Every UTF-16 unit is at least one byte: only a URL that may be too long is counted.
+    if (url.size() > kMaxUrlBytes / 3) {
+        if (const qsizetype bytes = Utf8Length(url); bytes > kMaxUrlBytes) {
+            r.reason = QStringLiteral("URL too long (%1 bytes)").arg(bytes);
+            return r;
+        }
+    }
+    return std::nullopt;
 }
 
 ProbeResult NoClientVerdict() {

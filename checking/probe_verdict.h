@@ -30,7 +30,12 @@ struct TransferFailure {
 // The reason and retry hint for a failed transfer.
 ProbeResult FailureVerdict(const TransferFailure& failure);
 
-// The answer for a URL that is not requested at all (not a web URL), or none.
+// The longest URL requested, in UTF-8 bytes: no server takes more (most stop at 8 KiB), and
+// a longer one is a list line gone wrong, not a link.
+inline constexpr qsizetype kMaxUrlBytes = 64 * 1024;
+
+// The answer for a URL that is not requested at all (not a web URL, or longer than
+// kMaxUrlBytes), or none.
 std::optional<ProbeResult> RefuseUnlessWeb(QStringView url);
 
 // The verdict when no request could be made or started.

@@ -1,11 +1,16 @@
 #include "run_texts.h"
 
 #include "number_text.h"
+#include "probe_verdict.h"
 
 namespace tarnwick {
 
 QString ProgressText(const QString& url) {
-    return QStringLiteral("  Validating Link:  ") + url;
+    // A URL too long to be requested is shown only as far as the longest one that is: a
+    // broken list line may be a gigabyte long.
+    QString text = QStringLiteral("  Validating Link:  ");
+    text += QStringView(url).left(kMaxUrlBytes);
+    return text;
 }
 
 QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks) {

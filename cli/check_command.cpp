@@ -2,6 +2,7 @@
 
 #include "apply_results.h"
 #include "compact_list_file.h"
+#include "curl_prober.h"
 #include "file_kind.h"
 #include "foreign_backup.h"
 #include "home_folder.h"
@@ -18,20 +19,36 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 namespace tarnwick {
 
 namespace {
 
+// Encodes a slice at a time, since a URL from a broken list line may be a gigabyte long.
 // False when the stream took fewer bytes than it was given (its reader has gone).
-bool Print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream) ==
-           static_cast<size_t>(bytes.size());
+bool Print(std::FILE* stream, QStringView text) {
+    constexpr qsizetype kSlice = 1 << 16;
+    while (!text.isEmpty()) {
+        qsizetype n = std::min(kSlice, text.size());
+        if (n < text.size() && text[n - 1].isHighSurrogate()) {
+            --n;  // a pair stays whole
+        }
+        const QByteArray bytes = text.first(n).toUtf8();
+        if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream) !=
+            static_cast<size_t>(bytes.size())) {
+            return false;
+        }
+        text = text.sliced(n);
+    }
+    return true;
 }
 
 // How much of a file's start decides whether it is a list the checker may write: enough lines
@@ -49,6 +66,52 @@ bool ReadCount(const QString& text, int& value) {
     return true;
 }
 
+// Threads the probes may be spread over: more than the cores can run at once only wait, and
+// every one holds a stack and a connection cache of its own.
+int MostWorkers() {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::min(64, 2 * cores);
+}
+
+// Lowers `value` to `most`, saying so on standard error.
+void LowerTo(int& value, int most, const QString& what, const QString& why) {
+    if (value <= most) {
+        return;
+    }
+    Print(stderr, QStringLiteral("tarnwick-check: %1 %2 lowered to %3 (%4)\n")
+                      .arg(what)
+                      .arg(value)
+                      .arg(most)
+                      .arg(why));
+    value = most;
+}
+
+// Why `fileName`, which exists, cannot be read as a list or bookmarks, or nothing when it is a
+// regular file. Anything else could block for ever (a FIFO with no writer) or never end (a
+// device), so it is turned down before it is opened.
+QString NotAFile(const QString& fileName) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    const mode_t type = info.st_mode & S_IFMT;
+    switch (type) {
+        case S_IFREG:
+            return {};
+        case S_IFDIR:
+            return QStringLiteral("is a folder, not a list file");
+        case S_IFIFO:
+            return QStringLiteral("is a pipe, not a list file");
+        case S_IFSOCK:
+            return QStringLiteral("is a socket, not a list file");
+        case S_IFCHR:
+        case S_IFBLK:
+            return QStringLiteral("is a device, not a list file");
+        default:
+            return QStringLiteral("is not a regular file, not a list file");
+    }
+}
+
 }  // namespace
 
 CheckCommand::CheckCommand(QObject* parent) : QObject(parent) {}
@@ -62,7 +125,7 @@ int CheckCommand::fail(const QString& message) {
 
 // Results and the final line: once the reader of standard output has gone, nothing more is
 // printed there, and the run, its save and its exit status go on as they would have.
-void CheckCommand::printOut(const QString& text) {
+void CheckCommand::printOut(QStringView text) {
     if (!m_outClosed && !Print(stdout, text)) {
         m_outClosed = true;
     }
@@ -147,6 +210,12 @@ int CheckCommand::start(const QStringList& arguments) {
     if (parser.isSet(workers) && !ReadCount(parser.value(workers), options.workers)) {
         return fail(QStringLiteral("--workers needs a whole number of at least 1"));
     }
+    LowerTo(options.workers, MostWorkers(), QStringLiteral("--workers"),
+            QStringLiteral("at most 64 and twice the cores"));
+    LowerTo(
+        options.parallel, MostProbesForOpenFiles(),
+        parser.isSet(parallel) ? QStringLiteral("--parallel") : QStringLiteral("probes at once"),
+        QStringLiteral("as many as the open-file limit leaves room for"));
     if (parser.isSet(timeout)) {
         bool ok = false;
         const double seconds = parser.value(timeout).toDouble(&ok);
@@ -165,12 +234,11 @@ int CheckCommand::start(const QStringList& arguments) {
     if (m_fileName.isEmpty()) {
         m_fileName = settings.FileName.isEmpty() ? home.defaultListFile : settings.FileName;
     }
-    const QFileInfo info(m_fileName);
-    if (!info.exists()) {
+    if (!QFileInfo::exists(m_fileName)) {
         return fail(m_fileName + QStringLiteral(": no such file"));
     }
-    if (info.isDir()) {
-        return fail(m_fileName + QStringLiteral(": is a folder, not a list file"));
+    if (const QString why = NotAFile(m_fileName); !why.isEmpty()) {
+        return fail(m_fileName + QStringLiteral(": ") + why);
     }
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -284,8 +352,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
             clearProgress();
             const QString http =
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
-            printOut((good ? QStringLiteral("Good") : QStringLiteral("Bad ")) + u' ' + http + u' ' +
-                     r.url + QStringLiteral("  ") + r.reason + u'\n');
+            printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
+            printOut(r.url);
+            printOut(QStringLiteral("  ") + r.reason + u'\n');
         }
     }
     flushOut();

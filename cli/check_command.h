@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdio>
 #include <memory>
@@ -48,7 +49,7 @@ private:
     void drawProgress(bool force);
     void clearProgress();
     int fail(const QString& message);
-    void printOut(const QString& text);
+    void printOut(QStringView text);
     void flushOut();
 
     std::unique_ptr<LinkChecker> m_checker;

@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -19,6 +20,12 @@
 // ignored, so a write there fails instead, and the command stops printing.
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    // Every probe at once holds descriptors: the run may use all the open files the system
+    // grants this process, not only the shell's usual soft limit.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);

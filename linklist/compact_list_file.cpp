@@ -204,8 +204,9 @@ void EncodeCompactList(const CompactLinkList& list, const PieceWriter& write,
     piece.reserve(pieceBytes + list_line::kLineOverhead);
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QByteArrayView url = list_line::TrimBlanksOf(list.urlUtf8(i));
-        // Room for the line with every byte of its URL percent-encoded.
-        const qsizetype need = list_line::kLineOverhead + 3 * url.size();
+        // Room for the line with its 0x1A bytes percent-encoded: exact, for a URL may be huge.
+        const qsizetype need =
+            list_line::kLineOverhead + url.size() + 2 * url.count(list_line::kEndOfFile);
         if (piece.capacity() - piece.size() < need)
             piece.reserve(piece.size() + std::max(pieceBytes, need));
         char* const begin = piece.data();

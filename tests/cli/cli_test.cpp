@@ -13,13 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tarnwick {
@@ -568,6 +574,131 @@ TEST_F(CliTest, ABookmarksFileCutShortIsCheckedAsFarAsItGoesAndLeftAsItWas) {
     EXPECT_TRUE(o.out.endsWith(
         QStringLiteral("  Link check completed.    Links Checked:  2    Bad URLs:  1\n")))
         << o.out.toStdString();
+}
+
+// Only a regular file is read: what would block or never end is turned down at once.
+TEST_F(CliTest, AnythingButARegularFileIsTurnedDownAtOnceWithExitTwo) {
+    const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("fifo")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0) << std::strerror(errno);
+    const QByteArray socketPath = QFile::encodeName(m_dir.filePath(QStringLiteral("sock")));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        QString file;
+        const char* message;
+    } cases[] = {
+        {QFile::decodeName(fifo), "is a pipe, not a list file"},
+        {QStringLiteral("/dev/zero"), "is a device, not a list file"},
+        {m_dir.path(), "is a folder, not a list file"},
+        {QFile::decodeName(socketPath), "is a socket, not a list file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        QProcess p;
+        p.start(QStringLiteral(TARNWICK_CHECK_PATH), {c.file});
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(err, QStringLiteral("tarnwick-check: ") + c.file + QStringLiteral(": ") +
+                           QString::fromUtf8(c.message) + u'\n');
+    }
+    ::close(listening);
+}
+
+struct ClampCase {
+    const char* name;
+    QStringList arguments;
+    rlim_t softFiles, hardFiles;  // the open-file limit the checker starts with; 0 as it is
+    const char* lowered;          // the start of the line saying so, or none
+};
+
+TEST_F(CliTest, WorkersAndParallelAreLoweredToWhatTheMachineAllowsWithALineSayingSo) {
+    writeList({Entry(url("/ok"), 1)});
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const QString mostWorkers = QString::number(std::min(64, 2 * cores));
+    const std::vector<ClampCase> cases = {
+        {"workers far too many",
+         {QStringLiteral("--workers"), QStringLiteral("2147483647")},
+         0,
+         0,
+         "--workers 2147483647 lowered to "},
+        {"workers 65",
+         {QStringLiteral("--workers"), QStringLiteral("65")},
+         0,
+         0,
+         "--workers 65 lowered to "},
+        {"one worker", {QStringLiteral("--workers"), QStringLiteral("1")}, 0, 0, nullptr},
+        {"parallel beyond the hard limit",
+         {QStringLiteral("--parallel"), QStringLiteral("1000")},
+         200,
+         200,
+         "--parallel 1000 lowered to "},
+        // The soft limit is raised to the hard one first: 30 probes fit under 400 files.
+        {"parallel within the hard limit",
+         {QStringLiteral("--parallel"), QStringLiteral("30")},
+         100,
+         400,
+         nullptr},
+    };
+    for (const ClampCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess p;
+        if (c.hardFiles > 0) {
+            const rlimit files{c.softFiles, c.hardFiles};
+            p.setChildProcessModifier([files] { ::setrlimit(RLIMIT_NOFILE, &files); });
+        }
+        p.start(QStringLiteral(TARNWICK_CHECK_PATH), QStringList(c.arguments) << listPath());
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (!c.lowered) {
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+            continue;
+        }
+        const QString start = QStringLiteral("tarnwick-check: ") + QString::fromUtf8(c.lowered);
+        ASSERT_TRUE(err.startsWith(start)) << err.toStdString();
+        EXPECT_EQ(err.count(u'\n'), 1);
+        bool ok = false;
+        const int to = err.mid(start.size()).section(u' ', 0, 0).toInt(&ok);
+        ASSERT_TRUE(ok) << err.toStdString();
+        if (c.arguments.first() == u"--workers") {
+            EXPECT_EQ(QString::number(to), mostWorkers);
+        } else {
+            EXPECT_GE(to, 1);
+            EXPECT_LT(to, 30);  // less than 200 files can carry
+        }
+    }
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good}));
+}
+
+TEST_F(CliTest, AUrlLongerThan64KiBIsBadWithNothingRequestedAndKeptByteForByte) {
+    // At the limit the URL is requested; past it, counted in UTF-8 bytes, it is not.
+    const QString base = url("/ok") + u'?';
+    const QString atLimit = base + QString(65536 - base.size(), u'a');
+    const QString pastLimit = atLimit + u'b';
+    const QString wide = base + QString(33000, QChar(0xE9));  // 2 bytes each in UTF-8
+    m_server.route(atLimit.mid(url("").size()).toStdString(), {Reply{}});
+    writeList({Entry(atLimit, 1), Entry(pastLimit, 1), Entry(wide, 1)});
+    const Outcome o = run({QStringLiteral("--format"), QStringLiteral("json"), listPath()});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    const QJsonArray results = QJsonDocument::fromJson(o.out.toUtf8()).array();
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_EQ(results[0][QStringLiteral("status")], QStringLiteral("Good"));
+    EXPECT_EQ(results[1][QStringLiteral("reason")], QStringLiteral("URL too long (65537 bytes)"));
+    EXPECT_EQ(results[2][QStringLiteral("reason")],
+              QStringLiteral("URL too long (%1 bytes)").arg(wide.toUtf8().size()));
+    EXPECT_EQ(m_server.totalRequests(), 1);
+    const QList<LinkEntry> entries = DecodeListFile(listBytes());
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[1].Url, pastLimit);
+    EXPECT_EQ(entries[2].Url, wide);
+    EXPECT_TRUE(listBytes().contains(wide.toUtf8()));
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad, Bad}));
 }
 
 }  // namespace
