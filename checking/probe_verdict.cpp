@@ -39,9 +39,11 @@ constexpr CURLcode kHandshakeFailures[] = {
 
 // Why OpenSSL refused the peer's certificate, in the user's words.
 QString CertificateReason(const TransferFailure& f) {
+    // The chain verified and curl's own check of the name the certificate is for failed.
+    if (std::strstr(f.error, "target host name")) {
+        return QStringLiteral("certificate is for another host");
+    }
     switch (f.verifyResult) {
-        case X509_V_OK:
-            // The chain verified; curl's own check of the name the certificate is for failed.
         case X509_V_ERR_HOSTNAME_MISMATCH:
         case X509_V_ERR_IP_ADDRESS_MISMATCH:
             return QStringLiteral("certificate is for another host");
