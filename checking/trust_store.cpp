@@ -122,7 +122,8 @@ CURLcode TrustStore::Install(CURL*, void* sslContext, void* tie) {
     }
     auto* context = static_cast<SSL_CTX*>(sslContext);
     SSL_CTX_set1_cert_store(context, t->store->m_store);
-    if (t->findings) {
+    // Only looks on where libcurl set no callback of its own, which it would rely on.
+    if (t->findings && !SSL_CTX_get_verify_callback(context)) {
         delete static_cast<std::shared_ptr<PeerFindings>*>(
             SSL_CTX_get_ex_data(context, FindingsSlot()));
         SSL_CTX_set_ex_data(context, FindingsSlot(),
