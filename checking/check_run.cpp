@@ -230,7 +230,7 @@ void CheckRun::onDone(const ProbeDone& done) {
         if (done.result.answer == 1) {
             m_queue.release(g.host);
             finalize(job.group, result, true);
-        } else if (const std::optional<SiteRoot> root = SiteRootOf(url)) {
+        } else if (const std::optional<SiteRoot> root = FallbackFor(url, result)) {
             // The site-root test takes over the probe's place, under the same limits.
             ProbeJob reach;
             reach.kind = ProbeJob::Kind::Reach;

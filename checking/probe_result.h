@@ -16,6 +16,9 @@ struct ProbeResult {
     std::int64_t elapsedMs = 0;
     QString finalUrl;   // the address last requested, after redirects
     int redirects = 0;  // redirects followed
+    // The peer's certificate failed verification, or could not be verified at all: no
+    // connection test can vouch for such a site.
+    bool certificateRejected = false;
 };
 
 }  // namespace tarnwick

@@ -2,11 +2,12 @@
 
 namespace tarnwick {
 
-void ApplyTrust(CURL* easy, const ProbeSetup& setup) {
+void ApplyTrust(CURL* easy, const ProbeSetup& setup, TrustTie& tie) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (setup.store && setup.store->usable()) {
-        setup.store->apply(easy);
+        tie.store = setup.store;
+        setup.store->apply(easy, &tie);
         return;
     }
     if (!setup.trust.caFile.isEmpty()) {

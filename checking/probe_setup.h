@@ -15,7 +15,8 @@ struct ProbeSetup {
     const TrustStore* store = nullptr;  // the run's parsed trust; null: each loads `trust`
 };
 
-// Sets a transfer up to verify peers as `setup` says.
-void ApplyTrust(CURL* easy, const ProbeSetup& setup);
+// Sets a transfer up to verify peers as `setup` says; `tie` stays where it is while the
+// transfer runs.
+void ApplyTrust(CURL* easy, const ProbeSetup& setup, TrustTie& tie);
 
 }  // namespace tarnwick

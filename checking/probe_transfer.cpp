@@ -84,7 +84,8 @@ ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& s
     setTarget(m_url, waitMs);
     CommonOptions(m_easy, setup);
     m_lookup.attach(m_easy);
-    ApplyTrust(m_easy, setup);
+    ApplyTrust(m_easy, setup, m_trust);
+    m_trustFile = setup.store && setup.store->usable() ? setup.store->file() : setup.trust.caFile;
     curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -215,6 +216,9 @@ ProbeResult ProbeTransfer::finish(CURLcode code) {
         f.status = m_head.status();
         f.error = m_error;
         f.waitMs = m_waitMs;
+        curl_easy_getinfo(m_easy, CURLINFO_SSL_VERIFYRESULT, &f.verifyResult);
+        f.expiredOn = m_trust.findings->expiredOn;
+        f.trustFile = m_trustFile;
         r = FailureVerdict(f);
     }
     r.finalUrl = QString::fromUtf8(m_url);

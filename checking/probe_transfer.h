@@ -80,6 +80,8 @@ private:
     std::int64_t m_bodyLeft = 0;
     char m_error[CURL_ERROR_SIZE] = {};
     LookupWatch m_lookup;
+    TrustTie m_trust;
+    QByteArray m_trustFile;  // the trusted certificates file named, for a reason that needs it
 };
 
 // A connection test of a site root through curl (connect only, nothing sent, no proxy),

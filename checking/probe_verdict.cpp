@@ -2,6 +2,9 @@
 
 #include "web_url.h"
 
+#include <openssl/x509_vfy.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -22,23 +25,58 @@ constexpr Row kTable[] = {
     {CURLE_COULDNT_RESOLVE_PROXY, "could not resolve proxy", false},
     {CURLE_TOO_MANY_REDIRECTS, "too many redirects", false},
     {CURLE_URL_MALFORMAT, "malformed URL", false},
-    {CURLE_PEER_FAILED_VERIFICATION, "TLS certificate problem", false},
-    {CURLE_SSL_CONNECT_ERROR, "TLS handshake failed", false},
-    {CURLE_SSL_CERTPROBLEM, "TLS handshake failed", false},
-    {CURLE_SSL_CIPHER, "TLS handshake failed", false},
-    {CURLE_SSL_ENGINE_NOTFOUND, "TLS handshake failed", false},
-    {CURLE_SSL_ENGINE_SETFAILED, "TLS handshake failed", false},
-    {CURLE_SSL_ENGINE_INITFAILED, "TLS handshake failed", false},
-    {CURLE_SSL_CACERT_BADFILE, "TLS handshake failed", false},
-    {CURLE_SSL_SHUTDOWN_FAILED, "TLS handshake failed", false},
-    {CURLE_SSL_CRL_BADFILE, "TLS handshake failed", false},
-    {CURLE_SSL_ISSUER_ERROR, "TLS handshake failed", false},
-    {CURLE_SSL_PINNEDPUBKEYNOTMATCH, "TLS handshake failed", false},
-    {CURLE_SSL_INVALIDCERTSTATUS, "TLS handshake failed", false},
-    {CURLE_SSL_CLIENTCERT, "TLS handshake failed", false},
     {CURLE_GOT_NOTHING, "connection closed with no answer", false},
     {CURLE_WEIRD_SERVER_REPLY, "invalid response", false},
 };
+
+// Handshakes that failed for a reason other than the peer's certificate.
+constexpr CURLcode kHandshakeFailures[] = {
+    CURLE_SSL_CONNECT_ERROR,        CURLE_SSL_CERTPROBLEM,       CURLE_SSL_CIPHER,
+    CURLE_SSL_ENGINE_NOTFOUND,      CURLE_SSL_ENGINE_SETFAILED,  CURLE_SSL_ENGINE_INITFAILED,
+    CURLE_SSL_SHUTDOWN_FAILED,      CURLE_SSL_CRL_BADFILE,       CURLE_SSL_ISSUER_ERROR,
+    CURLE_SSL_PINNEDPUBKEYNOTMATCH, CURLE_SSL_INVALIDCERTSTATUS, CURLE_SSL_CLIENTCERT,
+};
+
+// Why OpenSSL refused the peer's certificate, in the user's words.
+QString CertificateReason(const TransferFailure& f) {
+    // The chain verified and curl's own check of the name the certificate is for failed.
+    if (std::strstr(f.error, "target host name")) {
+        return QStringLiteral("certificate is for another host");
+    }
+    switch (f.verifyResult) {
+        case X509_V_ERR_HOSTNAME_MISMATCH:
+        case X509_V_ERR_IP_ADDRESS_MISMATCH:
+            return QStringLiteral("certificate is for another host");
+        case X509_V_ERR_CERT_HAS_EXPIRED:
+            return f.expiredOn.isEmpty()
+                       ? QStringLiteral("certificate expired")
+                       : QStringLiteral("certificate expired (%1)").arg(f.expiredOn);
+        case X509_V_ERR_CERT_NOT_YET_VALID:
+            return QStringLiteral("certificate not yet valid");
+        case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+        case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+            return QStringLiteral("self-signed certificate");
+        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+            return QStringLiteral("certificate issuer unknown");
+        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+        case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+            return QStringLiteral("certificate chain incomplete");
+        case X509_V_ERR_EE_KEY_TOO_SMALL:
+        case X509_V_ERR_CA_KEY_TOO_SMALL:
+        case X509_V_ERR_CA_MD_TOO_WEAK:
+            return QStringLiteral("key or signature too weak");
+        default:
+            return QStringLiteral("TLS certificate problem (%1)")
+                .arg(QString::fromUtf8(X509_verify_cert_error_string(f.verifyResult)));
+    }
+}
+
+ProbeResult CertificateRejected(QString reason) {
+    ProbeResult r;
+    r.reason = std::move(reason);
+    r.certificateRejected = true;
+    return r;
+}
 
 ProbeResult Result(QString reason, bool transient) {
     ProbeResult r;
@@ -129,6 +167,23 @@ ProbeResult FailureVerdict(const TransferFailure& f) {
     if (f.code == CURLE_COULDNT_RESOLVE_HOST &&
         std::strstr(f.error, "getaddrinfo() thread failed to start")) {
         return Result(QStringLiteral("no thread for the name lookup could be made"), true);
+    }
+    if (f.code == CURLE_PEER_FAILED_VERIFICATION) {
+        return CertificateRejected(CertificateReason(f));
+    }
+    if (f.code == CURLE_SSL_CACERT_BADFILE) {
+        // Nothing can be verified, so nothing is vouched for.
+        return CertificateRejected(
+            f.trustFile.isEmpty() ? QStringLiteral("trusted certificates file cannot be read")
+                                  : QStringLiteral("trusted certificates file cannot be read: %1")
+                                        .arg(QString::fromLocal8Bit(f.trustFile)));
+    }
+    if (std::find(std::begin(kHandshakeFailures), std::end(kHandshakeFailures), f.code) !=
+        std::end(kHandshakeFailures)) {
+        return Result(
+            f.error[0] ? QStringLiteral("TLS handshake failed (%1)").arg(QString::fromUtf8(f.error))
+                       : QStringLiteral("TLS handshake failed"),
+            false);
     }
     for (const Row& row : kTable) {
         if (row.code == f.code) {

@@ -2,6 +2,8 @@
 
 #include "probe_result.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QStringView>
 
 #include <curl/curl.h>
@@ -25,6 +27,9 @@ struct TransferFailure {
     int status = 0;          // the status line seen before the failure, 0 when none
     const char* error = "";  // curl's error text
     int waitMs = 0;
+    long verifyResult = 0;  // OpenSSL's verify result for the peer's certificate
+    QString expiredOn;      // when a certificate that expired ran out ("2026-12-24"), or empty
+    QByteArray trustFile;   // the trusted certificates file in use, empty when none is named
 };
 
 // The reason and retry hint for a failed transfer.

@@ -28,6 +28,13 @@ std::optional<SiteRoot> SiteRootOf(QStringView url) {
     return SiteRoot{a.host, a.port >= 0 ? a.port : DefaultPort(url)};
 }
 
+std::optional<SiteRoot> FallbackFor(QStringView url, const ProbeResult& failed) {
+    if (failed.certificateRejected) {
+        return std::nullopt;
+    }
+    return SiteRootOf(url);
+}
+
 ProbeResult SiteAnswersVerdict(ProbeResult failed, const SiteRoot& root,
                                const ProbeResult& reached) {
     failed.reason += QStringLiteral("; site answers on port %1").arg(root.port);

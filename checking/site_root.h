@@ -21,6 +21,11 @@ struct SiteRoot {
 // 443 for https otherwise. Other URLs (no final "/" there, other schemes) give none.
 std::optional<SiteRoot> SiteRootOf(QStringView url);
 
+// Where the site-root fallback connects after the probe of `url` ended `failed`, or none:
+// a bare connection says nothing about a certificate that was refused, so such a failure
+// stands whatever the URL's form.
+std::optional<SiteRoot> FallbackFor(QStringView url, const ProbeResult& failed);
+
 // The verdict on a site root whose probe `failed` but whose `root` accepted the connection
 // test `reached`: Good, with the probe's reason and the port that answered.
 ProbeResult SiteAnswersVerdict(ProbeResult failed, const SiteRoot& root,

@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 
 #include <cstring>
+#include <ctime>
 
 namespace tarnwick {
 
@@ -49,6 +50,28 @@ DefaultTrust LibcurlDefaults() {
     return d;
 }
 
+// The slot of a TLS context that holds its transfer's findings (a PeerFindings shared
+// pointer, let go of with the context).
+void FreeFindings(void*, void* findings, CRYPTO_EX_DATA*, int, long, void*) {
+    delete static_cast<std::shared_ptr<PeerFindings>*>(findings);
+}
+
+int FindingsSlot() {
+    static const int slot = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, &FreeFindings);
+    return slot;
+}
+
+QString DayOf(const ASN1_TIME* time) {
+    std::tm day{};
+    if (!time || ASN1_TIME_to_tm(time, &day) != 1) {
+        return {};
+    }
+    return QStringLiteral("%1-%2-%3")
+        .arg(day.tm_year + 1900, 4, 10, QLatin1Char('0'))
+        .arg(day.tm_mon + 1, 2, 10, QLatin1Char('0'))
+        .arg(day.tm_mday, 2, 10, QLatin1Char('0'));
+}
+
 bool CurlUsesOpenSsl() {
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
     return info && info->ssl_version && std::strncmp(info->ssl_version, "OpenSSL/", 8) == 0;
@@ -63,6 +86,7 @@ TrustStore::TrustStore(const TrustSettings& trust) {
     const DefaultTrust defaults = LibcurlDefaults();
     const QByteArray file = trust.caFile.isEmpty() ? defaults.file : trust.caFile;
     const QByteArray dir = trust.caDir.isEmpty() ? defaults.dir : trust.caDir;
+    m_file = file;
     m_store = X509_STORE_new();
     if (!m_store) {
         return;
@@ -83,21 +107,47 @@ TrustStore::~TrustStore() {
     X509_STORE_free(m_store);
 }
 
-void TrustStore::apply(CURL* easy) const {
+void TrustStore::apply(CURL* easy, TrustTie* tie) const {
     // Nothing for libcurl to load itself: the store comes in through the context callback.
     curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &TrustStore::Install);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, const_cast<TrustStore*>(this));
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, tie);
 }
 
-CURLcode TrustStore::Install(CURL*, void* sslContext, void* self) {
-    const auto* store = static_cast<const TrustStore*>(self);
-    if (store->m_fileBroken) {
+CURLcode TrustStore::Install(CURL*, void* sslContext, void* tie) {
+    const auto* t = static_cast<const TrustTie*>(tie);
+    if (t->store->m_fileBroken) {
         return CURLE_SSL_CACERT_BADFILE;
     }
-    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), store->m_store);
+    auto* context = static_cast<SSL_CTX*>(sslContext);
+    SSL_CTX_set1_cert_store(context, t->store->m_store);
+    // Only looks on where libcurl set no callback of its own, which it would rely on.
+    if (t->findings && !SSL_CTX_get_verify_callback(context)) {
+        delete static_cast<std::shared_ptr<PeerFindings>*>(
+            SSL_CTX_get_ex_data(context, FindingsSlot()));
+        SSL_CTX_set_ex_data(context, FindingsSlot(),
+                            new std::shared_ptr<PeerFindings>(t->findings));
+        // The mode libcurl chose stays; the callback only looks on.
+        SSL_CTX_set_verify(context, SSL_CTX_get_verify_mode(context), &TrustStore::Verified);
+    }
     return CURLE_OK;
+}
+
+int TrustStore::Verified(int ok, X509_STORE_CTX* context) {
+    if (ok || X509_STORE_CTX_get_error(context) != X509_V_ERR_CERT_HAS_EXPIRED) {
+        return ok;
+    }
+    const auto* ssl = static_cast<const SSL*>(
+        X509_STORE_CTX_get_ex_data(context, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    const auto* findings = ssl ? static_cast<const std::shared_ptr<PeerFindings>*>(
+                                     SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), FindingsSlot()))
+                               : nullptr;
+    if (findings && *findings) {
+        (*findings)->expiredOn =
+            DayOf(X509_get0_notAfter(X509_STORE_CTX_get_current_cert(context)));
+    }
+    return ok;
 }
 
 }  // namespace tarnwick

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <curl/curl.h>
 
 using X509_STORE = struct x509_store_st;
+using X509_STORE_CTX = struct x509_store_ctx_st;
 
 #include <functional>
+#include <memory>
 
 namespace tarnwick {
 
@@ -17,6 +20,20 @@ namespace tarnwick {
 struct TrustSettings {
     QByteArray caFile;  // empty: libcurl's default bundle
     QByteArray caDir;   // empty: libcurl's default folder
+};
+
+class TrustStore;
+
+// What the verification of one transfer's peer saw beyond OpenSSL's verify result. The
+// connection holds it too and may outlive the transfer.
+struct PeerFindings {
+    QString expiredOn;  // the end of a certificate that failed on it ("2026-12-24")
+};
+
+// One transfer's tie to the run's trust, kept by the transfer while it runs.
+struct TrustTie {
+    const TrustStore* store = nullptr;
+    std::shared_ptr<PeerFindings> findings = std::make_shared<PeerFindings>();
 };
 
 // The trusted certificates of a run, parsed once and handed to every TLS connection of the
@@ -33,13 +50,18 @@ public:
     // False when libcurl does not use OpenSSL; connections then load the settings
     // themselves.
     bool usable() const { return m_store != nullptr; }
-    // Sets a transfer up to verify peers against this store.
-    void apply(CURL* easy) const;
+    // Sets a transfer up to verify peers against this store; `tie` (whose store is this one)
+    // stays where it is while the transfer runs and collects what verification saw.
+    void apply(CURL* easy, TrustTie* tie) const;
+    // The trusted certificates file in use, empty when none.
+    const QByteArray& file() const { return m_file; }
 
 private:
-    static CURLcode Install(CURL* easy, void* sslContext, void* self);
+    static CURLcode Install(CURL* easy, void* sslContext, void* tie);
+    static int Verified(int ok, X509_STORE_CTX* context);
 
     X509_STORE* m_store = nullptr;
+    QByteArray m_file;
     bool m_fileBroken = false;  // the named file could not be read: every connection fails
 };
 

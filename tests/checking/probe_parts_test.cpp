@@ -5,6 +5,8 @@
 #include "request_url.h"
 #include "response_head.h"
 
+#include <openssl/x509_vfy.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -165,6 +167,22 @@ TEST(RequestIdentity, IsBrowserCompatibleWithTheUsersLanguagesThenEnglish) {
     }
 }
 
+TransferFailure Failure(CURLcode code, long osErrno, long proxyStatus, int status,
+                        const char* error, int waitMs, long verifyResult = 0,
+                        const QString& expiredOn = {}, const QByteArray& trustFile = {}) {
+    TransferFailure f;
+    f.code = code;
+    f.osErrno = osErrno;
+    f.proxyStatus = proxyStatus;
+    f.status = status;
+    f.error = error;
+    f.waitMs = waitMs;
+    f.verifyResult = verifyResult;
+    f.expiredOn = expiredOn;
+    f.trustFile = trustFile;
+    return f;
+}
+
 TEST(FailureVerdict, NamesTheCauseAndRetriesOnlyWhatMayPass) {
     struct Case {
         const char* name;
@@ -174,38 +192,46 @@ TEST(FailureVerdict, NamesTheCauseAndRetriesOnlyWhatMayPass) {
     };
     const std::vector<Case> cases = {
         {"a lookup that timed out",
-         {CURLE_OPERATION_TIMEDOUT, 0, 0, 0, "Resolving timed out after 500 milliseconds", 500},
-         "name lookup timed out",
-         false},
+         Failure(CURLE_OPERATION_TIMEDOUT, 0, 0, 0, "Resolving timed out after 500 milliseconds",
+                 500),
+         "name lookup timed out", false},
         {"an answer that timed out",
-         {CURLE_OPERATION_TIMEDOUT, 0, 0, 0, "Operation timed out after 500 milliseconds", 500},
-         "timed out after 0.5 s",
-         true},
-        {"a proxy wanting credentials",
-         {CURLE_COULDNT_CONNECT, 0, 407, 0, "", 500},
-         "proxy authentication required",
-         false},
-        {"a proxy refusing the tunnel",
-         {CURLE_COULDNT_CONNECT, 0, 403, 0, "", 500},
-         "proxy refused the tunnel (HTTP 403)",
-         false},
-        {"a reset", {CURLE_RECV_ERROR, ECONNRESET, 0, 0, "", 500}, "connection reset", true},
-        {"a refused connect",
-         {CURLE_COULDNT_CONNECT, ECONNREFUSED, 0, 0, "", 500},
-         "connection refused",
-         false},
+         Failure(CURLE_OPERATION_TIMEDOUT, 0, 0, 0, "Operation timed out after 500 milliseconds",
+                 500),
+         "timed out after 0.5 s", true},
+        {"a proxy wanting credentials", Failure(CURLE_COULDNT_CONNECT, 0, 407, 0, "", 500),
+         "proxy authentication required", false},
+        {"a proxy refusing the tunnel", Failure(CURLE_COULDNT_CONNECT, 0, 403, 0, "", 500),
+         "proxy refused the tunnel (HTTP 403)", false},
+        {"a reset", Failure(CURLE_RECV_ERROR, ECONNRESET, 0, 0, "", 500), "connection reset", true},
+        {"a refused connect", Failure(CURLE_COULDNT_CONNECT, ECONNREFUSED, 0, 0, "", 500),
+         "connection refused", false},
         {"a name not found",
-         {CURLE_COULDNT_RESOLVE_HOST, 0, 0, 0, "Could not resolve host: nx.test", 500},
-         "could not resolve host",
-         false},
+         Failure(CURLE_COULDNT_RESOLVE_HOST, 0, 0, 0, "Could not resolve host: nx.test", 500),
+         "could not resolve host", false},
         {"a lookup that found no thread to run on",
-         {CURLE_COULDNT_RESOLVE_HOST, 0, 0, 0, "getaddrinfo() thread failed to start", 500},
-         "no thread for the name lookup could be made",
-         true},
-        {"a bad certificate",
-         {CURLE_PEER_FAILED_VERIFICATION, 0, 0, 0, "", 500},
-         "TLS certificate problem",
-         false},
+         Failure(CURLE_COULDNT_RESOLVE_HOST, 0, 0, 0, "getaddrinfo() thread failed to start", 500),
+         "no thread for the name lookup could be made", true},
+        {"a certificate that ran out",
+         Failure(CURLE_PEER_FAILED_VERIFICATION, 0, 0, 0, "", 500, X509_V_ERR_CERT_HAS_EXPIRED,
+                 QStringLiteral("2026-12-24")),
+         "certificate expired (2026-12-24)", false},
+        {"a certificate not valid before a later day",
+         Failure(CURLE_PEER_FAILED_VERIFICATION, 0, 0, 0, "", 500, X509_V_ERR_CERT_NOT_YET_VALID),
+         "certificate not yet valid", false},
+        {"a chain without its intermediate",
+         Failure(CURLE_PEER_FAILED_VERIFICATION, 0, 0, 0, "", 500,
+                 X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE),
+         "certificate chain incomplete", false},
+        {"a revoked certificate",
+         Failure(CURLE_PEER_FAILED_VERIFICATION, 0, 0, 0, "", 500, X509_V_ERR_CERT_REVOKED),
+         "TLS certificate problem (certificate revoked)", false},
+        {"a handshake the peer broke off",
+         Failure(CURLE_SSL_CONNECT_ERROR, 0, 0, 0, "sslv3 alert handshake failure", 500),
+         "TLS handshake failed (sslv3 alert handshake failure)", false},
+        {"a trusted certificates file that cannot be read",
+         Failure(CURLE_SSL_CACERT_BADFILE, 0, 0, 0, "", 500, 0, {}, "/etc/nothing/ca.pem"),
+         "trusted certificates file cannot be read: /etc/nothing/ca.pem", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

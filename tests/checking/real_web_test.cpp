@@ -298,12 +298,16 @@ TEST_F(TlsTrust, APrivateCaIsTrustedOnlyWhereItIsNamed) {
         const char* name;
         TrustSettings trust;
         int status;
+        QString reason;  // of a Bad result
     };
     const std::vector<Case> cases = {
-        {"the system's store alone", TrustSettings{}, Bad},
-        {"a certificates file", TrustSettings{path("ca.pem"), {}}, Good},
-        {"a certificates folder", TrustSettings{{}, path("certs")}, Good},
-        {"a certificates file that is not there", TrustSettings{path("none.pem"), {}}, Bad},
+        {"the system's store alone", TrustSettings{}, Bad,
+         QStringLiteral("certificate issuer unknown")},
+        {"a certificates file", TrustSettings{path("ca.pem"), {}}, Good, {}},
+        {"a certificates folder", TrustSettings{{}, path("certs")}, Good, {}},
+        {"a certificates file that is not there", TrustSettings{path("none.pem"), {}}, Bad,
+         QStringLiteral("trusted certificates file cannot be read: ") +
+             QString::fromLocal8Bit(path("none.pem"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,9 +317,7 @@ TEST_F(TlsTrust, APrivateCaIsTrustedOnlyWhereItIsNamed) {
         ASSERT_EQ(f.sink.all.size(), 1);
         EXPECT_EQ(f.sink.all[0].status, c.status) << f.sink.all[0].reason.toStdString();
         if (c.status == Bad) {
-            EXPECT_TRUE(f.sink.all[0].reason == QStringLiteral("TLS certificate problem") ||
-                        f.sink.all[0].reason == QStringLiteral("TLS handshake failed"))
-                << f.sink.all[0].reason.toStdString();
+            EXPECT_EQ(f.sink.all[0].reason, c.reason);
         }
     }
 }

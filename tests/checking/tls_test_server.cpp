@@ -10,10 +10,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace tarnwick::testing {
@@ -54,23 +56,55 @@ std::string Pem(X509* cert) {
     return pem;
 }
 
-}  // namespace
+// The server's key: a 768-bit RSA key for a weak one (the server itself then allows it).
+EVP_PKEY* ServerKey(TestCertificate certificate) {
+    if (certificate == TestCertificate::WeakKey) {
+        return EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(768));
+    }
+    return EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+}
 
-TlsTestServer::TlsTestServer(bool keepOpen, std::chrono::milliseconds lifetime)
-    : m_keepOpen(keepOpen), m_deadline(Clock::now() + lifetime) {
-    EVP_PKEY* caKey = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
-    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
-    X509* ca = NewCertificate(caKey, 1, "Tarnwick Test CA");
+X509* NewCa(EVP_PKEY* key, const char* name) {
+    X509* ca = NewCertificate(key, 1, name);
     X509_set_issuer_name(ca, X509_get_subject_name(ca));
     AddExtension(ca, ca, NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(ca, ca, NID_key_usage, "critical,keyCertSign,cRLSign");
     AddExtension(ca, ca, NID_subject_key_identifier, "hash");
-    X509_sign(ca, caKey, EVP_sha256());
-    X509* cert = NewCertificate(key, 2, "127.0.0.1");
-    X509_set_issuer_name(cert, X509_get_subject_name(ca));
-    AddExtension(cert, ca, NID_subject_alt_name, "IP:127.0.0.1");
-    AddExtension(cert, ca, NID_authority_key_identifier, "keyid");
-    X509_sign(cert, caKey, EVP_sha256());
+    X509_sign(ca, key, EVP_sha256());
+    return ca;
+}
+
+}  // namespace
+
+TlsTestServer::TlsTestServer(bool keepOpen, std::chrono::milliseconds lifetime,
+                             TestCertificate certificate)
+    : m_keepOpen(keepOpen), m_deadline(Clock::now() + lifetime) {
+    using C = TestCertificate;
+    EVP_PKEY* caKey = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    EVP_PKEY* strangerKey = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    EVP_PKEY* key = ServerKey(certificate);
+    X509* ca = NewCa(caKey, "Tarnwick Test CA");
+    X509* stranger = NewCa(strangerKey, "Stranger CA");
+    const bool otherHost = certificate == C::OtherHost;
+    X509* cert = NewCertificate(key, 2, otherHost ? "other.test" : "127.0.0.1");
+    if (certificate == C::Expired) {
+        ASN1_TIME_set_string(X509_getm_notBefore(cert), "20190101000000Z");
+        ASN1_TIME_set_string(X509_getm_notAfter(cert), "20200102000000Z");
+    }
+    X509* issuer = certificate == C::SelfSigned      ? cert
+                   : certificate == C::UnknownIssuer ? stranger
+                                                     : ca;
+    EVP_PKEY* issuerKey = certificate == C::SelfSigned      ? key
+                          : certificate == C::UnknownIssuer ? strangerKey
+                                                            : caKey;
+    X509_set_issuer_name(cert, X509_get_subject_name(issuer));
+    AddExtension(cert, issuer, NID_subject_alt_name, otherHost ? "DNS:other.test" : "IP:127.0.0.1");
+    if (issuer != cert) {
+        AddExtension(cert, issuer, NID_authority_key_identifier, "keyid");
+    }
+    X509_sign(cert, issuerKey, EVP_sha256());
+    X509_free(stranger);
+    EVP_PKEY_free(strangerKey);
     m_caPem = Pem(ca);
     m_certificatePem = Pem(cert);
     if (BIO* bio = BIO_new(BIO_s_mem())) {
@@ -85,6 +119,9 @@ TlsTestServer::TlsTestServer(bool keepOpen, std::chrono::milliseconds lifetime)
     m_caHashName = hash;
 
     m_ctx = SSL_CTX_new(TLS_server_method());
+    if (m_ctx && certificate == C::WeakKey) {
+        SSL_CTX_set_security_level(m_ctx, 0);
+    }
     if (m_ctx &&
         (SSL_CTX_use_certificate(m_ctx, cert) != 1 || SSL_CTX_use_PrivateKey(m_ctx, key) != 1)) {
         SSL_CTX_free(m_ctx);
@@ -163,6 +200,12 @@ void TlsTestServer::acceptLoop() {
 }
 
 void TlsTestServer::serve(int fd) {
+    // A client that hangs up after the handshake (refusing the certificate) must not end the
+    // test process when the server writes to it: the write fails instead.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     // A receive timeout, so that a worker notices the end even on a quiet connection.
     timeval tick{0, 100 * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);

@@ -11,6 +11,17 @@ using SSL_CTX = struct ssl_ctx_st;
 
 namespace tarnwick::testing {
 
+// What an HTTPS test server shows as its certificate: one for 127.0.0.1 signed by the
+// server's own CA (Valid), or one that fails verification in one way.
+enum class TestCertificate {
+    Valid,
+    Expired,        // valid from 2019-01-01 to 2020-01-02
+    OtherHost,      // for other.test
+    SelfSigned,     // signed by its own key, not by the CA
+    UnknownIssuer,  // signed by a CA no client is told to trust
+    WeakKey,        // a 768-bit RSA key
+};
+
 // A private certificate authority and an HTTPS server on 127.0.0.1 whose certificate it
 // signs, as a company's own CA would. Each connection is served on its own thread and kept
 // open for further requests (or closed after one answer, `keepOpen` false); every request
@@ -19,7 +30,8 @@ namespace tarnwick::testing {
 class TlsTestServer {
 public:
     explicit TlsTestServer(bool keepOpen = true,
-                           std::chrono::milliseconds lifetime = std::chrono::seconds(30));
+                           std::chrono::milliseconds lifetime = std::chrono::seconds(30),
+                           TestCertificate certificate = TestCertificate::Valid);
     ~TlsTestServer();
     TlsTestServer(const TlsTestServer&) = delete;
     TlsTestServer& operator=(const TlsTestServer&) = delete;
