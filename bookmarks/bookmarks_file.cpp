@@ -1,6 +1,7 @@
 #include "bookmarks_file.h"
 
 #include "html_bytes.h"
+#include "stray_end_tags.h"
 #include "web_url.h"
 
 #include <libxml/HTMLparser.h>
@@ -174,10 +175,13 @@ BookmarkScan Parse(QByteArrayView original, bool ignoreDeclaredEncoding) {
         return {};
     }
     const std::optional<HtmlBytes> prepared = PrepareHtmlBytes(original);
-    const QByteArrayView bytes = prepared ? QByteArrayView(prepared->bytes) : original;
-    if (HtmlTooBig(bytes)) {
+    const QByteArrayView cleaned = prepared ? QByteArrayView(prepared->bytes) : original;
+    if (HtmlTooBig(cleaned)) {
         return {};
     }
+    const std::optional<QByteArray> trimmed =
+        IsAsciiCompatible(cleaned) ? DropStrayEndTags(cleaned) : std::nullopt;
+    const QByteArrayView bytes = trimmed ? QByteArrayView(*trimmed) : cleaned;
     xmlInitParser();
     // The context htmlReadMemory makes: unlike htmlCreateMemoryParserCtxt's, it reads bytes
     // without a declared charset as UTF-8 (Latin-1 from the first byte that is not).

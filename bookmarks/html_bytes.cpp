@@ -70,15 +70,20 @@ void AppendByte(QByteArray& out, unsigned char b) {
 
 }  // namespace
 
+bool IsAsciiCompatible(QByteArrayView bytes) {
+    if (bytes.size() < 4) {
+        return true;
+    }
+    const xmlCharEncoding encoding =
+        xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), 4);
+    return encoding == XML_CHAR_ENCODING_NONE || encoding == XML_CHAR_ENCODING_UTF8;
+}
+
 std::optional<HtmlBytes> PrepareHtmlBytes(QByteArrayView bytes) {
     // Bytes the parser reads as UTF-16 or UTF-32 (no byte-order mark, "<" as the first
     // character) hold NULs of their own; they are left as they are.
-    if (bytes.size() >= 4) {
-        const xmlCharEncoding encoding =
-            xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), 4);
-        if (encoding != XML_CHAR_ENCODING_NONE && encoding != XML_CHAR_ENCODING_UTF8) {
-            return std::nullopt;
-        }
+    if (!IsAsciiCompatible(bytes)) {
+        return std::nullopt;
     }
     const bool hasNul = bytes.contains('\0');
     const bool carry = !IsValidUtf8(bytes) && !MayDeclareCharset(bytes);

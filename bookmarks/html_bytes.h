@@ -17,6 +17,10 @@ struct HtmlBytes {
     QByteArray bytes;
     bool carriesBytes = false;  // some characters of the text stand for single bytes
 };
+// Whether the parser reads `bytes` as an encoding in which ASCII characters are single bytes
+// (not UTF-16 or UTF-32 without a byte-order mark, nor EBCDIC).
+bool IsAsciiCompatible(QByteArrayView bytes);
+
 // Nothing when `bytes` needs no change; the parser then reads them as they are.
 std::optional<HtmlBytes> PrepareHtmlBytes(QByteArrayView bytes);
 

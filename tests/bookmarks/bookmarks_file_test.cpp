@@ -134,6 +134,29 @@ TEST(BookmarksFile, FoldersNestToAnyDepth) {
     EXPECT_TRUE(scan.folderPath(scan.links[1]).isEmpty());
 }
 
+TEST(BookmarksFile, EndTagsThatCloseNothingChangeNoLinkOrFolder) {
+    // Deep open lists followed by end tags of names that are not open: the parser would look
+    // through every open element for each of them.
+    constexpr int kCount = 20000;
+    for (const char* name : {"chromium.html", "firefox.html"}) {
+        SCOPED_TRACE(name);
+        const QByteArray whole = Fixture(name);
+        const qsizetype top = whole.indexOf("<DL><p>") + 7;
+        QByteArray hostile = whole.left(top);
+        for (int i = 0; i < kCount; ++i) {
+            hostile += "<DL>";
+        }
+        for (int i = 0; i < kCount; ++i) {
+            hostile += "</x></a></h3></dt></dd></p>";
+        }
+        for (int i = 0; i < kCount; ++i) {
+            hostile += "</DL>";
+        }
+        hostile += whole.sliced(top);
+        EXPECT_EQ(Links(ReadBookmarks(hostile)), Links(ReadBookmarks(whole)));
+    }
+}
+
 TEST(BookmarksFile, AFileCutShortGivesTheLinksBeforeTheCut) {
     const QByteArray whole = Fixture("chromium.html");
     // Cut inside the second link's address: the first link is whole, the rest is lost.

@@ -1,0 +1,221 @@
+#include "stray_end_tags.h"
+
+#include <QSet>
+
+namespace tarnwick {
+
+namespace {
+
+// The parser cuts element names at this length; a longer one is read as it cannot be sure of.
+constexpr qsizetype kLongestName = 99;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsNameStart(char c) {
+    return IsLetter(c) || c == '_' || c == ':' || c == '.';
+}
+bool IsNameChar(char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-';
+}
+
+class Scanner {
+public:
+    explicit Scanner(QByteArrayView html) : m_html(html) {}
+
+    std::optional<QByteArray> run() {
+        while (m_at < m_html.size() && !m_unsure) {
+            if (m_html[m_at] != '<') {
+                text(m_at + 1);
+            } else if (m_at + 1 >= m_html.size()) {
+                text(m_at + 1);
+            } else if (m_html[m_at + 1] == '/') {
+                endTag();
+            } else if (m_html[m_at + 1] == '!') {
+                declaration();
+            } else if (IsLetter(m_html[m_at + 1])) {
+                startTag();
+            } else {
+                m_unsure = true;  // a processing instruction, or a "<" the parser reads as text
+            }
+        }
+        if (m_dropped == 0) {
+            return std::nullopt;
+        }
+        m_out += m_html.sliced(m_kept);
+        return std::move(m_out);
+    }
+
+private:
+    // Bytes up to `end` that are character data. Text outside any element makes the parser
+    // open a paragraph of its own.
+    void text(qsizetype end) {
+        for (; m_at < end; ++m_at) {
+            if (!IsBlank(m_html[m_at])) {
+                m_paragraphMayBeOpen = true;
+                m_begun = true;
+            }
+        }
+    }
+
+    qsizetype nameEnd(qsizetype from) const {
+        qsizetype i = from;
+        while (i < m_html.size() && IsNameChar(m_html[i])) {
+            ++i;
+        }
+        return i;
+    }
+
+    void declaration() {
+        if (m_html.sliced(m_at).startsWith("<!--")) {
+            const qsizetype close = m_html.indexOf("-->", m_at + 4);
+            if (close < 0) {
+                m_unsure = true;
+                return;
+            }
+            m_at = close + 3;
+            return;
+        }
+        // A doctype without quoted parts before all else ends at its ">"; anything else is
+        // left to the parser.
+        const qsizetype close = m_html.indexOf('>', m_at);
+        const QByteArrayView doctype = "<!DOCTYPE";
+        if (close < 0 || m_begun || m_html.size() - m_at < doctype.size() ||
+            m_html.sliced(m_at, doctype.size()).compare(doctype, Qt::CaseInsensitive) != 0) {
+            m_unsure = true;
+            return;
+        }
+        const QByteArrayView inside = m_html.sliced(m_at, close - m_at);
+        if (inside.contains('"') || inside.contains('\'')) {
+            m_unsure = true;
+            return;
+        }
+        m_at = close + 1;
+        m_begun = true;
+    }
+
+    void startTag() {
+        m_begun = true;
+        const qsizetype nameFrom = m_at + 1;
+        const qsizetype nameTo = nameEnd(nameFrom);
+        if (nameTo - nameFrom > kLongestName) {
+            m_unsure = true;
+            return;
+        }
+        const QByteArray name = m_html.sliced(nameFrom, nameTo - nameFrom).toByteArray().toLower();
+        qsizetype i = nameTo;
+        // Attributes: a name, then "=" and a quoted or bare value, or nothing.
+        while (true) {
+            while (i < m_html.size() && IsBlank(m_html[i])) {
+                ++i;
+            }
+            if (i >= m_html.size()) {
+                m_unsure = true;
+                return;
+            }
+            if (m_html[i] == '>') {
+                break;
+            }
+            if (m_html[i] == '/' && i + 1 < m_html.size() && m_html[i + 1] == '>') {
+                ++i;
+                break;
+            }
+            if (!IsNameStart(m_html[i])) {
+                m_unsure = true;
+                return;
+            }
+            i = nameEnd(i);
+            qsizetype j = i;
+            while (j < m_html.size() && IsBlank(m_html[j])) {
+                ++j;
+            }
+            if (j >= m_html.size() || m_html[j] != '=') {
+                continue;
+            }
+            ++j;
+            while (j < m_html.size() && IsBlank(m_html[j])) {
+                ++j;
+            }
+            if (j >= m_html.size()) {
+                m_unsure = true;
+                return;
+            }
+            if (m_html[j] == '"' || m_html[j] == '\'') {
+                const qsizetype quote = m_html.indexOf(m_html[j], j + 1);
+                if (quote < 0) {
+                    m_unsure = true;
+                    return;
+                }
+                i = quote + 1;
+            } else {
+                while (j < m_html.size() && !IsBlank(m_html[j]) && m_html[j] != '>') {
+                    ++j;
+                }
+                i = j;
+            }
+        }
+        m_at = i + 1;
+        // The parser reads these as raw text, though not always where they appear.
+        if (name == "script" || name == "style") {
+            m_unsure = true;
+            return;
+        }
+        m_opened.insert(name);
+    }
+
+    void endTag() {
+        m_begun = true;
+        const qsizetype nameFrom = m_at + 2;
+        const qsizetype nameTo = nameEnd(nameFrom);
+        const qsizetype close = m_html.indexOf('>', m_at);
+        if (nameTo == nameFrom || !IsLetter(m_html[nameFrom]) || close < 0 ||
+            nameTo - nameFrom > kLongestName) {
+            m_unsure = true;
+            return;
+        }
+        const QByteArray name = m_html.sliced(nameFrom, nameTo - nameFrom).toByteArray().toLower();
+        qsizetype after = nameTo;
+        while (after < m_html.size() && IsBlank(m_html[after])) {
+            ++after;
+        }
+        const bool plain = after == close;
+        const qsizetype next = close + 1;
+        if (name == "html" || name == "body" || name == "head") {
+            m_at = next;
+            return;
+        }
+        // An end tag may leave its element open (when one the parser ranks higher is open
+        // inside it), so only a name never opened is sure to be closed nowhere.
+        const bool mayBeOpen = m_opened.contains(name) || (name == "p" && m_paragraphMayBeOpen);
+        // Before the first element the parser may yet read a doctype, which the end tag
+        // before it changes.
+        if (!mayBeOpen && plain && !m_opened.isEmpty()) {
+            m_out += m_html.sliced(m_kept, m_at - m_kept);
+            m_kept = next;
+            ++m_dropped;
+        }
+        m_at = next;
+    }
+
+    QByteArrayView m_html;
+    QByteArray m_out;
+    qsizetype m_at = 0;
+    qsizetype m_kept = 0;  // bytes before this are in m_out or dropped
+    qsizetype m_dropped = 0;
+    // The names of the elements opened so far.
+    QSet<QByteArray> m_opened;
+    bool m_paragraphMayBeOpen = false;
+    bool m_begun = false;  // past the start of the document, where a doctype may stand
+    bool m_unsure = false;
+};
+
+}  // namespace
+
+std::optional<QByteArray> DropStrayEndTags(QByteArrayView html) {
+    return Scanner(html).run();
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,60 @@
+#include "stray_end_tags.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tarnwick {
+
+namespace {
+
+struct Case {
+    const char* html;
+    const char* kept;  // nullptr: nothing is dropped
+};
+
+// End tags are dropped only where no element of their name can be open in the parser; where
+// the markup could be read another way, the bytes are left to the parser as they are.
+TEST(DropStrayEndTags, DropsOnlyEndTagsThatCloseNothing) {
+    const Case cases[] = {
+        {"<DL></x><DT></dd></dd>", "<DL><DT>"},
+        {"<DL>\n</h3></A>\n</DL>", "<DL>\n\n</DL>"},
+        {"<H3 A='</a>' B=x>f</H3></a>", "<H3 A='</a>' B=x>f</H3>"},
+        {"<DL></dd ></x foo>", "<DL></x foo>"},
+        {"<DL></a><script></a></script></a>", "<DL><script></a></script></a>"},
+        {"<DL><!-- </a> --></a><A>", "<DL><!-- </a> --><A>"},
+        {"<!DOCTYPE NETSCAPE-Bookmark-file-1><DL></p>", "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL>"},
+        // Stray text may have made the parser open a paragraph.
+        {"<DL></p>x</p>", "<DL>x</p>"},
+        // An element once opened may still be open, whatever end tags came since.
+        {"<A>t</A></A>", nullptr},
+        {"<DL><p></p></p>", nullptr},
+        // The parser's implied and repeated document elements are left to it, and so is all
+        // before the first element, where a doctype may follow.
+        {"<DL></html></body></head>", nullptr},
+        {"</x><DL>", nullptr},
+        // Markup the parser may read another way stops the dropping.
+        {"<?pi </a>?></a>", nullptr},
+        {"a < b</a>", nullptr},
+        {"<!-- </a>", nullptr},
+        {"<A \"x></a>\"></a>", nullptr},
+        {"<A HREF=\"</a>></a>", nullptr},
+        {"<style></a></style></a>", nullptr},
+        {"<!DOCTYPE x \">\"><DL></a>", nullptr},
+        {"<DL><!DOCTYPE x></a>", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        const std::optional<QByteArray> kept = DropStrayEndTags(c.html);
+        if (c.kept == nullptr) {
+            EXPECT_FALSE(kept.has_value()) << kept->constData();
+        } else {
+            ASSERT_TRUE(kept.has_value());
+            EXPECT_EQ(*kept, QByteArray(c.kept));
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace tarnwick
