@@ -64,7 +64,9 @@ bool IsWebLink(const QString& url) {
 // stack of open <DL>s, each named by the <H3> that came just before it.
 class LinkCollector {
 public:
-    explicit LinkCollector(bool carriesBytes) : m_carriesBytes(carriesBytes) {}
+    LinkCollector(bool carriesBytes, const std::function<bool()>& cancelled,
+                  xmlParserCtxtPtr context)
+        : m_cancelled(cancelled), m_context(context), m_carriesBytes(carriesBytes) {}
 
     static void startElement(void* context, const xmlChar* name, const xmlChar** attributes) {
         static_cast<LinkCollector*>(context)->start(name, attributes);
@@ -77,9 +79,16 @@ public:
     }
 
     BookmarkScan scan;
+    bool stopped = false;
 
 private:
     void start(const xmlChar* name, const xmlChar** attributes) {
+        constexpr int kElementsBetweenAsks = 4096;
+        if (m_cancelled && ++m_elements % kElementsBetweenAsks == 0 && m_cancelled()) {
+            stopped = true;
+            xmlStopParser(m_context);
+            return;
+        }
         if (IsName(name, "a")) {
             finishLink();
             m_href.reset();
@@ -159,6 +168,9 @@ private:
         scan.links.append(Bookmark{url, m_linkText.simplified(), folder});
     }
 
+    const std::function<bool()>& m_cancelled;
+    xmlParserCtxtPtr m_context;
+    qsizetype m_elements = 0;
     // One per open <DL>: the innermost named folder at that depth.
     std::vector<qsizetype> m_folders;
     std::optional<QString> m_pendingFolder;
@@ -170,7 +182,8 @@ private:
     bool m_carriesBytes = false;
 };
 
-BookmarkScan Parse(QByteArrayView original, bool ignoreDeclaredEncoding) {
+BookmarkScan Parse(QByteArrayView original, bool ignoreDeclaredEncoding,
+                   const std::function<bool()>& cancelled) {
     if (original.isEmpty() || HtmlTooBig(original)) {
         return {};
     }
@@ -190,7 +203,7 @@ BookmarkScan Parse(QByteArrayView original, bool ignoreDeclaredEncoding) {
     if (context == nullptr) {
         return {};
     }
-    LinkCollector collector(prepared && prepared->carriesBytes);
+    LinkCollector collector(prepared && prepared->carriesBytes, cancelled, context);
     // Only our callbacks: no tree is built, no error is printed.
     *context->sax = htmlSAXHandler{};
     context->sax->startElement = &LinkCollector::startElement;
@@ -205,7 +218,15 @@ BookmarkScan Parse(QByteArrayView original, bool ignoreDeclaredEncoding) {
     htmlCtxtUseOptions(context, options);
     htmlParseDocument(context);
     htmlFreeParserCtxt(context);
+    if (collector.stopped) {
+        return {};
+    }
     return std::move(collector.scan);
+}
+
+// Text already decoded: whatever its <META> says was written for the bytes it came from.
+BookmarkScan ParseText(const QString& html, const std::function<bool()>& cancelled) {
+    return Parse(html.toUtf8(), true, cancelled);
 }
 
 }  // namespace
@@ -219,19 +240,19 @@ QStringList BookmarkScan::folderPath(const Bookmark& link) const {
     return path;
 }
 
-BookmarkScan ReadBookmarks(QByteArrayView bytes) {
+BookmarkScan ReadBookmarks(QByteArrayView bytes, const std::function<bool()>& cancelled) {
     // UTF-16 goes to the parser as the text it holds; whatever its <META> says was written
     // for the bytes before that.
     const bool little = bytes.startsWith("\xFF\xFE");
     if (little || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return ReadHtmlLinks(decoder(bytes.sliced(2)));
+        return ParseText(decoder(bytes.sliced(2)), cancelled);
     }
-    return Parse(bytes, false);
+    return Parse(bytes, false, cancelled);
 }
 
 BookmarkScan ReadHtmlLinks(const QString& html) {
-    return Parse(html.toUtf8(), true);
+    return ParseText(html, {});
 }
 
 }  // namespace tarnwick

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tarnwick {
 
 // No folder: a link at the top of the file.
@@ -42,7 +44,9 @@ struct BookmarkScan {
 // title or folder name as Latin-1. A NUL byte reads as U+FFFD and the file goes on.
 // Folders are the <H3> headings before each nested <DL>, to any depth. A file cut short
 // gives the links it holds. Files above kMaxHtmlBytes give nothing (see HtmlTooBig).
-BookmarkScan ReadBookmarks(QByteArrayView bytes);
+// `cancelled` is asked every few thousand elements; once it answers true the reading stops
+// and gives nothing.
+BookmarkScan ReadBookmarks(QByteArrayView bytes, const std::function<bool()>& cancelled = {});
 // The links of HTML text already decoded (the clipboard's text/html); a <META> in it is
 // ignored, since the text is no longer in that encoding.
 BookmarkScan ReadHtmlLinks(const QString& html);

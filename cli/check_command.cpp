@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -54,6 +55,22 @@ bool Print(std::FILE* stream, QStringView text) {
 // How much of a file's start decides whether it is a list the checker may write: enough lines
 // to judge by, and never the whole of a big list in memory twice.
 constexpr qsizetype kListSampleBytes = 1 << 20;
+
+// Ctrl+C during the reading, which comes before the event loop that reads the signal: SIGINT
+// is blocked for the whole process, so it waits as pending until then.
+bool Interrupted() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1;
+}
+
+// The exit of a reading that Ctrl+C stopped: the file was only read, and nothing is written.
+int ReadingInterrupted(const QString& fileName) {
+    Print(
+        stderr,
+        QStringLiteral("tarnwick-check: %1: reading interrupted; nothing written\n").arg(fileName));
+    return CheckCommand::Cancelled;
+}
 
 // A whole number of at least 1 for --parallel, --per-host and --workers.
 bool ReadCount(const QString& text, int& value) {
@@ -273,7 +290,10 @@ int CheckCommand::start(const QStringList& arguments) {
             return fail(m_fileName + QStringLiteral(": ") + file.errorString());
         }
         m_bookmarks.emplace();
-        m_bookmarks->load(ReadBookmarks(file.readAll()));
+        m_bookmarks->load(ReadBookmarks(file.readAll(), &Interrupted));
+        if (Interrupted()) {
+            return ReadingInterrupted(m_fileName);
+        }
         if (!m_quiet) {
             Print(stderr, QStringLiteral("tarnwick-check: %1: read as HTML bookmarks, %2 web "
                                          "links, %3 other links skipped; the file is not written\n")
@@ -281,7 +301,11 @@ int CheckCommand::start(const QStringList& arguments) {
                               .arg(m_bookmarks->linkCount())
                               .arg(m_bookmarks->skipped()));
         }
-    } else if ((!file.isSequential() && !file.seek(0)) || !ReadCompactList(file, m_list)) {
+    } else if ((!file.isSequential() && !file.seek(0)) ||
+               !ReadCompactList(file, m_list, kListPieceBytes, &Interrupted)) {
+        if (Interrupted()) {
+            return ReadingInterrupted(m_fileName);
+        }
         return fail(m_fileName + QStringLiteral(": ") + file.errorString());
     }
     file.close();

@@ -163,7 +163,8 @@ CompactLinkList DecodeCompactList(QByteArrayView bytes) {
     return reader.finish();
 }
 
-bool ReadCompactList(QIODevice& device, CompactLinkList& list, qsizetype pieceBytes) {
+bool ReadCompactList(QIODevice& device, CompactLinkList& list, qsizetype pieceBytes,
+                     const std::function<bool()>& cancelled) {
     list.clear();
     pieceBytes = std::max<qsizetype>(pieceBytes, 1);
     const qint64 start = device.pos();
@@ -182,6 +183,9 @@ bool ReadCompactList(QIODevice& device, CompactLinkList& list, qsizetype pieceBy
             pending.resize(kept + got);
             const bool atEnd = got == 0;
             const qsizetype taken = reader.consume(pending, atEnd);
+            if (cancelled && cancelled()) {
+                return false;
+            }
             if (atEnd || reader.ended() || reader.restartWanted())
                 break;
             pending.remove(0, taken);

@@ -8,6 +8,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 namespace tarnwick {
 
 // The list file read into and written from the compact form, with the very rules of
@@ -16,15 +18,21 @@ namespace tarnwick {
 
 // Reads a list file's bytes.
 CompactLinkList DecodeCompactList(QByteArrayView bytes);
+// The size of the pieces a list file is read and written in.
+inline constexpr qsizetype kListPieceBytes = 4 << 20;
+
 // Reads the list file from `device` a piece of about `pieceBytes` at a time, so that no more
 // than the compact list and one piece are in memory. False when the device could not be
-// read (its errorString() says why); `list` is then empty.
-bool ReadCompactList(QIODevice& device, CompactLinkList& list, qsizetype pieceBytes = 4 << 20);
+// read (its errorString() says why), or when `cancelled`, asked after each piece, answers
+// true; `list` is then empty.
+bool ReadCompactList(QIODevice& device, CompactLinkList& list,
+                     qsizetype pieceBytes = kListPieceBytes,
+                     const std::function<bool()>& cancelled = {});
 
 // The list file's bytes, handed to `write` in pieces of about `pieceBytes`, in order; stops
 // early when `write` answers false.
 void EncodeCompactList(const CompactLinkList& list, const PieceWriter& write,
-                       qsizetype pieceBytes = 4 << 20);
+                       qsizetype pieceBytes = kListPieceBytes);
 QByteArray EncodeCompactList(const CompactLinkList& list);
 
 // Writes the list to `fileName` atomically, as the window saves its list: each entry's

@@ -157,6 +157,27 @@ TEST(BookmarksFile, EndTagsThatCloseNothingChangeNoLinkOrFolder) {
     }
 }
 
+TEST(BookmarksFile, AReadingCancelledPartWayGivesNothing) {
+    constexpr int kLinks = 20000;
+    QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    for (int i = 0; i < kLinks; ++i) {
+        html += "<DT><A HREF=\"https://h" + QByteArray::number(i) + ".example/\">t</A>\n";
+    }
+    for (const int cancelAt : {0, 2}) {
+        SCOPED_TRACE(cancelAt);
+        int asks = 0;
+        const BookmarkScan scan = ReadBookmarks(html, [&] { return ++asks == cancelAt; });
+        if (cancelAt == 0) {
+            EXPECT_EQ(scan.links.size(), kLinks);
+            EXPECT_GT(asks, 2);
+        } else {
+            EXPECT_EQ(asks, cancelAt);  // no more reading once cancelled
+            EXPECT_TRUE(scan.links.isEmpty());
+            EXPECT_TRUE(scan.folders.isEmpty());
+        }
+    }
+}
+
 TEST(BookmarksFile, AFileCutShortGivesTheLinksBeforeTheCut) {
     const QByteArray whole = Fixture("chromium.html");
     // Cut inside the second link's address: the first link is whole, the rest is lost.

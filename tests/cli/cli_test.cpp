@@ -483,6 +483,43 @@ TEST_F(CliTest, CtrlCFinishesWhatIsUnderWayWritesTheResultsAndExits130) {
         QStringLiteral("  Link checking cancelled!    %1 threads not checked.").arg(12 - good));
 }
 
+TEST_F(CliTest, CtrlCWhileTheListIsReadExits130AndWritesNothing) {
+    // Big enough that the reading is still going on when the signal comes: every entry would
+    // be checked and written Good if it were read to the end.
+    writeList(QList<LinkEntry>(2000000, Entry(url("/ok"), 1)));
+    const QByteArray before = listBytes();
+    QProcess p;
+    p.start(QStringLiteral(TARNWICK_CHECK_PATH), {listPath()});
+    ASSERT_TRUE(p.waitForStarted());
+    // Sent once the checker holds SIGINT back for itself, as a shell's Ctrl+C would come.
+    const QString status = QStringLiteral("/proc/%1/status").arg(p.processId());
+    bool blocked = false;
+    for (int i = 0; i < 2000 && !blocked && p.state() == QProcess::Running; ++i) {
+        QFile f(status);
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                if (line.startsWith("SigBlk:")) {
+                    blocked = (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGINT - 1)) & 1;
+                }
+            }
+        }
+        if (!blocked) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+    ASSERT_TRUE(blocked);
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
+    // Stopped in the reading, not by cancelling a run that had begun.
+    EXPECT_TRUE(err.contains(QStringLiteral("links.txt: reading interrupted; nothing written")))
+        << err.toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(listBytes() == before);
+}
+
 TEST_F(CliTest, ASecondCtrlCGivesUpWhatIsUnderWayAndStillWritesTheResults) {
     Reply hang;
     hang.delayMs = 20000;
