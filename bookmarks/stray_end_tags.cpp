@@ -69,6 +69,16 @@ private:
         return i;
     }
 
+    // The name at [from, to) in lower case, in a buffer reused from tag to tag.
+    const QByteArray& lowerName(qsizetype from, qsizetype to) {
+        m_name.resize(to - from);
+        for (qsizetype i = from; i < to; ++i) {
+            const char c = m_html[i];
+            m_name[i - from] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        return m_name;
+    }
+
     void declaration() {
         if (m_html.sliced(m_at).startsWith("<!--")) {
             const qsizetype close = m_html.indexOf("-->", m_at + 4);
@@ -105,7 +115,7 @@ private:
             m_unsure = true;
             return;
         }
-        const QByteArray name = m_html.sliced(nameFrom, nameTo - nameFrom).toByteArray().toLower();
+        const QByteArray& name = lowerName(nameFrom, nameTo);
         qsizetype i = nameTo;
         // Attributes: a name, then "=" and a quoted or bare value, or nothing.
         while (true) {
@@ -163,7 +173,9 @@ private:
             m_unsure = true;
             return;
         }
-        m_opened.insert(name);
+        if (!m_opened.contains(name)) {
+            m_opened.insert(name);
+        }
     }
 
     void endTag() {
@@ -176,7 +188,7 @@ private:
             m_unsure = true;
             return;
         }
-        const QByteArray name = m_html.sliced(nameFrom, nameTo - nameFrom).toByteArray().toLower();
+        const QByteArray& name = lowerName(nameFrom, nameTo);
         qsizetype after = nameTo;
         while (after < m_html.size() && IsBlank(m_html[after])) {
             ++after;
@@ -207,6 +219,7 @@ private:
     qsizetype m_dropped = 0;
     // The names of the elements opened so far.
     QSet<QByteArray> m_opened;
+    QByteArray m_name;
     bool m_paragraphMayBeOpen = false;
     bool m_begun = false;  // past the start of the document, where a doctype may stand
     bool m_unsure = false;
