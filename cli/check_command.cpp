@@ -261,23 +261,20 @@ int CheckCommand::start(const QStringList& arguments) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return fail(m_fileName + QStringLiteral(": ") + file.errorString());
     }
-    // A pipe cannot be read twice; what comes through one is taken for a list.
-    FileKind kind = FileKind::List;
-    if (!file.isSequential()) {
-        const QByteArray start = file.read(kListSampleBytes);
-        const bool whole = file.atEnd();
-        kind = ClassifyFile(start, whole);
-        // Written back only when it is sure to be a list: most of its lines are list lines
-        // or addresses. Anything else (notes, a page of text) is checked only with --dry-run.
-        if (const ListLineCount count = CountListLines(start, whole);
-            !IsHtml(kind) && !m_dryRun && count.listLines * 2 < count.lines) {
-            return fail(QStringLiteral("%1: not checked: only %2 of its %3 lines are list lines "
-                                       "or addresses, so it may not be a list and is not "
-                                       "written; --dry-run checks it without writing")
-                            .arg(m_fileName)
-                            .arg(count.listLines)
-                            .arg(count.lines));
-        }
+    // Only a regular file gets here, so its start can be read and the file read again.
+    const QByteArray start = file.read(kListSampleBytes);
+    const bool whole = file.atEnd();
+    const FileKind kind = ClassifyFile(start, whole);
+    // Written back only when it is sure to be a list: most of its lines are list lines
+    // or addresses. Anything else (notes, a page of text) is checked only with --dry-run.
+    if (const ListLineCount count = CountListLines(start, whole);
+        !IsHtml(kind) && !m_dryRun && count.listLines * 2 < count.lines) {
+        return fail(QStringLiteral("%1: not checked: only %2 of its %3 lines are list lines "
+                                   "or addresses, so it may not be a list and is not "
+                                   "written; --dry-run checks it without writing")
+                        .arg(m_fileName)
+                        .arg(count.listLines)
+                        .arg(count.lines));
     }
     m_keepOriginal = kind == FileKind::Binary;
     if (IsHtml(kind)) {
@@ -301,8 +298,7 @@ int CheckCommand::start(const QStringList& arguments) {
                               .arg(m_bookmarks->linkCount())
                               .arg(m_bookmarks->skipped()));
         }
-    } else if ((!file.isSequential() && !file.seek(0)) ||
-               !ReadCompactList(file, m_list, kListPieceBytes, &Interrupted)) {
+    } else if (!file.seek(0) || !ReadCompactList(file, m_list, kListPieceBytes, &Interrupted)) {
         if (Interrupted()) {
             return ReadingInterrupted(m_fileName);
         }
