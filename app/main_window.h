@@ -15,13 +15,16 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class QTimer;
 class QToolBar;
+class QToolButton;
 
 namespace tarnwick {
 
 class DesktopServices;
 class Dialogs;
 class ExitSignals;
+class FindBar;
 class LinkTableModel;
 class LinkTableView;
 class ListDocument;
@@ -60,6 +63,22 @@ public:
     ListDocument* document() const { return m_document; }
     QStatusBar* statusBar() const { return m_statusBar; }
     QMenu* popupMenu() const;
+    QMenu* primaryMenu() const;
+    QToolButton* menuButton() const { return m_menuButton; }
+    FindBar* findBar() const { return m_findBar; }
+    // Ctrl+F: opens the find bar under the list, its field focused.
+    void openFindBar();
+
+    // A few words on what a command did, beside the status line's texts and never over
+    // them; gone after kFeedbackMs or at the next one.
+    static constexpr int kFeedbackMs = 6000;
+    void showFeedback(const QString& text);
+    QString feedbackText() const;
+    // The number of ticked links, in its own field of the status bar.
+    QString tickedText() const;
+    // The smallest size at which the tool bar, the list, the find bar and the status bar
+    // keep apart and the progress bar's texts fit.
+    QSize minimumWindowSize() const;
 
     // A termination signal from `signals` saves the list (when it changed) and the settings
     // without asking anything, closes the window and ends the application's event loops (a
@@ -81,6 +100,8 @@ protected:
 private:
     void createListView();
     void createStatusBar();
+    void createFindBar();
+    void showTickedCount();
     void createRunController();
     void initialise();
     void placeWindow();
@@ -111,6 +132,11 @@ private:
     ListDocument* m_document = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QLabel* m_feedbackLabel = nullptr;
+    QTimer* m_feedbackTimer = nullptr;
+    QLabel* m_tickedLabel = nullptr;
+    FindBar* m_findBar = nullptr;
+    QToolButton* m_menuButton = nullptr;
     bool m_noQuestions = false;
     // Last member: destroyed first, so a run under way stops before the list goes.
     std::unique_ptr<RunController> m_run;

@@ -3,7 +3,12 @@
 #include "commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,6 +39,27 @@ public:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
+
+// Three bars, where the desktop's icon theme has no menu icon.
+QIcon MenuIcon() {
+    QIcon themed = QIcon::fromTheme(QStringLiteral("open-menu"));
+    if (!themed.isNull()) {
+        return themed;
+    }
+    QIcon icon;
+    for (const int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        const int bar = std::max(2, size / 8);
+        for (int i = 0; i < 3; ++i) {
+            const int y = size / 4 + i * (size / 4) - bar / 2;
+            painter.fillRect(size / 6, y, size - 2 * (size / 6), bar, QColor(0x40, 0x40, 0x40));
+        }
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 }  // namespace
 
@@ -69,6 +95,22 @@ QToolBar* CreateToolbar(QWidget* window, const QHash<int, QAction*>& actions) {
         }
     }
     return toolBar;
+}
+
+QToolButton* AddMenuButton(QToolBar* toolBar, QMenu* menu) {
+    auto* button = new QToolButton(toolBar);
+    button->setObjectName(QStringLiteral("menuButton"));
+    button->setIcon(MenuIcon());
+    button->setIconSize(toolBar->iconSize());
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setToolTip(QCoreApplication::translate("ToolBar", "Menu (F10)"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setAutoRaise(true);
+    // The menu's own arrow would widen the button past its icon.
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    toolBar->addWidget(button);
+    return button;
 }
 
 }  // namespace tarnwick
