@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QRectF>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -33,32 +34,34 @@ public:
     }
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
-        if (metric == PM_ToolBarItemSpacing) {
+        // No gaps between the buttons, nor at the bar's ends: the menu button after the ten
+        // needs the room.
+        if (metric == PM_ToolBarItemSpacing || metric == PM_ToolBarItemMargin ||
+            metric == PM_ToolBarFrameWidth) {
             return 0;
         }
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
 
-// Three bars, where the desktop's icon theme has no menu icon.
-QIcon MenuIcon() {
-    QIcon themed = QIcon::fromTheme(QStringLiteral("open-menu"));
-    if (!themed.isNull()) {
-        return themed;
+// The menu button's width: the room the ten buttons leave at the window's first width.
+constexpr int kMenuButtonWidth = 9;
+
+// Three dots one above the other, the menu's sign in a button as slim as the room left.
+QIcon MenuIcon(int height) {
+    QPixmap pixmap(kMenuButtonWidth - 2, height);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x40, 0x40, 0x40));
+    const qreal dot = 4.0;
+    const qreal x = (pixmap.width() - dot) / 2.0;
+    for (int i = -1; i <= 1; ++i) {
+        painter.drawEllipse(QRectF(x, height / 2.0 + i * 7.0 - dot / 2.0, dot, dot));
     }
-    QIcon icon;
-    for (const int size : {16, 24, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        const int bar = std::max(2, size / 8);
-        for (int i = 0; i < 3; ++i) {
-            const int y = size / 4 + i * (size / 4) - bar / 2;
-            painter.fillRect(size / 6, y, size - 2 * (size / 6), bar, QColor(0x40, 0x40, 0x40));
-        }
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    painter.end();
+    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -100,15 +103,21 @@ QToolBar* CreateToolbar(QWidget* window, const QHash<int, QAction*>& actions) {
 QToolButton* AddMenuButton(QToolBar* toolBar, QMenu* menu) {
     auto* button = new QToolButton(toolBar);
     button->setObjectName(QStringLiteral("menuButton"));
-    button->setIcon(MenuIcon());
-    button->setIconSize(toolBar->iconSize());
+    const int height = toolBar->iconSize().height();
+    button->setIcon(MenuIcon(height));
+    button->setIconSize(QSize(kMenuButtonWidth - 2, height));
+    button->setFixedWidth(kMenuButtonWidth);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setToolTip(QCoreApplication::translate("ToolBar", "Menu (F10)"));
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setAutoRaise(true);
-    // The menu's own arrow would widen the button past its icon.
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    // Reached by F10, as the buttons are by their keys: Tab stays with the list.
+    button->setFocusPolicy(Qt::NoFocus);
+    // No arrow beside the dots: the button is as slim as they are.
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { padding: 0; border: none; }"
+                       "QToolButton::menu-indicator { image: none; width: 0; }"));
     toolBar->addWidget(button);
     return button;
 }
