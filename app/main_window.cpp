@@ -356,6 +356,11 @@ void MainWindow::setCaption() {
     setWindowTitle(caption);
 }
 
+void MainWindow::setOpenPlace(const OpenPlace& place) {
+    m_settings.OpenFolder = place.folder;
+    m_settings.OpenFilter = place.filter;
+}
+
 void MainWindow::setWait(std::int32_t waitMs) {
     m_settings.nWait = waitMs;
     SetMenus();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands.h"
+#include "dialogs.h"
 #include "home_folder.h"
 #include "link_list.h"
 #include "settings_values.h"
@@ -86,6 +87,9 @@ public:
     void closeOn(const ExitSignals& signals);
 
     RunController& runController() const { return *m_run; }
+    // Where Open looks first, kept with the settings.
+    OpenPlace openPlace() const { return {m_settings.OpenFolder, m_settings.OpenFilter}; }
+    void setOpenPlace(const OpenPlace& place);
     // The wait of the runs to come (Long Timeout's toggle); the menu's check mark follows it.
     void setWait(std::int32_t waitMs);
     void setStatusText(const QString& text);
