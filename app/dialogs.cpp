@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-
 namespace tarnwick {
 
 namespace {

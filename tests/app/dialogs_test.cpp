@@ -1,13 +1,13 @@
 #include "dialogs.h"
 #include "main_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,8 +63,10 @@ void DialogsTest::openDialogTakesExistingListFiles() {
     QVERIFY(QDir().mkpath(dir.filePath(u"bookmarks"_s)));
     const Case cases[] = {
         {{dir.filePath(u"bookmarks"_s), u"Browser bookmarks (*.html *.htm)"_s},
-         dir.filePath(u"bookmarks"_s), u"Browser bookmarks (*.html *.htm)"_s},
-        {{dir.filePath(u"gone"_s), u"Pictures (*.png)"_s}, dir.filePath(u"lists"_s),
+         dir.filePath(u"bookmarks"_s),
+         u"Browser bookmarks (*.html *.htm)"_s},
+        {{dir.filePath(u"gone"_s), u"Pictures (*.png)"_s},
+         dir.filePath(u"lists"_s),
          u"Link Lis (*.txt)"_s},
         {{}, dir.filePath(u"lists"_s), u"Link Lis (*.txt)"_s},
     };
