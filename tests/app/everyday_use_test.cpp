@@ -473,5 +473,12 @@ void EverydayUseTest::commandLineAnswersWithoutADisplay() {
     }
 }
 
-QTEST_MAIN(EverydayUseTest)
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // The window's own font, as the program sets it: the widths measured here are its widths.
+    MainWindow::installDialogFont();
+    EverydayUseTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "everyday_use_test.moc"
