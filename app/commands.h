@@ -33,6 +33,8 @@ enum Command : int {
     ID_REMOVE_DUPLICATES = 527,
     ID_UNDO = 528,
     ID_REDO = 529,
+    ID_SELECT_BLOCKED = 530,
+    ID_SELECT_MOVED_HOME = 531,
 };
 
 }  // namespace tarnwick

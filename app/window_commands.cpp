@@ -5,6 +5,7 @@
 #include "link_drop.h"
 #include "link_table_view.h"
 #include "main_window.h"
+#include "result_kind.h"
 #include "run_controller.h"
 #include "settings_table.h"
 
@@ -73,6 +74,12 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
          [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Good},
         {ID_SELECT_BAD, u"selectBad", u"Select All Bad Links", u"", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Bad},
+        {ID_SELECT_BLOCKED, u"selectBlocked", u"Select Blocked", u"", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
+         static_cast<std::int32_t>(ResultKind::Blocked)},
+        {ID_SELECT_MOVED_HOME, u"selectMovedHome", u"Select Moved Home", u"", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
+         static_cast<std::int32_t>(ResultKind::MovedHome)},
         {ID_SET_UNKNOWN, u"setUnknown", u"Set Selected Links as Unknown", u"", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Unknown},
         {ID_SET_GOOD, u"setGood", u"Set Selected Links as Good", u"", u"", u"", true,
@@ -175,6 +182,8 @@ void WindowCommands::createPopupMenu() {
         ID_SELECT_UNTESTED,
         ID_SELECT_GOOD,
         ID_SELECT_BAD,
+        ID_SELECT_BLOCKED,
+        ID_SELECT_MOVED_HOME,
         0,
         ID_SET_UNKNOWN,
         ID_SET_GOOD,
