@@ -93,7 +93,7 @@ private:
     Operation m_operation;  // the model's operation the first redo runs
     std::int32_t m_value;
     bool m_done = false;
-    QList<RowValue> m_before;  // the rows it changed, with their old values
+    QList<RowValue> m_before;       // the rows it changed, with their old values
     QList<LastCheck> m_lastChecks;  // the marks' rows' check verdicts, given back on undo
 };
 

@@ -69,8 +69,7 @@ bool StatusFits(const Signature& s, int status) {
     if (s.statuses[0] == 0) {
         return status != 200;
     }
-    return std::find(std::begin(s.statuses), std::end(s.statuses), status) !=
-           std::end(s.statuses);
+    return std::find(std::begin(s.statuses), std::end(s.statuses), status) != std::end(s.statuses);
 }
 
 }  // namespace

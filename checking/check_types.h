@@ -28,7 +28,7 @@ struct RunOptions {
     // probes at once; 1 gives the one-after-another run
     int parallel = Setting(u"Parallel").defaultNumber;
     int perHost = Setting(u"PerHost").defaultNumber;  // probes at once to one host
-    int workers = 0;  // threads the probes are spread over; 0: as the machine allows
+    int workers = 0;    // threads the probes are spread over; 0: as the machine allows
     RetryPolicy retry;  // the longest Retry-After waited for, and the back-off without one
 };
 

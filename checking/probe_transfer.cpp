@@ -71,7 +71,10 @@ void EnsureCurlInitialised() {
 }
 
 ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& setup)
-    : m_requested(url), m_url(RequestBytes(url)), m_waitMs(waitMs), m_started(std::chrono::steady_clock::now()) {
+    : m_requested(url),
+      m_url(RequestBytes(url)),
+      m_waitMs(waitMs),
+      m_started(std::chrono::steady_clock::now()) {
     EnsureCurlInitialised();
     m_easy = curl_easy_init();
     if (!m_easy) {
@@ -220,7 +223,6 @@ ProbeResult ProbeTransfer::finish(CURLcode code) {
         } else if (const char* wall = m_walls.wall(r.httpStatus)) {
             r.reason = BotWallText(wall);
             r.finding = Finding::BotWall;
-            r.transient = false;
         }
     } else {
         TransferFailure f;

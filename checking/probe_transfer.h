@@ -76,7 +76,7 @@ private:
     bool m_onlyPermanent = true;
     std::optional<ProbeResult> m_redirectFailure;
     std::chrono::steady_clock::time_point m_started;
-    ResponseHead m_head;  // of the response now arriving
+    ResponseHead m_head;   // of the response now arriving
     BotWallWatch m_walls;  // of the response now arriving
     // Set when the final response's head was all in: what follows cannot change the verdict.
     bool m_headDone = false;

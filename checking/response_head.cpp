@@ -42,8 +42,8 @@ ResponseHead::Line ResponseHead::feed(const char* data, std::size_t length) {
             m_location = ValueAfter(data, length, 9);
         }
     } else if (StartsWithNoCase(data, length, "Retry-After:")) {
-        m_retryAfter = RetryAfterSeconds(ValueAfter(data, length, 12),
-                                         QDateTime::currentSecsSinceEpoch());
+        m_retryAfter =
+            RetryAfterSeconds(ValueAfter(data, length, 12), QDateTime::currentSecsSinceEpoch());
     } else if (StartsWithNoCase(data, length, "Content-Length:")) {
         const QByteArray value = ValueAfter(data, length, 15);
         bool ok = false;

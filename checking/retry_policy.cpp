@@ -46,8 +46,8 @@ RetryDecision DecideRetry(const ProbeResult& failure, int attempts, const RetryP
     }
     const double stretch = 1.0 + std::clamp(jitter, 0.0, 1.0) / 4.0;
     const auto nominal = policy.firstBackoff * (1 << std::clamp(attempts - 1, 0, 16));
-    d.delay = std::chrono::milliseconds(
-        std::llround(static_cast<double>(nominal.count()) * stretch));
+    d.delay =
+        std::chrono::milliseconds(std::llround(static_cast<double>(nominal.count()) * stretch));
     return d;
 }
 
@@ -72,8 +72,8 @@ int RetryAfterSeconds(QByteArrayView value, qint64 nowSecs) {
     if (at < 0) {
         return -1;
     }
-    return static_cast<int>(std::clamp<qint64>(static_cast<qint64>(at) - nowSecs, 0,
-                                               kLongestRetryAfter));
+    return static_cast<int>(
+        std::clamp<qint64>(static_cast<qint64>(at) - nowSecs, 0, kLongestRetryAfter));
 }
 
 }  // namespace tarnwick

@@ -520,6 +520,8 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
         u"Select All Untested Links"_s,
         u"Select All Good Links"_s,
         u"Select All Bad Links"_s,
+        u"Select Blocked"_s,
+        u"Select Moved Home"_s,
         QString(),
         u"Set Selected Links as Unknown"_s,
         u"Set Selected Links as Good"_s,
@@ -559,7 +561,7 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
     QCOMPARE(window.settings().nWait, 5000);
     QVERIFY(!longTimeout->isChecked());
     // The popup's items are the same commands as the tool bar's keys and buttons.
-    QCOMPARE(popup->actions()[12], window.action(ID_OPEN_IN_BROWSER));
+    QCOMPARE(popup->actions()[14], window.action(ID_OPEN_IN_BROWSER));
 }
 
 void MainWindowTest::headerClicksFlipDirectionAndArrows() {

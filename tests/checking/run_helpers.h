@@ -37,14 +37,19 @@ struct RecordingSink final : CheckSink {
         beep = b;
         cancelled = c;
     }
-    // Status by entry id; 0 when no result came for it.
-    int statusOf(EntryId id) const {
+    // The result for entry `id`, null when none came.
+    const LinkResult* resultOf(EntryId id) const {
         for (const LinkResult& r : all) {
             if (r.id == id) {
-                return r.status;
+                return &r;
             }
         }
-        return 0;
+        return nullptr;
+    }
+    // Status by entry id; 0 when no result came for it.
+    int statusOf(EntryId id) const {
+        const LinkResult* r = resultOf(id);
+        return r ? r->status : 0;
     }
 };
 

@@ -118,10 +118,12 @@ TEST_F(CliTest, ChecksTheSelectedEntriesWritesTheirStatusesBackAndExitsOneOnABad
     EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad, Unknown, Good}));
     const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines.count(QStringLiteral("Good 200 ") + url("/ok") + QStringLiteral("  HTTP 200")),
-              2);
+    // The reason, and the result's kind in words.
+    EXPECT_EQ(
+        lines.count(QStringLiteral("Good 200 ") + url("/ok") + QStringLiteral("  HTTP 200 (ok)")),
+        2);
     EXPECT_TRUE(lines.contains(QStringLiteral("Bad  404 ") + url("/missing") +
-                               QStringLiteral("  HTTP 404")));
+                               QStringLiteral("  HTTP 404 (not found)")));
     EXPECT_EQ(lines.last(),
               QStringLiteral("  Link check completed.    Links Checked:  3    Bad URLs:  1"));
     EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();  // no progress line off a terminal
@@ -189,10 +191,12 @@ TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
         int http;
         QString finalUrl;
         int redirects;
+        const char* kind;
     };
-    const Expected expected[] = {{url("/missing"), "Bad", 404, url("/missing"), 0},
-                                 {QStringLiteral("file:///etc/passwd"), "Bad", 0, QString(), 0},
-                                 {url("/moved"), "Good", 200, url("/ok"), 1}};
+    const Expected expected[] = {
+        {url("/missing"), "Bad", 404, url("/missing"), 0, "not-found"},
+        {QStringLiteral("file:///etc/passwd"), "Bad", 0, QString(), 0, "other"},
+        {url("/moved"), "Good", 200, url("/ok"), 1, "moved"}};
     for (int i = 0; i < 3; ++i) {
         const QJsonObject item = array[i].toObject();
         EXPECT_EQ(item.value(u"url").toString(), expected[i].url);
@@ -202,6 +206,7 @@ TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
         EXPECT_TRUE(item.value(u"ms").isDouble());
         EXPECT_EQ(item.value(u"final_url").toString(), expected[i].finalUrl);
         EXPECT_EQ(item.value(u"redirects").toInt(-1), expected[i].redirects);
+        EXPECT_EQ(item.value(u"kind").toString(), QString::fromUtf8(expected[i].kind));
     }
     EXPECT_EQ(array[2].toObject().value(u"reason").toString(),
               QStringLiteral("HTTP 200, moved permanently to ") + url("/ok"));
