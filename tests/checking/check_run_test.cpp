@@ -344,10 +344,20 @@ TEST(CheckRun, RetriesWhatMayPassAsThePolicySaysWithoutHoldingUpTheRestOfTheList
         {"503 four times", {Status(503)}, 4, Bad, ResultKind::ServerError, {u, v, w, u, u, u}},
         {"a reset then 200", {reset, Status(200)}, 2, Good, ResultKind::Ok, atOnce},
         {"a reset twice", {reset}, 2, Bad, ResultKind::Other, atOnce},
-        {"a timeout is not retried", {timedOut, Status(200)}, 1, Bad, ResultKind::Timeout, {u, v, w}},
+        {"a timeout is not retried",
+         {timedOut, Status(200)},
+         1,
+         Bad,
+         ResultKind::Timeout,
+         {u, v, w}},
         {"a bot wall is not retried", {wall, Status(200)}, 1, Bad, ResultKind::Blocked, {u, v, w}},
         {"404 is not retried", {Status(404), Status(200)}, 1, Bad, ResultKind::NotFound, {u, v, w}},
-        {"500 is not retried", {Status(500), Status(200)}, 1, Bad, ResultKind::ServerError, {u, v, w}},
+        {"500 is not retried",
+         {Status(500), Status(200)},
+         1,
+         Bad,
+         ResultKind::ServerError,
+         {u, v, w}},
     };
     for (const RetryCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,7 @@
 namespace tarnwick {
 namespace {
 
+using testing::Finished;
 using testing::HeaderValue;
 using testing::HttpTestServer;
 using testing::Items;
@@ -31,30 +32,9 @@ using testing::LoopbackOptions;
 using testing::Q;
 using testing::RecordingSink;
 using testing::Reply;
+using testing::RunEngine;
 using testing::TlsTestServer;
 using Clock = std::chrono::steady_clock;
-
-struct Finished {
-    RecordingSink sink;
-    std::int64_t idleWakeups = 0;
-    double seconds = 0;
-};
-
-Finished RunEngine(QList<RunItem> items, RunOptions options, CurlProber& prober) {
-    Finished f;
-    std::atomic<StopMode> cancel{StopMode::None};
-    CheckRun run(std::move(items), options, prober, f.sink, cancel);
-    const auto started = Clock::now();
-    run.exec();
-    f.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    f.idleWakeups = run.idleWakeups();
-    return f;
-}
-
-Finished RunEngine(QList<RunItem> items, RunOptions options = LoopbackOptions()) {
-    CurlProber prober;
-    return RunEngine(std::move(items), options, prober);
-}
 
 Reply Status(int status, std::string headers = {}) {
     Reply r;

@@ -229,16 +229,27 @@ struct WallCase {
 
 TEST(BotWalls, AreKnownByTheirSignaturesAndOnlyBySignaturesThatMeanAWall) {
     const std::vector<WallCase> cases = {
-        {"Cloudflare's challenge, 403", {"cf-mitigated: challenge", "Server: cloudflare"}, 403,
-         {}, "Cloudflare"},
-        {"Cloudflare's challenge, 503", {"CF-Mitigated:  Challenge "}, 503, {}, "Cloudflare"},
-        {"Cloudflare with a cf-chl header", {"Server: cloudflare", "cf-chl-bypass: 1"}, 403, {},
+        {"Cloudflare's challenge, 403",
+         {"cf-mitigated: challenge", "Server: cloudflare"},
+         403,
+         {},
          "Cloudflare"},
-        {"Cloudflare with a marker in the body", {"Server: cloudflare"}, 403,
+        {"Cloudflare's challenge, 503", {"CF-Mitigated:  Challenge "}, 503, {}, "Cloudflare"},
+        {"Cloudflare with a cf-chl header",
+         {"Server: cloudflare", "cf-chl-bypass: 1"},
+         403,
+         {},
+         "Cloudflare"},
+        {"Cloudflare with a marker in the body",
+         {"Server: cloudflare"},
+         403,
          {"<html><title>Just a moment...</title><script>window._cf_chl_opt={}</script>"},
          "Cloudflare"},
-        {"a marker split between two pieces", {"server: Cloudflare"}, 503,
-         {"<form action=\"/?__cf-c", "hl_f_tk=abc\">"}, "Cloudflare"},
+        {"a marker split between two pieces",
+         {"server: Cloudflare"},
+         503,
+         {"<form action=\"/?__cf-c", "hl_f_tk=abc\">"},
+         "Cloudflare"},
         {"LinkedIn", {}, 999, {}, "LinkedIn"},
         {"AWS WAF challenge", {"x-amzn-waf-action: challenge"}, 202, {}, "AWS WAF"},
         {"AWS WAF captcha", {"X-Amzn-Waf-Action: captcha"}, 405, {}, "AWS WAF"},
@@ -249,15 +260,21 @@ TEST(BotWalls, AreKnownByTheirSignaturesAndOnlyBySignaturesThatMeanAWall) {
         {"Imperva's x-cdn", {"X-CDN: Imperva"}, 403, {}, "Imperva"},
         {"Sucuri", {"X-Sucuri-Block: BLK001"}, 403, {}, "Sucuri"},
         // Not walls:
-        {"a Cloudflare site's plain 404", {"Server: cloudflare", "CF-RAY: 1-AMS"}, 404,
-         {"<html>not here</html>"}, nullptr},
+        {"a Cloudflare site's plain 404",
+         {"Server: cloudflare", "CF-RAY: 1-AMS"},
+         404,
+         {"<html>not here</html>"},
+         nullptr},
         {"a challenge field on a 200", {"cf-mitigated: challenge"}, 200, {}, nullptr},
         {"cf-mitigated that is no challenge", {"cf-mitigated: block"}, 403, {}, nullptr},
         {"a marker without Cloudflare", {"X-Note: cf-chl"}, 403, {}, nullptr},
         {"Akamai's 404", {"Server: AkamaiGHost"}, 404, {}, nullptr},
         {"a DataDome site's 404", {"x-datadome: protected"}, 404, {}, nullptr},
         {"an Imperva site's 500", {"X-Iinfo: 1", "X-CDN: Imperva"}, 500, {}, nullptr},
-        {"an AWS WAF action that is not a challenge", {"x-amzn-waf-action: block"}, 403, {},
+        {"an AWS WAF action that is not a challenge",
+         {"x-amzn-waf-action: block"},
+         403,
+         {},
          nullptr},
         {"a 403 of its own", {"Server: nginx"}, 403, {}, nullptr},
         {"a field name only inside a value", {"X-Note: x-sucuri-block"}, 403, {}, nullptr},
@@ -290,7 +307,7 @@ TEST(BotWalls, ANewAnswerForgetsTheLastAndOnlyACloudflareAnswerWantsItsBody) {
     watch.feedHeader("HTTP/1.1 403 Forbidden\r\n");
     watch.feedHeader("cf-mitigated: challenge\r\n");
     EXPECT_STREQ(watch.wall(403), "Cloudflare");
-    EXPECT_FALSE(watch.wantsBody(403));  // the head says it all
+    EXPECT_FALSE(watch.wantsBody(403));              // the head says it all
     watch.feedHeader("HTTP/1.1 403 Forbidden\r\n");  // the next hop
     EXPECT_EQ(watch.wall(403), nullptr);
     EXPECT_FALSE(watch.wantsBody(403));  // nothing in the head calls for the body
