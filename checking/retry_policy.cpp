@@ -35,12 +35,14 @@ RetryDecision DecideRetry(const ProbeResult& failure, int attempts, const RetryP
         return d;  // at once
     }
     if (failure.retryAfterSeconds >= 0) {
-        d.delay = std::chrono::seconds(failure.retryAfterSeconds);
+        const std::chrono::milliseconds asked = std::chrono::seconds(failure.retryAfterSeconds);
         // A retry the run would wait too long for is not waited for.
-        if (d.delay > policy.maxWait) {
+        if (asked > policy.maxWait) {
             d.verdict = failure;
             d.verdict->reason = RateLimitedText(failure.retryAfterSeconds);
             d.verdict->finding = Finding::RateLimited;
+        } else {
+            d.delay = asked;
         }
         return d;
     }

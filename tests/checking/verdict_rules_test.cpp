@@ -118,6 +118,7 @@ TEST(DecideRetry, RateLimitsWaitAndBackOffDropsRetryOnceAndTheRestEnd) {
     }
     const RetryDecision limited = DecideRetry(Answer(429, 61), 1, policy, 0.0);
     EXPECT_EQ(limited.verdict->finding, Finding::RateLimited);
+    EXPECT_EQ(limited.delay, 0ms);
     EXPECT_EQ(limited.verdict->httpStatus, 429);
     // The policy's own limits are what count.
     const RetryPolicy shorter{10s, 50ms};
