@@ -432,7 +432,9 @@ TEST(CheckRun, RetriesOfOneHostRunInParallelUpToItsCap) {
         prober.script(url, {Status(429, 1), Status(200, 400)});
         entries.push_back({url, 1});
     }
-    const RecordingSink sink = RunToEnd(Items(entries), Options(64, 3), prober);
+    RunOptions options = Options(64, 3);
+    options.retry.firstBackoff = std::chrono::milliseconds(20);
+    const RecordingSink sink = RunToEnd(Items(entries), options, prober);
     EXPECT_EQ(prober.begun().size(), 12);
     EXPECT_EQ(prober.maxPerHost(), 3);
     // The retries' 400 ms overlap: more than one of them was under way at a time.
