@@ -101,8 +101,8 @@ def main():
     rows = {}
     print("| client | wall s | bad | requests | exit |")
     print("|---|---|---|---|---|")
-    for spec in args.clients:
-        label, path = spec.split("=", 1)
+    for client in args.clients:
+        label, path = client.split("=", 1)
         wall, results, counts, code = run_client(label, path, base, args.timeout, args.cutoff)
         bad = sum(1 for r in results if r["status"] == "Bad")
         print("| %s | %.2f | %d of %d | %d | %d |" % (label, wall, bad, len(results),
