@@ -106,6 +106,10 @@ void ListEditing::SelectOnStatus(std::int32_t status) {
     document().push(SetFieldCommand::SelectOnStatus(model(), status));
 }
 
+void ListEditing::SelectOnKind(std::int32_t kind) {
+    document().push(SetFieldCommand::SelectOnKind(model(), static_cast<ResultKind>(kind)));
+}
+
 void ListEditing::MarkSelected(std::int32_t status) {
     document().push(SetFieldCommand::MarkSelected(model(), status));
 }

@@ -8,6 +8,7 @@
 #include "list_document.h"
 #include "main_window.h"
 #include "primary_menu.h"
+#include "result_kind.h"
 #include "run_controller.h"
 #include "settings_table.h"
 
@@ -85,6 +86,12 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
         {ID_SELECT_BAD, u"selectBad", u"Select All Bad Links", u"", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Bad, false,
          MenuGroup::Select},
+        {ID_SELECT_BLOCKED, u"selectBlocked", u"Select Blocked", u"", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
+         static_cast<std::int32_t>(ResultKind::Blocked), false, MenuGroup::Select},
+        {ID_SELECT_MOVED_HOME, u"selectMovedHome", u"Select Moved Home", u"", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
+         static_cast<std::int32_t>(ResultKind::MovedHome), false, MenuGroup::Select},
         {ID_SET_UNKNOWN, u"setUnknown", u"Set Selected Links as Unknown", u"", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Unknown, false,
          MenuGroup::Select},
@@ -205,6 +212,8 @@ void WindowCommands::createPopupMenu() {
         ID_SELECT_UNTESTED,
         ID_SELECT_GOOD,
         ID_SELECT_BAD,
+        ID_SELECT_BLOCKED,
+        ID_SELECT_MOVED_HOME,
         0,
         ID_SET_UNKNOWN,
         ID_SET_GOOD,

@@ -1,5 +1,6 @@
 #include "probe_transfer.h"
 
+#include "moved_home.h"
 #include "request_url.h"
 #include "web_url.h"
 
@@ -70,7 +71,10 @@ void EnsureCurlInitialised() {
 }
 
 ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& setup)
-    : m_url(RequestBytes(url)), m_waitMs(waitMs), m_started(std::chrono::steady_clock::now()) {
+    : m_requested(url),
+      m_url(RequestBytes(url)),
+      m_waitMs(waitMs),
+      m_started(std::chrono::steady_clock::now()) {
     EnsureCurlInitialised();
     m_easy = curl_easy_init();
     if (!m_easy) {
@@ -143,8 +147,7 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
     } else if (!IsWebUrl(QString::fromUtf8(next))) {
         failure.reason = QStringLiteral("redirect to an address that is not http or https");
     } else if (left <= 0) {
-        failure.reason = TimedOutText(m_waitMs);
-        failure.transient = true;
+        failure = TimedOutVerdict(m_waitMs);
     } else {
         m_onlyPermanent = m_onlyPermanent && (status == 301 || status == 308);
         if (m_onlyPermanent) {
@@ -153,6 +156,7 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
         m_url = next;
         setTarget(m_url, static_cast<long>(left));
         m_head = ResponseHead();
+        m_walls = BotWallWatch();
         m_headDone = false;
         m_bodyLeft = 0;
         return true;
@@ -167,11 +171,12 @@ size_t ProbeTransfer::onHeader(char* data, size_t size, size_t count, void* self
     return static_cast<ProbeTransfer*>(self)->header(data, size * count);
 }
 
-size_t ProbeTransfer::onBody(char*, size_t size, size_t count, void* self) {
-    return static_cast<ProbeTransfer*>(self)->body(size * count);
+size_t ProbeTransfer::onBody(char* data, size_t size, size_t count, void* self) {
+    return static_cast<ProbeTransfer*>(self)->body(data, size * count);
 }
 
 size_t ProbeTransfer::header(const char* data, size_t length) {
+    m_walls.feedHeader(QByteArrayView(data, static_cast<qsizetype>(length)));
     if (m_head.feed(data, length) != ResponseHead::Line::Final) {
         return length;
     }
@@ -187,10 +192,14 @@ size_t ProbeTransfer::header(const char* data, size_t length) {
     return length;
 }
 
-size_t ProbeTransfer::body(size_t length) {
+size_t ProbeTransfer::body(const char* data, size_t length) {
     // More than announced (or than a decoded small body may grow to) is not waited for.
     if (static_cast<std::int64_t>(length) > m_bodyLeft + kDrainLimit) {
         return 0;
+    }
+    // A small body read anyway may show a bot wall's challenge.
+    if (m_walls.wantsBody(m_head.status())) {
+        m_walls.feedBody(QByteArrayView(data, static_cast<qsizetype>(length)));
     }
     m_bodyLeft -= static_cast<std::int64_t>(length);
     return length;
@@ -205,8 +214,15 @@ ProbeResult ProbeTransfer::finish(CURLcode code) {
     ProbeResult r;
     if (answered(code)) {
         r = AnswerVerdict(m_head.status(), m_head.retryAfterSeconds());
-        if (r.answer == 1 && !m_movedTo.isEmpty()) {
+        if (r.answer == 1 && m_redirects > 0 && MovedHome(m_requested, QString::fromUtf8(m_url))) {
+            r.reason = MovedHomeText();
+            r.finding = Finding::MovedHome;
+        } else if (r.answer == 1 && !m_movedTo.isEmpty()) {
             r.reason += QStringLiteral(", moved permanently to ") + QString::fromUtf8(m_movedTo);
+            r.finding = Finding::MovedPermanently;
+        } else if (const char* wall = m_walls.wall(r.httpStatus)) {
+            r.reason = BotWallText(wall);
+            r.finding = Finding::BotWall;
         }
     } else {
         TransferFailure f;

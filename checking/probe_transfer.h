@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bot_walls.h"
 #include "probe_setup.h"
 #include "probe_verdict.h"
 #include "response_head.h"
@@ -60,12 +61,13 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     size_t header(const char* data, size_t length);
-    size_t body(size_t length);
+    size_t body(const char* data, size_t length);
     void setTarget(const QByteArray& url, long waitMs);
     bool answered(CURLcode code) const;
 
     CURL* m_easy = nullptr;
     curl_slist* m_headers = nullptr;
+    QString m_requested;  // the URL as the list has it
     QByteArray m_url;
     int m_waitMs = 0;
     int m_redirects = 0;
@@ -74,7 +76,8 @@ private:
     bool m_onlyPermanent = true;
     std::optional<ProbeResult> m_redirectFailure;
     std::chrono::steady_clock::time_point m_started;
-    ResponseHead m_head;  // of the response now arriving
+    ResponseHead m_head;   // of the response now arriving
+    BotWallWatch m_walls;  // of the response now arriving
     // Set when the final response's head was all in: what follows cannot change the verdict.
     bool m_headDone = false;
     std::int64_t m_bodyLeft = 0;

@@ -15,6 +15,10 @@ namespace tarnwick {
 // "timed out after 5 s"
 QString TimedOutText(int waitMs);
 
+// The verdict on a probe that had no answer within its wait `waitMs`: not worth a retry,
+// which would cost the whole wait again.
+ProbeResult TimedOutVerdict(int waitMs);
+
 // The verdict on an answer with `status`: 1 only for 200; 429 and 503 are worth a retry,
 // a proxy's 407 is not.
 ProbeResult AnswerVerdict(int status, int retryAfterSeconds);
