@@ -298,8 +298,8 @@ void CurlProber::collect(std::vector<ProbeDone>& done) {
 
 // The addresses not fetched yet in this run are fetched beside the probes; those another
 // probe (of any worker) is fetching are waited for.
-void CurlProber::awaitIssuers(std::uint64_t token, Transfer& transfer,
-                              QList<QByteArray> addresses, CURLcode code) {
+void CurlProber::awaitIssuers(std::uint64_t token, Transfer& transfer, QList<QByteArray> addresses,
+                              CURLcode code) {
     for (const QByteArray& address : addresses) {
         if (m_setup.issuers->claim(address, [this] { wake(); }) != IssuerCache::Claim::Fetch) {
             continue;

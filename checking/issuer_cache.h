@@ -31,7 +31,8 @@ public:
     void settle(const QByteArray& address, std::shared_ptr<const IssuerCertificates> certificates);
     // What `address` gave, null when its fetch failed; none while it is under way or never
     // claimed.
-    std::optional<std::shared_ptr<const IssuerCertificates>> settled(const QByteArray& address) const;
+    std::optional<std::shared_ptr<const IssuerCertificates>> settled(
+        const QByteArray& address) const;
 
     // `site` (a HostKey's text, "host:port") needed a chain completed from its issuer's address.
     void markCompleted(const QString& site);

@@ -66,7 +66,8 @@ bool ParsePem(const QByteArray& body, std::vector<X509*>& out) {
     long length = 0;
     while (PEM_read_bio(bio, &name, &header, &data, &length) == 1) {
         const unsigned char* p = data;
-        if (std::strcmp(name, PEM_STRING_X509) == 0 || std::strcmp(name, PEM_STRING_X509_OLD) == 0) {
+        if (std::strcmp(name, PEM_STRING_X509) == 0 ||
+            std::strcmp(name, PEM_STRING_X509_OLD) == 0) {
             if (X509* c = d2i_X509(nullptr, &p, length)) {
                 out.push_back(c);
             }

@@ -30,7 +30,8 @@ public:
     // certificates whose name, key identifier and key usage fit it. Null when none does (a
     // certificate that is not a CA, or the certificate itself served as its own issuer).
     static std::shared_ptr<const IssuerCertificates> IssuersOf(
-        const QByteArray& der, const std::vector<std::shared_ptr<const IssuerCertificates>>& fetched);
+        const QByteArray& der,
+        const std::vector<std::shared_ptr<const IssuerCertificates>>& fetched);
 
     const std::vector<X509*>& certificates() const { return m_certificates; }
     // Whether `certificate` is one of these (the same certificate, not only the same name).

@@ -100,7 +100,7 @@ private:
     TrustTie m_trust;
     QByteArray m_trustFile;  // the trusted certificates file named, for a reason that needs it
     IssuerCache* m_issuers = nullptr;
-    bool m_issuersTried = false;   // for the request under way
+    bool m_issuersTried = false;    // for the request under way
     bool m_chainCompleted = false;  // a chain along the way was completed from its issuer
 };
 

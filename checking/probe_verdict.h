@@ -31,7 +31,7 @@ struct TransferFailure {
     QString expiredOn;      // when a certificate that expired ran out ("2026-12-24"), or empty
     // The server's certificate's issuer was neither sent, nor trusted, nor fetched.
     bool leafIssuerMissing = false;
-    QByteArray trustFile;   // the trusted certificates file in use, empty when none is named
+    QByteArray trustFile;  // the trusted certificates file in use, empty when none is named
 };
 
 // The reason and retry hint for a failed transfer.

@@ -81,7 +81,8 @@ void* ContextData(X509_STORE_CTX* context, int slot) {
 }
 
 PeerFindings* FindingsOf(X509_STORE_CTX* context) {
-    auto* findings = static_cast<std::shared_ptr<PeerFindings>*>(ContextData(context, FindingsSlot()));
+    auto* findings =
+        static_cast<std::shared_ptr<PeerFindings>*>(ContextData(context, FindingsSlot()));
     return findings ? findings->get() : nullptr;
 }
 
