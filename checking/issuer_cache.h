@@ -34,7 +34,8 @@ public:
     std::optional<std::shared_ptr<const IssuerCertificates>> settled(
         const QByteArray& address) const;
 
-    // `site` (a HostKey's text, "host:port") needed a chain completed from its issuer's address.
+    // `site` (a HostKey's text, "host:port") sends a chain that is completed from its
+    // issuer's address.
     void markCompleted(const QString& site);
     bool completed(const QString& site) const;
 

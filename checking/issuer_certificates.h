@@ -34,10 +34,11 @@ public:
         const std::vector<std::shared_ptr<const IssuerCertificates>>& fetched);
 
     const std::vector<X509*>& certificates() const { return m_certificates; }
+
+private:
     // Whether `certificate` is one of these (the same certificate, not only the same name).
     bool contains(const X509* certificate) const;
 
-private:
     std::vector<X509*> m_certificates;  // owned
 };
 

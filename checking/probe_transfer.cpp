@@ -211,6 +211,10 @@ bool ProbeTransfer::retryWithIssuers(
     if (!issuers || left <= 0) {
         return false;
     }
+    // From here on a good answer of this site in this run came through a completed chain:
+    // whether over this connection, one made for another link, or a session resumed from
+    // one.
+    m_issuers->markCompleted(HostKey::OfUrl(QString::fromUtf8(m_url)).text());
     // The failed connection is gone; the next one verifies with the fetched issuers.
     m_trust.issuers = std::move(issuers);
     m_trust.findings = std::make_shared<PeerFindings>();
@@ -228,14 +232,8 @@ int ProbeTransfer::waitLeftMs() const {
 // A site whose chain had to be completed once in the run needs it on every connection: a
 // request over one made earlier (or a resumed session) verifies nothing itself.
 void ProbeTransfer::noteChain() {
-    if (!m_issuers) {
-        return;
-    }
-    const QString site = HostKey::OfUrl(QString::fromUtf8(m_url)).text();
-    if (m_trust.findings->chainCompleted) {
-        m_issuers->markCompleted(site);
-        m_chainCompleted = true;
-    } else if (m_url.startsWith("https:") && m_issuers->completed(site)) {
+    if (m_issuers && m_url.startsWith("https:") &&
+        m_issuers->completed(HostKey::OfUrl(QString::fromUtf8(m_url)).text())) {
         m_chainCompleted = true;
     }
 }

@@ -221,18 +221,6 @@ int TrustStore::VerifyWithIssuers(X509_STORE_CTX* context, void*) {
     const int verified = X509_verify_cert(context);
     X509_STORE_CTX_set0_untrusted(context, sent);
     sk_X509_free(both);
-    if (verified == 1 && held && *held) {
-        // Completed only when a fetched certificate is in the chain built.
-        STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(context);
-        for (int i = 0; i < sk_X509_num(chain); ++i) {
-            if ((*held)->contains(sk_X509_value(chain, i))) {
-                if (PeerFindings* findings = FindingsOf(context)) {
-                    findings->chainCompleted = true;
-                }
-                break;
-            }
-        }
-    }
     return verified;
 }
 

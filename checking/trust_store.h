@@ -34,8 +34,6 @@ struct PeerFindings {
     // server nor trusted (nor fetched). `leafDer` is that certificate.
     bool leafIssuerMissing = false;
     QByteArray leafDer;
-    // The chain verified through certificates fetched from the issuer's address.
-    bool chainCompleted = false;
 };
 
 // One transfer's tie to the run's trust, kept by the transfer while it runs.
