@@ -142,8 +142,11 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
         failure.reason = TimedOutText(m_waitMs);
         failure.transient = true;
     } else {
+        // The next hop's chain is its own: verified as the server sends it, completed from
+        // its own issuer's address if need be.
         noteChain();
         m_issuersTried = false;
+        m_trust.issuers.reset();
         m_trust.findings = std::make_shared<PeerFindings>();
         m_onlyPermanent = m_onlyPermanent && (status == 301 || status == 308);
         if (m_onlyPermanent) {
