@@ -182,11 +182,61 @@ TEST(IssuerCertificates, AddressesAreTheHttpCaIssuersOnes) {
     EXPECT_TRUE(IssuerAddresses("not a certificate").isEmpty());
 }
 
-// What the issuer's address answers, and what the link then reads.
+// What the issuer's address answers.
+enum class Serve {
+    Der,
+    Pem,
+    Pkcs7Der,
+    Pkcs7Pem,
+    MovedOnce,     // a redirect to the DER
+    Nothing,       // 404
+    TenMegabytes,  // announced as such
+    TenMegabytesUntilClosed,
+    TheCertificateItself,
+};
+
+void ServeAt(HttpTestServer& s, const std::string& path, Serve serve, const TestPki& pki,
+             const TlsTestServer& server) {
+    switch (serve) {
+        case Serve::Der:
+            s.route(path, {Answer(pki.intermediateDer())});
+            break;
+        case Serve::Pem:
+            s.route(path, {Answer(pki.intermediatePem())});
+            break;
+        case Serve::Pkcs7Der:
+            s.route(path, {Answer(pki.intermediatePkcs7Der())});
+            break;
+        case Serve::Pkcs7Pem:
+            s.route(path, {Answer(pki.intermediatePkcs7Pem())});
+            break;
+        case Serve::MovedOnce: {
+            Reply moved;
+            moved.status = 301;
+            moved.headers = "Location: /moved.cer\r\n";
+            s.route(path, {moved});
+            s.route("/moved.cer", {Answer(pki.intermediateDer())});
+            break;
+        }
+        case Serve::Nothing:
+            break;
+        case Serve::TenMegabytes:
+            s.route(path, {Answer(Huge(pki))});
+            break;
+        case Serve::TenMegabytesUntilClosed:
+            s.route(path, {Answer(Huge(pki), false)});
+            break;
+        case Serve::TheCertificateItself:
+            s.route(path, {Answer(server.certificateDer())});
+            break;
+    }
+}
+
+// What the link then reads.
 struct ChainCase {
     const char* name;
     TestPki::Intermediate intermediate;
-    std::function<void(HttpTestServer&, const TestPki&, const TlsTestServer*)> serve;
+    Serve serve;
     const char* address;  // the path on the issuer server the certificate names; "" none
     int status;
     QString reason;
@@ -211,7 +261,7 @@ TEST_P(IncompleteChainTest, IsCompletedOnlyThroughAFetchedIssuer) {
     }
     TlsTestServer server(pki, address);
     ASSERT_TRUE(server.listening());
-    c.serve(issuerServer, pki, &server);
+    ServeAt(issuerServer, c.address, c.serve, pki, server);
     Trust trust(pki);
 
     for (auto& [proberName, prober] : BothProbers(trust.setup)) {
@@ -234,71 +284,23 @@ TEST_P(IncompleteChainTest, IsCompletedOnlyThroughAFetchedIssuer) {
 
 using I = TestPki::Intermediate;
 
-void ServeAt(HttpTestServer& s, const std::string& path, const std::string& body) {
-    s.route(path, {Answer(body)});
-}
-
 const ChainCase kChainCases[] = {
-    {"Der", I::OfTheRoot,
-     [](HttpTestServer& s, const TestPki& p, const TlsTestServer*) {
-         ServeAt(s, "/i.cer", p.intermediateDer());
-     },
-     "/i.cer", Good, kCompleted, 1, true},
-    {"Pem", I::OfTheRoot,
-     [](HttpTestServer& s, const TestPki& p, const TlsTestServer*) {
-         ServeAt(s, "/i.pem", p.intermediatePem());
-     },
-     "/i.pem", Good, kCompleted, 1, true},
-    {"Pkcs7", I::OfTheRoot,
-     [](HttpTestServer& s, const TestPki& p, const TlsTestServer*) {
-         ServeAt(s, "/i.p7c", p.intermediatePkcs7Der());
-     },
-     "/i.p7c", Good, kCompleted, 1, true},
-    {"Pkcs7InPem", I::OfTheRoot,
-     [](HttpTestServer& s, const TestPki& p, const TlsTestServer*) {
-         ServeAt(s, "/i.p7b", p.intermediatePkcs7Pem());
-     },
-     "/i.p7b", Good, kCompleted, 1, true},
-    {"MovedOnce", I::OfTheRoot,
-     [](HttpTestServer& s, const TestPki& p, const TlsTestServer*) {
-         Reply moved;
-         moved.status = 301;
-         moved.headers = "Location: /new.cer\r\n";
-         s.route("/old.cer", {moved});
-         ServeAt(s, "/new.cer", p.intermediateDer());
-     },
-     "/old.cer", Good, kCompleted, 2, true},
-    {"NotFound", I::OfTheRoot, [](HttpTestServer&, const TestPki&, const TlsTestServer*) {},
-     "/gone.cer", Bad, kIncomplete, 1, false},
-    {"TenMegabytesAnnounced", I::OfTheRoot,
-     [](HttpTestServer& s, const TestPki& p, const TlsTestServer*) {
-         s.route("/big.pem", {Answer(Huge(p))});
-     },
-     "/big.pem", Bad, kIncomplete, 1, false},
-    {"TenMegabytesUntilClosed", I::OfTheRoot,
-     [](HttpTestServer& s, const TestPki& p, const TlsTestServer*) {
-         s.route("/big.pem", {Answer(Huge(p), false)});
-     },
-     "/big.pem", Bad, kIncomplete, 1, false},
-    {"IntermediateOfAnUntrustedRoot", I::OfAStranger,
-     [](HttpTestServer& s, const TestPki& p, const TlsTestServer*) {
-         ServeAt(s, "/i.cer", p.intermediateDer());
-     },
-     "/i.cer", Bad, kUnknown, 1, true},
-    {"TheCertificateItself", I::OfTheRoot,
-     [](HttpTestServer& s, const TestPki&, const TlsTestServer* server) {
-         ServeAt(s, "/self.cer", server->certificateDer());
-     },
-     "/self.cer", Bad, kIncomplete, 1, false},
-    {"NotACa", I::NotACa,
-     [](HttpTestServer& s, const TestPki& p, const TlsTestServer*) {
-         ServeAt(s, "/i.cer", p.intermediateDer());
-     },
-     "/i.cer", Bad, kIncomplete, 1, false},
-    {"NoAddress", I::OfTheRoot, [](HttpTestServer&, const TestPki&, const TlsTestServer*) {}, "",
-     Bad, kIncomplete, 0, false},
-    {"OnlyAnHttpsAddress", I::OfTheRoot,
-     [](HttpTestServer&, const TestPki&, const TlsTestServer*) {}, "https://127.0.0.1:9/i.cer", Bad,
+    {"Der", I::OfTheRoot, Serve::Der, "/i.cer", Good, kCompleted, 1, true},
+    {"Pem", I::OfTheRoot, Serve::Pem, "/i.pem", Good, kCompleted, 1, true},
+    {"Pkcs7", I::OfTheRoot, Serve::Pkcs7Der, "/i.p7c", Good, kCompleted, 1, true},
+    {"Pkcs7InPem", I::OfTheRoot, Serve::Pkcs7Pem, "/i.p7b", Good, kCompleted, 1, true},
+    {"MovedOnce", I::OfTheRoot, Serve::MovedOnce, "/old.cer", Good, kCompleted, 2, true},
+    {"NotFound", I::OfTheRoot, Serve::Nothing, "/gone.cer", Bad, kIncomplete, 1, false},
+    {"TenMegabytesAnnounced", I::OfTheRoot, Serve::TenMegabytes, "/big.pem", Bad, kIncomplete, 1,
+     false},
+    {"TenMegabytesUntilClosed", I::OfTheRoot, Serve::TenMegabytesUntilClosed, "/big.pem", Bad,
+     kIncomplete, 1, false},
+    {"IntermediateOfAnUntrustedRoot", I::OfAStranger, Serve::Der, "/i.cer", Bad, kUnknown, 1, true},
+    {"TheCertificateItself", I::OfTheRoot, Serve::TheCertificateItself, "/self.cer", Bad,
+     kIncomplete, 1, false},
+    {"NotACa", I::NotACa, Serve::Der, "/i.cer", Bad, kIncomplete, 1, false},
+    {"NoAddress", I::OfTheRoot, Serve::Nothing, "", Bad, kIncomplete, 0, false},
+    {"OnlyAnHttpsAddress", I::OfTheRoot, Serve::Nothing, "https://127.0.0.1:9/i.cer", Bad,
      kIncomplete, 0, false},
 };
 

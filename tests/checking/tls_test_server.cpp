@@ -47,14 +47,20 @@ void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
     }
 }
 
-std::string Pem(X509* cert) {
+// `object` in PEM, as `write` (one of OpenSSL's PEM_write_bio_ functions) puts it.
+template <typename T>
+std::string PemOf(int (*write)(BIO*, const T*), const T* object) {
     BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(bio, cert);
+    write(bio, object);
     char* data = nullptr;
     const long n = BIO_get_mem_data(bio, &data);
     std::string pem(data, static_cast<size_t>(n));
     BIO_free(bio);
     return pem;
+}
+
+std::string Pem(X509* cert) {
+    return PemOf(&PEM_write_bio_X509, cert);
 }
 
 // The server's key: a 768-bit RSA key for a weak one (the server itself then allows it).
@@ -105,14 +111,19 @@ X509* NewLeaf(EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, const std::strin
     return cert;
 }
 
-std::string Der(X509* cert) {
-    unsigned char* data = nullptr;
-    const int n = i2d_X509(cert, &data);
+// The `n` bytes an i2d_ function wrote into `data`, which is let go of.
+std::string Encoded(int n, unsigned char* data) {
     std::string der = n > 0
                           ? std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(n))
                           : std::string();
     OPENSSL_free(data);
     return der;
+}
+
+std::string Der(X509* cert) {
+    unsigned char* data = nullptr;
+    const int n = i2d_X509(cert, &data);
+    return Encoded(n, data);
 }
 
 // A PKCS#7 certificates-only bundle of `cert`, as a CA serves a ".p7c".
@@ -160,22 +171,13 @@ std::string TestPki::intermediatePkcs7Der() const {
     PKCS7* p7 = Bundle(m_intermediate);
     unsigned char* data = nullptr;
     const int n = i2d_PKCS7(p7, &data);
-    std::string der = n > 0
-                          ? std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(n))
-                          : std::string();
-    OPENSSL_free(data);
     PKCS7_free(p7);
-    return der;
+    return Encoded(n, data);
 }
 
 std::string TestPki::intermediatePkcs7Pem() const {
     PKCS7* p7 = Bundle(m_intermediate);
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PKCS7(bio, p7);
-    char* data = nullptr;
-    const long n = BIO_get_mem_data(bio, &data);
-    std::string pem(data, static_cast<size_t>(n));
-    BIO_free(bio);
+    std::string pem = PemOf(&PEM_write_bio_PKCS7, p7);
     PKCS7_free(p7);
     return pem;
 }
