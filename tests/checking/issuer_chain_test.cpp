@@ -349,5 +349,30 @@ TEST(IssuerFetches, AreOnePerAddressPerRun) {
     EXPECT_LT(connections, 2 * 2 * 18);
 }
 
+// The fetch is part of the link's wait: an issuer's address that answers only after it
+// leaves the chain incomplete.
+TEST(IssuerFetches, AreBoundedByTheLinksWait) {
+    const TestPki pki;
+    HttpTestServer issuerServer;
+    ASSERT_TRUE(issuerServer.listening());
+    Reply never = Answer(pki.intermediateDer());
+    never.delayMs = 20000;
+    issuerServer.route("/i.cer", {never});
+    TlsTestServer server(pki, issuerServer.url("/i.cer"));
+    ASSERT_TRUE(server.listening());
+    Trust trust(pki);
+    constexpr int kWaitMs = 1000;
+    for (auto& [proberName, prober] : BothProbers(trust.setup)) {
+        SCOPED_TRACE(proberName);
+        const QList<LinkResult> r =
+            CheckAll({Q(server.url("/page"))}, *prober, LoopbackOptions(kWaitMs));
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0].status, Bad);
+        // Waited for to the end, the answer would complete the chain.
+        EXPECT_EQ(r[0].reason, kIncomplete);
+    }
+    EXPECT_EQ(issuerServer.requests("/i.cer"), 2);  // one per run
+}
+
 }  // namespace
 }  // namespace tarnwick
