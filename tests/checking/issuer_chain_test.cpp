@@ -372,6 +372,8 @@ TEST(IssuerFetches, AreBoundedByTheLinksWait) {
         EXPECT_EQ(r[0].reason, kIncomplete);
     }
     EXPECT_EQ(issuerServer.requests("/i.cer"), 2);  // one per run
+    // Both runs ended before the answer was due.
+    EXPECT_EQ(issuerServer.answered(), 0);
 }
 
 }  // namespace
