@@ -59,7 +59,10 @@ QString CertificateReason(const TransferFailure& f) {
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
             return QStringLiteral("self-signed certificate");
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-            return QStringLiteral("certificate issuer unknown");
+            // A chain that stops at the server's own certificate is short of an
+            // intermediate; one that stops higher up ends at a CA nobody trusts.
+            return f.leafIssuerMissing ? QStringLiteral("certificate chain incomplete")
+                                       : QStringLiteral("certificate issuer unknown");
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
         case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
             return QStringLiteral("certificate chain incomplete");

@@ -34,6 +34,8 @@ struct TransferFailure {
     long verifyResult = 0;  // OpenSSL's verify result for the peer's certificate
     QString expiredOn;      // when a certificate that expired ran out ("2026-12-24"), or empty
     QByteArray trustFile;   // the trusted certificates file in use, empty when none is named
+    // The server's certificate's issuer was neither sent, nor trusted, nor fetched.
+    bool leafIssuerMissing = false;
 };
 
 // The reason and retry hint for a failed transfer.

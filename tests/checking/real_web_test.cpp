@@ -272,8 +272,9 @@ TEST_F(TlsTrust, APrivateCaIsTrustedOnlyWhereItIsNamed) {
         QString reason;  // of a Bad result
     };
     const std::vector<Case> cases = {
+        // The server sends its certificate alone, and its issuer is in no store.
         {"the system's store alone", TrustSettings{}, Bad,
-         QStringLiteral("certificate issuer unknown")},
+         QStringLiteral("certificate chain incomplete")},
         {"a certificates file", TrustSettings{path("ca.pem"), {}}, Good, {}},
         {"a certificates folder", TrustSettings{{}, path("certs")}, Good, {}},
         {"a certificates file that is not there", TrustSettings{path("none.pem"), {}}, Bad,

@@ -353,7 +353,7 @@ TEST_F(CliTest, HonoursTheCaVariablesAndNamesAProxyWantingCredentials) {
                               QStringLiteral(TARNWICK_CHECK_PATH), env);
         EXPECT_EQ(o.exitCode, c.exitCode) << o.out.toStdString() << o.err.toStdString();
         if (c.exitCode == 1) {
-            EXPECT_TRUE(o.out.contains(QStringLiteral("certificate issuer unknown")))
+            EXPECT_TRUE(o.out.contains(QStringLiteral("certificate chain incomplete")))
                 << o.out.toStdString();
         }
     }
