@@ -3,12 +3,14 @@
 #include "exit_signals.h"
 #include "home_folder.h"
 #include "main_window.h"
+#include "translation_loader.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    tarnwick::LoadTranslations(QCoreApplication::applicationDirPath());
     // Names the desktop entry, whose icon and name the desktop shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
     tarnwick::MainWindow::installDialogFont();
