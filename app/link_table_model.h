@@ -79,6 +79,8 @@ public:
     // A status set by hand: the last check's verdict no longer explains it.
     void dropReason(EntryId id);
     QString reason(EntryId id) const { return m_reasons.value(id); }
+    // A status in words: "Good", "Bad" or "Unknown" (any other value).
+    static QString StatusName(std::int32_t status);
 
 Q_SIGNALS:
     // A check box was ticked or cleared in the view.

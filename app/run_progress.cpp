@@ -11,6 +11,8 @@ RunProgress::RunProgress(QStatusBar* statusBar, std::function<void(const QString
                          QObject* parent)
     : QObject(parent), m_bar(new QProgressBar(statusBar)), m_showText(std::move(showText)) {
     m_bar->setObjectName(QStringLiteral("runProgress"));
+    m_bar->setAccessibleName(tr("Check progress"));
+    m_bar->setAccessibleDescription(tr("Links checked of those to check, and the time taken"));
     m_bar->setTextVisible(true);
     m_bar->setMaximumWidth(180);
     m_bar->hide();

@@ -89,6 +89,17 @@
     </message>
 </context>
 <context>
+    <name>ToolBar</name>
+    <message>
+        <source>Toolbar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>More commands</source>
+        <translation>Weitere Befehle</translation>
+    </message>
+</context>
+<context>
     <name>tarnwick::CheckCommand</name>
     <message>
         <source>%1: reading interrupted; nothing written</source>
@@ -233,6 +244,67 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     <message>
         <source>  %1/%2  good %3  bad %4  %5 links/s  ETA %6</source>
         <translation>  %1/%2  in Ordnung %3  fehlerhaft %4  %5 Links/s  Rest %6</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::LinkTableModel</name>
+    <message>
+        <source>Ticked</source>
+        <translation>Angehakt</translation>
+    </message>
+    <message>
+        <source>Not ticked</source>
+        <translation>Nicht angehakt</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>In Ordnung</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>Fehlerhaft</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::MainWindow</name>
+    <message>
+        <source>Links</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>The list of links: a check box and the status of each, and its URL</source>
+        <translation>Die Liste der Links: zu jedem ein Kästchen zum Anhaken, sein Status und seine URL</translation>
+    </message>
+    <message>
+        <source>Status bar</source>
+        <translation>Statusleiste</translation>
+    </message>
+    <message>
+        <source>The list&apos;s counts, or how the check run goes</source>
+        <translation>Die Zahlen der Liste oder der Stand der Prüfung</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::RunProgress</name>
+    <message>
+        <source>Check progress</source>
+        <translation>Fortschritt der Prüfung</translation>
+    </message>
+    <message>
+        <source>Links checked of those to check, and the time taken</source>
+        <translation>Geprüfte von allen zu prüfenden Links und die verstrichene Zeit</translation>
     </message>
 </context>
 </TS>
