@@ -36,6 +36,72 @@
     </message>
 </context>
 <context>
+    <name>LinkDrop</name>
+    <message>
+        <source>%1: not a file</source>
+        <translation>%1: keine Datei</translation>
+    </message>
+    <message>
+        <source>%1: too big for a list</source>
+        <translation>%1: zu groß für eine Liste</translation>
+    </message>
+    <message>
+        <source>%1: not an HTML file</source>
+        <translation>%1: keine HTML-Datei</translation>
+    </message>
+    <message>
+        <source>%1: not a text file</source>
+        <translation>%1: keine Textdatei</translation>
+    </message>
+    <message>
+        <source>the dropped files</source>
+        <translation>den abgelegten Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>ListCommands</name>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Duplicates</source>
+        <translation>Doppelte entfernen</translation>
+    </message>
+    <message>
+        <source>Append</source>
+        <translation>Anfügen</translation>
+    </message>
+    <message>
+        <source>New Link</source>
+        <translation>Neuer Link</translation>
+    </message>
+    <message>
+        <source>Edit URL</source>
+        <translation>URL bearbeiten</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>UnSelect All</source>
+        <translation>Alle abwählen</translation>
+    </message>
+    <message>
+        <source>Select by Status</source>
+        <translation>Nach Status auswählen</translation>
+    </message>
+    <message>
+        <source>Set Status</source>
+        <translation>Status setzen</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sortieren</translation>
+    </message>
+</context>
+<context>
     <name>ListFile</name>
     <message>
         <source>Could not save %1: %2</source>
@@ -278,6 +344,27 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     </message>
 </context>
 <context>
+    <name>tarnwick::ListDocument</name>
+    <message>
+        <source>%1
+does not look like a list of links: it holds binary data.
+
+Its lines are shown as links. Before Tarnwick saves over it, the file as it is now is kept as %1.bak.</source>
+        <translation>%1
+sieht nicht wie eine Liste von Links aus: sie enthält Binärdaten.
+
+Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die Datei, wie sie jetzt ist, als %1.bak aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>the list could not be saved (%1); it was kept in %2</source>
+        <translation>die Liste konnte nicht gespeichert werden (%1); sie wurde in %2 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>the list could not be saved (%1), nor kept in %2: %3</source>
+        <translation>die Liste konnte weder gespeichert werden (%1) noch in %2 aufbewahrt werden: %3</translation>
+    </message>
+</context>
+<context>
     <name>tarnwick::MainWindow</name>
     <message>
         <source>Links</source>
@@ -305,6 +392,13 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     <message>
         <source>Links checked of those to check, and the time taken</source>
         <translation>Geprüfte von allen zu prüfenden Links und die verstrichene Zeit</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::SaveWorker</name>
+    <message>
+        <source>no list file is set</source>
+        <translation>keine Listendatei festgelegt</translation>
     </message>
 </context>
 </TS>
