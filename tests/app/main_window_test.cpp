@@ -310,8 +310,12 @@ void MainWindowTest::toolBarShowsTenButtonsAndThreeSeparators() {
     QToolBar* toolBar = window.toolBar();
     QCOMPARE(toolBar->iconSize(), QSize(24, 24));
     const QList<QAction*> actions = toolBar->actions();
-    QCOMPARE(actions.size(), std::ssize(expected));
-    for (int i = 0; i < actions.size(); ++i) {
+    // The ten buttons, then the primary menu's button at the end.
+    QCOMPARE(actions.size(), std::ssize(expected) + 1);
+    QCOMPARE(toolBar->widgetForAction(actions.last()), window.menuButton());
+    QVERIFY(window.menuButton()->isVisible());
+    QVERIFY(window.menuButton()->geometry().right() < toolBar->width());
+    for (int i = 0; i < std::ssize(expected); ++i) {
         const Button& button = expected[i];
         QWidget* widget = toolBar->widgetForAction(actions[i]);
         QVERIFY(widget != nullptr);
