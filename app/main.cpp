@@ -7,11 +7,17 @@
 #include "translation_loader.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char* argv[]) {
-    // --help, --version and a missing display are answered before Qt looks for a display.
-    if (const auto exitCode = tarnwick::HandleCommandLine(argc, argv)) {
-        return *exitCode;
+    // --help, --version and a missing display are answered before Qt looks for a display,
+    // in the user's language: a core application, which needs none, holds the catalogues.
+    {
+        QCoreApplication core(argc, argv);
+        tarnwick::LoadTranslations(QCoreApplication::applicationDirPath());
+        if (const auto exitCode = tarnwick::HandleCommandLine(argc, argv)) {
+            return *exitCode;
+        }
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));

@@ -174,7 +174,7 @@ void MainWindow::createListView() {
     });
     connect(m_document, &ListDocument::sortStateChanged, this, &MainWindow::showSortState);
     connect(m_document, &ListDocument::saveFailed, this, [this](const QString& error) {
-        setStatusText(QStringLiteral("  List not saved automatically: ") + error);
+        setStatusText(tr("  List not saved automatically: %1").arg(error));
     });
     setCaption();
 }

@@ -29,6 +29,149 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: tarnwick [Qt options]
+
+Tarnwick checks the links of a list in a window: which still answer, and which are
+gone. The list, the settings and the window&apos;s place are kept between sessions.
+
+Options:
+  -h, --help     show this help and exit
+  -v, --version  show the version and exit
+
+Qt&apos;s own options (for example -platform NAME) are passed on to Qt.
+To check a list without a window, use tarnwick-check (see tarnwick-check --help).
+</source>
+        <translation>Aufruf: tarnwick [Qt-Optionen]
+
+Tarnwick prüft die Links einer Liste in einem Fenster: welche noch antworten und welche
+verschwunden sind. Die Liste, die Einstellungen und der Platz des Fensters bleiben
+zwischen den Sitzungen erhalten.
+
+Optionen:
+  -h, --help     diese Hilfe zeigen und beenden
+  -v, --version  die Version zeigen und beenden
+
+Qts eigene Optionen (zum Beispiel -platform NAME) werden an Qt weitergegeben.
+Um eine Liste ohne Fenster zu prüfen, tarnwick-check verwenden (siehe tarnwick-check --help).
+</translation>
+    </message>
+    <message>
+        <source>tarnwick: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); to check links without a window, use tarnwick-check
+</source>
+        <translation>tarnwick: keine Anzeige, auf der sich das Fenster öffnen ließe (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); um Links ohne Fenster zu prüfen, tarnwick-check verwenden
+</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>The link list could not be saved: no list file is set.
+Choose one with Save As to keep the list.</source>
+        <translation>Die Linkliste konnte nicht gespeichert werden: keine Listendatei festgelegt.
+Wählen Sie mit „Speichern unter“ eine, um die Liste zu behalten.</translation>
+    </message>
+    <message>
+        <source>The link list could not be saved to
+%1</source>
+        <translation>Die Linkliste konnte nicht gespeichert werden unter
+%1</translation>
+    </message>
+    <message>
+        <source>Link Lis (*.txt);;Browser bookmarks (*.html *.htm)</source>
+        <translation>Linklisten (*.txt);;Browser-Lesezeichen (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>Edit URL</source>
+        <translation>URL bearbeiten</translation>
+    </message>
+    <message>
+        <source>Save As…</source>
+        <translation>Speichern unter…</translation>
+    </message>
+    <message>
+        <source>Quit without saving</source>
+        <translation>Beenden ohne Speichern</translation>
+    </message>
+    <message>
+        <source>
+
+Opening another list now would drop this one.</source>
+        <translation>
+
+Wird jetzt eine andere Liste geöffnet, geht diese verloren.</translation>
+    </message>
+    <message>
+        <source>Open Without Saving</source>
+        <translation>Öffnen ohne Speichern</translation>
+    </message>
+    <message>
+        <source>The link check could not be started.</source>
+        <translation>Die Linkprüfung konnte nicht gestartet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <source>  List not saved, nothing opened: %1</source>
+        <translation>  Liste nicht gespeichert, nichts geöffnet: %1</translation>
+    </message>
+    <message>
+        <source>  List not saved: %1</source>
+        <translation>  Liste nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>The help page</source>
+        <translation>Die Hilfeseite</translation>
+    </message>
+    <message>
+        <source>The folder of the list file</source>
+        <translation>Der Ordner der Listendatei</translation>
+    </message>
+    <message>
+        <source>  Not a web address: %1</source>
+        <translation>  Keine Webadresse: %1</translation>
+    </message>
+    <message>
+        <source>The link</source>
+        <translation>Der Link</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened:
+%2
+
+No program of the desktop took it.</source>
+        <translation>%1 konnte nicht geöffnet werden:
+%2
+
+Kein Programm des Desktops hat es übernommen.</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>Find:</source>
+        <translation>Suchen:</translation>
+    </message>
+    <message>
+        <source>Part of a URL</source>
+        <translation>Teil einer URL</translation>
+    </message>
+    <message>
+        <source>Close the find bar (Esc)</source>
+        <translation>Suchleiste schließen (Esc)</translation>
+    </message>
+</context>
+<context>
     <name>LinkChecker</name>
     <message>
         <source>no thread for the check could be made (%1)</source>
@@ -66,7 +209,7 @@
     </message>
     <message>
         <source>Remove Duplicates</source>
-        <translation>Doppelte entfernen</translation>
+        <translation>Doppelte Einträge entfernen</translation>
     </message>
     <message>
         <source>Append</source>
@@ -102,6 +245,69 @@
     </message>
 </context>
 <context>
+    <name>ListEditing</name>
+    <message>
+        <source>Added 1 link</source>
+        <translation>1 Link hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Added %1 links</source>
+        <translation>%1 Links hinzugefügt</translation>
+    </message>
+    <message>
+        <source>%1, 1 was already in the list</source>
+        <translation>%1, 1 war schon in der Liste</translation>
+    </message>
+    <message>
+        <source>%1, %2 were already in the list</source>
+        <translation>%1, %2 waren schon in der Liste</translation>
+    </message>
+    <message>
+        <source>No duplicates to remove</source>
+        <translation>Keine doppelten Einträge zu entfernen</translation>
+    </message>
+    <message>
+        <source>Removed 1 duplicate</source>
+        <translation>1 doppelten Eintrag entfernt</translation>
+    </message>
+    <message>
+        <source>Removed %1 duplicates</source>
+        <translation>%1 doppelte Einträge entfernt</translation>
+    </message>
+    <message>
+        <source>Nothing removed: no link is ticked</source>
+        <translation>Nichts entfernt: kein Link ist angehakt</translation>
+    </message>
+    <message>
+        <source>Removed 1 link</source>
+        <translation>1 Link entfernt</translation>
+    </message>
+    <message>
+        <source>Removed %1 links</source>
+        <translation>%1 Links entfernt</translation>
+    </message>
+    <message>
+        <source>Copied 1 link</source>
+        <translation>1 Link kopiert</translation>
+    </message>
+    <message>
+        <source>Copied %1 links</source>
+        <translation>%1 Links kopiert</translation>
+    </message>
+    <message>
+        <source>  Nothing copied. No links were selected!</source>
+        <translation>  Nichts kopiert. Es waren keine Links ausgewählt!</translation>
+    </message>
+    <message>
+        <source>  Nothing added: %1</source>
+        <translation>  Nichts hinzugefügt: %1</translation>
+    </message>
+    <message>
+        <source>  Not read: %1</source>
+        <translation>  Nicht gelesen: %1</translation>
+    </message>
+</context>
+<context>
     <name>ListFile</name>
     <message>
         <source>Could not save %1: %2</source>
@@ -130,6 +336,48 @@
     <message>
         <source>no backup could be kept, so %1 was not replaced: %2</source>
         <translation>es ließ sich keine Sicherungskopie anlegen, daher wurde %1 nicht ersetzt: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PrimaryMenu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>Aus&amp;wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Check</source>
+        <translation>&amp;Prüfen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Tarnwick %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Checks the links of a list: which still answer, and which are gone.&lt;/p&gt;&lt;p&gt;Tarnwick is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Tarnwick %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Prüft die Links einer Liste: welche noch antworten und welche verschwunden sind.&lt;/p&gt;&lt;p&gt;Tarnwick ist freie Software: Sie können sie unter den Bedingungen der GNU General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version (GPL-3.0-or-later), weitergeben und verändern. Sie wird ohne jede Gewährleistung geliefert.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>About Tarnwick</source>
+        <translation>Über Tarnwick</translation>
+    </message>
+</context>
+<context>
+    <name>RunProgress</name>
+    <message>
+        <source>%1 of %2  %3:%4</source>
+        <translation>%1 von %2  %3:%4</translation>
+    </message>
+    <message>
+        <source>No link is ticked: tick links with Space, or Select All (Ctrl+A)</source>
+        <translation>Kein Link ist angehakt: Links mit der Leertaste anhaken oder Alle auswählen (Strg+A)</translation>
     </message>
 </context>
 <context>
@@ -163,6 +411,10 @@
     <message>
         <source>More commands</source>
         <translation>Weitere Befehle</translation>
+    </message>
+    <message>
+        <source>Menu (F10)</source>
+        <translation>Menü (F10)</translation>
     </message>
 </context>
 <context>
@@ -382,6 +634,14 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
         <source>The list&apos;s counts, or how the check run goes</source>
         <translation>Die Zahlen der Liste oder der Stand der Prüfung</translation>
     </message>
+    <message>
+        <source>  List not saved automatically: %1</source>
+        <translation>  Liste nicht automatisch gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Ticked: %1</source>
+        <translation>Angehakt: %1</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::RunProgress</name>
@@ -399,6 +659,193 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
     <message>
         <source>no list file is set</source>
         <translation>keine Listendatei festgelegt</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::WindowCommands</name>
+    <message>
+        <source>Check Links</source>
+        <translation>Links prüfen</translation>
+    </message>
+    <message>
+        <source>Check Selected Links (ESC to Cancel)</source>
+        <translation>Ausgewählte Links prüfen (Esc bricht ab)</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Select File Containing Links</source>
+        <translation>Datei mit Links wählen</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Save Link List to New File</source>
+        <translation>Linkliste in neue Datei speichern</translation>
+    </message>
+    <message>
+        <source>New Link</source>
+        <translation>Neuer Link</translation>
+    </message>
+    <message>
+        <source>Add New Link to List</source>
+        <translation>Neuen Link zur Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Select All Items in List</source>
+        <translation>Alle Einträge der Liste auswählen</translation>
+    </message>
+    <message>
+        <source>UnSelect All</source>
+        <translation>Alle abwählen</translation>
+    </message>
+    <message>
+        <source>UnSelect All Items in List</source>
+        <translation>Alle Einträge der Liste abwählen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Selected Items From List</source>
+        <translation>Ausgewählte Einträge aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy Selected Items to Clipboard</source>
+        <translation>Ausgewählte Einträge in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Append</source>
+        <translation>Anfügen</translation>
+    </message>
+    <message>
+        <source>Append Links From Clipboard</source>
+        <translation>Links aus der Zwischenablage anfügen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Online Help</source>
+        <translation>Online-Hilfe</translation>
+    </message>
+    <message>
+        <source>Select All Untested Links</source>
+        <translation>Alle ungeprüften Links auswählen</translation>
+    </message>
+    <message>
+        <source>Select All Good Links</source>
+        <translation>Alle Links in Ordnung auswählen</translation>
+    </message>
+    <message>
+        <source>Select All Bad Links</source>
+        <translation>Alle fehlerhaften Links auswählen</translation>
+    </message>
+    <message>
+        <source>Set Selected Links as Unknown</source>
+        <translation>Ausgewählte Links als unbekannt markieren</translation>
+    </message>
+    <message>
+        <source>Set Selected Links as Good</source>
+        <translation>Ausgewählte Links als in Ordnung markieren</translation>
+    </message>
+    <message>
+        <source>Set Selected Links as Bad</source>
+        <translation>Ausgewählte Links als fehlerhaft markieren</translation>
+    </message>
+    <message>
+        <source>Open Link List File Folder</source>
+        <translation>Ordner der Linklistendatei öffnen</translation>
+    </message>
+    <message>
+        <source>Open Link in Browser</source>
+        <translation>Link im Browser öffnen</translation>
+    </message>
+    <message>
+        <source>Long Timeout (30s)</source>
+        <translation>Lange Wartezeit (30 s)</translation>
+    </message>
+    <message>
+        <source>Edit URL</source>
+        <translation>URL bearbeiten</translation>
+    </message>
+    <message>
+        <source>Remove Duplicates</source>
+        <translation>Doppelte Einträge entfernen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Open Current Link</source>
+        <translation>Aktuellen Link öffnen</translation>
+    </message>
+    <message>
+        <source>Cancel Check</source>
+        <translation>Prüfung abbrechen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>About Tarnwick</source>
+        <translation>Über Tarnwick</translation>
+    </message>
+    <message>
+        <source>  List not saved: %1</source>
+        <translation>  Liste nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Saved 1 link to %1</source>
+        <translation>1 Link in %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Saved %1 links to %2</source>
+        <translation>%1 Links in %2 gespeichert</translation>
+    </message>
+    <message>
+        <source>No URL contains “%1”</source>
+        <translation>Keine URL enthält „%1“</translation>
     </message>
 </context>
 </TS>
