@@ -7,6 +7,9 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <QToolBar>
 
@@ -25,6 +28,8 @@ public:
 private Q_SLOTS:
     void theGermanCataloguesAreLoaded();
     void statusAndListSpeakGerman();
+    void commandsAndMenuSpeakGerman();
+    void commandLineSpeaksGerman();
 
 private:
     QStringList m_loaded;
@@ -53,6 +58,66 @@ void WindowLanguageTest::statusAndListSpeakGerman() {
     }
     QCOMPARE(statuses, (QSet<QString>{u"In Ordnung"_s, u"Fehlerhaft"_s}));
     QCOMPARE(window.toolBar()->windowTitle(), u"Werkzeugleiste"_s);
+}
+
+// The commands as the tool bar, the keys and the menus show them.
+void WindowLanguageTest::commandsAndMenuSpeakGerman() {
+    WindowFixture f;
+    MainWindow& window = f.start();
+    struct Case {
+        Command id;
+        QString text;
+        QString toolTip;
+    };
+    const Case cases[] = {
+        {ID_CHECK_LINKS, u"Links prüfen"_s, u"Ausgewählte Links prüfen (Esc bricht ab)"_s},
+        {ID_OPEN, u"Öffnen"_s, u"Datei mit Links wählen"_s},
+        {ID_UNSELECT_ALL, u"Alle abwählen"_s, u"Alle Einträge der Liste abwählen"_s},
+        {ID_HELP, u"Hilfe"_s, u"Online-Hilfe"_s},
+        {ID_REMOVE_DUPLICATES, u"Doppelte Einträge entfernen"_s, u"Doppelte Einträge entfernen"_s},
+    };
+    for (const Case& c : cases) {
+        QAction* action = window.action(c.id);
+        QVERIFY(action != nullptr);
+        QCOMPARE(action->text(), c.text);
+        QCOMPARE(action->toolTip(), c.toolTip);
+    }
+    QStringList groups;
+    for (QAction* group : window.primaryMenu()->actions()) {
+        if (group->menu() != nullptr) {
+            groups.append(group->text());
+        }
+    }
+    QCOMPARE(groups, (QStringList{u"&Datei"_s, u"&Bearbeiten"_s, u"Aus&wählen"_s, u"&Prüfen"_s,
+                                  u"&Hilfe"_s}));
+}
+
+// The window's own command line: its help, and the line that says no display is there.
+void WindowLanguageTest::commandLineSpeaksGerman() {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString startOfOutput;
+    };
+    const Case cases[] = {
+        {{u"--help"_s}, 0, u"Aufruf: tarnwick [Qt-Optionen]\n"_s},
+        {{}, 1, u"tarnwick: keine Anzeige, auf der sich das Fenster öffnen ließe"_s},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        env.insert(u"LANGUAGE"_s, u"de"_s);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(TARNWICK_PATH), c.arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), c.exitCode);
+        const QString output = QString::fromLocal8Bit(process.readAll());
+        QVERIFY2(output.startsWith(c.startOfOutput), qPrintable(output));
+    }
 }
 
 int main(int argc, char** argv) {
