@@ -113,6 +113,7 @@ QToolButton* AddMenuButton(QToolBar* toolBar, QMenu* menu) {
     button->setFixedWidth(kMenuButtonWidth);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setToolTip(QCoreApplication::translate("ToolBar", "Menu (F10)"));
+    button->setAccessibleName(QCoreApplication::translate("ToolBar", "Menu"));
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setAutoRaise(true);

@@ -17,9 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void openRemembersItsFolderAndKindAcrossSessions();
     void progressTextFitsFromTheMinimumWidthUp();
     void smallestWindowKeepsItsPartsApart();
+    void highlightedRowHasNoFocusFrame();
     void commandLineAnswersWithoutADisplay();
 };
 
@@ -432,6 +435,35 @@ void EverydayUseTest::smallestWindowKeepsItsPartsApart() {
              qPrintable(QStringLiteral("%1 %2").arg(ticked.right()).arg(bar.left())));
     QVERIFY(bar.right() < window.statusBar()->width());
     window.runController().progress()->finish();
+}
+
+void EverydayUseTest::highlightedRowHasNoFocusFrame() {
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(1, 3, u"https://a.example/"_s));
+    MainWindow& window = fixture.start();
+    LinkTableView& view = *window.listView();
+    // Each cell of the highlighted row drawn with and without the focus: the same pixels.
+    for (int column = 0; column < view.model()->columnCount(); ++column) {
+        const QModelIndex index = view.model()->index(0, column);
+        const QRect cell = view.visualRect(index);
+        QVERIFY(!cell.isEmpty());
+        auto draw = [&](bool focus) {
+            QImage image(cell.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.initFrom(view.viewport());
+            option.rect = QRect(QPoint(0, 0), cell.size());
+            option.state |= QStyle::State_Selected | QStyle::State_Active;
+            option.state.setFlag(QStyle::State_HasFocus, focus);
+            option.showDecorationSelected = true;
+            option.decorationSize = view.iconSize();
+            view.itemDelegate()->paint(&painter, option, index);
+            painter.end();
+            return image;
+        };
+        QVERIFY2(draw(true) == draw(false), qPrintable(QString::number(column)));
+    }
 }
 
 void EverydayUseTest::commandLineAnswersWithoutADisplay() {
