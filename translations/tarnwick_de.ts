@@ -416,6 +416,10 @@ Kein Programm des Desktops hat es übernommen.</translation>
         <source>Menu (F10)</source>
         <translation>Menü (F10)</translation>
     </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::CheckCommand</name>

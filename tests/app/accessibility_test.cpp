@@ -110,7 +110,12 @@ void AccessibilityTest::toolButtonsAreNamedAndDescribedByTheirCommands() {
         ++buttons;
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
         QVERIFY(node != nullptr);
-        QCOMPARE(node->text(QAccessible::Name), action->text().remove(u'&'));
+        if (action->text().isEmpty()) {
+            // A widget of its own (the menu button): it names itself.
+            QVERIFY(!node->text(QAccessible::Name).isEmpty());
+        } else {
+            QCOMPARE(node->text(QAccessible::Name), action->text().remove(u'&'));
+        }
         QVERIFY2(!node->text(QAccessible::Description).isEmpty(), qPrintable(action->text()));
     }
     QVERIFY(buttons >= 10);
