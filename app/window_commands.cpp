@@ -198,6 +198,7 @@ void WindowCommands::setStatusNotice(const QString& text) {
 
 void WindowCommands::createPopupMenu() {
     m_popup = new QMenu(&m_window);
+    m_popup->setAccessibleName(tr("List commands"));
     m_popup->setObjectName(QStringLiteral("popupMenu"));
     // 0 stands for a separator.
     static const int items[] = {
@@ -237,6 +238,7 @@ void WindowCommands::createPrimaryMenu() {
         }
     }
     m_primaryMenu = CreatePrimaryMenu(&m_window, items);
+    m_primaryMenu->setAccessibleName(tr("Menu"));
 }
 
 void WindowCommands::showPrimaryMenu() {

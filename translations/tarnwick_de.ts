@@ -851,5 +851,9 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
         <source>No URL contains “%1”</source>
         <translation>Keine URL enthält „%1“</translation>
     </message>
+    <message>
+        <source>List commands</source>
+        <translation>Befehle für die Liste</translation>
+    </message>
 </context>
 </TS>

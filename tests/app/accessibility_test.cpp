@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void toolButtonsAreNamedAndDescribedByTheirCommands();
     void eachRowSaysItsStatusAndTick();
     void listColumnsAndStatusFieldsAreNamed();
+    void menusAndTheirItemsAreNamed();
 };
 
 // Controls a user reaches or reads: none may be nameless to a screen reader.
@@ -211,6 +213,29 @@ void AccessibilityTest::listColumnsAndStatusFieldsAreNamed() {
     QAccessibleInterface* progressNode = QAccessible::queryAccessibleInterface(progress);
     QVERIFY(!progressNode->text(QAccessible::Name).isEmpty());
     QVERIFY(!progressNode->text(QAccessible::Description).isEmpty());
+}
+
+// The primary menu, its groups and the list's popup, each item named as its command.
+void AccessibilityTest::menusAndTheirItemsAreNamed() {
+    WindowFixture f;
+    MainWindow& window = f.start();
+    for (QMenu* menu : {window.primaryMenu(), window.popupMenu()}) {
+        QVERIFY(menu != nullptr);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(node != nullptr);
+        QVERIFY2(!node->text(QAccessible::Name).isEmpty(), qPrintable(menu->objectName()));
+        QList<Node> items;
+        Walk(node, {}, items);
+        int named = 0;
+        for (const Node& item : WithRole(items, QAccessible::MenuItem)) {
+            QVERIFY2(!item.name.trimmed().isEmpty(), qPrintable(item.path));
+            ++named;
+        }
+        QVERIFY2(named >= 5, qPrintable(menu->objectName()));
+    }
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window.menuButton());
+    QVERIFY(button != nullptr);
+    QVERIFY(!button->text(QAccessible::Name).isEmpty());
 }
 
 QTEST_MAIN(AccessibilityTest)
