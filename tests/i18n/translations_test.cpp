@@ -283,4 +283,53 @@ TEST(CheckerLanguage, HelpAndSummaryInGerman) {
               "  Link check completed.    Links Checked:  0    Bad URLs:  0\n");
 }
 
+// A file name is put into a message whole, whatever it holds: a "%2" in it is not a place for
+// the counts that follow, in English or in German.
+TEST(CheckerLanguage, AFileNameWithPercentSignsStaysWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notes = dir.filePath(QStringLiteral("notes %1 %2 %3.txt"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Some notes\nmore notes\nhttps://example.test/\nyet more\n");
+    file.close();
+    const QString bookmarks = dir.filePath(QStringLiteral("marks %2%1.html"));
+    QFile html(bookmarks);
+    ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+    html.write(
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+        "<DT><A HREF=\"mailto:a@example.test\">mail</A>\n</DL><p>\n");
+    html.close();
+    struct Case {
+        QStringList arguments;
+        Language language;
+        QString expected;
+    };
+    const Language german{{QStringLiteral("LANGUAGE"), QStringLiteral("de")}};
+    const Case cases[] = {
+        {{notes},
+         {},
+         QStringLiteral("tarnwick-check: %1: not checked: only 1 of its 4 lines are list lines or "
+                        "addresses, so it may not be a list and is not written; --dry-run checks "
+                        "it without writing\n")
+             .arg(notes)},
+        {{notes},
+         german,
+         QStringLiteral("tarnwick-check: %1: nicht geprüft: nur 1 ihrer 4 Zeilen sind "
+                        "Listenzeilen oder Adressen, daher ist sie vielleicht keine Liste und "
+                        "wird nicht geschrieben; --dry-run prüft sie, ohne zu schreiben\n")
+             .arg(notes)},
+        {{QStringLiteral("--dry-run"), bookmarks},
+         {},
+         QStringLiteral("tarnwick-check: %1: read as HTML bookmarks, 0 web links, 1 other links "
+                        "skipped; the file is not written\n")
+             .arg(bookmarks)},
+    };
+    for (const Case& c : cases) {
+        const Outcome got = RunChecker(c.arguments, c.language, dir.path());
+        EXPECT_TRUE(got.err.startsWith(c.expected))
+            << got.err.toStdString() << "\nwanted: " << c.expected.toStdString();
+    }
+}
+
 }  // namespace
