@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -61,11 +62,13 @@ std::unique_ptr<QFileDialog> MakeListFileDialog(QWidget* parent, const QString& 
 
 QString SaveFailedText(const QString& fileName) {
     if (fileName.isEmpty()) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "Dialogs",
             "The link list could not be saved: no list file is set.\n"
             "Choose one with Save As to keep the list.");
     }
-    return QStringLiteral("The link list could not be saved to\n%1").arg(fileName);
+    return QCoreApplication::translate("Dialogs", "The link list could not be saved to\n%1")
+        .arg(fileName);
 }
 
 QString RunFileDialog(QFileDialog& dialog) {
@@ -81,7 +84,8 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& file
                                             const OpenPlace& place) {
     auto dialog =
         MakeListFileDialog(parent, fileName, QString(),
-                           QStringLiteral("Link Lis (*.txt);;Browser bookmarks (*.html *.htm)"));
+                           QCoreApplication::translate(
+                               "Dialogs", "Link Lis (*.txt);;Browser bookmarks (*.html *.htm)"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (!place.folder.isEmpty() && QFileInfo(place.folder).isDir()) {
@@ -94,8 +98,9 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& file
 }
 
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& fileName) {
-    auto dialog = MakeListFileDialog(parent, fileName, QStringLiteral("Save File"),
-                                     QStringLiteral("Text (*.txt)"));
+    auto dialog =
+        MakeListFileDialog(parent, fileName, QCoreApplication::translate("Dialogs", "Save File"),
+                           QCoreApplication::translate("Dialogs", "Text (*.txt)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     return dialog;
@@ -103,8 +108,8 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& file
 
 std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url) {
     auto dialog = std::make_unique<QInputDialog>(parent);
-    dialog->setWindowTitle(QStringLiteral("Edit URL"));
-    dialog->setLabelText(QStringLiteral("Edit URL"));
+    dialog->setWindowTitle(QCoreApplication::translate("Dialogs", "Edit URL"));
+    dialog->setLabelText(QCoreApplication::translate("Dialogs", "Edit URL"));
     dialog->setInputMode(QInputDialog::TextInput);
     // A field of several lines that wraps a long URL anywhere, so that all of it is seen.
     dialog->setOption(QInputDialog::UsePlainTextEditForTextInput);
@@ -135,8 +140,9 @@ std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& f
     box->setText(SaveFailedText(fileName));
     box->setInformativeText(reason);
     box->addButton(QMessageBox::Retry);
-    box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Quit without saving"), QMessageBox::DestructiveRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "Save As…"), QMessageBox::AcceptRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "Quit without saving"),
+                   QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Retry);
     box->setEscapeButton(QMessageBox::Cancel);
@@ -149,10 +155,12 @@ std::unique_ptr<QMessageBox> MakeSaveBeforeOpenFailedBox(QWidget* parent, const 
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(QStringLiteral("Tarnwick"));
     box->setText(SaveFailedText(fileName) +
-                 QStringLiteral("\n\nOpening another list now would drop this one."));
+                 QCoreApplication::translate("Dialogs",
+                                             "\n\nOpening another list now would drop this one."));
     box->setInformativeText(reason);
-    box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Open Without Saving"), QMessageBox::DestructiveRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "Save As…"), QMessageBox::AcceptRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "Open Without Saving"),
+                   QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setEscapeButton(QMessageBox::Cancel);
@@ -216,8 +224,8 @@ void QtDialogs::showProblem(QWidget* parent, const QString& text) {
 
 void QtDialogs::checkNotStarted(QWidget* parent, const QString& reason) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"),
-                    QStringLiteral("The link check could not be started."), QMessageBox::Ok,
-                    parent);
+                    QCoreApplication::translate("Dialogs", "The link check could not be started."),
+                    QMessageBox::Ok, parent);
     box.setInformativeText(reason);
     box.exec();
 }

@@ -47,8 +47,31 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
             }
             return ReasonWithKind(check->reason, check->kind);
         }
+        // What a screen reader says for the cell: its status in words, as the image shows it,
+        // and whether it is ticked with the last check's verdict, as the box and the tooltip.
+        case Qt::AccessibleTextRole:
+            return StatusName(entry.Status);
+        case Qt::AccessibleDescriptionRole: {
+            QString text = entry.Selected != 0 ? tr("Ticked") : tr("Not ticked");
+            if (const QString reason = m_reasons.value(entry.Id); !reason.isEmpty()) {
+                text += QStringLiteral(", ") + reason;
+            }
+            return text;
+        }
         default:
             return {};
+    }
+}
+
+QString LinkTableModel::StatusName(std::int32_t status) {
+    switch (status) {
+        case Good:
+            return tr("Good");
+        case Bad:
+            return tr("Bad");
+        default:
+            // Any other value in a list file shows no image, as Unknown does.
+            return tr("Unknown");
     }
 }
 
@@ -59,7 +82,7 @@ bool LinkTableModel::setData(const QModelIndex& index, const QVariant& value, in
     }
     const bool checked = value.toInt() == Qt::Checked;
     m_list.setSelected(index.row(), checked ? 1 : 0);
-    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole, Qt::AccessibleDescriptionRole});
     Q_EMIT ticked();
     return true;
 }
@@ -84,9 +107,9 @@ QVariant LinkTableModel::headerData(int section, Qt::Orientation orientation, in
     }
     switch (section) {
         case StatusColumn:
-            return QStringLiteral("Status");
+            return tr("Status");
         case UrlColumn:
-            return QStringLiteral("URL");
+            return tr("URL");
         default:
             return {};
     }

@@ -89,6 +89,8 @@ public:
     void dropLastCheck(EntryId id);
     // Empty reason: none kept.
     LastCheck lastCheck(EntryId id) const { return m_lastChecks.value(id); }
+    // A status in words: "Good", "Bad" or "Unknown" (any other value).
+    static QString StatusName(std::int32_t status);
 
 Q_SIGNALS:
     // A check box was ticked or cleared in the view.

@@ -3,6 +3,8 @@
 #include "link_list.h"
 #include "list_document.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace tarnwick {
@@ -23,8 +25,9 @@ QList<EntryId> IdsInOrder(const LinkList& list) {
 // --- Remove, Remove Duplicates ---
 
 RemoveEntriesCommand::RemoveEntriesCommand(LinkTableModel& model, Kind kind)
-    : QUndoCommand(kind == Kind::Selected ? QStringLiteral("Remove")
-                                          : QStringLiteral("Remove Duplicates")),
+    : QUndoCommand(kind == Kind::Selected
+                       ? QCoreApplication::translate("ListCommands", "Remove")
+                       : QCoreApplication::translate("ListCommands", "Remove Duplicates")),
       m_model(model),
       m_kind(kind) {}
 
@@ -53,10 +56,14 @@ void RemoveEntriesCommand::undo() {
 // --- Append, New Link ---
 
 InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model, QList<LinkEntry> entries)
-    : QUndoCommand(QStringLiteral("Append")), m_model(model), m_entries(std::move(entries)) {}
+    : QUndoCommand(QCoreApplication::translate("ListCommands", "Append")),
+      m_model(model),
+      m_entries(std::move(entries)) {}
 
 InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model)
-    : QUndoCommand(QStringLiteral("New Link")), m_model(model), m_newLink(true) {}
+    : QUndoCommand(QCoreApplication::translate("ListCommands", "New Link")),
+      m_model(model),
+      m_newLink(true) {}
 
 void InsertEntriesCommand::redo() {
     if (m_done) {
@@ -82,7 +89,7 @@ void InsertEntriesCommand::undo() {
 // --- Edit URL ---
 
 EditUrlCommand::EditUrlCommand(LinkTableModel& model, int row, QString url)
-    : QUndoCommand(QStringLiteral("Edit URL")),
+    : QUndoCommand(QCoreApplication::translate("ListCommands", "Edit URL")),
       m_model(model),
       m_row(row),
       m_old(model.list().at(row).Url),
@@ -103,14 +110,17 @@ SetFieldCommand::SetFieldCommand(LinkTableModel& model, const QString& text, Ent
     : QUndoCommand(text), m_model(model), m_field(field), m_operation(operation), m_value(value) {}
 
 SetFieldCommand* SetFieldCommand::SelectAll(LinkTableModel& model, std::int32_t selected) {
-    return new SetFieldCommand(
-        model, selected != 0 ? QStringLiteral("Select All") : QStringLiteral("UnSelect All"),
-        EntryField::Selected, &LinkTableModel::SelectAll, selected);
+    return new SetFieldCommand(model,
+                               selected != 0
+                                   ? QCoreApplication::translate("ListCommands", "Select All")
+                                   : QCoreApplication::translate("ListCommands", "UnSelect All"),
+                               EntryField::Selected, &LinkTableModel::SelectAll, selected);
 }
 
 SetFieldCommand* SetFieldCommand::SelectOnStatus(LinkTableModel& model, std::int32_t status) {
-    return new SetFieldCommand(model, QStringLiteral("Select by Status"), EntryField::Selected,
-                               &LinkTableModel::SelectOnStatus, status);
+    return new SetFieldCommand(model,
+                               QCoreApplication::translate("ListCommands", "Select by Status"),
+                               EntryField::Selected, &LinkTableModel::SelectOnStatus, status);
 }
 
 SetFieldCommand* SetFieldCommand::SelectOnKind(LinkTableModel& model, ResultKind kind) {
@@ -119,8 +129,8 @@ SetFieldCommand* SetFieldCommand::SelectOnKind(LinkTableModel& model, ResultKind
 }
 
 SetFieldCommand* SetFieldCommand::MarkSelected(LinkTableModel& model, std::int32_t status) {
-    return new SetFieldCommand(model, QStringLiteral("Set Status"), EntryField::Status,
-                               &LinkTableModel::MarkSelected, status);
+    return new SetFieldCommand(model, QCoreApplication::translate("ListCommands", "Set Status"),
+                               EntryField::Status, &LinkTableModel::MarkSelected, status);
 }
 
 void SetFieldCommand::redo() {
@@ -173,7 +183,7 @@ void SetFieldCommand::apply(const QList<RowValue>& values) {
 // --- sort ---
 
 SortCommand::SortCommand(LinkTableModel& model, ListDocument& document, int column, int direction)
-    : QUndoCommand(QStringLiteral("Sort")),
+    : QUndoCommand(QCoreApplication::translate("ListCommands", "Sort")),
       m_model(model),
       m_column(column),
       m_direction(direction),

@@ -31,12 +31,14 @@ QString Translated(const char* text) {
 // What an addition did, e.g. "Added 12 links, 3 were already in the list".
 QString AddedText(qsizetype added, qsizetype alreadyListed) {
     const QString count =
-        added == 1 ? Translated("Added 1 link") : Translated("Added %1 links").arg(added);
+        added == 1 ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Added 1 link"))
+                   : Translated(QT_TRANSLATE_NOOP("ListEditing", "Added %1 links")).arg(added);
     if (alreadyListed == 0) {
         return count;
     }
-    return (alreadyListed == 1 ? Translated("%1, 1 was already in the list")
-                               : Translated("%1, %2 were already in the list"))
+    return (alreadyListed == 1
+                ? Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, 1 was already in the list"))
+                : Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, %2 were already in the list")))
         .arg(count)
         .arg(alreadyListed);
 }
@@ -44,20 +46,24 @@ QString AddedText(qsizetype added, qsizetype alreadyListed) {
 QString RemovedText(qsizetype removed, bool duplicates) {
     if (duplicates) {
         if (removed == 0) {
-            return Translated("No duplicates to remove");
+            return Translated(QT_TRANSLATE_NOOP("ListEditing", "No duplicates to remove"));
         }
-        return removed == 1 ? Translated("Removed 1 duplicate")
-                            : Translated("Removed %1 duplicates").arg(removed);
+        return removed == 1 ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Removed 1 duplicate"))
+                            : Translated(QT_TRANSLATE_NOOP("ListEditing", "Removed %1 duplicates"))
+                                  .arg(removed);
     }
     if (removed == 0) {
-        return Translated("Nothing removed: no link is ticked");
+        return Translated(QT_TRANSLATE_NOOP("ListEditing", "Nothing removed: no link is ticked"));
     }
-    return removed == 1 ? Translated("Removed 1 link")
-                        : Translated("Removed %1 links").arg(removed);
+    return removed == 1
+               ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Removed 1 link"))
+               : Translated(QT_TRANSLATE_NOOP("ListEditing", "Removed %1 links")).arg(removed);
 }
 
 QString CopiedText(qsizetype copied) {
-    return copied == 1 ? Translated("Copied 1 link") : Translated("Copied %1 links").arg(copied);
+    return copied == 1
+               ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Copied 1 link"))
+               : Translated(QT_TRANSLATE_NOOP("ListEditing", "Copied %1 links")).arg(copied);
 }
 
 // How many of `entries` have a URL the list already holds.
@@ -138,7 +144,8 @@ void ListEditing::CopySelected() {
     const QString text = CopyText(model().list());
     if (text.isEmpty()) {
         m_desktop.beep();
-        m_window.setStatusText(QStringLiteral("  Nothing copied. No links were selected!"));
+        m_window.setStatusText(Translated(
+            QT_TRANSLATE_NOOP("ListEditing", "  Nothing copied. No links were selected!")));
         return;
     }
     QGuiApplication::clipboard()->setText(text);
@@ -175,9 +182,10 @@ void ListEditing::appendIncoming(IncomingLinks incoming) {
     appendLinks(std::move(added));
     if (!incoming.problems.isEmpty()) {
         m_desktop.beep();
-        m_notice((addedCount == 0 ? QStringLiteral("  Nothing added: ")
-                                  : QStringLiteral("  Not read: ")) +
-                 incoming.problems.join(QStringLiteral(";  ")));
+        m_notice((addedCount == 0
+                      ? Translated(QT_TRANSLATE_NOOP("ListEditing", "  Nothing added: %1"))
+                      : Translated(QT_TRANSLATE_NOOP("ListEditing", "  Not read: %1")))
+                     .arg(incoming.problems.join(QStringLiteral(";  "))));
     } else if (incoming.hasBookmarks) {
         if (addedCount == 0 && imported.alreadyListed == 0) {
             m_desktop.beep();

@@ -146,6 +146,9 @@ void MainWindow::closeOn(const ExitSignals& signals) {
 void MainWindow::createListView() {
     m_view = new LinkTableView(this);
     m_view->setObjectName(QStringLiteral("listView"));
+    m_view->setAccessibleName(tr("Links"));
+    m_view->setAccessibleDescription(
+        tr("The list of links: a check box and the status of each, and its URL"));
     m_model = new LinkTableModel(this);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new NoFocusFrameDelegate(m_view));
@@ -171,7 +174,7 @@ void MainWindow::createListView() {
     });
     connect(m_document, &ListDocument::sortStateChanged, this, &MainWindow::showSortState);
     connect(m_document, &ListDocument::saveFailed, this, [this](const QString& error) {
-        setStatusText(QStringLiteral("  List not saved automatically: ") + error);
+        setStatusText(tr("  List not saved automatically: %1").arg(error));
     });
     setCaption();
 }
@@ -179,9 +182,12 @@ void MainWindow::createListView() {
 void MainWindow::createStatusBar() {
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setAccessibleName(tr("Status bar"));
     m_statusBar->setSizeGripEnabled(false);
     m_statusLabel = new QLabel(m_statusBar);
     m_statusLabel->setObjectName(QStringLiteral("statusText"));
+    // Read as its text; the description says what the text is about.
+    m_statusLabel->setAccessibleDescription(tr("The list's counts, or how the check run goes"));
     m_statusLabel->setTextFormat(Qt::PlainText);
     // A long text is cut at the window's edge instead of widening the status bar.
     m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

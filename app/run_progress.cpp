@@ -80,6 +80,8 @@ RunProgress::RunProgress(QStatusBar* statusBar, std::function<void(const QString
       m_hint(new QLabel(statusBar)),
       m_showText(std::move(showText)) {
     m_bar->setObjectName(QStringLiteral("runProgress"));
+    m_bar->setAccessibleName(tr("Check progress"));
+    m_bar->setAccessibleDescription(tr("Links checked of those to check, and the time taken"));
     m_bar->setTextVisible(true);
     m_bar->setAlignment(Qt::AlignCenter);
     m_bar->hide();

@@ -67,7 +67,7 @@ QIcon MenuIcon(int height) {
 }  // namespace
 
 QToolBar* CreateToolbar(QWidget* window, const QHash<int, QAction*>& actions) {
-    auto* toolBar = new QToolBar(QStringLiteral("Toolbar"), window);
+    auto* toolBar = new QToolBar(QCoreApplication::translate("ToolBar", "Toolbar"), window);
     toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
@@ -96,6 +96,10 @@ QToolBar* CreateToolbar(QWidget* window, const QHash<int, QAction*>& actions) {
         if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action))) {
             button->setStyle(style);
         }
+    }
+    // The button Qt adds when the window is too narrow for every button.
+    if (auto* more = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QCoreApplication::translate("ToolBar", "More commands"));
     }
     return toolBar;
 }

@@ -33,8 +33,8 @@ QString Text(const char16_t* text) {
 struct WindowCommands::CommandRow {
     Command id;
     const char16_t* name;
-    const char16_t* label;
-    const char16_t* toolTip;
+    const char* label;     // the English text, translated when the action is made
+    const char* toolTip;   // likewise; empty for none
     const char16_t* keys;  // portable key texts separated by "; "
     const char16_t* icon;
     bool updatesStatus;
@@ -49,89 +49,91 @@ struct WindowCommands::CommandRow {
 
 std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
     static const CommandRow table[] = {
-        {ID_CHECK_LINKS, u"checkLinks", u"Check Links", u"Check Selected Links (ESC to Cancel)",
-         u"Ctrl+C", u"xvalidate", false,
+        {ID_CHECK_LINKS, u"checkLinks", QT_TR_NOOP("Check Links"),
+         QT_TR_NOOP("Check Selected Links (ESC to Cancel)"), u"Ctrl+C", u"xvalidate", false,
          [](auto& c, auto) { c.m_window.runController().checkLinks(); }, 0, false,
          MenuGroup::Check},
-        {ID_OPEN, u"open", u"Open", u"Select File Containing Links", u"Ctrl+O", u"xopen", true,
-         [](auto& c, auto) { c.m_files.openList(); }, 0, true, MenuGroup::File},
-        {ID_SAVE_AS, u"saveAs", u"Save As", u"Save Link List to New File", u"Ctrl+Shift+S",
-         u"xsaveas", false, [](auto& c, auto) { c.m_files.SaveFile(); }, 0, true, MenuGroup::File},
-        {ID_NEW_LINK, u"newLink", u"New Link", u"Add New Link to List", u"Ins", u"xnew", true,
-         [](auto& c, auto) { c.m_editing.newLink(); }},
-        {ID_SELECT_ALL, u"selectAll", u"Select All", u"Select All Items in List", u"Ctrl+A",
-         u"xselectall", true, [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 1, false,
-         MenuGroup::Select},
-        {ID_UNSELECT_ALL, u"unselectAll", u"UnSelect All", u"UnSelect All Items in List", u"Ctrl+U",
-         u"xselectnone", true, [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 0, false,
-         MenuGroup::Select},
-        {ID_REMOVE, u"remove", u"Remove", u"Remove Selected Items From List", u"Ctrl+X; Del",
-         u"xcut", true, [](auto& c, auto) { c.m_editing.removeSelected(); }},
-        {ID_COPY, u"copy", u"Copy", u"Copy Selected Items to Clipboard", u"", u"xcopy", false,
-         [](auto& c, auto) { c.m_editing.CopySelected(); }},
-        {ID_APPEND, u"append", u"Append", u"Append Links From Clipboard", u"Ctrl+V", u"xappend",
-         true, [](auto& c, auto) { c.m_editing.AppendFromClipboard(); }},
-        {ID_HELP, u"help", u"Help", u"Online Help", u"F1", u"xhelp", false,
+        {ID_OPEN, u"open", QT_TR_NOOP("Open"), QT_TR_NOOP("Select File Containing Links"),
+         u"Ctrl+O", u"xopen", true, [](auto& c, auto) { c.m_files.openList(); }, 0, true,
+         MenuGroup::File},
+        {ID_SAVE_AS, u"saveAs", QT_TR_NOOP("Save As"), QT_TR_NOOP("Save Link List to New File"),
+         u"Ctrl+Shift+S", u"xsaveas", false, [](auto& c, auto) { c.m_files.SaveFile(); }, 0, true,
+         MenuGroup::File},
+        {ID_NEW_LINK, u"newLink", QT_TR_NOOP("New Link"), QT_TR_NOOP("Add New Link to List"),
+         u"Ins", u"xnew", true, [](auto& c, auto) { c.m_editing.newLink(); }},
+        {ID_SELECT_ALL, u"selectAll", QT_TR_NOOP("Select All"),
+         QT_TR_NOOP("Select All Items in List"), u"Ctrl+A", u"xselectall", true,
+         [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 1, false, MenuGroup::Select},
+        {ID_UNSELECT_ALL, u"unselectAll", QT_TR_NOOP("UnSelect All"),
+         QT_TR_NOOP("UnSelect All Items in List"), u"Ctrl+U", u"xselectnone", true,
+         [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 0, false, MenuGroup::Select},
+        {ID_REMOVE, u"remove", QT_TR_NOOP("Remove"), QT_TR_NOOP("Remove Selected Items From List"),
+         u"Ctrl+X; Del", u"xcut", true, [](auto& c, auto) { c.m_editing.removeSelected(); }},
+        {ID_COPY, u"copy", QT_TR_NOOP("Copy"), QT_TR_NOOP("Copy Selected Items to Clipboard"), u"",
+         u"xcopy", false, [](auto& c, auto) { c.m_editing.CopySelected(); }},
+        {ID_APPEND, u"append", QT_TR_NOOP("Append"), QT_TR_NOOP("Append Links From Clipboard"),
+         u"Ctrl+V", u"xappend", true, [](auto& c, auto) { c.m_editing.AppendFromClipboard(); }},
+        {ID_HELP, u"help", QT_TR_NOOP("Help"), QT_TR_NOOP("Online Help"), u"F1", u"xhelp", false,
          [](auto& c, auto) { c.m_files.openHelp(); }, 0, false, MenuGroup::Help},
-        {ID_POPUP_SELECT_ALL, u"popupSelectAll", u"Select All", u"", u"", u"", true,
+        {ID_POPUP_SELECT_ALL, u"popupSelectAll", QT_TR_NOOP("Select All"), "", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 1, false, MenuGroup::None},
-        {ID_POPUP_UNSELECT_ALL, u"popupUnselectAll", u"UnSelect All", u"", u"", u"", true,
+        {ID_POPUP_UNSELECT_ALL, u"popupUnselectAll", QT_TR_NOOP("UnSelect All"), "", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 0, false, MenuGroup::None},
-        {ID_SELECT_UNTESTED, u"selectUntested", u"Select All Untested Links", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Unknown, false,
+        {ID_SELECT_UNTESTED, u"selectUntested", QT_TR_NOOP("Select All Untested Links"), "", u"",
+         u"", true, [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Unknown, false,
          MenuGroup::Select},
-        {ID_SELECT_GOOD, u"selectGood", u"Select All Good Links", u"", u"", u"", true,
+        {ID_SELECT_GOOD, u"selectGood", QT_TR_NOOP("Select All Good Links"), "", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Good, false,
          MenuGroup::Select},
-        {ID_SELECT_BAD, u"selectBad", u"Select All Bad Links", u"", u"", u"", true,
+        {ID_SELECT_BAD, u"selectBad", QT_TR_NOOP("Select All Bad Links"), "", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Bad, false,
          MenuGroup::Select},
-        {ID_SELECT_BLOCKED, u"selectBlocked", u"Select Blocked", u"", u"", u"", true,
+        {ID_SELECT_BLOCKED, u"selectBlocked", QT_TR_NOOP("Select Blocked"), "", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
          static_cast<std::int32_t>(ResultKind::Blocked), false, MenuGroup::Select},
-        {ID_SELECT_MOVED_HOME, u"selectMovedHome", u"Select Moved Home", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
+        {ID_SELECT_MOVED_HOME, u"selectMovedHome", QT_TR_NOOP("Select Moved Home"), "", u"", u"",
+         true, [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
          static_cast<std::int32_t>(ResultKind::MovedHome), false, MenuGroup::Select},
-        {ID_SET_UNKNOWN, u"setUnknown", u"Set Selected Links as Unknown", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Unknown, false,
+        {ID_SET_UNKNOWN, u"setUnknown", QT_TR_NOOP("Set Selected Links as Unknown"), "", u"", u"",
+         true, [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Unknown, false,
          MenuGroup::Select},
-        {ID_SET_GOOD, u"setGood", u"Set Selected Links as Good", u"", u"", u"", true,
+        {ID_SET_GOOD, u"setGood", QT_TR_NOOP("Set Selected Links as Good"), "", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Good, false,
          MenuGroup::Select},
-        {ID_SET_BAD, u"setBad", u"Set Selected Links as Bad", u"", u"", u"", true,
+        {ID_SET_BAD, u"setBad", QT_TR_NOOP("Set Selected Links as Bad"), "", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Bad, false,
          MenuGroup::Select},
-        {ID_OPEN_LIST_FOLDER, u"openListFolder", u"Open Link List File Folder", u"", u"", u"",
-         false, [](auto& c, auto) { c.m_files.openListFolder(); }, 0, false, MenuGroup::File},
-        {ID_OPEN_IN_BROWSER, u"openInBrowser", u"Open Link in Browser", u"", u"Ctrl+B", u"", false,
-         [](auto& c, auto) { c.m_files.openInBrowser(); }},
-        {ID_LONG_TIMEOUT, u"longTimeout", u"Long Timeout (30s)", u"", u"", u"", false,
+        {ID_OPEN_LIST_FOLDER, u"openListFolder", QT_TR_NOOP("Open Link List File Folder"), "", u"",
+         u"", false, [](auto& c, auto) { c.m_files.openListFolder(); }, 0, false, MenuGroup::File},
+        {ID_OPEN_IN_BROWSER, u"openInBrowser", QT_TR_NOOP("Open Link in Browser"), "", u"Ctrl+B",
+         u"", false, [](auto& c, auto) { c.m_files.openInBrowser(); }},
+        {ID_LONG_TIMEOUT, u"longTimeout", QT_TR_NOOP("Long Timeout (30s)"), "", u"", u"", false,
          [](auto& c, auto) { c.toggleLongTimeout(); }, 0, false, MenuGroup::Check},
-        {ID_EDIT_URL, u"editUrl", u"Edit URL", u"", u"F2", u"", false,
+        {ID_EDIT_URL, u"editUrl", QT_TR_NOOP("Edit URL"), "", u"F2", u"", false,
          [](auto& c, auto) { c.m_editing.EditUrl(); }},
-        {ID_REMOVE_DUPLICATES, u"removeDuplicates", u"Remove Duplicates", u"", u"", u"", true,
-         [](auto& c, auto) { c.m_editing.removeDuplicates(); }},
-        {ID_UNDO, u"undo", u"Undo", u"", u"Ctrl+Z", u"", true,
+        {ID_REMOVE_DUPLICATES, u"removeDuplicates", QT_TR_NOOP("Remove Duplicates"), "", u"", u"",
+         true, [](auto& c, auto) { c.m_editing.removeDuplicates(); }},
+        {ID_UNDO, u"undo", QT_TR_NOOP("Undo"), "", u"Ctrl+Z", u"", true,
          [](auto& c, auto) { c.m_editing.undo(); }},
-        {ID_REDO, u"redo", u"Redo", u"", u"Ctrl+Shift+Z; Ctrl+Y", u"", true,
+        {ID_REDO, u"redo", QT_TR_NOOP("Redo"), "", u"Ctrl+Shift+Z; Ctrl+Y", u"", true,
          [](auto& c, auto) { c.m_editing.redo(); }},
-        {IDOK, u"openCurrentLink", u"Open Current Link", u"", u"Return; Enter", u"", false,
-         [](auto& c, auto) { c.m_files.openInBrowser(); }, 0, false, MenuGroup::None},
-        {IDCANCEL, u"cancelCheck", u"Cancel Check", u"", u"Esc", u"", false,
+        {IDOK, u"openCurrentLink", QT_TR_NOOP("Open Current Link"), "", u"Return; Enter", u"",
+         false, [](auto& c, auto) { c.m_files.openInBrowser(); }, 0, false, MenuGroup::None},
+        {IDCANCEL, u"cancelCheck", QT_TR_NOOP("Cancel Check"), "", u"Esc", u"", false,
          [](auto& c, auto) { c.cancel(); }, 0, false, MenuGroup::Check},
-        {ID_SAVE, u"save", u"Save", u"", u"Ctrl+S", u"", false, [](auto& c, auto) { c.saveNow(); },
-         0, false, MenuGroup::File},
-        {ID_QUIT, u"quit", u"Quit", u"", u"Ctrl+Q", u"", false,
+        {ID_SAVE, u"save", QT_TR_NOOP("Save"), "", u"Ctrl+S", u"", false,
+         [](auto& c, auto) { c.saveNow(); }, 0, false, MenuGroup::File},
+        {ID_QUIT, u"quit", QT_TR_NOOP("Quit"), "", u"Ctrl+Q", u"", false,
          [](auto& c, auto) { c.m_window.close(); }, 0, false, MenuGroup::File},
-        {ID_FIND, u"find", u"Find", u"", u"Ctrl+F", u"", false,
+        {ID_FIND, u"find", QT_TR_NOOP("Find"), "", u"Ctrl+F", u"", false,
          [](auto& c, auto) { c.m_window.openFindBar(); }},
-        {ID_FIND_NEXT, u"findNext", u"Find Next", u"", u"F3", u"", false,
+        {ID_FIND_NEXT, u"findNext", QT_TR_NOOP("Find Next"), "", u"F3", u"", false,
          [](auto& c, auto value) { c.findAgain(value); }, 1},
-        {ID_FIND_PREVIOUS, u"findPrevious", u"Find Previous", u"", u"Shift+F3", u"", false,
-         [](auto& c, auto value) { c.findAgain(value); }, -1},
-        {ID_MENU, u"menu", u"Menu", u"", u"F10", u"", false,
+        {ID_FIND_PREVIOUS, u"findPrevious", QT_TR_NOOP("Find Previous"), "", u"Shift+F3", u"",
+         false, [](auto& c, auto value) { c.findAgain(value); }, -1},
+        {ID_MENU, u"menu", QT_TR_NOOP("Menu"), "", u"F10", u"", false,
          [](auto& c, auto) { c.showPrimaryMenu(); }, 0, false, MenuGroup::None},
-        {ID_ABOUT, u"about", u"About Tarnwick", u"", u"", u"", false,
+        {ID_ABOUT, u"about", QT_TR_NOOP("About Tarnwick"), "", u"", u"", false,
          [](auto& c, auto) { ShowAbout(&c.m_window); }, 0, false, MenuGroup::Help},
     };
     return table;
@@ -153,10 +155,10 @@ WindowCommands::~WindowCommands() = default;
 
 void WindowCommands::createActions() {
     for (const CommandRow& row : commandTable()) {
-        auto* action = new QAction(Text(row.label), &m_window);
+        auto* action = new QAction(tr(row.label), &m_window);
         action->setObjectName(Text(row.name));
-        if (*row.toolTip != u'\0') {
-            action->setToolTip(Text(row.toolTip));
+        if (*row.toolTip != '\0') {
+            action->setToolTip(tr(row.toolTip));
         }
         if (*row.icon != u'\0') {
             action->setIcon(LoadIcon(Text(row.icon), {24}));
@@ -203,6 +205,7 @@ void WindowCommands::setStatusNotice(const QString& text) {
 
 void WindowCommands::createPopupMenu() {
     m_popup = new QMenu(&m_window);
+    m_popup->setAccessibleName(tr("List commands"));
     m_popup->setObjectName(QStringLiteral("popupMenu"));
     // 0 stands for a separator.
     static const int items[] = {
@@ -244,6 +247,7 @@ void WindowCommands::createPrimaryMenu() {
         }
     }
     m_primaryMenu = CreatePrimaryMenu(&m_window, items);
+    m_primaryMenu->setAccessibleName(tr("Menu"));
 }
 
 void WindowCommands::showPrimaryMenu() {
