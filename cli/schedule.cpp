@@ -189,7 +189,9 @@ QString ApplySchedule(const ScheduleContext& context, const QString& listFile, S
         QString error = context.systemctl(
             {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), timer});
         if (!scheduled) {
-            error.clear();
+            // Turned off in case it was enabled by hand; nothing of ours to remove.
+            done = QStringLiteral("%1: not checked on a schedule").arg(list);
+            return {};
         }
         // The templates stay, other lists may use them: only this list's drop-ins go.
         for (const QString& unit : {instance + QStringLiteral(".service"), timer}) {
