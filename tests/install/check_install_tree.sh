@@ -18,7 +18,8 @@ for f in bin/tarnwick bin/tarnwick-check \
          "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
          "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
          share/man/man1/tarnwick.1.gz share/man/man1/tarnwick-check.1.gz \
-         share/tarnwick/help.html share/doc/tarnwick/copyright share/doc/tarnwick/changelog.gz; do
+         share/tarnwick/help.html share/doc/tarnwick/copyright share/doc/tarnwick/changelog.gz \
+         "lib/systemd/user/tarnwick-check@.service" "lib/systemd/user/tarnwick-check@.timer"; do
   [ -f "$prefix/$f" ] || fail "missing $f"
 done
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry names another icon"
