@@ -5,6 +5,7 @@
 #include "link_table_view.h"
 #include "list_document.h"
 #include "main_window.h"
+#include "run_controller.h"
 
 #include <QFileInfo>
 #include <QScrollBar>
@@ -63,6 +64,12 @@ void ListWatcher::rearm() {
 
 void ListWatcher::checkFile() {
     if (m_asking) {
+        return;
+    }
+    if (m_window.runController().isChecking()) {
+        // The run reports on the entries it was started on: the list is read again once it
+        // has ended (or asked about, when its results are not saved yet).
+        m_settle.start();
         return;
     }
     ListDocument& document = *m_window.document();

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void anotherProgramsWriteIsReadAgain();
     void bothChangedAsksWhatToKeep_data();
     void bothChangedAsksWhatToKeep();
+    void writeDuringARunWaitsForItsEnd();
     void automaticSaveNeverWritesOverAChangedFile();
     void listKeyIsTheCanonicalPath();
     void secondWindowRaisesTheFirstAndGoes();
@@ -284,6 +285,34 @@ void ListWatchTest::bothChangedAsksWhatToKeep() {
         }
     }
     QCOMPARE(fixture.dialogs.changedAsked.size(), 1);
+}
+
+// A run reports on the entries it started on: a write that comes meanwhile is taken in once
+// the run has ended, and since the run's results are not saved yet, the user is asked.
+void ListWatchTest::writeDuringARunWaitsForItsEnd() {
+    LoopbackHttpServer server;
+    QVERIFY(server.isListening());
+    WindowFixture fixture;
+    const QString file = fixture.home().defaultListFile;
+    fixture.writeListFile(ListLine(1, 5, server.url(u"/good"_s)));
+    fixture.dialogs.changedAnswers = {ChangedOnDiskChoice::Reload};
+    MainWindow& window = fixture.start();
+    window.document()->setSaveDelays(600000, 600000);
+    QSignalSpy reloads(window.document(), &ListDocument::reloaded);
+    QVERIFY(fixture.startHeldCheck(server));
+
+    const QByteArray theirs = ListLine(0, 4, kA) + ListLine(0, 4, kB);
+    WriteAs(Write::Atomic, file, theirs);
+    QTest::qWait(ListWatcher::kSettleMs * 4);
+    QCOMPARE(reloads.count(), 0);
+    QVERIFY(fixture.dialogs.changedAsked.isEmpty());
+
+    server.release();
+    QVERIFY(fixture.waitForRunEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.dialogs.changedAsked.size(), 1, kPickUpTimeoutMs);
+    QCOMPARE(reloads.count(), 1);
+    QCOMPARE(Shown(window), theirs);
+    QCOMPARE(ReadBytes(file), theirs);
 }
 
 // The one rule every automatic save follows: a file that is not the one the document read or
