@@ -308,7 +308,34 @@ SaveResult ListDocument::saveChanges(Asking asking) {
         return {};
     }
     QString path = m_fileName;
-    SaveResult saved = save();
+    if (isModified() && diskState() == DiskState::Changed && QFileInfo::exists(m_fileName)) {
+        // Another program wrote the file since this window read or saved it: it is not
+        // written over without the user's word.
+        const QString why =
+            QStringLiteral("%1 changed on disk since Tarnwick read or saved it").arg(m_fileName);
+        if (asking == Asking::Nobody) {
+            keepRescueCopy(why);
+            return {};
+        }
+        switch (m_dialogs.listChangedOnDisk(m_window, m_fileName)) {
+            case ChangedOnDiskChoice::Reload:
+                // The file as the other program left it is the list; the window's changes go.
+                return {};
+            case ChangedOnDiskChoice::KeepMine:
+                break;
+            case ChangedOnDiskChoice::SaveAs: {
+                const QString chosen = m_dialogs.saveListFile(m_window, path);
+                if (chosen.isEmpty()) {
+                    return SaveResult::failure(why);
+                }
+                path = chosen;
+                break;
+            }
+            case ChangedOnDiskChoice::Cancel:
+                return SaveResult::failure(why);
+        }
+    }
+    SaveResult saved = path == m_fileName ? save() : saveAs(path);
     while (!saved) {
         if (asking == Asking::Nobody) {
             keepRescueCopy(saved.error);

@@ -281,9 +281,31 @@ void ListWatchTest::bothChangedAsksWhatToKeep() {
             QCOMPARE(ReadBytes(file), theirs);
             QCOMPARE(fixture.dialogs.changedAsked.size(), 1);
             QVERIFY(document.isModified());
-            break;
+
+            // With nobody to ask (a termination signal), the window's list is kept aside.
+            const QByteArray unsaved = Shown(window);
+            QVERIFY(document.saveChanges(ListDocument::Asking::Nobody));
+            QCOMPARE(ReadBytes(file), theirs);
+            const QStringList rescued =
+                QDir(fixture.home().filesFolder).entryList({u"unsaved-*.txt"_s}, QDir::Files);
+            QCOMPARE(rescued.size(), 1);
+            QCOMPARE(ReadBytes(fixture.home().filesFolder + u'/' + rescued.first()), unsaved);
+
+            // Closing asks again: Cancel keeps the window open, Keep Mine saves and closes.
+            fixture.dialogs.changedAnswers = {ChangedOnDiskChoice::Cancel,
+                                              ChangedOnDiskChoice::KeepMine};
+            QVERIFY(!fixture.close());
+            QCOMPARE(fixture.dialogs.changedAsked.size(), 2);
+            QCOMPARE(ReadBytes(file), theirs);
+            QVERIFY(fixture.close());
+            QCOMPARE(fixture.dialogs.changedAsked.size(), 3);
+            QCOMPARE(ReadBytes(file), unsaved);
+            return;
         }
     }
+    QCOMPARE(fixture.dialogs.changedAsked.size(), 1);
+    // Nothing left to ask about at close.
+    QVERIFY(fixture.close());
     QCOMPARE(fixture.dialogs.changedAsked.size(), 1);
 }
 
