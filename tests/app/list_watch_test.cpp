@@ -10,6 +10,7 @@
 #include "list_watcher.h"
 #include "loopback_http_server.h"
 #include "main_window.h"
+#include "run_controller.h"
 #include "save_worker.h"
 #include "test_support.h"
 #include "window_fixture.h"
@@ -326,6 +327,7 @@ void ListWatchTest::writeDuringARunWaitsForItsEnd() {
     const QByteArray theirs = ListLine(0, 4, kA) + ListLine(0, 4, kB);
     WriteAs(Write::Atomic, file, theirs);
     QTest::qWait(ListWatcher::kSettleMs * 4);
+    QVERIFY(window.runController().isChecking());
     QCOMPARE(reloads.count(), 0);
     QVERIFY(fixture.dialogs.changedAsked.isEmpty());
 
