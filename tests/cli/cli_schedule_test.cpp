@@ -3,6 +3,7 @@
 // notification service, or no bus at all).
 #include "http_test_server.h"
 #include "list_file.h"
+#include "test_support.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -32,17 +33,6 @@ Reply NotFound() {
 }
 
 constexpr int kProcessTimeoutMs = 20000;
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, QByteArrayView bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           f.write(bytes.data(), bytes.size()) == bytes.size();
-}
 
 struct Finished {
     int exitCode = -1;
@@ -78,7 +68,7 @@ Finished RunChecker(const QStringList& arguments, const QProcessEnvironment& env
 QString Recorder(const QString& path, const QString& log, int status = 0) {
     const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(log) +
                               "'\nexit " + QByteArray::number(status) + "\n";
-    if (!WriteAll(path, script) ||
+    if (!WriteBytes(path, script) ||
         !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         ADD_FAILURE() << "cannot write " << path.toStdString();
     }
@@ -112,7 +102,10 @@ protected:
     QString calls() const { return path(QStringLiteral("calls.log")); }
     QString units() const { return path(QStringLiteral("config/systemd/user")); }
     QStringList takeCalls() const {
-        QStringList lines = QString::fromUtf8(ReadAll(calls())).split(u'\n', Qt::SkipEmptyParts);
+        if (!QFileInfo::exists(calls())) {
+            return {};
+        }
+        QStringList lines = QString::fromUtf8(ReadBytes(calls())).split(u'\n', Qt::SkipEmptyParts);
         QFile::remove(calls());
         return lines;
     }
@@ -130,7 +123,7 @@ TEST_F(CliScheduleTest, InstallsChangesAndRemovesTheListsTimer) {
     const QString list = path(QStringLiteral(".lists/my-links/Läsning 1.txt"));
     const QByteArray bytes =
         EncodeListFile({LinkEntry{QStringLiteral("http://127.0.0.1:9/"), 5, 1, 0}});
-    ASSERT_TRUE(WriteAll(list, bytes));
+    ASSERT_TRUE(WriteBytes(list, bytes));
     const QString canonical = QFileInfo(list).canonicalFilePath();
     const QString escaped = SystemdEscaped(canonical);
     if (escaped.isEmpty()) {
@@ -178,30 +171,30 @@ TEST_F(CliScheduleTest, InstallsChangesAndRemovesTheListsTimer) {
             const QByteArray execStart = "ExecStart=\"" +
                                          QFile::encodeName(QStringLiteral(TARNWICK_CHECK_PATH)) +
                                          "\" --quiet " + (step.notify ? "--notify " : "") + "%f\n";
-            const QByteArray serviceText = ReadAll(serviceDropIn);
+            const QByteArray serviceText = ReadBytes(serviceDropIn);
             EXPECT_TRUE(serviceText.contains("\nExecStart=\n" + execStart))
                 << serviceText.toStdString();
-            const QByteArray timerText = ReadAll(timerDropIn);
+            const QByteArray timerText = ReadBytes(timerDropIn);
             EXPECT_TRUE(timerText.contains("\nOnCalendar=\nOnCalendar=" + step.onCalendar + "\n"))
                 << timerText.toStdString();
         }
         // A build tree's checker brings the templates with it; they stay for other lists.
-        EXPECT_TRUE(ReadAll(units() + QStringLiteral("/tarnwick-check@.service"))
+        EXPECT_TRUE(ReadBytes(units() + QStringLiteral("/tarnwick-check@.service"))
                         .contains("ExecStart=tarnwick-check --quiet %f"));
-        EXPECT_TRUE(ReadAll(units() + QStringLiteral("/tarnwick-check@.timer"))
+        EXPECT_TRUE(ReadBytes(units() + QStringLiteral("/tarnwick-check@.timer"))
                         .contains("WantedBy=timers.target"));
-        EXPECT_EQ(ReadAll(list), bytes);
+        EXPECT_EQ(ReadBytes(list), bytes);
     }
 }
 
 TEST_F(CliScheduleTest, RefusesWhatItCannotScheduleAndReportsSystemctlFailures) {
     const QString list = path(QStringLiteral("list.txt"));
-    ASSERT_TRUE(WriteAll(
+    ASSERT_TRUE(WriteBytes(
         list, EncodeListFile({LinkEntry{QStringLiteral("http://127.0.0.1:9/"), 5, 1, 0}})));
     // Never scheduled: the list above has its drop-ins once systemctl failed after they were
     // written.
     const QString other = path(QStringLiteral("other.txt"));
-    ASSERT_TRUE(WriteAll(other, ReadAll(list)));
+    ASSERT_TRUE(WriteBytes(other, ReadBytes(list)));
     struct Case {
         const char* name;
         QStringList arguments;
@@ -261,7 +254,7 @@ TEST(CliNotifyTest, WithoutASessionBusTheRunGoesOnAndSaysSoOnce) {
     const QString bad = QString::fromStdString(server.url("/gone"));
     server.route("/gone", {NotFound()});
     const QString list = dir.filePath(QStringLiteral("list.txt"));
-    ASSERT_TRUE(WriteAll(list, EncodeListFile({LinkEntry{bad, 3, 1, 0}})));
+    ASSERT_TRUE(WriteBytes(list, EncodeListFile({LinkEntry{bad, 3, 1, 0}})));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                        QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
@@ -269,7 +262,7 @@ TEST(CliNotifyTest, WithoutASessionBusTheRunGoesOnAndSaysSoOnce) {
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_EQ(run.err.count(QStringLiteral("cannot notify")), 1) << run.err.toStdString();
     EXPECT_EQ(run.err.count(QStringLiteral("notify")), 1) << run.err.toStdString();
-    EXPECT_EQ(ReadAll(list), EncodeListFile({LinkEntry{bad, 4, 1, 0}}));
+    EXPECT_EQ(ReadBytes(list), EncodeListFile({LinkEntry{bad, 4, 1, 0}}));
 }
 
 // The desktop's notification service as the test plays it: records each notification and
@@ -339,7 +332,7 @@ TEST(CliNotifyTest, CountsTheLinksThatWentBadAndAClickOpensTheList) {
         server.route("/new", {NotFound()});
         const auto url = [&server](const char* p) { return QString::fromStdString(server.url(p)); };
         const QString list = dir.filePath(QStringLiteral("list.txt"));
-        ASSERT_TRUE(WriteAll(
+        ASSERT_TRUE(WriteBytes(
             list, EncodeListFile({LinkEntry{url("/ok"), 4, 1, 0}, LinkEntry{url("/gone"), 3, 1, 0},
                                   LinkEntry{url("/still-gone"), 4, 1, 0},
                                   LinkEntry{url("/new"), 5, 1, 0}})));
@@ -357,10 +350,10 @@ TEST(CliNotifyTest, CountsTheLinksThatWentBadAndAClickOpensTheList) {
             << service.bodies.first().toStdString();
         EXPECT_TRUE(service.actions.contains(QStringLiteral("default")));
         // Started detached: it may write a moment after the checker ended.
-        for (int i = 0; i < 200 && ReadAll(opened).isEmpty(); ++i) {
+        for (int i = 0; i < 200 && !QFileInfo::exists(opened); ++i) {
             QThread::msleep(50);
         }
-        EXPECT_EQ(ReadAll(opened), QFile::encodeName(list) + "\n");
+        EXPECT_EQ(ReadBytes(opened), QFile::encodeName(list) + "\n");
         connection.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
