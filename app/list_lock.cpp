@@ -42,11 +42,13 @@ QString ListLock::RuntimeFolder() {
 
 QString ListLock::keyOf(const QString& listFile) {
     const QFileInfo info(listFile);
-    // A list that is not there yet is known by its absolute path, which is what its
-    // canonical one will be once the window saves it (unless a link in its folder moves).
+    // A list that is not there yet is known by its folder's canonical path and its name,
+    // which is what its own canonical path will be once the window saves it.
     QString path = info.canonicalFilePath();
     if (path.isEmpty()) {
-        path = QDir::cleanPath(info.absoluteFilePath());
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        path = folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                                : folder + u'/' + info.fileName();
     }
     const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256);
     return QString::fromLatin1(hash.toHex().left(32));

@@ -407,12 +407,17 @@ void ListWatchTest::listKeyIsTheCanonicalPath() {
     for (const QString& other : {dir.filePath(u"other.txt"_s), dir.filePath(u"sub/list.txt"_s)}) {
         QVERIFY(ListLock::keyOf(other) != key);
     }
+    // A list not saved yet, through a link to its folder: the key it will have once saved.
+    QVERIFY(QFile::link(dir.filePath(u"sub"_s), dir.filePath(u"sublink"_s)));
+    const QString unsaved = ListLock::keyOf(dir.filePath(u"sublink/new.txt"_s));
+    WriteAs(Write::Atomic, dir.filePath(u"sub/new.txt"_s), ListLine(0, 5, kA));
+    QCOMPARE(unsaved, ListLock::keyOf(dir.filePath(u"sub/new.txt"_s)));
     // Never a file beside the list: the lock lives in the folder it is given.
     QTemporaryDir runtime;
     ListLock lock(runtime.path());
     QCOMPARE(lock.lock(file), ListLock::Outcome::Locked);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-             QStringList({u"link.txt"_s, u"list.txt"_s}));
+             QStringList({u"link.txt"_s, u"list.txt"_s, u"sublink"_s}));
     QVERIFY(!QDir(runtime.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
 }
 
