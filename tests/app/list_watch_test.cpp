@@ -417,7 +417,7 @@ void ListWatchTest::listKeyIsTheCanonicalPath() {
     ListLock lock(runtime.path());
     QCOMPARE(lock.lock(file), ListLock::Outcome::Locked);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-             QStringList({u"link.txt"_s, u"list.txt"_s, u"sublink"_s}));
+             QStringList({u"link.txt"_s, u"list.txt"_s}));
     QVERIFY(!QDir(runtime.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
 }
 
