@@ -308,6 +308,14 @@ TEST(CliNotifyTest, CountsTheLinksThatWentBadAndAClickOpensTheList) {
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Routed before any process starts: ThreadSanitizer loses track of this thread's locks
+    // across QProcess's start.
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    server.route("/ok", {Reply{}});
+    server.route("/gone", {NotFound()});
+    server.route("/still-gone", {NotFound()});
+    server.route("/new", {NotFound()});
     QProcess bus;
     bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                        QStringLiteral("--print-address=1")});
@@ -324,12 +332,6 @@ TEST(CliNotifyTest, CountsTheLinksThatWentBadAndAClickOpensTheList) {
                                               &service, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.Notifications")));
 
-        HttpTestServer server;
-        ASSERT_TRUE(server.listening());
-        server.route("/ok", {Reply{}});
-        server.route("/gone", {NotFound()});
-        server.route("/still-gone", {NotFound()});
-        server.route("/new", {NotFound()});
         const auto url = [&server](const char* p) { return QString::fromStdString(server.url(p)); };
         const QString list = dir.filePath(QStringLiteral("list.txt"));
         ASSERT_TRUE(WriteBytes(
