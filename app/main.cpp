@@ -1,3 +1,4 @@
+#include "command_line.h"
 #include "desktop_services.h"
 #include "dialogs.h"
 #include "exit_signals.h"
@@ -14,23 +15,24 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // --help, --version and a missing display are answered before Qt looks for a display.
+    if (const auto exitCode = tarnwick::HandleCommandLine(argc, argv)) {
+        return *exitCode;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
     // Names the desktop entry, whose icon and name the desktop shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
 
+    // What Qt left of the arguments (its own options are taken out): the list to open.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Tarnwick, the link checker's window."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(
-        QStringLiteral("LISTFILE"),
-        QStringLiteral("The list file to open; by default the current list of the settings."),
-        QStringLiteral("[LISTFILE]"));
-    parser.process(app);
-    if (parser.positionalArguments().size() > 1) {
-        std::fputs("tarnwick: only one list file may be given\n", stderr);
+    parser.addPositionalArgument(QStringLiteral("LISTFILE"), QString());
+    if (!parser.parse(QApplication::arguments()) || parser.positionalArguments().size() > 1) {
+        std::fputs(
+            "tarnwick: one list file at most, and no options but --help and --version "
+            "(see tarnwick --help)\n",
+            stderr);
         return 2;
     }
     QString listFile = parser.positionalArguments().value(0);

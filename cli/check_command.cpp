@@ -8,6 +8,7 @@
 #include "home_folder.h"
 #include "link_checker.h"
 #include "notify.h"
+#include "result_kind.h"
 #include "run_options.h"
 #include "schedule.h"
 #include "settings_file.h"
@@ -74,6 +75,9 @@ int ReadingInterrupted(const QString& fileName) {
     return CheckCommand::Cancelled;
 }
 
+// The longest --max-retry-wait: an hour, as the longest --timeout.
+constexpr int kMostRetryWaitSeconds = 3600;
+
 // A whole number of at least 1 for --parallel, --per-host and --workers.
 bool ReadCount(const QString& text, int& value) {
     bool ok = false;
@@ -133,6 +137,13 @@ QString NotAFile(const QString& fileName) {
 
 }  // namespace
 
+bool CountsForExitStatus(const LinkResult& result, const ExitStatusOptions& options) {
+    if (result.status == Good) {
+        return false;
+    }
+    return !(options.ignoreBlocked && result.kind == ResultKind::Blocked);
+}
+
 CheckCommand::CheckCommand(QObject* parent) : QObject(parent) {}
 
 CheckCommand::~CheckCommand() = default;
@@ -180,9 +191,19 @@ int CheckCommand::start(const QStringList& arguments) {
         QStringLiteral("workers"),
         QStringLiteral("Threads the probes are spread over (default: as the machine allows)."),
         QStringLiteral("N"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Seconds one probe may take."),
-                                     QStringLiteral("SECONDS"));
+    const QCommandLineOption timeout(
+        QStringLiteral("timeout"),
+        QStringLiteral("Seconds one request may take; a link that never answers costs this once."),
+        QStringLiteral("SECONDS"));
+    const QCommandLineOption maxRetryWait(
+        QStringLiteral("max-retry-wait"),
+        QStringLiteral("The longest Retry-After waited for (default 60); a link answered 429 or "
+                       "503 that asks for more is Bad at once as rate limited."),
+        QStringLiteral("SECONDS"));
+    const QCommandLineOption ignoreBlocked(
+        QStringLiteral("ignore-blocked"),
+        QStringLiteral("Links the site's bot protection answered stay Bad but leave the exit "
+                       "status alone."));
     const QCommandLineOption quiet(
         QStringLiteral("quiet"),
         QStringLiteral("No line per link and no progress; only the final line."));
@@ -195,8 +216,8 @@ int CheckCommand::start(const QStringList& arguments) {
         QStringLiteral("notify"),
         QStringLiteral("A desktop notification when links went bad since the last check; "
                        "clicking it opens the list in the window."));
-    parser.addOptions(
-        {all, dryRun, format, parallel, perHost, workers, timeout, quiet, schedule, notify});
+    parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, maxRetryWait,
+                       ignoreBlocked, quiet, schedule, notify});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -256,6 +277,17 @@ int CheckCommand::start(const QStringList& arguments) {
         }
         options.waitMs = std::max(1, static_cast<int>(std::lround(seconds * 1000)));
     }
+    if (parser.isSet(maxRetryWait)) {
+        bool ok = false;
+        const int seconds = parser.value(maxRetryWait).toInt(&ok);
+        if (!ok || seconds < 0 || seconds > kMostRetryWaitSeconds) {
+            return fail(QStringLiteral("--max-retry-wait needs a whole number of seconds from 0 "
+                                       "to %1")
+                            .arg(kMostRetryWaitSeconds));
+        }
+        options.retry.maxWait = std::chrono::seconds(seconds);
+    }
+    m_exitOptions.ignoreBlocked = parser.isSet(ignoreBlocked);
     m_dryRun = parser.isSet(dryRun);
     m_quiet = parser.isSet(quiet);
 
@@ -399,6 +431,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         ++m_done;
         const bool good = r.status == Good;
         ++(good ? m_good : m_bad);
+        if (CountsForExitStatus(r, m_exitOptions)) {
+            ++m_badCounted;
+        }
         if (m_json) {
             m_jsonResults.append(
                 {r.id, QJsonObject{
@@ -407,6 +442,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                             good ? QStringLiteral("Good") : QStringLiteral("Bad")},
                            {QStringLiteral("http"), r.httpStatus},
                            {QStringLiteral("reason"), r.reason},
+                           {QStringLiteral("kind"), KindName(r.kind)},
                            {QStringLiteral("ms"), static_cast<qint64>(r.elapsedMs)},
                            {QStringLiteral("final_url"), r.finalUrl},
                            {QStringLiteral("redirects"), r.redirects},
@@ -420,7 +456,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
             printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
             printOut(r.url);
-            printOut(QStringLiteral("  ") + r.reason + u'\n');
+            printOut(QStringLiteral("  ") + ReasonWithKind(r.reason, r.kind) + u'\n');
         }
     }
     flushOut();
@@ -429,7 +465,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
 
 void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
-    int code = cancelled ? Cancelled : (m_bad > 0 ? SomeBad : AllGood);
+    int code = cancelled ? Cancelled : (m_badCounted > 0 ? SomeBad : AllGood);
     if (!m_dryRun && !m_bookmarks && m_applied > 0) {
         // Bytes the program did not write are kept in NAME.bak first, as the window keeps them.
         bool vouched = false;
