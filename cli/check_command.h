@@ -19,6 +19,7 @@
 namespace tarnwick {
 
 class LinkChecker;
+class RunNotifier;
 
 // What leaves a bad link out of tarnwick-check's exit status.
 struct ExitStatusOptions {
@@ -62,6 +63,8 @@ private:
     void flushOut();
 
     std::unique_ptr<LinkChecker> m_checker;
+    // --notify, when a session bus is there.
+    std::unique_ptr<RunNotifier> m_notifier;
     CompactLinkList m_list;  // a big list held compactly: one buffer for every URL
     QString m_fileName;
     // Set when the file is browser bookmarks (or other HTML): checked, never written.
@@ -82,6 +85,8 @@ private:
     std::int64_t m_badCounted = 0;  // bad links the exit status counts
     ExitStatusOptions m_exitOptions;
     std::int64_t m_applied = 0;
+    // Links Bad now that were not Bad in the list before the run.
+    std::int64_t m_wentBad = 0;
     QList<std::pair<EntryId, QJsonObject>> m_jsonResults;  // sorted into list order at the end
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;
