@@ -6,6 +6,7 @@
 #include "file_kind.h"
 #include "foreign_backup.h"
 #include "home_folder.h"
+#include "json_results.h"
 #include "link_checker.h"
 #include "run_options.h"
 #include "settings_file.h"
@@ -15,18 +16,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <thread>
 
 namespace tarnwick {
@@ -101,32 +96,6 @@ void LowerTo(int& value, int most, const QString& what, const QString& why) {
                       .arg(most)
                       .arg(why));
     value = most;
-}
-
-// Why `fileName`, which exists, cannot be read as a list or bookmarks, or nothing when it is a
-// regular file. Anything else could block for ever (a FIFO with no writer) or never end (a
-// device), so it is turned down before it is opened.
-QString NotAFile(const QString& fileName) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
-        return QString::fromLocal8Bit(std::strerror(errno));
-    }
-    const mode_t type = info.st_mode & S_IFMT;
-    switch (type) {
-        case S_IFREG:
-            return {};
-        case S_IFDIR:
-            return QStringLiteral("is a folder, not a list file");
-        case S_IFIFO:
-            return QStringLiteral("is a pipe, not a list file");
-        case S_IFSOCK:
-            return QStringLiteral("is a socket, not a list file");
-        case S_IFCHR:
-        case S_IFBLK:
-            return QStringLiteral("is a device, not a list file");
-        default:
-            return QStringLiteral("is not a regular file, not a list file");
-    }
 }
 
 }  // namespace
@@ -354,20 +323,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         const bool good = r.status == Good;
         ++(good ? m_good : m_bad);
         if (m_json) {
-            m_jsonResults.append(
-                {r.id, QJsonObject{
-                           {QStringLiteral("url"), r.url},
-                           {QStringLiteral("status"),
-                            good ? QStringLiteral("Good") : QStringLiteral("Bad")},
-                           {QStringLiteral("http"), r.httpStatus},
-                           {QStringLiteral("reason"), r.reason},
-                           {QStringLiteral("ms"), static_cast<qint64>(r.elapsedMs)},
-                           {QStringLiteral("final_url"), r.finalUrl},
-                           {QStringLiteral("redirects"), r.redirects},
-                       }});
-            if (m_bookmarks) {
-                m_bookmarks->addFields(r.id, m_jsonResults.last().second);
-            }
+            m_jsonResults.append(r);
         } else if (!m_quiet) {
             clearProgress();
             const QString http =
@@ -399,12 +355,26 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     if (m_json) {
         // Entries got their ids in list order when the file was read.
         std::stable_sort(m_jsonResults.begin(), m_jsonResults.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        QJsonArray array;
-        for (const auto& [id, object] : m_jsonResults) {
-            array.append(object);
+                         [](const LinkResult& a, const LinkResult& b) { return a.id < b.id; });
+        JsonResultsWriter writer([this](QStringView piece) { printOut(piece); });
+        writer.begin();
+        for (const LinkResult& r : std::as_const(m_jsonResults)) {
+            QList<JsonField> fields{
+                {QLatin1StringView("url"), r.url},
+                {QLatin1StringView("status"),
+                 r.status == Good ? QStringLiteral("Good") : QStringLiteral("Bad")},
+                {QLatin1StringView("http"), qint64{r.httpStatus}},
+                {QLatin1StringView("reason"), r.reason},
+                {QLatin1StringView("ms"), static_cast<qint64>(r.elapsedMs)},
+                {QLatin1StringView("final_url"), r.finalUrl},
+                {QLatin1StringView("redirects"), qint64{r.redirects}},
+            };
+            if (m_bookmarks) {
+                m_bookmarks->addFields(r.id, fields);
+            }
+            writer.record(std::move(fields));
         }
-        printOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        writer.end();
         if (!m_quiet) {
             Print(stderr, text + u'\n');
         }
