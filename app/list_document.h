@@ -19,6 +19,7 @@ namespace tarnwick {
 
 class Dialogs;
 class LinkTableModel;
+struct ListRead;
 
 // The link list as a document, as a text editor keeps one: the current list file, whether the
 // list changed since it was read or last saved, the order it is sorted in, the automatic
@@ -61,9 +62,14 @@ public:
     // list as read is the saved state. A file that did not look like text is shown all the
     // same, with a warning that it is kept as NAME.bak before Tarnwick saves over it.
     void load(const QString& fileName);
+    // LoadList of a file already read (off the window's thread); a read that was stopped
+    // changes nothing.
+    void load(const QString& fileName, ListRead read);
 
     // Changed since it was read or last saved.
     bool isModified() const;
+    // Grows with every change to the list: a caller that waited can tell whether it changed.
+    quint64 changeCount() const { return m_changes; }
     // At Open or at close: only a changed list is written, or one whose file is not there
     // yet. An automatic save under way is waited for first.
     bool needsSave();

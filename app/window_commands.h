@@ -57,6 +57,7 @@ private:
     // A notice that stays in the status line although the command refreshes the summary.
     void setStatusNotice(const QString& text);
     void toggleLongTimeout();
+    void refuseWhileReading();
 
     MainWindow& m_window;
     DesktopServices& m_desktop;
