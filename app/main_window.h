@@ -27,6 +27,7 @@ class LinkTableView;
 class ListDocument;
 class RunController;
 class WindowCommands;
+class FileReader;
 
 // Tarnwick's one window: the tool bar, the list of links with their check boxes and status
 // images, and the status line. It builds them and wires them up: the commands belong to
@@ -67,6 +68,8 @@ public:
     void closeOn(const ExitSignals& signals);
 
     RunController& runController() const { return *m_run; }
+    // Open and a drop read their files through it.
+    FileReader& fileReader() const;
     // The wait of the runs to come (Long Timeout's toggle); the menu's check mark follows it.
     void setWait(std::int32_t waitMs);
     void setStatusText(const QString& text);

@@ -46,6 +46,7 @@ public:
     void linksDropped(const QMimeData* data);
     void listContextMenu(const QPoint& position);
     ListEditing& editing() { return m_editing; }
+    FileCommands& files() { return m_files; }
 
 private:
     struct CommandRow;
