@@ -1,6 +1,6 @@
 #include "stray_end_tags.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace tarnwick {
 
@@ -30,7 +30,10 @@ public:
         while (m_at < m_html.size() && !m_unsure) {
             if (m_html[m_at] != '<') {
                 text(m_at + 1);
-            } else if (m_at + 1 >= m_html.size()) {
+                continue;
+            }
+            m_inText = false;
+            if (m_at + 1 >= m_html.size()) {
                 text(m_at + 1);
             } else if (m_html[m_at + 1] == '/') {
                 endTag();
@@ -51,11 +54,14 @@ public:
 
 private:
     // Bytes up to `end` that are character data. Text outside any element makes the parser
-    // open a paragraph of its own.
+    // open a paragraph of its own, at most one for each stretch of text.
     void text(qsizetype end) {
         for (; m_at < end; ++m_at) {
             if (!IsBlank(m_html[m_at])) {
-                m_paragraphMayBeOpen = true;
+                if (!m_inText) {
+                    ++m_mayBeOpen["p"];
+                }
+                m_inText = true;
                 m_begun = true;
             }
         }
@@ -173,9 +179,41 @@ private:
             m_unsure = true;
             return;
         }
-        if (!m_opened.contains(name)) {
-            m_opened.insert(name);
+        ++m_mayBeOpen[name];
+        m_anyOpened = true;
+    }
+
+    struct Rank {
+        const char* name;
+        int priority;
+    };
+    // How the parser ranks the elements an end tag cannot close others across; every other
+    // element ranks 100.
+    static constexpr Rank kRanks[] = {{"div", 150},   {"td", 160},    {"th", 160},
+                                      {"tr", 170},    {"thead", 180}, {"tbody", 180},
+                                      {"tfoot", 180}, {"table", 190}, {"head", 200},
+                                      {"body", 200},  {"html", 220}};
+    static int EndPriority(const QByteArray& name) {
+        for (const Rank& r : kRanks) {
+            if (name == r.name) {
+                return r.priority;
+            }
         }
+        return 100;
+    }
+
+    // Whether an element the parser ranks above `name` may be open, which would keep an end
+    // tag of `name` from closing anything. The document's html and body lie below everything
+    // else, so they never stand in the way.
+    bool mayBeBlocked(const QByteArray& name) const {
+        const int priority = EndPriority(name);
+        for (const Rank& r : kRanks) {
+            if (r.priority > priority && qstrcmp(r.name, "html") != 0 &&
+                qstrcmp(r.name, "body") != 0 && m_mayBeOpen.value(r.name) > 0) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void endTag() {
@@ -199,15 +237,20 @@ private:
             m_at = next;
             return;
         }
-        // An end tag may leave its element open (when one the parser ranks higher is open
-        // inside it), so only a name never opened is sure to be closed nowhere.
-        const bool mayBeOpen = m_opened.contains(name) || (name == "p" && m_paragraphMayBeOpen);
+        // How many elements of this name may be open: every start tag (and, for <p>, every
+        // stretch of stray text) may have opened one, and an end tag surely closes one only
+        // when nothing the parser ranks higher may be open above it. Where none may be open,
+        // the end tag closes nothing.
+        const auto open = m_mayBeOpen.find(name);
+        const qsizetype mayBeOpen = open == m_mayBeOpen.end() ? 0 : open.value();
         // Before the first element the parser may yet read a doctype, which the end tag
         // before it changes.
-        if (!mayBeOpen && plain && !m_opened.isEmpty()) {
+        if (mayBeOpen == 0 && plain && m_anyOpened) {
             m_out += m_html.sliced(m_kept, m_at - m_kept);
             m_kept = next;
             ++m_dropped;
+        } else if (mayBeOpen > 0 && !mayBeBlocked(name)) {
+            --open.value();
         }
         m_at = next;
     }
@@ -217,10 +260,12 @@ private:
     qsizetype m_at = 0;
     qsizetype m_kept = 0;  // bytes before this are in m_out or dropped
     qsizetype m_dropped = 0;
-    // The names of the elements opened so far.
-    QSet<QByteArray> m_opened;
+    // For each element name, how many elements of it may be open at most.
+    QHash<QByteArray, qsizetype> m_mayBeOpen;
     QByteArray m_name;
-    bool m_paragraphMayBeOpen = false;
+    bool m_anyOpened = false;
+    // In a stretch of non-blank text that has counted its paragraph already.
+    bool m_inText = false;
     bool m_begun = false;  // past the start of the document, where a doctype may stand
     bool m_unsure = false;
 };

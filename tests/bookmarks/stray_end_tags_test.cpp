@@ -26,9 +26,14 @@ TEST(DropStrayEndTags, DropsOnlyEndTagsThatCloseNothing) {
         {"<!DOCTYPE NETSCAPE-Bookmark-file-1><DL></p>", "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL>"},
         // Stray text may have made the parser open a paragraph.
         {"<DL></p>x</p>", "<DL>x</p>"},
-        // An element once opened may still be open, whatever end tags came since.
-        {"<A>t</A></A>", nullptr},
-        {"<DL><p></p></p>", nullptr},
+        // An end tag closes its element, unless an element the parser ranks higher may be
+        // open inside it; then the element may still be open.
+        {"<A>t</A></A>", "<A>t</A>"},
+        {"<DL><p></p></p>", "<DL><p></p>"},
+        {"<DL>x</p></p></p>", "<DL>x</p>"},
+        {"<A><A></A></A></A>", "<A><A></A></A>"},
+        {"<A><div></A></A>", nullptr},
+        {"<td><div></td></td></x>", "<td><div></td>"},
         // The parser's implied and repeated document elements are left to it, and so is all
         // before the first element, where a doctype may follow.
         {"<DL></html></body></head>", nullptr},
