@@ -62,15 +62,15 @@ struct Events {
     }
     static void text(void* self, const xmlChar* text, int length) {
         static_cast<Events*>(self)->pending.append(reinterpret_cast<const char*>(text),
-                                               static_cast<std::size_t>(length));
+                                                   static_cast<std::size_t>(length));
     }
 };
 
 // The options the bookmarks reader parses with.
 std::string ParserEvents(const QByteArray& html) {
     Events events;
-    htmlParserCtxtPtr context = htmlCreateMemoryParserCtxt(html.constData(),
-                                                           static_cast<int>(html.size()));
+    htmlParserCtxtPtr context =
+        htmlCreateMemoryParserCtxt(html.constData(), static_cast<int>(html.size()));
     *context->sax = htmlSAXHandler{};
     context->sax->startElement = &Events::start;
     context->sax->endElement = &Events::end;
@@ -86,19 +86,132 @@ std::string ParserEvents(const QByteArray& html) {
 
 TEST(DropStrayEndTags, TheParserReadsTheSameEventsWithAndWithoutTheDroppedTags) {
     static const char* const kPieces[] = {
-        "<DL>", "</DL>", "<DL><p>", "</DL><p>", "<DT>", "</DT>", "<DD>", "</dd>", "<p>", "</p>",
-        "<A HREF=\"https://a.example/\">", "<a>", "</A>", "</a>", "<H3>", "</H3>", "</h3>",
-        "<div>", "</div>", "<td>", "</td>", "<table>", "</table>", "<tr>", "</tr>", "<th>",
-        "<li>", "</li>", "<ul>", "</ul>", "<x>", "</x>", "</y>", "<br>", "</br>", "<hr>",
-        "<b>", "</b>", "<i>", "</i>", "<span>", "</span>", "<option>", "</option>", "<select>",
-        "<TITLE>", "</TITLE>", "<H1>", "</H1>", "<META CHARSET=\"UTF-8\">", "<html>", "</html>",
-        "<body>", "</body>", "<head>", "</head>", "<form>", "</form>", "<center>", "</center>",
-        "<font>", "</font>", "<pre>", "</pre>", "<blockquote>", "</blockquote>", "<dir>",
-        "<menu>", "</menu>", "<object>", "</object>", "<applet>", "<frameset>", "<noframes>",
-        "<noscript>", "</noscript>", "<textarea>", "</textarea>", "<iframe>", "<caption>",
-        "<thead>", "</tbody>", "<tfoot>", "<colgroup>", "<col>", "<address>", "<label>",
-        "<!-- c -->", "x", "text", " ", "\n", "&amp;", "&x", "<DT><H3>f</H3>\n",
-        "<DT><A HREF=\"https://b.example/\">b</A>\n", "</a >", "</p\n>", "</x a=b>",
+        "<DL>",
+        "</DL>",
+        "<DL><p>",
+        "</DL><p>",
+        "<DT>",
+        "</DT>",
+        "<DD>",
+        "</dd>",
+        "<p>",
+        "</p>",
+        "<A HREF=\"https://a.example/\">",
+        "<a>",
+        "</A>",
+        "</a>",
+        "<H3>",
+        "</H3>",
+        "</h3>",
+        "<div>",
+        "</div>",
+        "<td>",
+        "</td>",
+        "<table>",
+        "</table>",
+        "<tr>",
+        "</tr>",
+        "<th>",
+        "<li>",
+        "</li>",
+        "<ul>",
+        "</ul>",
+        "<x>",
+        "</x>",
+        "</y>",
+        "<br>",
+        "</br>",
+        "<hr>",
+        "<b>",
+        "</b>",
+        "<i>",
+        "</i>",
+        "<span>",
+        "</span>",
+        "<option>",
+        "</option>",
+        "<select>",
+        "<TITLE>",
+        "</TITLE>",
+        "<H1>",
+        "</H1>",
+        "<META CHARSET=\"UTF-8\">",
+        "<html>",
+        "</html>",
+        "<body>",
+        "</body>",
+        "<head>",
+        "</head>",
+        "<form>",
+        "</form>",
+        "<center>",
+        "</center>",
+        "<font>",
+        "</font>",
+        "<pre>",
+        "</pre>",
+        "<blockquote>",
+        "</blockquote>",
+        "<dir>",
+        "<menu>",
+        "</menu>",
+        "<object>",
+        "</object>",
+        "<applet>",
+        "<frameset>",
+        "<noframes>",
+        "<noscript>",
+        "</noscript>",
+        "<textarea>",
+        "</textarea>",
+        "<iframe>",
+        "<caption>",
+        "<thead>",
+        "</tbody>",
+        "<tfoot>",
+        "<colgroup>",
+        "<col>",
+        "<address>",
+        "<label>",
+        "<!-- c -->",
+        "x",
+        "text",
+        " ",
+        "\n",
+        "&amp;",
+        "&x",
+        "<DT><H3>f</H3>\n",
+        "<DT><A HREF=\"https://b.example/\">b</A>\n",
+        "</a >",
+        "</p\n>",
+        "</x a=b>",
+        "<?xml version=\"1.0\"?>",
+        "<?pi </a>?>",
+        "<? x>",
+        "<?>",
+        "<? a<b>",
+        "<?1",
+        "<?pi \"a>b\"?>",
+        "<",
+        "< ",
+        "a < b",
+        "<3",
+        "<script>",
+        "</script>",
+        "<SCRIPT>x</a></SCRIPT>",
+        "<style></p></style>",
+        "</scriptx>",
+        "<script/>",
+        "<script a=b/>",
+        "<style a=\"/\"/>",
+        "</style >",
+        "<!DOCTYPE html>",
+        "<!-- </a>",
+        "-->",
+        "&am",
+        "p;",
+        "&#3",
+        "8;",
     };
     constexpr std::size_t kPieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
     std::mt19937 random(20261225);
@@ -116,8 +229,8 @@ TEST(DropStrayEndTags, TheParserReadsTheSameEventsWithAndWithoutTheDroppedTags) 
             continue;
         }
         ++dropped;
-        ASSERT_EQ(ParserEvents(*kept), ParserEvents(html)) << html.constData() << "\n-> "
-                                                           << kept->constData();
+        ASSERT_EQ(ParserEvents(*kept), ParserEvents(html))
+            << html.constData() << "\n-> " << kept->constData();
     }
     // The pieces are chosen so that most documents have something to drop.
     EXPECT_GT(dropped, kDocuments / 4);

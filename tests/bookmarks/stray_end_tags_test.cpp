@@ -38,7 +38,26 @@ TEST(DropStrayEndTags, DropsOnlyEndTagsThatCloseNothing) {
         // before the first element, where a doctype may follow.
         {"<DL></html></body></head>", nullptr},
         {"</x><DL>", nullptr},
+        // A processing instruction, the text of a script, and a "<" that opens no markup are
+        // passed over as the parser reads them.
+        {"<DL><?pi </a>?></a>", "<DL><?pi </a>?>"},
+        {"<DL><? a<b></b></b>", "<DL><? a<b></b>"},
+        {"<DL><script>1 < 2</script></a>", "<DL><script>1 < 2</script>"},
+        {"<DL><script/></a><DT>", "<DL><script/><DT>"},
+        {"<DL>a < b</a><DT>", "<DL>a < b<DT>"},
+        // Blanks on one side and text on the other would become one stretch of text, which
+        // the parser may read otherwise, and a "<" or a reference cut short would join the
+        // text after it: an empty comment keeps them apart.
+        {"<DL>x</a>y", "<DL>xy"},
+        {"<DL>\n</a>&#38;", "<DL>\n<!---->&#38;"},
+        {"<DL>x</a> <DT>", "<DL>x<!----> <DT>"},
+        {"<DL>x<</a><DT>", "<DL>x<<!----><DT>"},
+        {"<DL>&am</a><DT>", "<DL>&am<!----><DT>"},
+        {"<DL> </a> </x> <DT>", "<DL>   <DT>"},
         // Markup the parser may read another way stops the dropping.
+        {"<DL></body></a>", nullptr},
+        {"<DL><script></a></script></a>", nullptr},
+        {"<DL><script>x</scriptx></a>", nullptr},
         {"<?pi </a>?></a>", nullptr},
         {"a < b</a>", nullptr},
         {"<!-- </a>", nullptr},
