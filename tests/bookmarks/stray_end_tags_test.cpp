@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
+
 #include <optional>
 
 namespace tarnwick {
@@ -76,6 +78,53 @@ TEST(DropStrayEndTags, DropsOnlyEndTagsThatCloseNothing) {
             ASSERT_TRUE(kept.has_value());
             EXPECT_EQ(*kept, QByteArray(c.kept));
         }
+    }
+}
+
+// The parser looks through its open elements for each end tag it is given, so its work on a
+// file of deep lists grows with the end tags left in: for each hostile shape, at most a fixed
+// few, however many the file holds.
+TEST(DropStrayEndTags, LeavesTheParserAFixedFewEndTagsInHostileFiles) {
+    struct Shape {
+        const char* before;  // what comes first: something that makes the scan less sure
+        const char* repeated;
+        qsizetype mostKept;
+    };
+    const Shape shapes[] = {
+        {"<A HREF=\"https://x.example/\">x", "</a>", 1},
+        {"<DT><A HREF=\"https://x.example/\">x</A>", "</a>", 1},
+        {"<DT><H3>x", "</h3>", 1},
+        {"<DT>x", "</dt>", 1},
+        {"<DL>hello", "</p>", 1},
+        {"hello", "</p>", 1},
+        {"<?xml version=\"1.0\"?>", "</x>", 0},
+        {"<script>1</script>", "</x>", 1},
+        {"a < b", "</x>", 0},
+        {"", "x</x>", 0},
+        {"", "</x>\n", 0},
+        {"", " </x>x", 0},
+        {"", "&a</x>", 0},
+        {"", "<</x>", 0},
+    };
+    const auto endTags = [](const QByteArray& html) { return html.count("</"); };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.repeated);
+        SCOPED_TRACE(shape.before);
+        QList<qsizetype> kept;
+        for (const int n : {1000, 8000}) {
+            QByteArray html = QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n") + shape.before;
+            for (int i = 0; i < n; ++i) {
+                html += "<DL>";
+            }
+            for (int i = 0; i < n; ++i) {
+                html += shape.repeated;
+            }
+            const std::optional<QByteArray> dropped = DropStrayEndTags(html);
+            ASSERT_TRUE(dropped.has_value());
+            kept.append(endTags(*dropped) - endTags(QByteArray(shape.before)));
+        }
+        EXPECT_LE(kept[0], shape.mostKept);
+        EXPECT_EQ(kept[1], kept[0]);
     }
 }
 
