@@ -2,18 +2,41 @@
 
 #include <QAbstractButton>
 #include <QFileInfo>
-#include <QLineEdit>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
-
-#include <limits>
 
 namespace tarnwick {
 
 namespace {
 
-// The edit box shows this many average characters, so a usual address fits whole.
+// The edit box shows this many average characters, so a usual address fits whole, and this
+// many lines of a long one.
 constexpr int kEditUrlChars = 70;
+constexpr int kEditUrlLines = 4;
+
+// Enter (and the keypad's Enter) in the edit box accept the dialog.
+class EnterAccepts : public QObject {
+public:
+    explicit EnterAccepts(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                m_dialog->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* m_dialog;
+};
 
 void PlaceBesideWindow(QWidget* dialog, QWidget* parent) {
     if (parent != nullptr) {
@@ -54,12 +77,19 @@ QString RunFileDialog(QFileDialog& dialog) {
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName) {
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName,
+                                            const OpenPlace& place) {
     auto dialog =
         MakeListFileDialog(parent, fileName, QString(),
                            QStringLiteral("Link Lis (*.txt);;Browser bookmarks (*.html *.htm)"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!place.folder.isEmpty() && QFileInfo(place.folder).isDir()) {
+        dialog->setDirectory(place.folder);
+    }
+    if (dialog->nameFilters().contains(place.filter)) {
+        dialog->selectNameFilter(place.filter);
+    }
     return dialog;
 }
 
@@ -76,14 +106,21 @@ std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& 
     dialog->setWindowTitle(QStringLiteral("Edit URL"));
     dialog->setLabelText(QStringLiteral("Edit URL"));
     dialog->setInputMode(QInputDialog::TextInput);
+    // A field of several lines that wraps a long URL anywhere, so that all of it is seen.
+    dialog->setOption(QInputDialog::UsePlainTextEditForTextInput);
     dialog->setTextValue(url);
     // A plain dialog, framed as the message boxes are: a title and a close button.
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    if (auto* edit = dialog->findChild<QLineEdit*>()) {
-        // The list keeps a URL of any length, and so does its edit box.
-        edit->setMaxLength(std::numeric_limits<int>::max());
+    if (auto* edit = dialog->findChild<QPlainTextEdit*>()) {
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WrapAnywhere);
         edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * kEditUrlChars);
+        edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * kEditUrlLines +
+                               2 * edit->frameWidth() + 8);
+        edit->setTabChangesFocus(true);
+        // Enter confirms, as in a one-line box: a URL has no line breaks.
+        edit->installEventFilter(new EnterAccepts(dialog.get()));
         edit->selectAll();
     }
     PlaceBesideWindow(dialog.get(), parent);
@@ -122,8 +159,13 @@ std::unique_ptr<QMessageBox> MakeSaveBeforeOpenFailedBox(QWidget* parent, const 
     return box;
 }
 
-QString QtDialogs::openListFile(QWidget* parent, const QString& fileName) {
-    return RunFileDialog(*MakeOpenDialog(parent, fileName));
+QString QtDialogs::openListFile(QWidget* parent, const QString& fileName, OpenPlace& place) {
+    const auto dialog = MakeOpenDialog(parent, fileName, place);
+    const QString chosen = RunFileDialog(*dialog);
+    if (!chosen.isEmpty()) {
+        place = {QFileInfo(chosen).absolutePath(), dialog->selectedNameFilter()};
+    }
+    return chosen;
 }
 
 QString QtDialogs::saveListFile(QWidget* parent, const QString& fileName) {

@@ -35,7 +35,9 @@ void FileCommands::openList() {
         m_notice(QStringLiteral("  List not saved, nothing opened: ") + saved.error);
         return;
     }
-    const QString chosen = m_dialogs.openListFile(&m_window, document().fileName());
+    OpenPlace place = m_window.openPlace();
+    const QString chosen = m_dialogs.openListFile(&m_window, document().fileName(), place);
+    m_window.setOpenPlace(place);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen)) {
         return;
     }

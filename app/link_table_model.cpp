@@ -2,6 +2,7 @@
 
 #include "apply_results.h"
 #include "icons.h"
+#include "result_kind.h"
 
 #include <QSet>
 
@@ -40,8 +41,11 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
             return {};
         }
         case Qt::ToolTipRole: {
-            const QString text = m_reasons.value(entry.Id);
-            return text.isEmpty() ? QVariant() : QVariant(text);
+            const auto check = m_lastChecks.constFind(entry.Id);
+            if (check == m_lastChecks.constEnd() || check->reason.isEmpty()) {
+                return {};
+            }
+            return ReasonWithKind(check->reason, check->kind);
         }
         default:
             return {};
@@ -95,9 +99,9 @@ auto LinkTableModel::reset(Change change) {
         LinkTableModel* model;
         ~Done() {
             // Forget verdicts of entries that are gone, so the map does not outgrow the list.
-            QHash<EntryId, QString>& reasons = model->m_reasons;
-            for (auto it = reasons.begin(); it != reasons.end();) {
-                it = model->m_list.indexOfId(it.key()) < 0 ? reasons.erase(it) : std::next(it);
+            QHash<EntryId, LastCheck>& checks = model->m_lastChecks;
+            for (auto it = checks.begin(); it != checks.end();) {
+                it = model->m_list.indexOfId(it.key()) < 0 ? checks.erase(it) : std::next(it);
             }
             model->endResetModel();
         }
@@ -185,6 +189,16 @@ QList<RowValue> LinkTableModel::SelectOnStatus(std::int32_t status) {
     return changed(m_list.SelectOnStatus(status));
 }
 
+QList<RowValue> LinkTableModel::SelectOnKind(std::int32_t kind) {
+    return changed(m_list.setWhere(EntryField::Selected, 1, [&](const LinkEntry& entry) {
+        if (entry.Selected == 1) {
+            return false;
+        }
+        const auto check = m_lastChecks.constFind(entry.Id);
+        return check != m_lastChecks.constEnd() && static_cast<std::int32_t>(check->kind) == kind;
+    }));
+}
+
 QList<RowValue> LinkTableModel::MarkSelected(std::int32_t status) {
     return changed(m_list.MarkSelected(status));
 }
@@ -230,7 +244,7 @@ QList<int> LinkTableModel::applyResults(const QList<LinkResult>& results) {
     }
     for (const LinkResult& result : results) {
         if (applied.contains(result.id)) {
-            m_reasons.insert(result.id, result.reason);
+            m_lastChecks.insert(result.id, LastCheck{result.reason, result.kind});
         }
     }
     rowsChanged(rows);
@@ -245,12 +259,12 @@ void LinkTableModel::rowsChanged(const QList<int>& rows) {
     Q_EMIT dataChanged(index(*first, 0), index(*last, ColumnCount - 1));
 }
 
-void LinkTableModel::setReason(EntryId id, const QString& reason) {
-    m_reasons.insert(id, reason);
+void LinkTableModel::setLastCheck(EntryId id, const LastCheck& check) {
+    m_lastChecks.insert(id, check);
 }
 
-void LinkTableModel::dropReason(EntryId id) {
-    m_reasons.remove(id);
+void LinkTableModel::dropLastCheck(EntryId id) {
+    m_lastChecks.remove(id);
 }
 
 }  // namespace tarnwick

@@ -113,6 +113,11 @@ SetFieldCommand* SetFieldCommand::SelectOnStatus(LinkTableModel& model, std::int
                                &LinkTableModel::SelectOnStatus, status);
 }
 
+SetFieldCommand* SetFieldCommand::SelectOnKind(LinkTableModel& model, ResultKind kind) {
+    return new SetFieldCommand(model, QStringLiteral("Select by Result"), EntryField::Selected,
+                               &LinkTableModel::SelectOnKind, static_cast<std::int32_t>(kind));
+}
+
 SetFieldCommand* SetFieldCommand::MarkSelected(LinkTableModel& model, std::int32_t status) {
     return new SetFieldCommand(model, QStringLiteral("Set Status"), EntryField::Status,
                                &LinkTableModel::MarkSelected, status);
@@ -128,7 +133,7 @@ void SetFieldCommand::redo() {
         }
         if (m_field == EntryField::Status) {
             for (const RowValue& change : m_before) {
-                m_reasons.append(m_model.reason(m_model.list().at(change.row).Id));
+                m_lastChecks.append(m_model.lastCheck(m_model.list().at(change.row).Id));
             }
         }
     } else {
@@ -142,7 +147,7 @@ void SetFieldCommand::redo() {
         // A status set by hand: the last check's verdict no longer explains it.
         for (const RowValue& change : m_before) {
             if (change.row < m_model.list().size()) {
-                m_model.dropReason(m_model.list().at(change.row).Id);
+                m_model.dropLastCheck(m_model.list().at(change.row).Id);
             }
         }
     }
@@ -150,9 +155,9 @@ void SetFieldCommand::redo() {
 
 void SetFieldCommand::undo() {
     apply(m_before);
-    for (qsizetype i = 0; i < m_reasons.size(); ++i) {
-        if (!m_reasons[i].isEmpty() && m_before[i].row < m_model.list().size()) {
-            m_model.setReason(m_model.list().at(m_before[i].row).Id, m_reasons[i]);
+    for (qsizetype i = 0; i < m_lastChecks.size(); ++i) {
+        if (!m_lastChecks[i].reason.isEmpty() && m_before[i].row < m_model.list().size()) {
+            m_model.setLastCheck(m_model.list().at(m_before[i].row).Id, m_lastChecks[i]);
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "command_line.h"
 #include "desktop_services.h"
 #include "dialogs.h"
 #include "exit_signals.h"
@@ -7,6 +8,10 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // --help, --version and a missing display are answered before Qt looks for a display.
+    if (const auto exitCode = tarnwick::HandleCommandLine(argc, argv)) {
+        return *exitCode;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     // Names the desktop entry, whose icon and name the desktop shows for the window.

@@ -8,6 +8,7 @@
 #include "home_folder.h"
 #include "json_results.h"
 #include "link_checker.h"
+#include "result_kind.h"
 #include "run_options.h"
 #include "settings_file.h"
 #include "settings_table.h"
@@ -67,6 +68,9 @@ int ReadingInterrupted(const QString& fileName) {
     return CheckCommand::Cancelled;
 }
 
+// The longest --max-retry-wait: an hour, as the longest --timeout.
+constexpr int kMostRetryWaitSeconds = 3600;
+
 // A whole number of at least 1 for --parallel, --per-host and --workers.
 bool ReadCount(const QString& text, int& value) {
     bool ok = false;
@@ -99,6 +103,13 @@ void LowerTo(int& value, int most, const QString& what, const QString& why) {
 }
 
 }  // namespace
+
+bool CountsForExitStatus(const LinkResult& result, const ExitStatusOptions& options) {
+    if (result.status == Good) {
+        return false;
+    }
+    return !(options.ignoreBlocked && result.kind == ResultKind::Blocked);
+}
 
 CheckCommand::CheckCommand(QObject* parent) : QObject(parent) {}
 
@@ -147,13 +158,24 @@ int CheckCommand::start(const QStringList& arguments) {
         QStringLiteral("workers"),
         QStringLiteral("Threads the probes are spread over (default: as the machine allows)."),
         QStringLiteral("N"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Seconds one probe may take."),
-                                     QStringLiteral("SECONDS"));
+    const QCommandLineOption timeout(
+        QStringLiteral("timeout"),
+        QStringLiteral("Seconds one request may take; a link that never answers costs this once."),
+        QStringLiteral("SECONDS"));
+    const QCommandLineOption maxRetryWait(
+        QStringLiteral("max-retry-wait"),
+        QStringLiteral("The longest Retry-After waited for (default 60); a link answered 429 or "
+                       "503 that asks for more is Bad at once as rate limited."),
+        QStringLiteral("SECONDS"));
+    const QCommandLineOption ignoreBlocked(
+        QStringLiteral("ignore-blocked"),
+        QStringLiteral("Links the site's bot protection answered stay Bad but leave the exit "
+                       "status alone."));
     const QCommandLineOption quiet(
         QStringLiteral("quiet"),
         QStringLiteral("No line per link and no progress; only the final line."));
-    parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, quiet});
+    parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, maxRetryWait,
+                       ignoreBlocked, quiet});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -213,6 +235,17 @@ int CheckCommand::start(const QStringList& arguments) {
         }
         options.waitMs = std::max(1, static_cast<int>(std::lround(seconds * 1000)));
     }
+    if (parser.isSet(maxRetryWait)) {
+        bool ok = false;
+        const int seconds = parser.value(maxRetryWait).toInt(&ok);
+        if (!ok || seconds < 0 || seconds > kMostRetryWaitSeconds) {
+            return fail(QStringLiteral("--max-retry-wait needs a whole number of seconds from 0 "
+                                       "to %1")
+                            .arg(kMostRetryWaitSeconds));
+        }
+        options.retry.maxWait = std::chrono::seconds(seconds);
+    }
+    m_exitOptions.ignoreBlocked = parser.isSet(ignoreBlocked);
     m_dryRun = parser.isSet(dryRun);
     m_quiet = parser.isSet(quiet);
 
@@ -322,6 +355,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         ++m_done;
         const bool good = r.status == Good;
         ++(good ? m_good : m_bad);
+        if (CountsForExitStatus(r, m_exitOptions)) {
+            ++m_badCounted;
+        }
         if (m_json) {
             m_jsonResults.append(r);
         } else if (!m_quiet) {
@@ -330,7 +366,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
             printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
             printOut(r.url);
-            printOut(QStringLiteral("  ") + r.reason + u'\n');
+            printOut(QStringLiteral("  ") + ReasonWithKind(r.reason, r.kind) + u'\n');
         }
     }
     flushOut();
@@ -339,7 +375,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
 
 void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
-    int code = cancelled ? Cancelled : (m_bad > 0 ? SomeBad : AllGood);
+    int code = cancelled ? Cancelled : (m_badCounted > 0 ? SomeBad : AllGood);
     if (!m_dryRun && !m_bookmarks && m_applied > 0) {
         // Bytes the program did not write are kept in NAME.bak first, as the window keeps them.
         bool vouched = false;
@@ -365,6 +401,7 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
                  r.status == Good ? QStringLiteral("Good") : QStringLiteral("Bad")},
                 {QLatin1StringView("http"), qint64{r.httpStatus}},
                 {QLatin1StringView("reason"), r.reason},
+                {QLatin1StringView("kind"), KindName(r.kind)},
                 {QLatin1StringView("ms"), static_cast<qint64>(r.elapsedMs)},
                 {QLatin1StringView("final_url"), r.finalUrl},
                 {QLatin1StringView("redirects"), qint64{r.redirects}},

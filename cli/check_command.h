@@ -19,6 +19,15 @@ namespace tarnwick {
 
 class LinkChecker;
 
+// What leaves a bad link out of tarnwick-check's exit status.
+struct ExitStatusOptions {
+    bool ignoreBlocked = false;  // --ignore-blocked: links a bot wall answered
+};
+
+// Whether `result` is a bad link that the exit status counts: the one rule for every count
+// that decides how tarnwick-check exits.
+bool CountsForExitStatus(const LinkResult& result, const ExitStatusOptions& options);
+
 // tarnwick-check: reads a list file, checks its selected entries (or all), writes the
 // statuses back and reports on stdout. Exit codes: 0 no bad link, 1 some bad, 2 usage or
 // file error, 130 cancelled.
@@ -69,6 +78,8 @@ private:
     std::int64_t m_done = 0;
     std::int64_t m_good = 0;
     std::int64_t m_bad = 0;
+    std::int64_t m_badCounted = 0;  // bad links the exit status counts
+    ExitStatusOptions m_exitOptions;
     std::int64_t m_applied = 0;
     QList<LinkResult> m_jsonResults;  // sorted into list order at the end
     QElapsedTimer m_clock;
