@@ -156,6 +156,8 @@ void FileReadingTest::aCancelledReadingChangesNothingAndWritesNothing() {
         MainWindow& window = fixture.start();
         FileReader& reader = window.fileReader();
         reader.setDialogDelay(c.way == Way::WindowEsc ? 600000 : 0);
+        // No automatic save while the test waits: whatever is written, the reading wrote.
+        window.document()->setSaveDelays(600000, 600000);
         // An edit not saved yet, and one undo step.
         window.runCommand(ID_NEW_LINK);
 
