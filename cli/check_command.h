@@ -5,7 +5,6 @@
 #include "compact_link_list.h"
 
 #include <QElapsedTimer>
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -87,7 +86,7 @@ private:
     std::int64_t m_applied = 0;
     // Links Bad now that were not Bad in the list before the run.
     std::int64_t m_wentBad = 0;
-    QList<std::pair<EntryId, QJsonObject>> m_jsonResults;  // sorted into list order at the end
+    QList<LinkResult> m_jsonResults;  // sorted into list order at the end
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;
 };
