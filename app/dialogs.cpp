@@ -171,15 +171,19 @@ std::unique_ptr<QMessageBox> MakeChangedOnDiskBox(QWidget* parent, const QString
     auto box = std::make_unique<QMessageBox>(parent);
     box->setIcon(QMessageBox::Question);
     box->setWindowTitle(QStringLiteral("Tarnwick"));
-    box->setText(QStringLiteral("The list file was changed by another program:\n%1").arg(fileName));
-    box->setInformativeText(
-        QStringLiteral("The list in the window has changes that are not saved yet.\n\n"
-                       "Reload: read the file again; the window's changes are dropped.\n"
-                       "Keep Mine: save the window's list over the file.\n"
-                       "Save As: keep the window's list in another file."));
-    box->addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
-    QPushButton* keep = box->addButton(QStringLiteral("Keep Mine"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::ActionRole);
+    box->setText(
+        QCoreApplication::translate("Dialogs", "The list file was changed by another program:\n%1")
+            .arg(fileName));
+    box->setInformativeText(QCoreApplication::translate(
+        "Dialogs",
+        "The list in the window has changes that are not saved yet.\n\n"
+        "Reload: read the file again; the window's changes are dropped.\n"
+        "Keep Mine: save the window's list over the file.\n"
+        "Save As: keep the window's list in another file."));
+    box->addButton(QCoreApplication::translate("Dialogs", "Reload"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box->addButton(QCoreApplication::translate("Dialogs", "Keep Mine"),
+                                       QMessageBox::AcceptRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "Save As…"), QMessageBox::ActionRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(keep);
     box->setEscapeButton(QMessageBox::Cancel);

@@ -45,8 +45,9 @@ void FileCommands::openList() {
     // A folder, a pipe or a device is turned down before anything opens it: a pipe without
     // a writer would never answer.
     if (const QString why = NotAFile(chosen); !why.isEmpty()) {
-        m_dialogs.showProblem(&m_window,
-                              QStringLiteral("%1\n%2.\n\nNothing was opened.").arg(chosen, why));
+        m_dialogs.showProblem(
+            &m_window, QCoreApplication::translate("FileCommands", "%1\n%2.\n\nNothing was opened.")
+                           .arg(chosen, why));
         return;
     }
     const QString name = QFileInfo(chosen).fileName();
@@ -72,7 +73,9 @@ void FileCommands::openList() {
                             ? SaveResult{}
                             : document().saveChanges(ListDocument::Asking::BeforeOpen);
                     !saved) {
-                    m_notice(QStringLiteral("  List not saved, nothing opened: ") + saved.error);
+                    m_notice(QCoreApplication::translate("FileCommands",
+                                                         "  List not saved, nothing opened: %1")
+                                 .arg(saved.error));
                     return;
                 }
                 document().load(chosen, std::move(read));
@@ -84,8 +87,9 @@ void FileCommands::openList() {
 void FileCommands::readDropped(const QMimeData& data) {
     const DropContent content = TakeDropContent(data);
     const QStringList files = DroppedFiles(content);
-    const QString name =
-        files.size() == 1 ? QFileInfo(files.first()).fileName() : QStringLiteral("the dropped files");
+    const QString name = files.size() == 1
+                             ? QFileInfo(files.first()).fileName()
+                             : QCoreApplication::translate("FileCommands", "the dropped files");
     readIncoming(name, files, [content](const std::function<bool()>& stopped) {
         return ReadDropContent(content, stopped);
     });

@@ -54,7 +54,7 @@ void FileReader::cancel() {
     m_dialogTimer.stop();
     closeDialog();
     if (m_cancelledNotice) {
-        m_cancelledNotice(QStringLiteral("  Reading %1 cancelled; nothing changed").arg(m_name));
+        m_cancelledNotice(tr("  Reading %1 cancelled; nothing changed").arg(m_name));
     }
 }
 
@@ -62,8 +62,7 @@ void FileReader::showDialog() {
     if (!isReading() || m_cancelled || m_dialog) {
         return;
     }
-    m_dialog = new QProgressDialog(QStringLiteral("Reading %1 ...").arg(m_name),
-                                   QStringLiteral("Cancel"), 0, 0, m_window);
+    m_dialog = new QProgressDialog(tr("Reading %1 ...").arg(m_name), tr("Cancel"), 0, 0, m_window);
     m_dialog->setObjectName(QStringLiteral("readingProgress"));
     m_dialog->setWindowTitle(QStringLiteral("Tarnwick"));
     m_dialog->setWindowModality(Qt::WindowModal);

@@ -45,7 +45,7 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
             if (check == m_lastChecks.constEnd() || check->reason.isEmpty()) {
                 return {};
             }
-            return ReasonWithKind(check->reason, check->kind);
+            return ShownReasonWithKind(check->reason, check->kind);
         }
         // What a screen reader says for the cell: its status in words, as the image shows it,
         // and whether it is ticked with the last check's verdict, as the box and the tooltip.
@@ -55,7 +55,7 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
             QString text = entry.Selected != 0 ? tr("Ticked") : tr("Not ticked");
             if (const auto check = m_lastChecks.constFind(entry.Id);
                 check != m_lastChecks.constEnd() && !check->reason.isEmpty()) {
-                text += QStringLiteral(", ") + ReasonWithKind(check->reason, check->kind);
+                text += QStringLiteral(", ") + ShownReasonWithKind(check->reason, check->kind);
             }
             return text;
         }

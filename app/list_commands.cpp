@@ -124,8 +124,9 @@ SetFieldCommand* SetFieldCommand::SelectOnStatus(LinkTableModel& model, std::int
 }
 
 SetFieldCommand* SetFieldCommand::SelectOnKind(LinkTableModel& model, ResultKind kind) {
-    return new SetFieldCommand(model, QStringLiteral("Select by Result"), EntryField::Selected,
-                               &LinkTableModel::SelectOnKind, static_cast<std::int32_t>(kind));
+    return new SetFieldCommand(
+        model, QCoreApplication::translate("ListCommands", "Select by Result"),
+        EntryField::Selected, &LinkTableModel::SelectOnKind, static_cast<std::int32_t>(kind));
 }
 
 SetFieldCommand* SetFieldCommand::MarkSelected(LinkTableModel& model, std::int32_t status) {

@@ -317,7 +317,7 @@ SaveResult ListDocument::saveChanges(Asking asking) {
         // Another program wrote the file since this window read or saved it: it is not
         // written over without the user's word.
         const QString why =
-            QStringLiteral("%1 changed on disk since Tarnwick read or saved it").arg(m_fileName);
+            tr("%1 changed on disk since Tarnwick read or saved it").arg(m_fileName);
         if (asking == Asking::Nobody) {
             keepRescueCopy(why);
             return {};

@@ -62,7 +62,7 @@ ListLock::Outcome ListLock::lock(const QString& listFile) {
     unlock();
     m_error.clear();
     if (m_folder.isEmpty() || !QDir().mkpath(m_folder)) {
-        m_error = QStringLiteral("no runtime folder to keep the list's lock in");
+        m_error = tr("no runtime folder to keep the list's lock in");
         return Outcome::Failed;
     }
     const QString socketPath = PathOf(m_folder, key, ".socket");
@@ -77,7 +77,7 @@ ListLock::Outcome ListLock::lock(const QString& listFile) {
             break;
         }
         if (file->error() != QLockFile::LockFailedError) {
-            m_error = QStringLiteral("the list's lock cannot be made in ") + m_folder;
+            m_error = tr("the list's lock cannot be made in %1").arg(m_folder);
             return Outcome::Failed;
         }
         if (askHolderToRaise(socketPath)) {
@@ -85,7 +85,7 @@ ListLock::Outcome ListLock::lock(const QString& listFile) {
         }
     }
     if (!m_lock) {
-        m_error = QStringLiteral("another window has the list open and does not answer");
+        m_error = tr("another window has the list open and does not answer");
         return Outcome::HeldElsewhere;
     }
     // The socket of a holder that crashed is still there: with the lock taken, it is ours.
@@ -96,7 +96,7 @@ ListLock::Outcome ListLock::lock(const QString& listFile) {
     if (!m_server->listen(socketPath)) {
         // Locked all the same; a second window cannot bring this one up, but it cannot open
         // the list either.
-        m_error = QStringLiteral("no socket for a second window: ") + m_server->errorString();
+        m_error = tr("no socket for a second window: %1").arg(m_server->errorString());
     }
     return Outcome::Locked;
 }

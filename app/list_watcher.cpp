@@ -109,7 +109,7 @@ void ListWatcher::askWhatToKeep(const FileStamp& onDisk) {
             return;
         case ChangedOnDiskChoice::KeepMine:
             if (const SaveResult saved = document.save(); !saved) {
-                m_window.setStatusText(QStringLiteral("  List not saved: ") + saved.error);
+                m_window.setStatusText(tr("  List not saved: %1").arg(saved.error));
             }
             return;
         case ChangedOnDiskChoice::SaveAs: {
@@ -119,7 +119,7 @@ void ListWatcher::askWhatToKeep(const FileStamp& onDisk) {
                 return;
             }
             if (const SaveResult saved = document.saveAs(chosen); !saved) {
-                m_window.setStatusText(QStringLiteral("  List not saved: ") + saved.error);
+                m_window.setStatusText(tr("  List not saved: %1").arg(saved.error));
             }
             return;
         }

@@ -37,10 +37,11 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("LISTFILE"), QString());
     if (!parser.parse(QApplication::arguments()) || parser.positionalArguments().size() > 1) {
-        std::fputs(
-            "tarnwick: one list file at most, and no options but --help and --version "
-            "(see tarnwick --help)\n",
-            stderr);
+        std::fputs(qPrintable(QCoreApplication::translate(
+                       "CommandLine",
+                       "tarnwick: one list file at most, and no options but --help and --version "
+                       "(see tarnwick --help)\n")),
+                   stderr);
         return 2;
     }
     QString listFile = parser.positionalArguments().value(0);
@@ -63,8 +64,11 @@ int main(int argc, char* argv[]) {
                          qPrintable(lock.error()));
             return 1;
         case tarnwick::ListLock::Outcome::Failed:
-            std::fprintf(stderr, "tarnwick: %s; the list is opened without a lock\n",
-                         qPrintable(lock.error()));
+            std::fputs(
+                qPrintable(QCoreApplication::translate(
+                               "CommandLine", "tarnwick: %1; the list is opened without a lock\n")
+                               .arg(lock.error())),
+                stderr);
             break;
         case tarnwick::ListLock::Outcome::Locked:
             if (!lock.error().isEmpty()) {

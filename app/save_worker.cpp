@@ -96,7 +96,7 @@ SaveOutcome SaveWorker::write(const SaveJob& job) {
     if (job.expected && StampOf(job.path) != *job.expected) {
         outcome.changedOnDisk = true;
         outcome.result = SaveResult::failure(
-            QStringLiteral("%1 changed on disk since Tarnwick read or saved it").arg(job.path));
+            tr("%1 changed on disk since Tarnwick read or saved it").arg(job.path));
         return outcome;
     }
     if (job.checkOriginal) {

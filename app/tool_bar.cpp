@@ -73,19 +73,45 @@ QToolBar* CreateToolbar(QWidget* window, const QHash<int, QAction*>& actions) {
     toolBar->setFloatable(false);
     toolBar->setIconSize(QSize(24, 24));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    // 0 stands for a 9-pixel separator.
-    static const int buttons[] = {
-        ID_OPEN,   ID_SAVE_AS, ID_NEW_LINK, 0, ID_SELECT_ALL, ID_UNSELECT_ALL, ID_CHECK_LINKS, 0,
-        ID_REMOVE, ID_COPY,    ID_APPEND,   0, ID_HELP};
-    for (int id : buttons) {
-        if (id == 0) {
+    // Each button's label is its command's name as a tool bar shows it: a language whose words
+    // run longer than English ones words it shorter there (the menus keep the full name), so
+    // that the ten fit the window's first width. Id 0 stands for a 9-pixel separator.
+    struct Button {
+        int id;
+        struct {
+            const char* source;
+            const char* comment;
+        } label;
+    };
+    static const Button buttons[] = {
+        {ID_OPEN, QT_TRANSLATE_NOOP3("ToolBar", "Open", "tool bar")},
+        {ID_SAVE_AS, QT_TRANSLATE_NOOP3("ToolBar", "Save As", "tool bar")},
+        {ID_NEW_LINK, QT_TRANSLATE_NOOP3("ToolBar", "New Link", "tool bar")},
+        {0, {}},
+        {ID_SELECT_ALL, QT_TRANSLATE_NOOP3("ToolBar", "Select All", "tool bar")},
+        {ID_UNSELECT_ALL, QT_TRANSLATE_NOOP3("ToolBar", "UnSelect All", "tool bar")},
+        {ID_CHECK_LINKS, QT_TRANSLATE_NOOP3("ToolBar", "Check Links", "tool bar")},
+        {0, {}},
+        {ID_REMOVE, QT_TRANSLATE_NOOP3("ToolBar", "Remove", "tool bar")},
+        {ID_COPY, QT_TRANSLATE_NOOP3("ToolBar", "Copy", "tool bar")},
+        {ID_APPEND, QT_TRANSLATE_NOOP3("ToolBar", "Append", "tool bar")},
+        {0, {}},
+        {ID_HELP, QT_TRANSLATE_NOOP3("ToolBar", "Help", "tool bar")},
+    };
+    for (const Button& b : buttons) {
+        if (b.id == 0) {
             auto* separator = new QFrame(toolBar);
             separator->setFrameShape(QFrame::VLine);
             separator->setFrameShadow(QFrame::Sunken);
             separator->setFixedWidth(9);
             toolBar->addWidget(separator);
         } else {
-            toolBar->addAction(actions.value(id));
+            QAction* action = actions.value(b.id);
+            action->setIconText(
+                QCoreApplication::translate("ToolBar", b.label.source, b.label.comment));
+            toolBar->addAction(action);
+            // A screen reader names the button by the command's full name.
+            toolBar->widgetForAction(action)->setAccessibleName(action->text().remove(u'&'));
         }
     }
     // Owned by the window, made after the tool bar, so that it outlives the buttons.

@@ -338,7 +338,7 @@ void WindowCommands::linksDropped(const QMimeData* data) {
 
 void WindowCommands::refuseWhileReading() {
     m_desktop.beep();
-    setStatusNotice(QStringLiteral("  Still reading %1;  Esc cancels").arg(m_files.reader().name()));
+    setStatusNotice(tr("  Still reading %1;  Esc cancels").arg(m_files.reader().name()));
 }
 
 void WindowCommands::toggleLongTimeout() {

@@ -2,6 +2,8 @@
 
 #include "probe_result.h"
 
+#include <QCoreApplication>
+
 #include <iterator>
 
 namespace tarnwick {
@@ -11,25 +13,26 @@ namespace {
 struct KindRow {
     ResultKind kind;
     const char16_t* name;
-    const char16_t* words;
+    const char* words;  // English; the window shows them translated
 };
 
 // One row per kind, in the enum's order.
 constexpr KindRow kKinds[] = {
-    {ResultKind::Ok, u"ok", u"ok"},
-    {ResultKind::Moved, u"moved", u"moved permanently"},
-    {ResultKind::MovedHome, u"moved-home", u"moved home"},
-    {ResultKind::NotFound, u"not-found", u"not found"},
-    {ResultKind::NoSuchHost, u"no-such-host", u"no such host"},
-    {ResultKind::Refused, u"refused", u"connection refused"},
-    {ResultKind::Timeout, u"timeout", u"timed out"},
-    {ResultKind::Certificate, u"certificate", u"certificate problem"},
-    {ResultKind::Blocked, u"blocked", u"blocked"},
-    {ResultKind::RateLimited, u"rate-limited", u"rate limited"},
-    {ResultKind::ServerError, u"server-error", u"server error"},
-    {ResultKind::ClientError, u"client-error", u"client error"},
-    {ResultKind::Auth, u"auth", u"authentication required"},
-    {ResultKind::Other, u"other", u"other failure"},
+    {ResultKind::Ok, u"ok", QT_TRANSLATE_NOOP("ResultKind", "ok")},
+    {ResultKind::Moved, u"moved", QT_TRANSLATE_NOOP("ResultKind", "moved permanently")},
+    {ResultKind::MovedHome, u"moved-home", QT_TRANSLATE_NOOP("ResultKind", "moved home")},
+    {ResultKind::NotFound, u"not-found", QT_TRANSLATE_NOOP("ResultKind", "not found")},
+    {ResultKind::NoSuchHost, u"no-such-host", QT_TRANSLATE_NOOP("ResultKind", "no such host")},
+    {ResultKind::Refused, u"refused", QT_TRANSLATE_NOOP("ResultKind", "connection refused")},
+    {ResultKind::Timeout, u"timeout", QT_TRANSLATE_NOOP("ResultKind", "timed out")},
+    {ResultKind::Certificate, u"certificate",
+     QT_TRANSLATE_NOOP("ResultKind", "certificate problem")},
+    {ResultKind::Blocked, u"blocked", QT_TRANSLATE_NOOP("ResultKind", "blocked")},
+    {ResultKind::RateLimited, u"rate-limited", QT_TRANSLATE_NOOP("ResultKind", "rate limited")},
+    {ResultKind::ServerError, u"server-error", QT_TRANSLATE_NOOP("ResultKind", "server error")},
+    {ResultKind::ClientError, u"client-error", QT_TRANSLATE_NOOP("ResultKind", "client error")},
+    {ResultKind::Auth, u"auth", QT_TRANSLATE_NOOP("ResultKind", "authentication required")},
+    {ResultKind::Other, u"other", QT_TRANSLATE_NOOP("ResultKind", "other failure")},
 };
 
 const KindRow& RowOf(ResultKind kind) {
@@ -91,18 +94,35 @@ QString KindName(ResultKind kind) {
 }
 
 QString KindWords(ResultKind kind) {
-    return QString::fromUtf16(RowOf(kind).words);
+    return QString::fromLatin1(RowOf(kind).words);
 }
 
-QString ReasonWithKind(const QString& reason, ResultKind kind) {
-    const QStringView words(RowOf(kind).words);
-    if (reason.contains(words, Qt::CaseInsensitive)) {
+QString ShownKindWords(ResultKind kind) {
+    return QCoreApplication::translate("ResultKind", RowOf(kind).words);
+}
+
+namespace {
+
+// The reason, then `shown` in brackets unless the reason already holds the kind's English
+// words (the reasons themselves are English in every language).
+QString JoinReasonAndKind(const QString& reason, ResultKind kind, const QString& shown) {
+    if (reason.contains(QLatin1StringView(RowOf(kind).words), Qt::CaseInsensitive)) {
         return reason;
     }
     if (reason.isEmpty()) {
-        return words.toString();
+        return shown;
     }
-    return reason + QStringLiteral(" (") + words.toString() + u')';
+    return reason + QStringLiteral(" (") + shown + u')';
+}
+
+}  // namespace
+
+QString ReasonWithKind(const QString& reason, ResultKind kind) {
+    return JoinReasonAndKind(reason, kind, KindWords(kind));
+}
+
+QString ShownReasonWithKind(const QString& reason, ResultKind kind) {
+    return JoinReasonAndKind(reason, kind, ShownKindWords(kind));
 }
 
 }  // namespace tarnwick

@@ -48,9 +48,15 @@ ResultKind DecideKind(const ProbeResult& result, bool good);
 QString KindName(ResultKind kind);
 // The kind in a few words: "not found", "moved home", "blocked" ...
 QString KindWords(ResultKind kind);
+// The same words in the user's language, as the window shows them.
+QString ShownKindWords(ResultKind kind);
 
-// A result's reason with its kind in words, as the checker's lines and the window's tooltip
-// show it: "HTTP 404 (not found)"; a reason that already says it stays as it is.
+// A result's reason with its kind in words, as the checker's result lines show it, in English
+// whatever the language, for the scripts that read them: "HTTP 404 (not found)"; a reason that
+// already says it stays as it is.
 QString ReasonWithKind(const QString& reason, ResultKind kind);
+// The same for the window's tooltip and the status cell's description: the reason as the
+// check gave it, the kind in the user's language ("HTTP 404 (nicht gefunden)").
+QString ShownReasonWithKind(const QString& reason, ResultKind kind);
 
 }  // namespace tarnwick

@@ -350,9 +350,10 @@ int CheckCommand::start(const QStringList& arguments) {
         m_notifier = std::make_unique<RunNotifier>();
         if (QString why; !m_notifier->connect(why)) {
             // Said once, and the run goes on: the list gets its statuses all the same.
-            Print(stderr, QStringLiteral("tarnwick-check: cannot notify (%1); the check goes on "
-                                         "without a notification\n")
-                              .arg(why));
+            Print(stderr,
+                  QStringLiteral("tarnwick-check: ") +
+                      tr("cannot notify (%1); the check goes on without a notification").arg(why) +
+                      u'\n');
             m_notifier.reset();
         }
     }
@@ -462,7 +463,8 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     if (m_notifier && m_wentBad > 0 && !cancelled) {
         m_notifier->notify(m_fileName, m_wentBad, m_bad, [this, code](const QString& error) {
             if (!error.isEmpty()) {
-                Print(stderr, QStringLiteral("tarnwick-check: could not notify: ") + error + u'\n');
+                Print(stderr, QStringLiteral("tarnwick-check: ") +
+                                  tr("could not notify: %1").arg(error) + u'\n');
             }
             Q_EMIT done(code);
         });

@@ -29,7 +29,7 @@ bool RunNotifier::connect(QString& why) {
     if (!bus.isConnected()) {
         why = bus.lastError().message();
         if (why.isEmpty()) {
-            why = QStringLiteral("no session bus");
+            why = tr("no session bus");
         }
         return false;
     }
@@ -57,17 +57,16 @@ void RunNotifier::notify(const QString& listFile, qint64 wentBad, qint64 bad,
                 SLOT(actionInvoked(uint, QString)));
     bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                 SLOT(notificationClosed(uint, uint)));
-    const QString summary = wentBad == 1 ? QStringLiteral("1 link went bad")
-                                         : QStringLiteral("%1 links went bad").arg(wentBad);
-    const QString body = QStringLiteral(
-                             "%1: since the last check; %2 bad in all.\n"
-                             "Click to open the list.")
-                             .arg(QFileInfo(listFile).fileName())
-                             .arg(bad);
+    const QString summary =
+        wentBad == 1 ? tr("1 link went bad") : tr("%1 links went bad").arg(wentBad);
+    // Both at once: a "%2" in the file's name is not a place for the count.
+    const QString body = tr("%1: since the last check; %2 bad in all.\n"
+                            "Click to open the list.")
+                             .arg(QFileInfo(listFile).fileName(), QString::number(bad));
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QStringLiteral("Tarnwick") << uint{0} << QStringLiteral(TARNWICK_APP_ID) << summary
-         << body << QStringList{QStringLiteral("default"), QStringLiteral("Open the list")}
+         << body << QStringList{QStringLiteral("default"), tr("Open the list")}
          << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral(TARNWICK_APP_ID)}} << -1;
     const QDBusReply<uint> reply = bus.call(call, QDBus::Block, kCallMs);
     if (!reply.isValid()) {

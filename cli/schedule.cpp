@@ -38,17 +38,18 @@ QString RunSystemctl(const QString& program, const QStringList& arguments) {
     if (!process.waitForFinished(kSystemctlMs)) {
         process.kill();
         process.waitForFinished(kSystemctlMs);
-        return call + QStringLiteral(": no answer");
+        return QCoreApplication::translate("Schedule", "%1: no answer").arg(call);
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return call + QStringLiteral(": failed with status %1").arg(process.exitCode());
+        return QCoreApplication::translate("Schedule", "%1: failed with status %2")
+            .arg(call, QString::number(process.exitCode()));
     }
     return {};
 }
 
 QString WriteUnitFile(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        return QStringLiteral("cannot make the folder of ") + path;
+        return QCoreApplication::translate("Schedule", "cannot make the folder of %1").arg(path);
     }
     const SaveResult saved = WriteFileAtomically(path, bytes);
     return saved ? QString() : saved.error;
@@ -172,16 +173,19 @@ QString ApplySchedule(const ScheduleContext& context, const QString& listFile, S
                       bool notify, QString& done) {
     const QString list = QFileInfo(listFile).canonicalFilePath();
     if (list.isEmpty()) {
-        return listFile + QStringLiteral(": no such file");
+        return QCoreApplication::translate("Schedule", "%1: no such file").arg(listFile);
     }
     if (!SystemdQuote(context.checker)) {
-        return context.checker + QStringLiteral(": this path cannot be run by systemd");
+        return QCoreApplication::translate("Schedule", "%1: this path cannot be run by systemd")
+            .arg(context.checker);
     }
     const QString instance = QStringLiteral("tarnwick-check@") + SystemdEscapePath(list);
     const QString timer = instance + QStringLiteral(".timer");
     const QString folder = context.unitFolder + u'/';
     if (instance.size() + 8 > 255) {
-        return list + QStringLiteral(": the path is too long for a systemd unit's name");
+        return QCoreApplication::translate("Schedule",
+                                           "%1: the path is too long for a systemd unit's name")
+            .arg(list);
     }
     if (kind == ScheduleKind::Off) {
         // A list that had no schedule has nothing to turn off; a failure then is no fault.
@@ -190,21 +194,23 @@ QString ApplySchedule(const ScheduleContext& context, const QString& listFile, S
             {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), timer});
         if (!scheduled) {
             // Turned off in case it was enabled by hand; nothing of ours to remove.
-            done = QStringLiteral("%1: not checked on a schedule").arg(list);
+            done =
+                QCoreApplication::translate("Schedule", "%1: not checked on a schedule").arg(list);
             return {};
         }
         // The templates stay, other lists may use them: only this list's drop-ins go.
         for (const QString& unit : {instance + QStringLiteral(".service"), timer}) {
             const QString dropIn = folder + unit + QStringLiteral(".d/") + kDropIn;
             if (QFileInfo::exists(dropIn) && !QFile::remove(dropIn)) {
-                error = QStringLiteral("cannot remove ") + dropIn;
+                error = QCoreApplication::translate("Schedule", "cannot remove %1").arg(dropIn);
             }
             QDir().rmdir(folder + unit + QStringLiteral(".d"));
         }
         if (error.isEmpty()) {
             error = context.systemctl({QStringLiteral("--user"), QStringLiteral("daemon-reload")});
         }
-        done = QStringLiteral("%1: no longer checked on a schedule").arg(list);
+        done = QCoreApplication::translate("Schedule", "%1: no longer checked on a schedule")
+                   .arg(list);
         return error;
     }
     if (!context.installed) {
@@ -236,11 +242,13 @@ QString ApplySchedule(const ScheduleContext& context, const QString& listFile, S
             return error;
         }
     }
-    done =
-        QStringLiteral("%1: checked %2 by %3%4")
-            .arg(list,
-                 kind == ScheduleKind::Weekly ? QStringLiteral("weekly") : QStringLiteral("daily"),
-                 timer, notify ? QStringLiteral(", with a notification") : QString());
+    const QString checked =
+        kind == ScheduleKind::Weekly
+            ? QCoreApplication::translate("Schedule", "%1: checked weekly by %2%3")
+            : QCoreApplication::translate("Schedule", "%1: checked daily by %2%3");
+    done = checked.arg(
+        list, timer,
+        notify ? QCoreApplication::translate("Schedule", ", with a notification") : QString());
     return {};
 }
 
