@@ -31,10 +31,18 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: tarnwick [Qt options]
+        <source>tarnwick: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); to check links without a window, use tarnwick-check
+</source>
+        <translation>tarnwick: keine Anzeige, auf der sich das Fenster öffnen ließe (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); um Links ohne Fenster zu prüfen, tarnwick-check verwenden
+</translation>
+    </message>
+    <message>
+        <source>Usage: tarnwick [Qt options] [LISTFILE]
 
 Tarnwick checks the links of a list in a window: which still answer, and which are
 gone. The list, the settings and the window&apos;s place are kept between sessions.
+LISTFILE opens that list instead of the current one; a list that another window
+has open brings that window to the front.
 
 Options:
   -h, --help     show this help and exit
@@ -43,11 +51,13 @@ Options:
 Qt&apos;s own options (for example -platform NAME) are passed on to Qt.
 To check a list without a window, use tarnwick-check (see tarnwick-check --help).
 </source>
-        <translation>Aufruf: tarnwick [Qt-Optionen]
+        <translation>Aufruf: tarnwick [Qt-Optionen] [LISTENDATEI]
 
 Tarnwick prüft die Links einer Liste in einem Fenster: welche noch antworten und welche
 verschwunden sind. Die Liste, die Einstellungen und der Platz des Fensters bleiben
 zwischen den Sitzungen erhalten.
+LISTENDATEI öffnet diese Liste statt der aktuellen; eine Liste, die ein anderes Fenster
+geöffnet hat, holt dieses Fenster nach vorn.
 
 Optionen:
   -h, --help     diese Hilfe zeigen und beenden
@@ -58,9 +68,15 @@ Um eine Liste ohne Fenster zu prüfen, tarnwick-check verwenden (siehe tarnwick-
 </translation>
     </message>
     <message>
-        <source>tarnwick: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); to check links without a window, use tarnwick-check
+        <source>tarnwick: one list file at most, and no options but --help and --version (see tarnwick --help)
 </source>
-        <translation>tarnwick: keine Anzeige, auf der sich das Fenster öffnen ließe (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); um Links ohne Fenster zu prüfen, tarnwick-check verwenden
+        <translation>tarnwick: höchstens eine Listendatei und keine Optionen außer --help und --version (siehe tarnwick --help)
+</translation>
+    </message>
+    <message>
+        <source>tarnwick: %1; the list is opened without a lock
+</source>
+        <translation>tarnwick: %1; die Liste wird ohne Sperre geöffnet
 </translation>
     </message>
 </context>
@@ -118,6 +134,32 @@ Wird jetzt eine andere Liste geöffnet, geht diese verloren.</translation>
         <source>The link check could not be started.</source>
         <translation>Die Linkprüfung konnte nicht gestartet werden.</translation>
     </message>
+    <message>
+        <source>The list file was changed by another program:
+%1</source>
+        <translation>Die Listendatei wurde von einem anderen Programm geändert:
+%1</translation>
+    </message>
+    <message>
+        <source>The list in the window has changes that are not saved yet.
+
+Reload: read the file again; the window&apos;s changes are dropped.
+Keep Mine: save the window&apos;s list over the file.
+Save As: keep the window&apos;s list in another file.</source>
+        <translation>Die Liste im Fenster hat Änderungen, die noch nicht gespeichert sind.
+
+Neu laden: die Datei erneut lesen; die Änderungen im Fenster gehen verloren.
+Meine behalten: die Liste des Fensters über die Datei speichern.
+Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Keep Mine</source>
+        <translation>Meine behalten</translation>
+    </message>
 </context>
 <context>
     <name>FileCommands</name>
@@ -154,6 +196,43 @@ No program of the desktop took it.</source>
 %2
 
 Kein Programm des Desktops hat es übernommen.</translation>
+    </message>
+    <message>
+        <source>%1
+%2.
+
+Nothing was opened.</source>
+        <translation>%1
+%2.
+
+Es wurde nichts geöffnet.</translation>
+    </message>
+    <message>
+        <source>the dropped files</source>
+        <translation>die abgelegten Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>FileKind</name>
+    <message>
+        <source>is a folder, not a list file</source>
+        <translation>ist ein Ordner, keine Listendatei</translation>
+    </message>
+    <message>
+        <source>is a pipe, not a list file</source>
+        <translation>ist eine Pipe, keine Listendatei</translation>
+    </message>
+    <message>
+        <source>is a socket, not a list file</source>
+        <translation>ist ein Socket, keine Listendatei</translation>
+    </message>
+    <message>
+        <source>is a device, not a list file</source>
+        <translation>ist ein Gerät, keine Listendatei</translation>
+    </message>
+    <message>
+        <source>is not a regular file, not a list file</source>
+        <translation>ist keine reguläre Datei, keine Listendatei</translation>
     </message>
 </context>
 <context>
@@ -242,6 +321,10 @@ Kein Programm des Desktops hat es übernommen.</translation>
     <message>
         <source>Sort</source>
         <translation>Sortieren</translation>
+    </message>
+    <message>
+        <source>Select by Result</source>
+        <translation>Nach Ergebnis auswählen</translation>
     </message>
 </context>
 <context>
@@ -370,6 +453,65 @@ Kein Programm des Desktops hat es übernommen.</translation>
     </message>
 </context>
 <context>
+    <name>ResultKind</name>
+    <message>
+        <source>ok</source>
+        <translation>in Ordnung</translation>
+    </message>
+    <message>
+        <source>moved permanently</source>
+        <translation>dauerhaft verschoben</translation>
+    </message>
+    <message>
+        <source>moved home</source>
+        <translation>zur Startseite umgeleitet</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message>
+        <source>no such host</source>
+        <translation>Host unbekannt</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <source>timed out</source>
+        <translation>Zeitüberschreitung</translation>
+    </message>
+    <message>
+        <source>certificate problem</source>
+        <translation>Zertifikatsproblem</translation>
+    </message>
+    <message>
+        <source>blocked</source>
+        <translation>blockiert</translation>
+    </message>
+    <message>
+        <source>rate limited</source>
+        <translation>Anfragelimit erreicht</translation>
+    </message>
+    <message>
+        <source>server error</source>
+        <translation>Serverfehler</translation>
+    </message>
+    <message>
+        <source>client error</source>
+        <translation>Clientfehler</translation>
+    </message>
+    <message>
+        <source>authentication required</source>
+        <translation>Anmeldung erforderlich</translation>
+    </message>
+    <message>
+        <source>other failure</source>
+        <translation>anderer Fehler</translation>
+    </message>
+</context>
+<context>
     <name>RunProgress</name>
     <message>
         <source>%1 of %2  %3:%4</source>
@@ -393,6 +535,57 @@ Kein Programm des Desktops hat es übernommen.</translation>
     <message>
         <source>  Link checking cancelled!   %1 threads not checked.</source>
         <translation>  Linkprüfung abgebrochen!   %1 Threads nicht geprüft.</translation>
+    </message>
+</context>
+<context>
+    <name>Schedule</name>
+    <message>
+        <source>%1: no answer</source>
+        <translation>%1: keine Antwort</translation>
+    </message>
+    <message>
+        <source>%1: failed with status %2</source>
+        <translation>%1: mit Status %2 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>cannot make the folder of %1</source>
+        <translation>der Ordner für %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1: this path cannot be run by systemd</source>
+        <translation>%1: dieser Pfad kann von systemd nicht ausgeführt werden</translation>
+    </message>
+    <message>
+        <source>%1: the path is too long for a systemd unit&apos;s name</source>
+        <translation>%1: der Pfad ist zu lang für den Namen einer systemd-Unit</translation>
+    </message>
+    <message>
+        <source>%1: not checked on a schedule</source>
+        <translation>%1: wird nicht nach Zeitplan geprüft</translation>
+    </message>
+    <message>
+        <source>cannot remove %1</source>
+        <translation>%1 kann nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>%1: no longer checked on a schedule</source>
+        <translation>%1: wird nicht mehr nach Zeitplan geprüft</translation>
+    </message>
+    <message>
+        <source>%1: checked weekly by %2%3</source>
+        <translation>%1: wird wöchentlich von %2 geprüft%3</translation>
+    </message>
+    <message>
+        <source>%1: checked daily by %2%3</source>
+        <translation>%1: wird täglich von %2 geprüft%3</translation>
+    </message>
+    <message>
+        <source>, with a notification</source>
+        <translation>, mit Benachrichtigung</translation>
     </message>
 </context>
 <context>
@@ -420,6 +613,56 @@ Kein Programm des Desktops hat es übernommen.</translation>
         <source>Menu</source>
         <translation>Menü</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <comment>tool bar</comment>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <comment>tool bar</comment>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>New Link</source>
+        <comment>tool bar</comment>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <comment>tool bar</comment>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>UnSelect All</source>
+        <comment>tool bar</comment>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Check Links</source>
+        <comment>tool bar</comment>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <comment>tool bar</comment>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <comment>tool bar</comment>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Append</source>
+        <comment>tool bar</comment>
+        <translation>Anfügen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <comment>tool bar</comment>
+        <translation>Hilfe</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::CheckCommand</name>
@@ -430,26 +673,6 @@ Kein Programm des Desktops hat es übernommen.</translation>
     <message>
         <source>%1 %2 lowered to %3 (%4)</source>
         <translation>%1 %2 auf %3 gesenkt (%4)</translation>
-    </message>
-    <message>
-        <source>is a folder, not a list file</source>
-        <translation>ist ein Ordner, keine Listendatei</translation>
-    </message>
-    <message>
-        <source>is a pipe, not a list file</source>
-        <translation>ist eine Pipe, keine Listendatei</translation>
-    </message>
-    <message>
-        <source>is a socket, not a list file</source>
-        <translation>ist ein Socket, keine Listendatei</translation>
-    </message>
-    <message>
-        <source>is a device, not a list file</source>
-        <translation>ist ein Gerät, keine Listendatei</translation>
-    </message>
-    <message>
-        <source>is not a regular file, not a list file</source>
-        <translation>ist keine reguläre Datei, keine Listendatei</translation>
     </message>
     <message>
         <source>Checks the links of a Tarnwick list file and writes their statuses back.
@@ -482,10 +705,6 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     <message>
         <source>Threads the probes are spread over (default: as the machine allows).</source>
         <translation>Threads, auf die sich die Abfragen verteilen (Vorgabe: so viele, wie der Rechner zulässt).</translation>
-    </message>
-    <message>
-        <source>Seconds one probe may take.</source>
-        <translation>Sekunden, die eine Abfrage dauern darf.</translation>
     </message>
     <message>
         <source>SECONDS</source>
@@ -567,6 +786,57 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <source>  %1/%2  good %3  bad %4  %5 links/s  ETA %6</source>
         <translation>  %1/%2  in Ordnung %3  fehlerhaft %4  %5 Links/s  Rest %6</translation>
     </message>
+    <message>
+        <source>Seconds one request may take; a link that never answers costs this once.</source>
+        <translation>Sekunden, die eine Anfrage dauern darf; ein Link, der nie antwortet, kostet diese Zeit einmal.</translation>
+    </message>
+    <message>
+        <source>The longest Retry-After waited for (default 60); a link answered 429 or 503 that asks for more is Bad at once as rate limited.</source>
+        <translation>Die längste Wartezeit, die ein Retry-After bekommt (Vorgabe 60); ein mit 429 oder 503 beantworteter Link, der mehr verlangt, ist sofort fehlerhaft: Anfragelimit erreicht.</translation>
+    </message>
+    <message>
+        <source>Links the site&apos;s bot protection answered stay Bad but leave the exit status alone.</source>
+        <translation>Links, für die der Bot-Schutz der Website antwortete, bleiben fehlerhaft, zählen aber nicht für den Exit-Status.</translation>
+    </message>
+    <message>
+        <source>Check the list daily or weekly with a systemd user timer, or no longer (off); nothing is checked now.</source>
+        <translation>Die Liste täglich oder wöchentlich mit einem systemd-Timer des Benutzers prüfen, oder nicht mehr (off); jetzt wird nichts geprüft.</translation>
+    </message>
+    <message>
+        <source>A desktop notification when links went bad since the last check; clicking it opens the list in the window.</source>
+        <translation>Eine Desktop-Benachrichtigung, wenn seit der letzten Prüfung Links fehlerhaft wurden; ein Klick darauf öffnet die Liste im Fenster.</translation>
+    </message>
+    <message>
+        <source>--max-retry-wait needs a whole number of seconds from 0 to %1</source>
+        <translation>--max-retry-wait braucht eine ganze Sekundenzahl von 0 bis %1</translation>
+    </message>
+    <message>
+        <source>--schedule must be daily, weekly or off, not &quot;%1&quot;</source>
+        <translation>--schedule muss daily, weekly oder off sein, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>cannot notify (%1); the check goes on without a notification</source>
+        <translation>Benachrichtigung nicht möglich (%1); die Prüfung läuft ohne Benachrichtigung weiter</translation>
+    </message>
+    <message>
+        <source>could not notify: %1</source>
+        <translation>Benachrichtigung fehlgeschlagen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::FileReader</name>
+    <message>
+        <source>  Reading %1 cancelled; nothing changed</source>
+        <translation>  Lesen abgebrochen (%1); nichts geändert</translation>
+    </message>
+    <message>
+        <source>Reading %1 ...</source>
+        <translation>Es wird gelesen: %1 ...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::LinkTableModel</name>
@@ -619,6 +889,36 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
         <source>the list could not be saved (%1), nor kept in %2: %3</source>
         <translation>die Liste konnte weder gespeichert werden (%1) noch in %2 aufbewahrt werden: %3</translation>
     </message>
+    <message>
+        <source>%1 changed on disk since Tarnwick read or saved it</source>
+        <translation>%1 wurde auf dem Datenträger geändert, seit Tarnwick die Datei gelesen oder gespeichert hat</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::ListLock</name>
+    <message>
+        <source>no runtime folder to keep the list&apos;s lock in</source>
+        <translation>kein Laufzeitordner, in dem die Sperre der Liste liegen könnte</translation>
+    </message>
+    <message>
+        <source>the list&apos;s lock cannot be made in %1</source>
+        <translation>die Sperre der Liste kann in %1 nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>another window has the list open and does not answer</source>
+        <translation>ein anderes Fenster hat die Liste geöffnet und antwortet nicht</translation>
+    </message>
+    <message>
+        <source>no socket for a second window: %1</source>
+        <translation>kein Socket für ein zweites Fenster: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::ListWatcher</name>
+    <message>
+        <source>  List not saved: %1</source>
+        <translation>  Liste nicht gespeichert: %1</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::MainWindow</name>
@@ -648,6 +948,31 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
     </message>
 </context>
 <context>
+    <name>tarnwick::RunNotifier</name>
+    <message>
+        <source>no session bus</source>
+        <translation>kein Sitzungsbus</translation>
+    </message>
+    <message>
+        <source>1 link went bad</source>
+        <translation>1 Link ist fehlerhaft geworden</translation>
+    </message>
+    <message>
+        <source>%1 links went bad</source>
+        <translation>%1 Links sind fehlerhaft geworden</translation>
+    </message>
+    <message>
+        <source>%1: since the last check; %2 bad in all.
+Click to open the list.</source>
+        <translation>%1: seit der letzten Prüfung; insgesamt %2 fehlerhaft.
+Klicken, um die Liste zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Open the list</source>
+        <translation>Liste öffnen</translation>
+    </message>
+</context>
+<context>
     <name>tarnwick::RunProgress</name>
     <message>
         <source>Check progress</source>
@@ -663,6 +988,10 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
     <message>
         <source>no list file is set</source>
         <translation>keine Listendatei festgelegt</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk since Tarnwick read or saved it</source>
+        <translation>%1 wurde auf dem Datenträger geändert, seit Tarnwick die Datei gelesen oder gespeichert hat</translation>
     </message>
 </context>
 <context>
@@ -854,6 +1183,18 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
     <message>
         <source>List commands</source>
         <translation>Befehle für die Liste</translation>
+    </message>
+    <message>
+        <source>Select Blocked</source>
+        <translation>Blockierte auswählen</translation>
+    </message>
+    <message>
+        <source>Select Moved Home</source>
+        <translation>Zur Startseite umgeleitete auswählen</translation>
+    </message>
+    <message>
+        <source>  Still reading %1;  Esc cancels</source>
+        <translation>  Noch beim Lesen: %1;  Esc bricht ab</translation>
     </message>
 </context>
 </TS>

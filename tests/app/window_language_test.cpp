@@ -1,5 +1,6 @@
 #include "link_table_model.h"
 #include "link_table_view.h"
+#include "result_kind.h"
 #include "translation_loader.h"
 #include "window_fixture.h"
 
@@ -12,6 +13,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 
 using namespace Qt::StringLiterals;
 using namespace tarnwick;
@@ -29,6 +32,8 @@ private Q_SLOTS:
     void theGermanCataloguesAreLoaded();
     void statusAndListSpeakGerman();
     void commandsAndMenuSpeakGerman();
+    void theToolBarFitsTheFirstWidth();
+    void theTooltipNamesTheKindInGerman();
     void commandLineSpeaksGerman();
 
 private:
@@ -92,6 +97,81 @@ void WindowLanguageTest::commandsAndMenuSpeakGerman() {
                                   u"&Hilfe"_s}));
 }
 
+// At the width the window first opens with, every button of the tool bar shows in German as
+// in English, the menu button last; none goes behind the overflow button. The buttons carry
+// short labels of their own, the menus the commands' full names.
+void WindowLanguageTest::theToolBarFitsTheFirstWidth() {
+    WindowFixture f;
+    MainWindow& window = f.start();
+    QToolBar* toolBar = window.toolBar();
+    QVERIFY(window.menuButton()->isVisible());
+    QVERIFY(window.menuButton()->geometry().right() < toolBar->width());
+    int buttons = 0;
+    for (QAction* action : toolBar->actions()) {
+        if (qobject_cast<QWidgetAction*>(action) != nullptr) {
+            continue;  // a separator
+        }
+        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+        QVERIFY(button != nullptr);
+        if (button == window.menuButton()) {
+            continue;
+        }
+        ++buttons;
+        QVERIFY2(button->isVisible(), qPrintable(button->text()));
+        QVERIFY2(button->geometry().right() < toolBar->width(), qPrintable(button->text()));
+        // The whole label shows: the button is at least as wide as its text.
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(),
+                 qPrintable(button->text()));
+    }
+    QCOMPARE(buttons, 10);
+    struct Case {
+        Command id;
+        QString button;
+        QString menu;
+    };
+    const Case cases[] = {
+        {ID_CHECK_LINKS, u"Prüfen"_s, u"Links prüfen"_s},
+        {ID_SAVE_AS, u"Speichern"_s, u"Speichern unter"_s},
+        {ID_UNSELECT_ALL, u"Keine"_s, u"Alle abwählen"_s},
+        {ID_OPEN, u"Öffnen"_s, u"Öffnen"_s},
+    };
+    for (const Case& c : cases) {
+        QAction* action = window.action(c.id);
+        QCOMPARE(action->text(), c.menu);
+        QCOMPARE(qobject_cast<QToolButton*>(toolBar->widgetForAction(action))->text(), c.button);
+    }
+}
+
+// The status cell's tooltip: the reason as the check gave it, which scripts read in English
+// too, and the kind's words in German; the checker's own lines keep the English words.
+void WindowLanguageTest::theTooltipNamesTheKindInGerman() {
+    WindowFixture f;
+    f.writeListFile(ListLine(0, 4, u"https://bad.example/"_s) +
+                    ListLine(0, 4, u"https://gone.example/"_s));
+    MainWindow& window = f.start();
+    LinkTableModel& model = *window.listModel();
+    struct Case {
+        QString reason;
+        ResultKind kind;
+        QString tooltip;
+        QString checkerLine;
+    };
+    const Case cases[] = {
+        {u"HTTP 404"_s, ResultKind::NotFound, u"HTTP 404 (nicht gefunden)"_s,
+         u"HTTP 404 (not found)"_s},
+        // A reason that already says its kind in English gets no second name for it.
+        {u"connection refused"_s, ResultKind::Refused, u"connection refused"_s,
+         u"connection refused"_s},
+    };
+    for (int row = 0; row < std::ssize(cases); ++row) {
+        const Case& c = cases[row];
+        model.setLastCheck(model.list().at(row).Id, LastCheck{c.reason, c.kind});
+        QCOMPARE(model.index(row, LinkTableModel::StatusColumn).data(Qt::ToolTipRole).toString(),
+                 c.tooltip);
+        QCOMPARE(ReasonWithKind(c.reason, c.kind), c.checkerLine);
+    }
+}
+
 // The window's own command line: its help, and the line that says no display is there.
 void WindowLanguageTest::commandLineSpeaksGerman() {
     struct Case {
@@ -100,7 +180,7 @@ void WindowLanguageTest::commandLineSpeaksGerman() {
         QString startOfOutput;
     };
     const Case cases[] = {
-        {{u"--help"_s}, 0, u"Aufruf: tarnwick [Qt-Optionen]\n"_s},
+        {{u"--help"_s}, 0, u"Aufruf: tarnwick [Qt-Optionen] [LISTENDATEI]\n"_s},
         {{}, 1, u"tarnwick: keine Anzeige, auf der sich das Fenster öffnen ließe"_s},
     };
     for (const Case& c : cases) {

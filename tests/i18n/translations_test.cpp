@@ -261,8 +261,10 @@ TEST(CheckerLanguage, HelpAndSummaryInGerman) {
     const Language german{{QStringLiteral("LANGUAGE"), QStringLiteral("de")}};
     const Outcome help = RunChecker({QStringLiteral("--help")}, german);
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(
-        help.out.contains(QStringLiteral("Jeden Eintrag prüfen, nicht nur die ausgewählten.")))
+    // The help wraps each description to the width its longest option leaves; the words are
+    // compared as they read, whatever the line breaks.
+    EXPECT_TRUE(help.out.simplified().contains(
+        QStringLiteral("Jeden Eintrag prüfen, nicht nur die ausgewählten.")))
         << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("--timeout <SEKUNDEN>")))
         << help.out.toStdString();
