@@ -8,7 +8,11 @@ _tarnwick_check() {
             mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
             return
             ;;
-        --parallel|--per-host|--workers|--timeout)
+        --schedule)
+            mapfile -t COMPREPLY < <(compgen -W 'daily weekly off' -- "$cur")
+            return
+            ;;
+        --parallel|--per-host|--workers|--timeout|--max-retry-wait)
             # A number: nothing to offer.
             COMPREPLY=()
             return
@@ -16,7 +20,8 @@ _tarnwick_check() {
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--all --dry-run --format --parallel --per-host
-            --workers --timeout --quiet --help --help-all --version -h -v' -- "$cur")
+            --workers --timeout --max-retry-wait --ignore-blocked --quiet --schedule --notify
+            --help --help-all --version -h -v' -- "$cur")
         return
     fi
     # The list file or a bookmarks export.

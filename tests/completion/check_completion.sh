@@ -57,6 +57,10 @@ check_bash "--dry-run " --d
 check_bash "json text " --format ""
 check_bash "json " --format j
 check_bash "" --parallel ""
+check_bash "" --max-retry-wait ""
+check_bash "daily off weekly " --schedule ""
+check_bash "weekly " --schedule w
+check_bash "--notify " "$work/links.txt" --schedule daily --n
 check_bash "--parallel --per-host " --all --p
 check_bash "--quiet " "$work/links.txt" --q
 check_bash "$work/links.txt $work/lists.html " "$work/l"
