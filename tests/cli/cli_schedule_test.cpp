@@ -333,7 +333,8 @@ TEST(CliNotifyTest, CountsTheLinksThatWentBadAndAClickOpensTheList) {
         ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.Notifications")));
 
         const auto url = [&server](const char* p) { return QString::fromStdString(server.url(p)); };
-        const QString list = dir.filePath(QStringLiteral("list.txt"));
+        // A "%2" in the name is no place for the count.
+        const QString list = dir.filePath(QStringLiteral("list %2.txt"));
         ASSERT_TRUE(WriteBytes(
             list, EncodeListFile({LinkEntry{url("/ok"), 4, 1, 0}, LinkEntry{url("/gone"), 3, 1, 0},
                                   LinkEntry{url("/still-gone"), 4, 1, 0},
@@ -348,8 +349,8 @@ TEST(CliNotifyTest, CountsTheLinksThatWentBadAndAClickOpensTheList) {
         EXPECT_FALSE(run.err.contains(QStringLiteral("notify"))) << run.err.toStdString();
         EXPECT_EQ(service.summaries, QStringList{QStringLiteral("2 links went bad")});
         ASSERT_EQ(service.bodies.size(), 1);
-        EXPECT_TRUE(service.bodies.first().contains(QStringLiteral("3 bad in all")))
-            << service.bodies.first().toStdString();
+        EXPECT_EQ(service.bodies.first().toStdString(),
+                  "list %2.txt: since the last check; 3 bad in all.\nClick to open the list.");
         EXPECT_TRUE(service.actions.contains(QStringLiteral("default")));
         // Started detached: it may write a moment after the checker ended.
         for (int i = 0; i < 200 && !QFileInfo::exists(opened); ++i) {
