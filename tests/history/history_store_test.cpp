@@ -296,7 +296,8 @@ TEST_F(HistoryStoreTest, ADamagedFileIsLeftAloneAndMovedAsideOnlyForAFreshStart)
     EXPECT_TRUE(why.startsWith(QStringLiteral("history is off: "))) << why.toStdString();
     EXPECT_TRUE(why.contains(QStringLiteral("damaged"))) << why.toStdString();
     EXPECT_EQ(bytes(), garbage);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("history.sqlite")});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("history.sqlite")});
 
     ASSERT_TRUE(HistoryStore::StartAfresh(path(), &why)) << why.toStdString();
     const QStringList aside =
