@@ -203,6 +203,22 @@ TEST_F(HistoryStoreTest, SummariesAnswerForManyUrlsKeyedExactlyAsWritten) {
     EXPECT_TRUE(store->summaries({}).isEmpty());
 }
 
+// The final URL is kept once when it is the URL itself; every form reads back as written.
+TEST_F(HistoryStoreTest, TheFinalUrlReadsBackAsWritten) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const QString finals[] = {kUrl, QStringLiteral("https://elsewhere.example/"), QString()};
+    const qint64 run = store->beginRun(u"cli");
+    for (const QString& final : finals) {
+        CheckRecord check = Check(Noon(1, 1), Good);
+        check.finalUrl = final;
+        ASSERT_TRUE(store->record(run, {{kUrl, check}}));
+        EXPECT_EQ(store->summary(kUrl)->last.finalUrl, final);
+        EXPECT_EQ(store->summaries({kUrl}).value(kUrl).last.finalUrl, final);
+        EXPECT_EQ(store->checks(kUrl, 1).first().finalUrl, final);
+    }
+}
+
 TEST_F(HistoryStoreTest, ForgetAllEmptiesTheHistoryAndItFillsAgain) {
     auto store = open();
     ASSERT_TRUE(store);
