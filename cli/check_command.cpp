@@ -351,8 +351,8 @@ int CheckCommand::start(const QStringList& arguments) {
         m_total = range.size();
     }
     m_exitRules.failAfter = historyOptions.failAfter();
-    if (historyOptions.useHistory() && !m_history.open(HistoryStore::DefaultPath(home), range)) {
-        printHistoryOff(m_history.offReason());
+    if (historyOptions.useHistory()) {
+        m_history.expect(range);
     }
     m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
     m_checker = std::make_unique<LinkChecker>();
@@ -362,7 +362,7 @@ int CheckCommand::start(const QStringList& arguments) {
     if (!m_checker->start(std::move(range), options)) {
         return fail(m_checker->startError());
     }
-    if (m_history.isOn() && !m_history.startWriting()) {
+    if (historyOptions.useHistory() && !m_history.open(HistoryStore::DefaultPath(home))) {
         printHistoryOff(m_history.offReason());
     }
     m_exitRules.historyKnown = m_history.isOn();

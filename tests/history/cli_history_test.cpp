@@ -225,9 +225,7 @@ TEST_F(CliHistoryTest, TwoCheckersWritingAtOnceLoseNothing) {
         writeList(entries, n);
     }
     m_server.route("*", {Status(200)});
-    // A first run makes the file, so both start on the same one.
-    writeList({Entry(url("/ok"))}, 2);
-    ASSERT_EQ(run({listPath(2)}).exitCode, 0);
+    // Both start on a history not made yet: they make it at once, then write it at once.
     QProcess checkers[2];
     for (int n = 0; n < 2; ++n) {
         checkers[n].start(program(), {QStringLiteral("--quiet"), QStringLiteral("--parallel"),
@@ -240,11 +238,38 @@ TEST_F(CliHistoryTest, TwoCheckersWritingAtOnceLoseNothing) {
         EXPECT_EQ(checkers[n].exitCode(), 1) << err.toStdString();
         EXPECT_TRUE(err.isEmpty()) << err.toStdString();
     }
-    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 2 * kLinks + 1);
-    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM urls"), 2 * kLinks + 1);
-    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM runs"), 3);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 2 * kLinks);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM urls"), 2 * kLinks);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM runs"), 2);
     EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM urls WHERE failures_in_a_row = 1"),
               2 * (kLinks / 3));
+}
+
+// Many checkers starting at once on a history none of them has made: each makes or finds it,
+// and none turns history off.
+TEST_F(CliHistoryTest, CheckersMakingTheHistoryAtOnceAllUseIt) {
+    m_server.route("*", {Status(200)});
+    constexpr int kCheckers = 8;
+    for (int n = 0; n < kCheckers; ++n) {
+        writeList({Entry(url("/ok") + QStringLiteral("?checker=%1").arg(n))}, n);
+    }
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile::remove(historyPath() + QString::fromUtf8(suffix));
+        }
+        QProcess checkers[kCheckers];
+        for (int n = 0; n < kCheckers; ++n) {
+            checkers[n].start(program(), {QStringLiteral("--quiet"), listPath(n)});
+        }
+        for (QProcess& checker : checkers) {
+            ASSERT_TRUE(checker.waitForFinished(30000));
+            const QString err = QString::fromUtf8(checker.readAllStandardError());
+            EXPECT_EQ(checker.exitCode(), 0) << err.toStdString();
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        }
+        EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), kCheckers);
+    }
 }
 
 struct BadFileCase {
