@@ -9,7 +9,7 @@ namespace tarnwick {
 namespace {
 
 // URLs asked for at once when the run's start reads what the history knows.
-constexpr qsizetype kSummariesAtOnce = 20000;
+constexpr qsizetype kSummariesAtOnce = 5000;
 
 }  // namespace
 

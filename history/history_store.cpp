@@ -447,7 +447,8 @@ QHash<QString, UrlHistory> HistoryStore::summaries(const QStringList& urls) {
     int rc = SQLITE_ROW;
     while ((rc = query.step()) == SQLITE_ROW) {
         UrlHistory history = ReadSummary(query);
-        found.insert(history.url, std::move(history));
+        QString url = history.url;
+        found.emplace(std::move(url), std::move(history));
     }
     if (rc != SQLITE_DONE) {
         fail(QStringLiteral("cannot read the history"));
