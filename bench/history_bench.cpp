@@ -95,7 +95,7 @@ void BM_RecordSecondRun(benchmark::State& state) {
     RecordRun(state, 2);
 }
 
-// What a run's start reads: the summaries of every URL of its list, 20,000 at a time.
+// What a run's start reads: the summaries of every URL of its list, 5,000 at a time.
 void BM_SummariesAtRunStart(benchmark::State& state) {
     const int urls = static_cast<int>(state.range(0));
     QTemporaryDir dir;
@@ -112,8 +112,8 @@ void BM_SummariesAtRunStart(benchmark::State& state) {
     }
     for (auto _ : state) {
         qsizetype found = 0;
-        for (qsizetype first = 0; first < all.size(); first += 20000) {
-            found += store->summaries(all.mid(first, 20000)).size();
+        for (qsizetype first = 0; first < all.size(); first += 5000) {
+            found += store->summaries(all.mid(first, 5000)).size();
         }
         if (found != urls) {
             state.SkipWithError("a summary is missing");
