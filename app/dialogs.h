@@ -14,12 +14,20 @@ namespace tarnwick {
 // The answer to "the list could not be saved", when the window closes or before Open.
 enum class SaveFailureChoice { Retry, SaveAs, Quit, OpenWithoutSaving, Cancel };
 
+// Where Open looks first: the folder it last chose a file in and the kind of file it showed.
+// Empty values, or a folder that is gone, leave the list file's folder and the first kind.
+struct OpenPlace {
+    QString folder;
+    QString filter;
+};
+
 // The modal dialogs the window opens. Tests replace them with scripted answers.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // Open: an existing file chosen by the user, empty when cancelled.
-    virtual QString openListFile(QWidget* parent, const QString& fileName) = 0;
+    // Open: an existing file chosen by the user, empty when cancelled. A choice leaves its
+    // folder and file kind in `place`.
+    virtual QString openListFile(QWidget* parent, const QString& fileName, OpenPlace& place) = 0;
     // Save As: the name chosen (with the default suffix), empty when cancelled.
     virtual QString saveListFile(QWidget* parent, const QString& fileName) = 0;
     // Edit URL: the text confirmed, empty when cancelled.
@@ -40,7 +48,7 @@ public:
 // right of and below the window's top-left corner.
 class QtDialogs : public Dialogs {
 public:
-    QString openListFile(QWidget* parent, const QString& fileName) override;
+    QString openListFile(QWidget* parent, const QString& fileName, OpenPlace& place) override;
     QString saveListFile(QWidget* parent, const QString& fileName) override;
     QString editUrl(QWidget* parent, const QString& url) override;
     SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
@@ -52,7 +60,8 @@ public:
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.
-std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName);
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName,
+                                            const OpenPlace& place = {});
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& fileName);
 std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url);
 std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& fileName,

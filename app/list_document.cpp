@@ -93,12 +93,11 @@ void ListDocument::load(const QString& fileName) {
     // The header shows the order of the rows now there.
     Q_EMIT sortStateChanged(m_sortColumn, m_sortDirection);
     if (binary) {
-        m_dialogs.showProblem(
-            m_window,
-            QStringLiteral("%1\ndoes not look like a list of links: it holds binary data.\n\n"
-                           "Its lines are shown as links. Before Tarnwick saves over it, "
-                           "the file as it is now is kept as %1.bak.")
-                .arg(fileName));
+        m_dialogs.showProblem(m_window,
+                              tr("%1\ndoes not look like a list of links: it holds binary data.\n\n"
+                                 "Its lines are shown as links. Before Tarnwick saves over it, "
+                                 "the file as it is now is kept as %1.bak.")
+                                  .arg(fileName));
     }
 }
 
@@ -338,10 +337,11 @@ void ListDocument::keepRescueCopy(const QString& reason) const {
     mode.exact = PermissionBitsOf(m_fileName).value_or(kPrivateCopyMode);
     const SaveResult kept = SaveListFile(m_model.list().entries(), rescue, mode);
     const QString line =
-        kept ? QStringLiteral("tarnwick: the list could not be saved (%1); it was kept in %2\n")
-                   .arg(reason, rescue)
-             : QStringLiteral("tarnwick: the list could not be saved (%1), nor kept in %2: %3\n")
-                   .arg(reason, rescue, kept.error);
+        QStringLiteral("tarnwick: ") +
+        (kept ? tr("the list could not be saved (%1); it was kept in %2").arg(reason, rescue)
+              : tr("the list could not be saved (%1), nor kept in %2: %3")
+                    .arg(reason, rescue, kept.error)) +
+        u'\n';
     std::fputs(line.toLocal8Bit().constData(), stderr);
 }
 

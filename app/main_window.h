@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands.h"
+#include "dialogs.h"
 #include "home_folder.h"
 #include "link_list.h"
 #include "settings_values.h"
@@ -15,13 +16,16 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class QTimer;
 class QToolBar;
+class QToolButton;
 
 namespace tarnwick {
 
 class DesktopServices;
 class Dialogs;
 class ExitSignals;
+class FindBar;
 class LinkTableModel;
 class LinkTableView;
 class ListDocument;
@@ -60,6 +64,22 @@ public:
     ListDocument* document() const { return m_document; }
     QStatusBar* statusBar() const { return m_statusBar; }
     QMenu* popupMenu() const;
+    QMenu* primaryMenu() const;
+    QToolButton* menuButton() const { return m_menuButton; }
+    FindBar* findBar() const { return m_findBar; }
+    // Ctrl+F: opens the find bar under the list, its field focused.
+    void openFindBar();
+
+    // A few words on what a command did, beside the status line's texts and never over
+    // them; gone after kFeedbackMs or at the next one.
+    static constexpr int kFeedbackMs = 6000;
+    void showFeedback(const QString& text);
+    QString feedbackText() const;
+    // The number of ticked links, in its own field of the status bar.
+    QString tickedText() const;
+    // The smallest size at which the tool bar, the list, the find bar and the status bar
+    // keep apart and the progress bar's texts fit.
+    QSize minimumWindowSize() const;
 
     // A termination signal from `signals` saves the list (when it changed) and the settings
     // without asking anything, closes the window and ends the application's event loops (a
@@ -67,6 +87,9 @@ public:
     void closeOn(const ExitSignals& signals);
 
     RunController& runController() const { return *m_run; }
+    // Where Open looks first, kept with the settings.
+    OpenPlace openPlace() const { return {m_settings.OpenFolder, m_settings.OpenFilter}; }
+    void setOpenPlace(const OpenPlace& place);
     // The wait of the runs to come (Long Timeout's toggle); the menu's check mark follows it.
     void setWait(std::int32_t waitMs);
     void setStatusText(const QString& text);
@@ -81,6 +104,8 @@ protected:
 private:
     void createListView();
     void createStatusBar();
+    void createFindBar();
+    void showTickedCount();
     void createRunController();
     void initialise();
     void placeWindow();
@@ -111,6 +136,11 @@ private:
     ListDocument* m_document = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QLabel* m_feedbackLabel = nullptr;
+    QTimer* m_feedbackTimer = nullptr;
+    QLabel* m_tickedLabel = nullptr;
+    FindBar* m_findBar = nullptr;
+    QToolButton* m_menuButton = nullptr;
     bool m_noQuestions = false;
     // Last member: destroyed first, so a run under way stops before the list goes.
     std::unique_ptr<RunController> m_run;

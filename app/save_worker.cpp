@@ -88,7 +88,7 @@ SaveOutcome SaveWorker::write(const SaveJob& job) {
     outcome.path = job.path;
     outcome.changes = job.changes;
     if (job.path.isEmpty()) {
-        outcome.result = SaveResult::failure(QStringLiteral("no list file is set"));
+        outcome.result = SaveResult::failure(tr("no list file is set"));
         return outcome;
     }
     if (job.checkOriginal) {

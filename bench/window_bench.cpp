@@ -52,7 +52,7 @@ public:
 
 class NoDialogs final : public Dialogs {
 public:
-    QString openListFile(QWidget*, const QString&) override { return {}; }
+    QString openListFile(QWidget*, const QString&, OpenPlace&) override { return {}; }
     QString saveListFile(QWidget*, const QString&) override { return {}; }
     QString editUrl(QWidget*, const QString&) override { return {}; }
     SaveFailureChoice listNotSaved(QWidget*, const QString&, const QString&) override {

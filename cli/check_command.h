@@ -73,10 +73,10 @@ private:
     std::int64_t m_done = 0;
     std::int64_t m_good = 0;
     std::int64_t m_bad = 0;
+    std::int64_t m_badCounted = 0;  // bad links the exit status counts
+    ExitStatusOptions m_exitOptions;
     std::int64_t m_applied = 0;
-    std::int64_t m_failing = 0;  // checked links that make the exit status say failure
     RunHistory m_history;
-    ExitRules m_exitRules;
     QList<std::pair<EntryId, QJsonObject>> m_jsonResults;  // sorted into list order at the end
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;

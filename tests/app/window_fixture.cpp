@@ -11,8 +11,12 @@
 
 namespace tarnwick::testing {
 
-QString FakeDialogs::openListFile(QWidget*, const QString& fileName) {
+QString FakeDialogs::openListFile(QWidget*, const QString& fileName, OpenPlace& place) {
     openAsked.append(fileName);
+    openPlaceAsked.append(place);
+    if (!openAnswer.isEmpty() && !openPlaceAnswer.folder.isEmpty()) {
+        place = openPlaceAnswer;
+    }
     return openAnswer;
 }
 

@@ -35,7 +35,7 @@ public:
 // Answers the window's dialogs from a script and records the questions.
 class FakeDialogs : public Dialogs {
 public:
-    QString openListFile(QWidget* parent, const QString& fileName) override;
+    QString openListFile(QWidget* parent, const QString& fileName, OpenPlace& place) override;
     QString saveListFile(QWidget* parent, const QString& fileName) override;
     QString editUrl(QWidget* parent, const QString& url) override;
     SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
@@ -46,6 +46,8 @@ public:
     void checkNotStarted(QWidget* parent, const QString& reason) override;
 
     QString openAnswer;
+    OpenPlace openPlaceAnswer;  // the place a choice leaves (when both are set)
+    QList<OpenPlace> openPlaceAsked;
     QString saveAnswer;
     QString editAnswer;
     QList<SaveFailureChoice> failureAnswers;  // taken from the front; Cancel when none left

@@ -174,6 +174,30 @@ TEST_F(CliHistoryTest, ALinkFlippingGoodBadBadGoodOverFourRuns) {
     EXPECT_EQ(history.value(u"last_good").toString(), checkedAt[4]);
 }
 
+// --fail-after and --ignore-blocked decide the exit status by one rule: a bot wall left out
+// stays out however long it has failed.
+TEST_F(CliHistoryTest, FailAfterAndIgnoreBlockedGoTogether) {
+    m_server.route("/wall", {Status(999)});  // LinkedIn's bot wall
+    writeList({Entry(url("/wall"))});
+    struct Step {
+        QStringList options;
+        int exitCode;
+    };
+    const Step steps[] = {
+        {{QStringLiteral("--fail-after"), QStringLiteral("2")}, 0},
+        {{QStringLiteral("--fail-after"), QStringLiteral("2"), QStringLiteral("--ignore-blocked")},
+         0},
+        {{QStringLiteral("--fail-after"), QStringLiteral("2")}, 1},
+        {{QStringLiteral("--ignore-blocked")}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.options.join(u' ').toStdString());
+        const Outcome o = run(QStringList(step.options) << listPath());
+        EXPECT_EQ(o.exitCode, step.exitCode) << o.err.toStdString();
+        EXPECT_EQ(statuses(), QList<std::int32_t>{Bad});
+    }
+}
+
 // The text output adds since when a Bad link has failed; --history prints its checks.
 TEST_F(CliHistoryTest, TextSaysSinceWhenABadLinkFailsAndHistoryPrintsItsChecks) {
     writeList({Entry(url("/missing")), Entry(url("/ok")), Entry(url("/missing"))});
@@ -185,14 +209,13 @@ TEST_F(CliHistoryTest, TextSaysSinceWhenABadLinkFailsAndHistoryPrintsItsChecks) 
         const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 4);
         // The URL twice in the list is one check of it in the history.
-        const QRegularExpression bad(
-            QStringLiteral(
-                "^Bad  404 %1  HTTP 404  since \\d{1,2} [A-Z][a-z]{2}( \\d{4})? \\(%2\\)$")
-                .arg(QRegularExpression::escape(url("/missing")))
-                .arg(n));
+        const QRegularExpression bad(QStringLiteral("^Bad  404 %1  HTTP 404 \\(not found\\)  since "
+                                                    "\\d{1,2} [A-Z][a-z]{2}( \\d{4})? \\(%2\\)$")
+                                         .arg(QRegularExpression::escape(url("/missing")))
+                                         .arg(n));
         EXPECT_EQ(lines.filter(bad).size(), 2) << o.out.toStdString();
-        EXPECT_TRUE(
-            lines.contains(QStringLiteral("Good 200 ") + url("/ok") + QStringLiteral("  HTTP 200")))
+        EXPECT_TRUE(lines.contains(QStringLiteral("Good 200 ") + url("/ok") +
+                                   QStringLiteral("  HTTP 200 (ok)")))
             << o.out.toStdString();
     }
     EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 4);

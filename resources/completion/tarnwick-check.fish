@@ -1,0 +1,12 @@
+# fish completion for tarnwick-check, the headless link checker.
+complete -c tarnwick-check -l all -d 'Check every entry, not only the selected ones'
+complete -c tarnwick-check -l dry-run -d 'Do not write the statuses back'
+complete -c tarnwick-check -l format -x -a 'text json' -d 'Output format'
+complete -c tarnwick-check -l parallel -x -d 'Probes at once'
+complete -c tarnwick-check -l per-host -x -d 'Probes at once to one host'
+complete -c tarnwick-check -l workers -x -d 'Threads the probes are spread over'
+complete -c tarnwick-check -l timeout -x -d 'Seconds one probe may take'
+complete -c tarnwick-check -l quiet -d 'Only the final line'
+complete -c tarnwick-check -s h -l help -d 'Show the help'
+complete -c tarnwick-check -l help-all -d 'Show the help with the generic Qt options'
+complete -c tarnwick-check -s v -l version -d 'Show the version'
