@@ -53,8 +53,9 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
             return StatusName(entry.Status);
         case Qt::AccessibleDescriptionRole: {
             QString text = entry.Selected != 0 ? tr("Ticked") : tr("Not ticked");
-            if (const QString reason = m_reasons.value(entry.Id); !reason.isEmpty()) {
-                text += QStringLiteral(", ") + reason;
+            if (const auto check = m_lastChecks.constFind(entry.Id);
+                check != m_lastChecks.constEnd() && !check->reason.isEmpty()) {
+                text += QStringLiteral(", ") + ReasonWithKind(check->reason, check->kind);
             }
             return text;
         }

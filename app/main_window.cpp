@@ -10,6 +10,7 @@
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
+#include "list_watcher.h"
 #include "run_controller.h"
 #include "run_progress.h"
 #include "settings_file.h"
@@ -79,8 +80,13 @@ constexpr int kMinimumRows = 3;
 
 }  // namespace
 
-MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_home(std::move(home)), m_desktop(desktop), m_dialogs(dialogs) {
+MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs, QWidget* parent,
+                       const QString& listFile)
+    : QWidget(parent),
+      m_home(std::move(home)),
+      m_desktop(desktop),
+      m_dialogs(dialogs),
+      m_listFile(listFile) {
     setWindowIcon(LoadIcon(QStringLiteral("logo"), {16, 24, 32, 48}));
     // The creation size; the settings place and size the window before it is shown.
     move(300, 300);
@@ -176,6 +182,8 @@ void MainWindow::createListView() {
     connect(m_document, &ListDocument::saveFailed, this, [this](const QString& error) {
         setStatusText(tr("  List not saved automatically: %1").arg(error));
     });
+    // What other programs write to the list file comes into the window.
+    new ListWatcher(*this, m_dialogs);
     setCaption();
 }
 
@@ -299,6 +307,9 @@ void MainWindow::initialise() {
     CreateSubfolder(m_home);
     // The keys are bound with the actions.
     m_settings = LoadSettings(m_home.settingsPath, m_home.defaultListFile);
+    if (!m_listFile.isEmpty()) {
+        m_settings.FileName = m_listFile;
+    }
     placeWindow();
     // Before the rows are filled, so that they come up in the list font.
     applyListFont();

@@ -42,8 +42,9 @@ class MainWindow : public QWidget {
 public:
     // Starts up on the files of `home`: settings, list file, placement. Openings and the
     // beep go to `desktop`, modal questions to `dialogs`; both must outlive the window.
+    // A `listFile` given opens instead of the list the settings name.
     MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, const QString& listFile = {});
     ~MainWindow() override;
 
     // Makes "Tahoma" 10 points the font of the window and its dialogs (the list has its own
@@ -142,6 +143,7 @@ private:
     FindBar* m_findBar = nullptr;
     QToolButton* m_menuButton = nullptr;
     bool m_noQuestions = false;
+    QString m_listFile;
     // Last member: destroyed first, so a run under way stops before the list goes.
     std::unique_ptr<RunController> m_run;
 };

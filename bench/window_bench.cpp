@@ -61,6 +61,9 @@ public:
     SaveFailureChoice listNotSavedBeforeOpen(QWidget*, const QString&, const QString&) override {
         return SaveFailureChoice::OpenWithoutSaving;
     }
+    ChangedOnDiskChoice listChangedOnDisk(QWidget*, const QString&) override {
+        return ChangedOnDiskChoice::Cancel;
+    }
     void showProblem(QWidget*, const QString&) override {}
     void checkNotStarted(QWidget*, const QString&) override {}
 };

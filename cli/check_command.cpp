@@ -9,8 +9,10 @@
 #include "history_output.h"
 #include "home_folder.h"
 #include "link_checker.h"
+#include "notify.h"
 #include "result_kind.h"
 #include "run_options.h"
+#include "schedule.h"
 #include "settings_file.h"
 #include "settings_table.h"
 
@@ -205,8 +207,17 @@ int CheckCommand::start(const QStringList& arguments) {
            "status alone."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    tr("No line per link and no progress; only the final line."));
+    const QCommandLineOption schedule(
+        QStringLiteral("schedule"),
+        tr("Check the list daily or weekly with a systemd user timer, or no longer "
+           "(off); nothing is checked now."),
+        QStringLiteral("daily|weekly|off"));
+    const QCommandLineOption notify(
+        QStringLiteral("notify"),
+        tr("A desktop notification when links went bad since the last check; "
+           "clicking it opens the list in the window."));
     parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, maxRetryWait,
-                       ignoreBlocked, quiet});
+                       ignoreBlocked, quiet, schedule, notify});
     HistoryOptions historyOptions;
     historyOptions.addTo(parser);
     const QCommandLineOption help = parser.addHelpOption();
@@ -301,6 +312,21 @@ int CheckCommand::start(const QStringList& arguments) {
     if (!QFileInfo::exists(m_fileName)) {
         return fail(tr("%1: no such file").arg(m_fileName));
     }
+    if (parser.isSet(schedule)) {
+        const std::optional<ScheduleKind> kind = ParseSchedule(parser.value(schedule));
+        if (!kind) {
+            return fail(tr("--schedule must be daily, weekly or off, not \"%1\"")
+                            .arg(parser.value(schedule)));
+        }
+        QString done;
+        if (const QString error = ApplySchedule(CurrentScheduleContext(), m_fileName, *kind,
+                                                parser.isSet(notify), done);
+            !error.isEmpty()) {
+            return fail(error);
+        }
+        Print(stdout, done + u'\n');
+        return AllGood;
+    }
     if (const QString why = NotAFile(m_fileName); !why.isEmpty()) {
         return fail(m_fileName + QStringLiteral(": ") + why);
     }
@@ -375,6 +401,16 @@ int CheckCommand::start(const QStringList& arguments) {
     if (historyOptions.useHistory()) {
         m_history.expect(range);
     }
+    if (parser.isSet(notify)) {
+        m_notifier = std::make_unique<RunNotifier>();
+        if (QString why; !m_notifier->connect(why)) {
+            // Said once, and the run goes on: the list gets its statuses all the same.
+            Print(stderr, QStringLiteral("tarnwick-check: cannot notify (%1); the check goes on "
+                                         "without a notification\n")
+                              .arg(why));
+            m_notifier.reset();
+        }
+    }
     m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
     m_checker = std::make_unique<LinkChecker>();
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
@@ -404,6 +440,15 @@ void CheckCommand::cancelNow() {
 }
 
 void CheckCommand::onResults(const QList<LinkResult>& results) {
+    if (m_notifier) {
+        for (const LinkResult& r : results) {
+            // Bookmarks carry no status of their own: each bad link there is news.
+            const qsizetype index = m_bookmarks ? -1 : m_list.indexOfId(r.id);
+            if (r.status == Bad && (index < 0 || m_list.status(index) != Bad)) {
+                ++m_wentBad;
+            }
+        }
+    }
     m_applied += ApplyResults(m_list, results);
     const qint64 checkedAt = QDateTime::currentMSecsSinceEpoch();
     for (const LinkResult& r : results) {
@@ -479,6 +524,15 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         printOut(text + u'\n');
     }
     flushOut();
+    if (m_notifier && m_wentBad > 0 && !cancelled) {
+        m_notifier->notify(m_fileName, m_wentBad, m_bad, [this, code](const QString& error) {
+            if (!error.isEmpty()) {
+                Print(stderr, QStringLiteral("tarnwick-check: could not notify: ") + error + u'\n');
+            }
+            Q_EMIT done(code);
+        });
+        return;
+    }
     Q_EMIT done(code);
 }
 

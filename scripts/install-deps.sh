@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl
   nghttp2-server
+  # --notify's test runs a private session bus; --schedule's compares with systemd-escape.
+  dbus-daemon systemd
   # Manual pages, the install tree's checks and the Debian package.
   scdoc man-db gzip desktop-file-utils appstream dpkg-dev fakeroot file lintian
 )

@@ -145,7 +145,8 @@ void AccessibilityTest::eachRowSaysItsStatusAndTick() {
     };
     const int badRow = rowOf(u"https://bad.example/"_s);
     QVERIFY(badRow >= 0);
-    window.listModel()->setReason(window.links().at(badRow).Id, u"HTTP 404"_s);
+    window.listModel()->setLastCheck(window.links().at(badRow).Id,
+                                     LastCheck{u"HTTP 404"_s, ResultKind::NotFound});
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.listView());
     QVERIFY(table != nullptr && table->tableInterface() != nullptr);
     QCOMPARE(table->role(), QAccessible::Table);
@@ -158,7 +159,7 @@ void AccessibilityTest::eachRowSaysItsStatusAndTick() {
     };
     const Row rows[] = {
         {u"https://good.example/"_s, u"Good"_s, u"Ticked"_s, true},
-        {u"https://bad.example/"_s, u"Bad"_s, u"Not ticked, HTTP 404"_s, false},
+        {u"https://bad.example/"_s, u"Bad"_s, u"Not ticked, HTTP 404 (not found)"_s, false},
         {u"https://new.example/"_s, u"Unknown"_s, u"Ticked"_s, true},
         {u"https://odd.example/"_s, u"Unknown"_s, u"Not ticked"_s, false},
     };
@@ -182,7 +183,7 @@ void AccessibilityTest::eachRowSaysItsStatusAndTick() {
     QCOMPARE(table->tableInterface()
                  ->cellAt(badRow, LinkTableModel::StatusColumn)
                  ->text(QAccessible::Description),
-             u"Ticked, HTTP 404"_s);
+             u"Ticked, HTTP 404 (not found)"_s);
 }
 
 void AccessibilityTest::listColumnsAndStatusFieldsAreNamed() {

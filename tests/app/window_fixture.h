@@ -42,6 +42,7 @@ public:
                                    const QString& reason) override;
     SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
                                              const QString& reason) override;
+    ChangedOnDiskChoice listChangedOnDisk(QWidget* parent, const QString& fileName) override;
     void showProblem(QWidget*, const QString& text) override { problems.append(text); }
     void checkNotStarted(QWidget* parent, const QString& reason) override;
 
@@ -60,6 +61,8 @@ public:
     QList<SaveFailureChoice> openFailureAnswers;  // taken from the front; Cancel when none left
     QStringList openFailureAsked;                 // "path: reason"
     QStringList problems;                         // texts of the problem messages
+    QList<ChangedOnDiskChoice> changedAnswers;    // taken from the front; Cancel when none left
+    QStringList changedAsked;                     // the file each "changed on disk" named
     QStringList notStarted;                       // why each check could not be started
 };
 
