@@ -8,15 +8,16 @@ _tarnwick_check() {
             mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
             return
             ;;
-        --parallel|--per-host|--workers|--timeout)
-            # A number: nothing to offer.
+        --parallel|--per-host|--workers|--timeout|--fail-after|--history)
+            # A number or a URL: nothing to offer.
             COMPREPLY=()
             return
             ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--all --dry-run --format --parallel --per-host
-            --workers --timeout --quiet --help --help-all --version -h -v' -- "$cur")
+            --workers --timeout --quiet --fail-after --no-history --history --forget-history
+            --help --help-all --version -h -v' -- "$cur")
         return
     fi
     # The list file or a bookmarks export.
