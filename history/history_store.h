@@ -97,6 +97,8 @@ private:
     HistoryStore(sqlite3* db, bool readOnly);
     int writeChecks(qint64 runId, const QList<QPair<QString, CheckRecord>>& checks);
     bool fail(const QString& what);
+    // SQLITE_OK when every statement was prepared: the file has the tables this build writes.
+    int preparedStatements() const;
 
     sqlite3* m_db = nullptr;
     std::unique_ptr<Statements> m_statements;
