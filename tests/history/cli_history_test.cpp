@@ -326,7 +326,8 @@ TEST_F(CliHistoryTest, ABadHistoryFileTurnsHistoryOffAndTheRunGoesOn) {
             sqlite3_close(db);
         } else {
             ASSERT_EQ(run({listPath()}).exitCode, 1);  // a history made while the disk was writable
-            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TARNWICK_TEST_READONLY_PATH));
+            env.insert(QStringLiteral("LD_PRELOAD"),
+                       QStringLiteral(TARNWICK_TEST_DISK_FAULTS_PATH));
             env.insert(QStringLiteral("TARNWICK_TEST_READONLY_HISTORY"), QStringLiteral("1"));
             env.insert(QStringLiteral("ASAN_OPTIONS"),
                        env.value(QStringLiteral("ASAN_OPTIONS")) +
@@ -355,6 +356,39 @@ TEST_F(CliHistoryTest, ABadHistoryFileTurnsHistoryOffAndTheRunGoesOn) {
                         .entryList({QStringLiteral("*.broken-*")})
                         .isEmpty());
     }
+}
+
+// A disk that fills up while the run writes its history: the batch that does not fit is not
+// written, the run goes on and writes the list, and one line at its end says why history is
+// off. The history keeps what it held.
+TEST_F(CliHistoryTest, ADiskFillingUpDuringTheRunTurnsHistoryOffAndTheRunGoesOn) {
+    m_server.route("*", {Status(200)});
+    writeList({Entry(url("/ok"))});
+    ASSERT_EQ(run({listPath()}).exitCode, 0);  // the history made while there was room
+    QList<LinkEntry> entries;
+    for (int i = 0; i < 2000; ++i) {
+        entries.append(Entry(url("/ok") + QStringLiteral("?page=%1").arg(i)));
+    }
+    entries.append(Entry(url("/missing")));
+    writeList(entries);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TARNWICK_TEST_DISK_FAULTS_PATH));
+    env.insert(QStringLiteral("TARNWICK_TEST_FULL_HISTORY_LOG"), QStringLiteral("65536"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                   QStringLiteral(":verify_asan_link_order=0"));
+    const Outcome o = run({QStringLiteral("--quiet"), listPath()}, env);
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(statuses().size(), 2001);
+    EXPECT_EQ(statuses().count(Good), 2000);
+    EXPECT_EQ(statuses().last(), Bad);
+    const QStringList lines = o.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << o.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tarnwick-check: history is off: ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("full"))) << lines[0].toStdString();
+    EXPECT_TRUE(o.out.contains(QStringLiteral("Links Checked:  2001"))) << o.out.toStdString();
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 1);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM urls"), 1);
 }
 
 // --forget-history empties the history; on a damaged one it moves the file aside, keeping it.
