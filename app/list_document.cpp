@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "file_kind.h"
 #include "link_table_model.h"
+#include "list_read.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -68,20 +69,25 @@ void ListDocument::setSortState(int column, int direction) {
 
 void ListDocument::load(const QString& fileName) {
     settle();
-    RestoreOutcome outcome = RestoreOutcome::NoFile;
-    bool binary = false;
-    LinkList list;
-    // Taken before the reading: a write that comes during it shows as a change afterwards.
-    const FileStamp stamp = StampOf(fileName);
-    outcome = RestoreLinks(list, fileName);
-    if (outcome == RestoreOutcome::Loaded) {
-        QFile file(fileName);
-        binary = file.open(QIODevice::ReadOnly) && !LooksLikeText(file.readAll());
+    load(fileName, ReadList(fileName, m_sortColumn, m_sortDirection));
+}
+
+void ListDocument::load(const QString& fileName, ListRead read) {
+    if (read.outcome == RestoreOutcome::Stopped) {
+        return;
     }
-    list.SortData(m_sortColumn, m_sortDirection);
-    m_model.replaceAll(list.takeAll());
+    settle();
+    const RestoreOutcome outcome = read.outcome;
+    const bool binary = read.binary;
+    if (read.sortColumn != m_sortColumn || read.sortDirection != m_sortDirection) {
+        LinkList list;
+        list.replaceAll(std::move(read.entries));
+        list.SortData(m_sortColumn, m_sortDirection);
+        read.entries = list.takeAll();
+    }
+    m_model.replaceAll(std::move(read.entries));
     m_stampPath = fileName;
-    m_stamp = stamp;
+    m_stamp = read.stamp;
     if (binary) {
         m_notText.insert(Key(fileName));
     }

@@ -20,6 +20,7 @@ namespace tarnwick {
 
 class Dialogs;
 class LinkTableModel;
+struct ListRead;
 
 // The link list as a document, as a text editor keeps one: the current list file, whether the
 // list changed since it was read or last saved, the order it is sorted in, the automatic
@@ -62,6 +63,9 @@ public:
     // list as read is the saved state. A file that did not look like text is shown all the
     // same, with a warning that it is kept as NAME.bak before Tarnwick saves over it.
     void load(const QString& fileName);
+    // LoadList of a file already read (off the window's thread); a read that was stopped
+    // changes nothing.
+    void load(const QString& fileName, ListRead read);
 
     // ReloadList: reads the current file again after another program wrote it, as load()
     // does, and tells `reloaded`. The bytes read are this window's from now on; those of the
@@ -74,6 +78,8 @@ public:
 
     // Changed since it was read or last saved.
     bool isModified() const;
+    // Grows with every change to the list: a caller that waited can tell whether it changed.
+    quint64 changeCount() const { return m_changes; }
     // At Open or at close: only a changed list is written, or one whose file is not there
     // yet. An automatic save under way is waited for first.
     bool needsSave();

@@ -129,6 +129,10 @@ QAction* MainWindow::action(Command id) const {
     return m_commands->action(id);
 }
 
+FileReader& MainWindow::fileReader() const {
+    return m_commands->files().reader();
+}
+
 void MainWindow::runCommand(int id) {
     m_commands->run(id);
 }

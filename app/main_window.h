@@ -31,6 +31,7 @@ class LinkTableView;
 class ListDocument;
 class RunController;
 class WindowCommands;
+class FileReader;
 
 // Tarnwick's one window: the tool bar, the list of links with their check boxes and status
 // images, and the status line. It builds them and wires them up: the commands belong to
@@ -88,6 +89,8 @@ public:
     void closeOn(const ExitSignals& signals);
 
     RunController& runController() const { return *m_run; }
+    // Open and a drop read their files through it.
+    FileReader& fileReader() const;
     // Where Open looks first, kept with the settings.
     OpenPlace openPlace() const { return {m_settings.OpenFolder, m_settings.OpenFilter}; }
     void setOpenPlace(const OpenPlace& place);

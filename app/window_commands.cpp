@@ -192,6 +192,16 @@ void WindowCommands::run(int id) {
 
 void WindowCommands::execute(const CommandRow& row) {
     m_statusNotice = false;
+    // While a file is read, Esc stops the reading and nothing else runs: the list is about
+    // to change, and a second Open would read another file on top of it.
+    if (FileReader& reader = m_files.reader(); reader.isReading()) {
+        if (row.id == IDCANCEL) {
+            reader.cancel();
+        } else {
+            refuseWhileReading();
+        }
+        return;
+    }
     row.run(*this, row.value);
     if (row.updatesStatus && !m_statusNotice) {
         m_window.UpdateStatusBar();
@@ -317,7 +327,18 @@ void WindowCommands::listContextMenu(const QPoint& position) {
 
 void WindowCommands::linksDropped(const QMimeData* data) {
     m_statusNotice = false;
-    m_editing.appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
+    if (m_files.reader().isReading()) {
+        refuseWhileReading();
+    } else if (data != nullptr) {
+        m_files.readDropped(*data);
+    } else {
+        m_editing.appendIncoming(IncomingLinks{});
+    }
+}
+
+void WindowCommands::refuseWhileReading() {
+    m_desktop.beep();
+    setStatusNotice(QStringLiteral("  Still reading %1;  Esc cancels").arg(m_files.reader().name()));
 }
 
 void WindowCommands::toggleLongTimeout() {

@@ -2,10 +2,16 @@
 
 #include "list_line.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace tarnwick {
@@ -219,6 +225,31 @@ bool LooksLikeText(QByteArrayView bytes) {
         const auto byte = static_cast<unsigned char>(c);
         return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
     });
+}
+
+// Asks stat, not open: opening a FIFO blocks until a writer comes.
+QString NotAFile(const QString& fileName) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    const mode_t type = info.st_mode & S_IFMT;
+    switch (type) {
+        case S_IFREG:
+            return {};
+        case S_IFDIR:
+            return QCoreApplication::translate("FileKind", "is a folder, not a list file");
+        case S_IFIFO:
+            return QCoreApplication::translate("FileKind", "is a pipe, not a list file");
+        case S_IFSOCK:
+            return QCoreApplication::translate("FileKind", "is a socket, not a list file");
+        case S_IFCHR:
+        case S_IFBLK:
+            return QCoreApplication::translate("FileKind", "is a device, not a list file");
+        default:
+            return QCoreApplication::translate("FileKind",
+                                               "is not a regular file, not a list file");
+    }
 }
 
 }  // namespace tarnwick

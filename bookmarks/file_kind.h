@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 namespace tarnwick {
@@ -51,5 +52,11 @@ HtmlKind DetectHtml(QByteArrayView bytes);
 // Whether `bytes` can be a list file: no control bytes but tabs, line ends, form feeds and the
 // end mark (so no NUL), and either UTF-8 or Windows-1252 with no byte that is undefined there.
 bool LooksLikeText(QByteArrayView bytes);
+
+// Why `fileName`, which exists, cannot be read as a list or bookmarks, or nothing when it is a
+// regular file ("is a folder, not a list file"). Anything else could block for ever (a FIFO
+// with no writer) or never end (a device), so Open, a drop and tarnwick-check turn it down
+// before they open it.
+QString NotAFile(const QString& fileName);
 
 }  // namespace tarnwick

@@ -8,6 +8,7 @@
 #include "history_options.h"
 #include "history_output.h"
 #include "home_folder.h"
+#include "json_results.h"
 #include "link_checker.h"
 #include "notify.h"
 #include "result_kind.h"
@@ -21,18 +22,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <thread>
 
 namespace tarnwick {
@@ -109,32 +104,6 @@ void LowerTo(int& value, int most, const QString& what, const QString& why) {
                           .arg(what, QString::number(value), QString::number(most), why) +
                       u'\n');
     value = most;
-}
-
-// Why `fileName`, which exists, cannot be read as a list or bookmarks, or nothing when it is a
-// regular file. Anything else could block for ever (a FIFO with no writer) or never end (a
-// device), so it is turned down before it is opened.
-QString NotAFile(const QString& fileName) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
-        return QString::fromLocal8Bit(std::strerror(errno));
-    }
-    const mode_t type = info.st_mode & S_IFMT;
-    switch (type) {
-        case S_IFREG:
-            return {};
-        case S_IFDIR:
-            return CheckCommand::tr("is a folder, not a list file");
-        case S_IFIFO:
-            return CheckCommand::tr("is a pipe, not a list file");
-        case S_IFSOCK:
-            return CheckCommand::tr("is a socket, not a list file");
-        case S_IFCHR:
-        case S_IFBLK:
-            return CheckCommand::tr("is a device, not a list file");
-        default:
-            return CheckCommand::tr("is not a regular file, not a list file");
-    }
 }
 
 }  // namespace
@@ -460,22 +429,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
             ++m_badCounted;
         }
         if (m_json) {
-            m_jsonResults.append(
-                {r.id, QJsonObject{
-                           {QStringLiteral("url"), r.url},
-                           {QStringLiteral("status"),
-                            good ? QStringLiteral("Good") : QStringLiteral("Bad")},
-                           {QStringLiteral("http"), r.httpStatus},
-                           {QStringLiteral("reason"), r.reason},
-                           {QStringLiteral("kind"), KindName(r.kind)},
-                           {QStringLiteral("ms"), static_cast<qint64>(r.elapsedMs)},
-                           {QStringLiteral("final_url"), r.finalUrl},
-                           {QStringLiteral("redirects"), r.redirects},
-                       }});
-            AddHistoryFields(m_jsonResults.last().second, history);
-            if (m_bookmarks) {
-                m_bookmarks->addFields(r.id, m_jsonResults.last().second);
-            }
+            m_jsonResults.append({r, FieldsOf(history)});
         } else if (!m_quiet) {
             clearProgress();
             const QString http =
@@ -511,12 +465,28 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     if (m_json) {
         // Entries got their ids in list order when the file was read.
         std::stable_sort(m_jsonResults.begin(), m_jsonResults.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        QJsonArray array;
-        for (const auto& [id, object] : m_jsonResults) {
-            array.append(object);
+                         [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
+        JsonResultsWriter writer([this](QStringView piece) { printOut(piece); });
+        writer.begin();
+        for (const auto& [r, history] : std::as_const(m_jsonResults)) {
+            QList<JsonField> fields{
+                {QLatin1StringView("url"), r.url},
+                {QLatin1StringView("status"),
+                 r.status == Good ? QStringLiteral("Good") : QStringLiteral("Bad")},
+                {QLatin1StringView("http"), qint64{r.httpStatus}},
+                {QLatin1StringView("reason"), r.reason},
+                {QLatin1StringView("kind"), KindName(r.kind)},
+                {QLatin1StringView("ms"), static_cast<qint64>(r.elapsedMs)},
+                {QLatin1StringView("final_url"), r.finalUrl},
+                {QLatin1StringView("redirects"), qint64{r.redirects}},
+            };
+            AddHistoryFields(fields, history);
+            if (m_bookmarks) {
+                m_bookmarks->addFields(r.id, fields);
+            }
+            writer.record(std::move(fields));
         }
-        printOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        writer.end();
         if (!m_quiet) {
             Print(stderr, text + u'\n');
         }

@@ -4,10 +4,10 @@
 #include "check_types.h"
 #include "compact_link_list.h"
 #include "exit_status.h"
+#include "history_output.h"
 #include "run_history.h"
 
 #include <QElapsedTimer>
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -82,7 +82,8 @@ private:
     // Links Bad now that were not Bad in the list before the run.
     std::int64_t m_wentBad = 0;
     RunHistory m_history;
-    QList<std::pair<EntryId, QJsonObject>> m_jsonResults;  // sorted into list order at the end
+    // Sorted into list order at the end, each with what the history says of its URL.
+    QList<std::pair<LinkResult, HistoryFields>> m_jsonResults;
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;
 };

@@ -36,11 +36,21 @@ QJsonValue JsonTime(qint64 msSinceEpoch) {
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC).toString(Qt::ISODate);
 }
 
-void AddHistoryFields(QJsonObject& object, const UrlHistory& history) {
-    object.insert(QStringLiteral("checked_at"), JsonTime(history.last.checkedAt));
-    object.insert(QStringLiteral("last_good"), JsonTime(history.lastGood));
-    object.insert(QStringLiteral("failing_since"), JsonTime(history.failingSince));
-    object.insert(QStringLiteral("failures_in_a_row"), history.failuresInARow);
+HistoryFields FieldsOf(const UrlHistory& history) {
+    return {history.last.checkedAt, history.lastGood, history.failingSince, history.failuresInARow};
+}
+
+void AddHistoryFields(QList<JsonField>& fields, const HistoryFields& history) {
+    const auto time = [](qint64 ms) -> decltype(JsonField::value) {
+        if (ms == 0) {
+            return nullptr;
+        }
+        return JsonTime(ms).toString();
+    };
+    fields.append({QLatin1StringView("checked_at"), time(history.checkedAt)});
+    fields.append({QLatin1StringView("last_good"), time(history.lastGood)});
+    fields.append({QLatin1StringView("failing_since"), time(history.failingSince)});
+    fields.append({QLatin1StringView("failures_in_a_row"), qint64{history.failuresInARow}});
 }
 
 QString FailingSuffix(const UrlHistory& history) {

@@ -190,6 +190,8 @@ TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
     ASSERT_EQ(error.error, QJsonParseError::NoError) << o.out.toStdString();
     const QJsonArray array = doc.array();
     ASSERT_EQ(array.size(), 3);
+    // Written a record at a time, the output has the bytes QJsonDocument gives it.
+    EXPECT_EQ(o.out.toUtf8(), doc.toJson(QJsonDocument::Indented));
     struct Expected {
         QString url;
         const char* status;
@@ -661,6 +663,7 @@ TEST_F(CliTest, ChecksEveryWebLinkOfABookmarksFileAndNeverWritesIt) {
         << o.err.toStdString();
     const QJsonArray results = QJsonDocument::fromJson(o.out.toUtf8()).array();
     ASSERT_EQ(results.size(), 2) << o.out.toStdString();
+    EXPECT_EQ(o.out.toUtf8(), QJsonDocument(results).toJson(QJsonDocument::Indented));
     const QJsonObject fine = results[0].toObject();
     EXPECT_EQ(fine[u"url"].toString(), url("/ok"));
     EXPECT_EQ(fine[u"status"].toString(), u"Good");
