@@ -33,6 +33,9 @@ enum Command : int {
     ID_REMOVE_DUPLICATES = 527,
     ID_UNDO = 528,
     ID_REDO = 529,
+
+    ID_SELECT_BAD_IN_A_ROW = 532,
+    ID_CLEAR_HISTORY = 533,
 };
 
 }  // namespace tarnwick

@@ -50,6 +50,10 @@ void ListEditing::SelectOnStatus(std::int32_t status) {
     document().push(SetFieldCommand::SelectOnStatus(model(), status));
 }
 
+void ListEditing::SelectBadInARow(std::int32_t checks) {
+    document().push(SetFieldCommand::SelectBadInARow(model(), checks));
+}
+
 void ListEditing::MarkSelected(std::int32_t status) {
     document().push(SetFieldCommand::MarkSelected(model(), status));
 }

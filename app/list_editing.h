@@ -31,6 +31,8 @@ public:
     void newLink();
     void SelectAll(std::int32_t selected);
     void SelectOnStatus(std::int32_t status);
+    // Ticks the links the history has seen fail `checks` times in a row or more.
+    void SelectBadInARow(std::int32_t checks);
     void MarkSelected(std::int32_t status);
     void removeSelected();
     void removeDuplicates();

@@ -22,6 +22,7 @@ namespace tarnwick {
 class DesktopServices;
 class Dialogs;
 class ExitSignals;
+class HistorySession;
 class LinkTableModel;
 class LinkTableView;
 class ListDocument;
@@ -67,6 +68,8 @@ public:
     void closeOn(const ExitSignals& signals);
 
     RunController& runController() const { return *m_run; }
+    // The history of the checks, shown in the list's Result column.
+    HistorySession& history() const { return *m_history; }
     // The wait of the runs to come (Long Timeout's toggle); the menu's check mark follows it.
     void setWait(std::int32_t waitMs);
     void setStatusText(const QString& text);
@@ -82,6 +85,7 @@ private:
     void createListView();
     void createStatusBar();
     void createRunController();
+    void createHistory();
     void initialise();
     void placeWindow();
     void layoutChildren();
@@ -112,6 +116,8 @@ private:
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusLabel = nullptr;
     bool m_noQuestions = false;
+    // Goes after the run (it takes the run's verdicts) and before the model.
+    std::unique_ptr<HistorySession> m_history;
     // Last member: destroyed first, so a run under way stops before the list goes.
     std::unique_ptr<RunController> m_run;
 };

@@ -1,6 +1,7 @@
 #include "window_commands.h"
 
 #include "desktop_services.h"
+#include "history_session.h"
 #include "icons.h"
 #include "link_drop.h"
 #include "link_table_view.h"
@@ -73,6 +74,10 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
          [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Good},
         {ID_SELECT_BAD, u"selectBad", u"Select All Bad Links", u"", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Bad},
+        {ID_SELECT_BAD_IN_A_ROW, u"selectBadInARow", u"Select Bad in 3 Checks in a Row", u"", u"",
+         u"", true, [](auto& c, auto value) { c.m_editing.SelectBadInARow(value); }, 3},
+        {ID_CLEAR_HISTORY, u"clearHistory", u"Clear History", u"", u"", u"", false,
+         [](auto& c, auto) { c.m_window.history().clearHistory(); }},
         {ID_SET_UNKNOWN, u"setUnknown", u"Set Selected Links as Unknown", u"", u"", u"", true,
          [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Unknown},
         {ID_SET_GOOD, u"setGood", u"Set Selected Links as Good", u"", u"", u"", true,
@@ -175,6 +180,7 @@ void WindowCommands::createPopupMenu() {
         ID_SELECT_UNTESTED,
         ID_SELECT_GOOD,
         ID_SELECT_BAD,
+        ID_SELECT_BAD_IN_A_ROW,
         0,
         ID_SET_UNKNOWN,
         ID_SET_GOOD,
@@ -185,6 +191,7 @@ void WindowCommands::createPopupMenu() {
         ID_EDIT_URL,
         0,
         ID_REMOVE_DUPLICATES,
+        ID_CLEAR_HISTORY,
         0,
         ID_LONG_TIMEOUT,
     };

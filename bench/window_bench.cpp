@@ -63,6 +63,7 @@ public:
     }
     void showProblem(QWidget*, const QString&) override {}
     void checkNotStarted(QWidget*, const QString&) override {}
+    bool clearHistory(QWidget*) override { return false; }
 };
 
 // A home folder in a temporary folder whose list file holds `entries`; no settings file,

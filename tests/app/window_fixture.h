@@ -44,6 +44,10 @@ public:
                                              const QString& reason) override;
     void showProblem(QWidget*, const QString& text) override { problems.append(text); }
     void checkNotStarted(QWidget* parent, const QString& reason) override;
+    bool clearHistory(QWidget*) override {
+        ++clearHistoryAsked;
+        return clearHistoryAnswer;
+    }
 
     QString openAnswer;
     QString saveAnswer;
@@ -59,6 +63,8 @@ public:
     QStringList openFailureAsked;                 // "path: reason"
     QStringList problems;                         // texts of the problem messages
     QStringList notStarted;                       // why each check could not be started
+    bool clearHistoryAnswer = false;              // Clear History's question: confirmed?
+    int clearHistoryAsked = 0;
 };
 
 // A temporary home folder (settings file, "files" folder) and a window started on it.
