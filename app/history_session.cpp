@@ -3,7 +3,7 @@
 #include "dialogs.h"
 #include "history_cache.h"
 #include "history_store.h"
-#include "history_writer.h"
+#include "history_recorder.h"
 #include "link_table_model.h"
 #include "run_controller.h"
 
@@ -16,13 +16,13 @@ HistorySession::HistorySession(QString path, LinkTableModel& model, RunControlle
     : m_path(std::move(path)), m_model(model), m_dialogs(dialogs), m_window(window) {
     open();
     connect(&run, &RunController::started, this, [this] {
-        if (m_writer) {
-            m_writer->beginRun();
+        if (m_recorder) {
+            m_recorder->beginRun();
         }
     });
     connect(&run, &RunController::checked, this, [this](const QList<LinkResult>& results) {
-        if (m_writer) {
-            m_writer->record(results);
+        if (m_recorder) {
+            m_recorder->record(results);
         }
     });
 }
@@ -31,17 +31,17 @@ HistorySession::~HistorySession() {
     if (m_model.history() == m_cache.get()) {
         m_model.setHistory(nullptr);
     }
-    m_writer.reset();
+    m_recorder.reset();
 }
 
 void HistorySession::open() {
     QString why;
     // The writer's connection first: it makes the file, or brings an older one up to date.
     if (std::unique_ptr<HistoryStore> store = HistoryStore::Open(m_path, &why)) {
-        m_writer = std::make_unique<HistoryWriter>(std::move(store));
-        connect(m_writer.get(), &HistoryWriter::written, &m_model, &LinkTableModel::historyWritten);
-        connect(m_writer.get(), &HistoryWriter::failed, this, &HistorySession::offFor);
-        connect(m_writer.get(), &HistoryWriter::forgotten, this, [this](const QString& error) {
+        m_recorder = std::make_unique<HistoryRecorder>(std::move(store));
+        connect(m_recorder.get(), &HistoryRecorder::written, &m_model, &LinkTableModel::historyWritten);
+        connect(m_recorder.get(), &HistoryRecorder::failed, this, &HistorySession::offFor);
+        connect(m_recorder.get(), &HistoryRecorder::forgotten, this, [this](const QString& error) {
             m_model.historyChanged();
             Q_EMIT notice(error.isEmpty() ? QStringLiteral("  History cleared.")
                                           : QStringLiteral("  History not cleared: ") + error);
@@ -73,8 +73,8 @@ void HistorySession::clearHistory() {
     if (!m_dialogs.clearHistory(m_window)) {
         return;
     }
-    if (m_writer) {
-        m_writer->forgetAll();
+    if (m_recorder) {
+        m_recorder->forgetAll();
         return;
     }
     // Off: a damaged file is moved aside and a new history begun; anything else stays off.

@@ -11,7 +11,7 @@ namespace tarnwick {
 
 class Dialogs;
 class HistoryCache;
-class HistoryWriter;
+class HistoryRecorder;
 class LinkTableModel;
 class RunController;
 
@@ -32,7 +32,7 @@ public:
 
     // Why the history is off, in one line; empty while it is on.
     QString offReason() const { return m_offReason; }
-    HistoryWriter* writer() const { return m_writer.get(); }
+    HistoryRecorder* recorder() const { return m_recorder.get(); }
     HistoryCache* cache() const { return m_cache.get(); }
 
     // Clear History: asks first, then empties the history after the checks still waiting. A
@@ -54,7 +54,7 @@ private:
     QString m_offReason;
     bool m_told = false;
     std::unique_ptr<HistoryCache> m_cache;
-    std::unique_ptr<HistoryWriter> m_writer;
+    std::unique_ptr<HistoryRecorder> m_recorder;
 };
 
 }  // namespace tarnwick

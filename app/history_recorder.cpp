@@ -1,4 +1,4 @@
-#include "history_writer.h"
+#include "history_recorder.h"
 
 #include "history_store.h"
 
@@ -10,22 +10,22 @@
 
 namespace tarnwick {
 
-HistoryWriter::HistoryWriter(std::unique_ptr<HistoryStore> store, QObject* parent)
+HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, QObject* parent)
     : QObject(parent), m_store(std::move(store)) {
     // One thread: the connection is never used from two at once and batches land in order.
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);
 }
 
-HistoryWriter::~HistoryWriter() {
+HistoryRecorder::~HistoryRecorder() {
     m_pool.waitForDone();
 }
 
-void HistoryWriter::beginRun() {
+void HistoryRecorder::beginRun() {
     enqueue({.kind = Job::Kind::BeginRun, .results = {}, .checkedAt = 0});
 }
 
-void HistoryWriter::record(const QList<LinkResult>& results) {
+void HistoryRecorder::record(const QList<LinkResult>& results) {
     if (!results.isEmpty()) {
         enqueue({.kind = Job::Kind::Record,
                  .results = results,
@@ -33,16 +33,16 @@ void HistoryWriter::record(const QList<LinkResult>& results) {
     }
 }
 
-void HistoryWriter::forgetAll() {
+void HistoryRecorder::forgetAll() {
     enqueue({.kind = Job::Kind::Forget, .results = {}, .checkedAt = 0});
 }
 
-int HistoryWriter::transactions() const {
+int HistoryRecorder::transactions() const {
     const QMutexLocker lock(&m_mutex);
     return m_transactions;
 }
 
-void HistoryWriter::enqueue(Job job) {
+void HistoryRecorder::enqueue(Job job) {
     bool start = false;
     {
         const QMutexLocker lock(&m_mutex);
@@ -55,7 +55,7 @@ void HistoryWriter::enqueue(Job job) {
 }
 
 // On the writing thread: writes what waits until nothing does.
-void HistoryWriter::drain() {
+void HistoryRecorder::drain() {
     for (;;) {
         QList<Job> jobs;
         {
@@ -72,7 +72,7 @@ void HistoryWriter::drain() {
     }
 }
 
-HistoryWriter::Outcome HistoryWriter::writeJobs(QList<Job> jobs) {
+HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
     Outcome outcome;
     QList<QPair<QString, CheckRecord>> checks;
     // Checks gathered since the last run start or Clear History go in as one transaction.
@@ -132,7 +132,7 @@ HistoryWriter::Outcome HistoryWriter::writeJobs(QList<Job> jobs) {
     return outcome;
 }
 
-void HistoryWriter::deliver(const Outcome& outcome) {
+void HistoryRecorder::deliver(const Outcome& outcome) {
     if (!outcome.ids.isEmpty()) {
         Q_EMIT written(outcome.ids, outcome.urls);
     }

@@ -19,13 +19,13 @@ class HistoryStore;
 // thread never waits for the database. What arrives while a write is under way is gathered and
 // written as one transaction, in the order it came. When a write fails the history is off for
 // the rest of the session: `failed` says so once and what comes later is dropped.
-class HistoryWriter : public QObject {
+class HistoryRecorder : public QObject {
     Q_OBJECT
 
 public:
-    explicit HistoryWriter(std::unique_ptr<HistoryStore> store, QObject* parent = nullptr);
+    explicit HistoryRecorder(std::unique_ptr<HistoryStore> store, QObject* parent = nullptr);
     // Writes what is still waiting, then stops.
-    ~HistoryWriter() override;
+    ~HistoryRecorder() override;
 
     // A run starts: the checks recorded after this belong to it.
     void beginRun();
