@@ -86,14 +86,27 @@ public:
 
     bool readOnly() const { return m_readOnly; }
     QString lastError() const { return m_lastError; }
+    // How long a write waits for another program's write to end before it is tried once
+    // more; kBusyTimeoutMs unless changed.
+    void setBusyTimeout(int ms);
+    static constexpr int kBusyTimeoutMs = 5000;
 
 private:
+    struct Statements;
+
     HistoryStore(sqlite3* db, bool readOnly);
+    int writeChecks(qint64 runId, const QList<QPair<QString, CheckRecord>>& checks);
+    bool fail(const QString& what);
 
     sqlite3* m_db = nullptr;
+    std::unique_ptr<Statements> m_statements;
     bool m_readOnly = false;
     QString m_lastError;
 };
+
+// What is known of a URL once one more check of it is added: the one rule for first seen, last
+// Good, failing since and failures in a row, which the store and the checker's output share.
+UrlHistory Advanced(UrlHistory history, const CheckRecord& check);
 
 // The one mapping from a run's result to the check kept of it.
 CheckRecord RecordOf(const LinkResult& result, qint64 checkedAt, qint64 runId);
