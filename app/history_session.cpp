@@ -2,8 +2,8 @@
 
 #include "dialogs.h"
 #include "history_cache.h"
-#include "history_store.h"
 #include "history_recorder.h"
+#include "history_store.h"
 #include "link_table_model.h"
 #include "run_controller.h"
 
@@ -39,7 +39,8 @@ void HistorySession::open() {
     // The writer's connection first: it makes the file, or brings an older one up to date.
     if (std::unique_ptr<HistoryStore> store = HistoryStore::Open(m_path, &why)) {
         m_recorder = std::make_unique<HistoryRecorder>(std::move(store));
-        connect(m_recorder.get(), &HistoryRecorder::written, &m_model, &LinkTableModel::historyWritten);
+        connect(m_recorder.get(), &HistoryRecorder::written, &m_model,
+                &LinkTableModel::historyWritten);
         connect(m_recorder.get(), &HistoryRecorder::failed, this, &HistorySession::offFor);
         connect(m_recorder.get(), &HistoryRecorder::forgotten, this, [this](const QString& error) {
             m_model.historyChanged();

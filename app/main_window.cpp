@@ -71,7 +71,6 @@ MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialo
     createListView();
     createStatusBar();
     createRunController();
-    createHistory();
     initialise();
     layoutChildren();
 #ifndef QT_NO_SESSIONMANAGER
@@ -187,6 +186,8 @@ void MainWindow::createHistory() {
 
 void MainWindow::initialise() {
     CreateSubfolder(m_home);
+    // In the data folder, which now is there.
+    createHistory();
     // The keys are bound with the actions.
     m_settings = LoadSettings(m_home.settingsPath, m_home.defaultListFile);
     placeWindow();

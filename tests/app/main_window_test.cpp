@@ -209,12 +209,20 @@ void MainWindowTest::layoutFollowsTheClientSize() {
     };
     WindowFixture fixture;
     MainWindow& window = fixture.start();
+    LinkTableView& view = *window.listView();
     for (const Case& c : cases) {
         window.resize(c.client);
         QCOMPARE(window.size(), c.client);
-        QCOMPARE(window.listView()->geometry(), c.listView);
-        QCOMPARE(window.listView()->columnWidth(1), c.urlColumn);
-        QCOMPARE(window.listView()->columnWidth(0), 77);
+        QCOMPARE(view.geometry(), c.listView);
+        // The Result column, shown, takes its room from the URL column; hidden, it gives it
+        // back.
+        QVERIFY(view.isResultColumnShown());
+        QCOMPARE(view.columnWidth(2), 180);
+        QCOMPARE(view.columnWidth(1) + view.columnWidth(2), c.urlColumn);
+        view.setResultColumnShown(false);
+        QCOMPARE(view.columnWidth(1), c.urlColumn);
+        view.setResultColumnShown(true);
+        QCOMPARE(view.columnWidth(0), 77);
         const QRect toolBar = window.toolBar()->geometry();
         QCOMPARE(toolBar.topLeft(), QPoint(0, 0));
         QCOMPARE(toolBar.width(), c.client.width());
@@ -520,6 +528,7 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
         u"Select All Untested Links"_s,
         u"Select All Good Links"_s,
         u"Select All Bad Links"_s,
+        u"Select Bad in 3 Checks in a Row"_s,
         QString(),
         u"Set Selected Links as Unknown"_s,
         u"Set Selected Links as Good"_s,
@@ -530,6 +539,7 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
         u"Edit URL"_s,
         QString(),
         u"Remove Duplicates"_s,
+        u"Clear History"_s,
         QString(),
         u"Long Timeout (30s)"_s,
     };
@@ -880,7 +890,7 @@ void MainWindowTest::closingWritesListAndSettingsByteForByte() {
         "FontName=Tahoma\r\nFileName=" +
         fixture.home().defaultListFile.toUtf8() +
         "\r\nFontSize= 10\r\nFontAttr= 0\r\nSortDirection= 1\r\n"
-        "SortColumn= 1\r\nnWait= 30000\r\nParallel= 64\r\nPerHost= 4\r\n";
+        "SortColumn= 1\r\nnWait= 30000\r\nParallel= 64\r\nPerHost= 4\r\nResultColumn= 1\r\n";
     QCOMPARE(ReadBytes(fixture.home().settingsPath), settings);
 }
 
