@@ -569,7 +569,8 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
     QCOMPARE(window.settings().nWait, 5000);
     QVERIFY(!longTimeout->isChecked());
     // The popup's items are the same commands as the tool bar's keys and buttons.
-    QCOMPARE(popup->actions()[12], window.action(ID_OPEN_IN_BROWSER));
+    QCOMPARE(popup->actions()[texts.indexOf(u"Open Link in Browser"_s)],
+             window.action(ID_OPEN_IN_BROWSER));
 }
 
 void MainWindowTest::headerClicksFlipDirectionAndArrows() {
