@@ -408,7 +408,7 @@ int main(int argc, char** argv) {
 
     constexpr int kRows = 1000000;
     Services services;
-    const QList<LinkEntry> entries = GenerateEntries(kRows);
+    const QList<tarnwick::LinkEntry> entries = GenerateEntries(kRows);
     const Home home(entries);
     benchmark::RegisterBenchmark(
         "Window/StartupToShownWindow",
