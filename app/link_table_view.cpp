@@ -207,10 +207,13 @@ void LinkTableView::measureRow(int row) {
 }
 
 void LinkTableView::fitUrlColumn() {
-    // A shown Result column takes its width from the URL column's share (a hidden one is 0).
+    // A shown Result column takes its width from the URL column's share (a hidden one is 0)
+    // and stays in view: the URL column gets what is left, and grows to the widest URL only
+    // while the Result column is hidden.
     const int result = columnWidth(LinkTableModel::ResultColumn);
     const int room = viewport()->width() - columnWidth(0) - result;
-    const int width = std::max(std::min(m_layoutUrlWidth - result, room), m_widestUrl);
+    const int widest = result > 0 ? 0 : m_widestUrl;
+    const int width = std::max(std::min(m_layoutUrlWidth - result, room), widest);
     if (columnWidth(1) != width) {
         setColumnWidth(1, std::max(0, width));
     }

@@ -28,7 +28,8 @@ public:
     // Highlights `row` (nothing when it is out of range) and makes it current.
     void highlightRow(int row);
     // The URL column: `width` as the layout gives it, but never wider than the view has room
-    // for (no sideways scroll bar while every URL fits), and wide enough for the widest URL.
+    // for (no sideways scroll bar while every URL fits), and, while the Result column is
+    // hidden, wide enough for the widest URL.
     void setUrlColumnWidth(int width);
     void setModel(QAbstractItemModel* model) override;
 

@@ -84,6 +84,7 @@ class HistoryWindowTest : public QObject {
 private Q_SLOTS:
     void resultColumnAfterARunAndAfterARestart();
     void hiddenResultColumnIsRemembered();
+    void resultColumnStaysInView();
     void onlyTheRowsSeenAreLookedUp();
     void selectBadInThreeChecksInARow();
     void selectionsRedoneTickTheBox();
@@ -159,6 +160,23 @@ void HistoryWindowTest::hiddenResultColumnIsRemembered() {
         QVERIFY(fixture.close());
     }
     QVERIFY(ReadBytes(fixture.home().settingsPath).contains("\r\nResultColumn= 1\r\n"));
+}
+
+// However long a URL, a shown Result column stays in view; hidden, the URL column grows to the
+// widest URL and the list scrolls sideways.
+void HistoryWindowTest::resultColumnStaysInView() {
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, u"https://wide.example/"_s + QString(400, u'w')));
+    MainWindow& window = fixture.start();
+    LinkTableView& view = *window.listView();
+    QCoreApplication::processEvents();
+    QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
+    const QRect result = view.visualRect(view.model()->index(0, LinkTableModel::ResultColumn));
+    QVERIFY(view.viewport()->rect().contains(result));
+    view.setResultColumnShown(false);
+    QTRY_VERIFY(view.horizontalScrollBar()->maximum() > 0);
+    view.setResultColumnShown(true);
+    QTRY_COMPARE(view.horizontalScrollBar()->maximum(), 0);
 }
 
 void HistoryWindowTest::onlyTheRowsSeenAreLookedUp() {

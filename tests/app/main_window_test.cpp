@@ -687,6 +687,8 @@ void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
     fixture.writeListFile(list);
     MainWindow& window = fixture.start();
     LinkTableView* view = window.listView();
+    // The widest URL widens the URL column while the Result column is hidden.
+    view->setResultColumnShown(false);
     QVERIFY(view->verticalScrollBar()->maximum() > 0);
     QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
 
