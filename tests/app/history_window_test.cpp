@@ -90,6 +90,7 @@ private Q_SLOTS:
     void selectionsRedoneTickTheBox();
     void clearHistoryAsksFirst();
     void unusableHistoryIsSaidOnceAndTheWindowWorks();
+    void historyLockedDuringARunIsSaidOnce();
 };
 
 void HistoryWindowTest::resultColumnAfterARunAndAfterARestart() {
@@ -380,6 +381,42 @@ void HistoryWindowTest::unusableHistoryIsSaidOnceAndTheWindowWorks() {
         // The file is left as it was.
         QCOMPARE(ReadBytes(path), spoilt);
     }
+}
+
+// Another program holds the history's write lock past the busy timeout: the runs go on, the
+// status bar says once that the history is off, and nothing more is tried.
+void HistoryWindowTest::historyLockedDuringARunIsSaidOnce() {
+    LoopbackHttpServer server(60000);
+    QVERIFY(server.isListening());
+    WindowFixture fixture;
+    const QString url = server.url(u"/good"_s);
+    fixture.writeListFile(ListLine(1, 5, url));
+    PrepareHistory(HistoryPath(fixture), {{url, "B"}});
+    MainWindow& window = fixture.start();
+    QVERIFY(window.history().offReason().isEmpty());
+
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(HistoryPath(fixture)).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QVERIFY(fixture.checkLinks());
+    QCOMPARE(window.links().at(0).Status, Good);
+    QTRY_VERIFY_WITH_TIMEOUT(window.statusText().startsWith(u"  history is off: "_s),
+                             3 * HistoryStore::kBusyTimeoutMs);
+    QVERIFY(!window.statusText().contains(u'\n'));
+    QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    // Off for the session: the next run is not written and not said again.
+    QVERIFY(fixture.checkLinks());
+    QVERIFY2(window.statusText().contains(u"Link check completed"_s),
+             qPrintable(window.statusText()));
+    QTest::qWait(200);
+    QVERIFY2(window.statusText().contains(u"Link check completed"_s),
+             qPrintable(window.statusText()));
+    QVERIFY(ResultCell(window, 0).startsWith(u"HTTP 404, checked "_s));
+    // The list is the user's: it has its verdict whatever became of the history.
+    QVERIFY(fixture.close());
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 3, url));
 }
 
 }  // namespace tarnwick::testing
