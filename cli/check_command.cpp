@@ -5,6 +5,8 @@
 #include "curl_prober.h"
 #include "file_kind.h"
 #include "foreign_backup.h"
+#include "history_options.h"
+#include "history_output.h"
 #include "home_folder.h"
 #include "link_checker.h"
 #include "run_options.h"
@@ -13,6 +15,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -148,6 +151,14 @@ void CheckCommand::printOut(QStringView text) {
     }
 }
 
+// One line on standard error; with --fail-after it says how the exit status is decided then.
+void CheckCommand::printHistoryOff(const QString& why) {
+    const QString failAfter = m_exitRules.failAfter > 1
+                                  ? QStringLiteral("; --fail-after counts every Bad link")
+                                  : QString();
+    Print(stderr, QStringLiteral("tarnwick-check: ") + why + failAfter + u'\n');
+}
+
 void CheckCommand::flushOut() {
     if (!m_outClosed && std::fflush(stdout) != 0) {
         m_outClosed = true;
@@ -185,6 +196,8 @@ int CheckCommand::start(const QStringList& arguments) {
         QStringLiteral("quiet"),
         QStringLiteral("No line per link and no progress; only the final line."));
     parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, quiet});
+    HistoryOptions historyOptions;
+    historyOptions.addTo(parser);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -207,6 +220,10 @@ int CheckCommand::start(const QStringList& arguments) {
     }
     if (parser.positionalArguments().size() > 1) {
         return fail(QStringLiteral("only one list file may be given"));
+    }
+    if (const QString error = historyOptions.read(parser, !parser.positionalArguments().isEmpty());
+        !error.isEmpty()) {
+        return fail(error);
     }
 
     const HomeFolder home = CurrentHomeFolder();
@@ -246,6 +263,16 @@ int CheckCommand::start(const QStringList& arguments) {
     }
     m_dryRun = parser.isSet(dryRun);
     m_quiet = parser.isSet(quiet);
+    if (historyOptions.isAction()) {
+        const HistoryOptions::Outcome outcome =
+            historyOptions.runAction(HistoryStore::DefaultPath(home), m_json);
+        printOut(outcome.out);
+        flushOut();
+        if (!outcome.err.isEmpty()) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") + outcome.err + u'\n');
+        }
+        return outcome.exitCode;
+    }
 
     m_fileName = parser.positionalArguments().value(0);
     if (m_fileName.isEmpty()) {
@@ -323,6 +350,10 @@ int CheckCommand::start(const QStringList& arguments) {
         range = m_bookmarks->runItems();
         m_total = range.size();
     }
+    m_exitRules.failAfter = historyOptions.failAfter();
+    if (historyOptions.useHistory() && !m_history.open(HistoryStore::DefaultPath(home), range)) {
+        printHistoryOff(m_history.offReason());
+    }
     m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
     m_checker = std::make_unique<LinkChecker>();
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
@@ -331,6 +362,10 @@ int CheckCommand::start(const QStringList& arguments) {
     if (!m_checker->start(std::move(range), options)) {
         return fail(m_checker->startError());
     }
+    if (m_history.isOn() && !m_history.startWriting()) {
+        printHistoryOff(m_history.offReason());
+    }
+    m_exitRules.historyKnown = m_history.isOn();
     drawProgress(true);
     return -1;
 }
@@ -349,10 +384,15 @@ void CheckCommand::cancelNow() {
 
 void CheckCommand::onResults(const QList<LinkResult>& results) {
     m_applied += ApplyResults(m_list, results);
+    const qint64 checkedAt = QDateTime::currentMSecsSinceEpoch();
     for (const LinkResult& r : results) {
         ++m_done;
         const bool good = r.status == Good;
         ++(good ? m_good : m_bad);
+        const UrlHistory history = m_history.note(r, checkedAt);
+        if (CountsForExitStatus(r, history, m_exitRules)) {
+            ++m_failing;
+        }
         if (m_json) {
             m_jsonResults.append(
                 {r.id, QJsonObject{
@@ -365,6 +405,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                            {QStringLiteral("final_url"), r.finalUrl},
                            {QStringLiteral("redirects"), r.redirects},
                        }});
+            AddHistoryFields(m_jsonResults.last().second, history);
             if (m_bookmarks) {
                 m_bookmarks->addFields(r.id, m_jsonResults.last().second);
             }
@@ -374,7 +415,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
             printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
             printOut(r.url);
-            printOut(QStringLiteral("  ") + r.reason + u'\n');
+            printOut(QStringLiteral("  ") + r.reason + FailingSuffix(history) + u'\n');
         }
     }
     flushOut();
@@ -383,7 +424,10 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
 
 void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
-    int code = cancelled ? Cancelled : (m_bad > 0 ? SomeBad : AllGood);
+    if (const QString off = m_history.finish(); !off.isEmpty()) {
+        printHistoryOff(off);
+    }
+    int code = cancelled ? Cancelled : (m_failing > 0 ? SomeBad : AllGood);
     if (!m_dryRun && !m_bookmarks && m_applied > 0) {
         // Bytes the program did not write are kept in NAME.bak first, as the window keeps them.
         bool vouched = false;

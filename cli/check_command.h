@@ -3,6 +3,8 @@
 #include "bookmarks_source.h"
 #include "check_types.h"
 #include "compact_link_list.h"
+#include "exit_status.h"
+#include "run_history.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -51,6 +53,7 @@ private:
     int fail(const QString& message);
     void printOut(QStringView text);
     void flushOut();
+    void printHistoryOff(const QString& why);
 
     std::unique_ptr<LinkChecker> m_checker;
     CompactLinkList m_list;  // a big list held compactly: one buffer for every URL
@@ -71,6 +74,9 @@ private:
     std::int64_t m_good = 0;
     std::int64_t m_bad = 0;
     std::int64_t m_applied = 0;
+    std::int64_t m_failing = 0;  // checked links that make the exit status say failure
+    RunHistory m_history;
+    ExitRules m_exitRules;
     QList<std::pair<EntryId, QJsonObject>> m_jsonResults;  // sorted into list order at the end
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;

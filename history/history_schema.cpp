@@ -23,7 +23,8 @@ CREATE INDEX checks_by_url ON checks(url, checked_at);
 // Version 2: runs, one row of what is known per URL, and checks that carry what a run knows
 // of them (kind, final URL, redirects, time taken, run). The URL rows' summary is worked out
 // from the version 1 checks before those past the last 100 of a URL are dropped. Checks are
-// ordered by id, the order in which they were written.
+// ordered by id, the order in which they were written. A final URL that is the URL itself,
+// as it is for most checks, is kept as NULL rather than a second copy of the URL.
 constexpr char kVersion2[] = R"sql(
 CREATE TABLE runs(
   id INTEGER PRIMARY KEY,
@@ -49,7 +50,7 @@ CREATE TABLE checks_v2(
   http_status INTEGER NOT NULL DEFAULT 0,
   reason TEXT NOT NULL DEFAULT '',
   kind TEXT NOT NULL DEFAULT '',
-  final_url TEXT NOT NULL DEFAULT '',
+  final_url TEXT,
   redirects INTEGER NOT NULL DEFAULT 0,
   elapsed_ms INTEGER NOT NULL DEFAULT 0,
   run_id INTEGER NOT NULL DEFAULT 0

@@ -28,15 +28,15 @@ QString Off(const QString& why) {
     "checks.reason, checks.kind, checks.final_url, checks.redirects, checks.elapsed_ms, "       \
     "checks.run_id FROM urls LEFT JOIN checks ON checks.id = urls.last_check "
 
-// The columns of a check from `first` on, in the order of the checks table.
-CheckRecord ReadCheck(const SqliteStatement& row, int first) {
+// The columns of a check of `url` from `first` on, in the order of the checks table.
+CheckRecord ReadCheck(const SqliteStatement& row, int first, const QString& url) {
     CheckRecord check;
     check.checkedAt = row.integer(first);
     check.status = static_cast<std::int32_t>(row.integer(first + 1));
     check.httpStatus = static_cast<int>(row.integer(first + 2));
     check.reason = row.text(first + 3);
     check.kind = row.text(first + 4);
-    check.finalUrl = row.text(first + 5);
+    check.finalUrl = row.isNull(first + 5) ? url : row.text(first + 5);
     check.redirects = static_cast<int>(row.integer(first + 6));
     check.elapsedMs = row.integer(first + 7);
     check.runId = row.integer(first + 8);
@@ -52,7 +52,7 @@ UrlHistory ReadSummary(const SqliteStatement& row) {
     history.failingSince = row.integer(4);
     history.failuresInARow = static_cast<int>(row.integer(5));
     if (!row.isNull(6)) {
-        history.last = ReadCheck(row, 6);
+        history.last = ReadCheck(row, 6, history.url);
     }
     return history;
 }
@@ -339,7 +339,11 @@ int HistoryStore::writeChecks(qint64 runId, const QList<QPair<QString, CheckReco
         insert.bind(4, std::int64_t{check.httpStatus});
         insert.bind(5, check.reason);
         insert.bind(6, check.kind);
-        insert.bind(7, check.finalUrl);
+        if (check.finalUrl == url) {
+            insert.bindNull(7);
+        } else {
+            insert.bind(7, check.finalUrl);
+        }
         insert.bind(8, std::int64_t{check.redirects});
         insert.bind(9, check.elapsedMs);
         insert.bind(10, check.runId ? check.runId : runId);
@@ -450,7 +454,7 @@ QList<CheckRecord> HistoryStore::checks(const QString& url, int limit) {
     QList<CheckRecord> found;
     int rc = SQLITE_ROW;
     while ((rc = query.step()) == SQLITE_ROW) {
-        found.append(ReadCheck(query, 0));
+        found.append(ReadCheck(query, 0, url));
     }
     if (rc != SQLITE_DONE) {
         fail(QStringLiteral("cannot read the history"));

@@ -21,6 +21,10 @@ void SqliteStatement::bind(int index, QStringView text) {
                       SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::bindNull(int index) {
+    sqlite3_bind_null(m_statement, index);
+}
+
 int SqliteStatement::step() {
     return m_statement ? sqlite3_step(m_statement) : m_prepared;
 }

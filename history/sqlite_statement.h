@@ -23,6 +23,7 @@ public:
     int prepared() const { return m_prepared; }
     void bind(int index, std::int64_t value);
     void bind(int index, QStringView text);
+    void bindNull(int index);
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
     // Ready to run again with new binds.

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
   libcurl4-openssl-dev libxml2-dev
   libssl-dev
+  libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl
   nghttp2-server

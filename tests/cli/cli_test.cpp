@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,8 +121,11 @@ TEST_F(CliTest, ChecksTheSelectedEntriesWritesTheirStatusesBackAndExitsOneOnABad
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines.count(QStringLiteral("Good 200 ") + url("/ok") + QStringLiteral("  HTTP 200")),
               2);
-    EXPECT_TRUE(lines.contains(QStringLiteral("Bad  404 ") + url("/missing") +
-                               QStringLiteral("  HTTP 404")));
+    // A Bad link's line ends with since when it has failed, as the history knows it.
+    const QRegularExpression bad(QStringLiteral("^Bad  404 ") +
+                                 QRegularExpression::escape(url("/missing")) +
+                                 QStringLiteral("  HTTP 404  since .+ \\(\\d+\\)$"));
+    EXPECT_EQ(lines.filter(bad).size(), 1) << o.out.toStdString();
     EXPECT_EQ(lines.last(),
               QStringLiteral("  Link check completed.    Links Checked:  3    Bad URLs:  1"));
     EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();  // no progress line off a terminal

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "history_store.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+namespace tarnwick {
+
+// A time of the history as the checker's JSON gives it: ISO 8601 in UTC, or null for 0.
+QJsonValue JsonTime(qint64 msSinceEpoch);
+// checked_at, last_good, failing_since and failures_in_a_row of a checked link.
+void AddHistoryFields(QJsonObject& object, const UrlHistory& history);
+// What the text output adds to a Bad link's line: "  since 3 Dec (4)"; empty for a Good one.
+QString FailingSuffix(const UrlHistory& history);
+// --history URL: what is known of the URL and its checks (newest first), as text or JSON.
+QString UrlHistoryText(const QString& url, const std::optional<UrlHistory>& summary,
+                       const QList<CheckRecord>& checks);
+QString UrlHistoryJson(const QString& url, const std::optional<UrlHistory>& summary,
+                       const QList<CheckRecord>& checks);
+
+}  // namespace tarnwick
