@@ -89,6 +89,7 @@ private Q_SLOTS:
     void selectBadInThreeChecksInARow();
     void selectionsRedoneTickTheBox();
     void clearHistoryAsksFirst();
+    void clearHistoryBeginsADamagedHistoryAnew();
     void unusableHistoryIsSaidOnceAndTheWindowWorks();
     void historyLockedDuringARunIsSaidOnce();
 };
@@ -321,6 +322,38 @@ void HistoryWindowTest::clearHistoryAsksFirst() {
     const std::unique_ptr<HistoryStore> store = HistoryStore::Open(HistoryPath(fixture), &why);
     QVERIFY2(store, qPrintable(why));
     QVERIFY(!store->summary(url).has_value());
+}
+
+// A damaged history is off until Clear History: then it is moved aside, whole, and a new one
+// records the runs.
+void HistoryWindowTest::clearHistoryBeginsADamagedHistoryAnew() {
+    LoopbackHttpServer server;
+    QVERIFY(server.isListening());
+    WindowFixture fixture;
+    const QString url = server.url(u"/good"_s);
+    fixture.writeListFile(ListLine(1, 5, url));
+    const QString path = HistoryPath(fixture);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray damaged(8192, '\x5a');
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(damaged), damaged.size());
+    }
+    MainWindow& window = fixture.start();
+    QVERIFY(!window.history().offReason().isEmpty());
+    fixture.dialogs.clearHistoryAnswer = true;
+    window.runCommand(ID_CLEAR_HISTORY);
+    QCOMPARE(window.statusText(), u"  History cleared."_s);
+    QVERIFY(window.history().offReason().isEmpty());
+    const QStringList aside =
+        QDir(QFileInfo(path).absolutePath())
+            .entryList({QFileInfo(path).fileName() + u".broken-*"_s}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(ReadBytes(QFileInfo(path).absolutePath() + u'/' + aside.first()), damaged);
+
+    QVERIFY(fixture.checkLinks());
+    QTRY_VERIFY_WITH_TIMEOUT(ResultCell(window, 0).startsWith(u"OK, checked "_s), 10000);
 }
 
 void HistoryWindowTest::unusableHistoryIsSaidOnceAndTheWindowWorks() {
