@@ -19,6 +19,10 @@ HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, QObject* p
 
 HistoryRecorder::~HistoryRecorder() {
     m_pool.waitForDone();
+    // What the writing thread last touched is let go of under the lock it last held.
+    const QMutexLocker lock(&m_mutex);
+    m_jobs = {};
+    m_store.reset();
 }
 
 void HistoryRecorder::beginRun() {
