@@ -169,6 +169,8 @@ void BM_StartupToShownWindow(benchmark::State& state, const Home& home, Services
         if (const HistoryCache* cache = window->history().cache())
             state.counters["urls_looked_up"] = static_cast<double>(cache->urlsLookedUp());
         state.counters["history_on"] = window->history().offReason().isEmpty() ? 1 : 0;
+        state.counters["history_MB"] =
+            static_cast<double>(QFileInfo(HistoryStore::DefaultPath(home.folder())).size()) / 1e6;
     }
     state.SetLabel("target <= 2 s");
 }

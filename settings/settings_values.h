@@ -24,10 +24,11 @@ struct SettingsValues {
     std::int32_t FontAttr;  // 1 bold, 2 italic, 4 underline, 8 strikeout, 16 cell height
     std::int32_t SortDirection;
     std::int32_t SortColumn;
-    std::int32_t nWait;         // milliseconds a probe may take
-    std::int32_t Parallel;      // probes at once
-    std::int32_t PerHost;       // probes at once to one host
-    std::int32_t ResultColumn;  // 1: the list shows its Result column
+    std::int32_t nWait;     // milliseconds a probe may take
+    std::int32_t Parallel;  // probes at once
+    std::int32_t PerHost;   // probes at once to one host
+    // 1: the list shows its Result column, 0: it is hidden
+    std::int32_t ResultColumn;
 };
 
 }  // namespace tarnwick
