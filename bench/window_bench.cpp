@@ -410,8 +410,7 @@ int main(int argc, char** argv) {
 
     constexpr int kRows = 1000000;
     Services services;
-    const QList<tarnwick::LinkEntry> entries = GenerateEntries(kRows);
-    const Home home(entries);
+    const Home home(GenerateEntries(kRows));
     benchmark::RegisterBenchmark(
         "Window/StartupToShownWindow",
         [&](benchmark::State& s) { BM_StartupToShownWindow(s, home, services); })
@@ -420,12 +419,15 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     // The same start with a history of every URL, and with a history that cannot be opened.
-    // Made only when asked for: a million checks take a while to write.
+    // Made only when asked for (a million checks take a while to write), from the same
+    // entries made again and let go of at once: entries kept alive would weigh on every
+    // start's heap.
     std::unique_ptr<Home> withHistory;
     std::unique_ptr<Home> historyOff;
     benchmark::RegisterBenchmark("Window/StartupToShownWindow/HistoryOfEveryUrl",
                                  [&](benchmark::State& s) {
                                      if (!withHistory) {
+                                         const auto entries = GenerateEntries(kRows);
                                          withHistory = std::make_unique<Home>(entries);
                                          WriteHistoryOfEvery(withHistory->folder(), entries);
                                      }
@@ -438,7 +440,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Window/StartupToShownWindow/HistoryOff",
                                  [&](benchmark::State& s) {
                                      if (!historyOff) {
-                                         historyOff = std::make_unique<Home>(entries);
+                                         historyOff =
+                                             std::make_unique<Home>(GenerateEntries(kRows));
                                          BlockHistory(historyOff->folder());
                                      }
                                      BM_StartupToShownWindow(s, *historyOff, services);
