@@ -76,6 +76,17 @@ void PrepareHistory(const QString& path, const QList<QPair<QString, QByteArray>>
     }
 }
 
+// A history file that is no database at all: its bytes.
+QByteArray WriteDamagedHistory(const QString& path) {
+    const QByteArray damaged(8192, '\x5a');
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(damaged) != damaged.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return damaged;
+}
+
 }  // namespace
 
 class HistoryWindowTest : public QObject {
@@ -333,13 +344,7 @@ void HistoryWindowTest::clearHistoryBeginsADamagedHistoryAnew() {
     const QString url = server.url(u"/good"_s);
     fixture.writeListFile(ListLine(1, 5, url));
     const QString path = HistoryPath(fixture);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray damaged(8192, '\x5a');
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(damaged), damaged.size());
-    }
+    const QByteArray damaged = WriteDamagedHistory(path);
     MainWindow& window = fixture.start();
     QVERIFY(!window.history().offReason().isEmpty());
     fixture.dialogs.clearHistoryAnswer = true;
@@ -363,13 +368,7 @@ void HistoryWindowTest::unusableHistoryIsSaidOnceAndTheWindowWorks() {
         bool needsNonRoot;
     };
     const Case cases[] = {
-        {"damaged",
-         [](const QString& path) {
-             QFile file(path);
-             QVERIFY(file.open(QIODevice::WriteOnly));
-             file.write(QByteArray(8192, '\x5a'));
-         },
-         false},
+        {"damaged", [](const QString& path) { WriteDamagedHistory(path); }, false},
         {"newer schema",
          [](const QString& path) {
              PrepareHistory(path, {{u"https://a.example/"_s, "B"}});
