@@ -33,9 +33,18 @@ enum Command : int {
     ID_REMOVE_DUPLICATES = 527,
     ID_UNDO = 528,
     ID_REDO = 529,
-
+    ID_SELECT_BLOCKED = 530,
+    ID_SELECT_MOVED_HOME = 531,
     ID_SELECT_BAD_IN_A_ROW = 532,
     ID_CLEAR_HISTORY = 533,
+
+    ID_SAVE = 540,           // Ctrl+S: write the list to its file now
+    ID_QUIT = 541,           // Ctrl+Q: close the window as its close box does
+    ID_FIND = 542,           // Ctrl+F: the find bar
+    ID_FIND_NEXT = 543,      // F3
+    ID_FIND_PREVIOUS = 544,  // Shift+F3
+    ID_MENU = 545,           // F10: the primary menu
+    ID_ABOUT = 546,
 };
 
 }  // namespace tarnwick

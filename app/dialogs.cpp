@@ -1,19 +1,43 @@
 #include "dialogs.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QLineEdit>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
-
-#include <limits>
 
 namespace tarnwick {
 
 namespace {
 
-// The edit box shows this many average characters, so a usual address fits whole.
+// The edit box shows this many average characters, so a usual address fits whole, and this
+// many lines of a long one.
 constexpr int kEditUrlChars = 70;
+constexpr int kEditUrlLines = 4;
+
+// Enter (and the keypad's Enter) in the edit box accept the dialog.
+class EnterAccepts : public QObject {
+public:
+    explicit EnterAccepts(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                m_dialog->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* m_dialog;
+};
 
 void PlaceBesideWindow(QWidget* dialog, QWidget* parent) {
     if (parent != nullptr) {
@@ -38,11 +62,13 @@ std::unique_ptr<QFileDialog> MakeListFileDialog(QWidget* parent, const QString& 
 
 QString SaveFailedText(const QString& fileName) {
     if (fileName.isEmpty()) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "Dialogs",
             "The link list could not be saved: no list file is set.\n"
             "Choose one with Save As to keep the list.");
     }
-    return QStringLiteral("The link list could not be saved to\n%1").arg(fileName);
+    return QCoreApplication::translate("Dialogs", "The link list could not be saved to\n%1")
+        .arg(fileName);
 }
 
 QString RunFileDialog(QFileDialog& dialog) {
@@ -54,18 +80,27 @@ QString RunFileDialog(QFileDialog& dialog) {
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName) {
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName,
+                                            const OpenPlace& place) {
     auto dialog =
         MakeListFileDialog(parent, fileName, QString(),
-                           QStringLiteral("Link Lis (*.txt);;Browser bookmarks (*.html *.htm)"));
+                           QCoreApplication::translate(
+                               "Dialogs", "Link Lis (*.txt);;Browser bookmarks (*.html *.htm)"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!place.folder.isEmpty() && QFileInfo(place.folder).isDir()) {
+        dialog->setDirectory(place.folder);
+    }
+    if (dialog->nameFilters().contains(place.filter)) {
+        dialog->selectNameFilter(place.filter);
+    }
     return dialog;
 }
 
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& fileName) {
-    auto dialog = MakeListFileDialog(parent, fileName, QStringLiteral("Save File"),
-                                     QStringLiteral("Text (*.txt)"));
+    auto dialog =
+        MakeListFileDialog(parent, fileName, QCoreApplication::translate("Dialogs", "Save File"),
+                           QCoreApplication::translate("Dialogs", "Text (*.txt)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     return dialog;
@@ -73,17 +108,24 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& file
 
 std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url) {
     auto dialog = std::make_unique<QInputDialog>(parent);
-    dialog->setWindowTitle(QStringLiteral("Edit URL"));
-    dialog->setLabelText(QStringLiteral("Edit URL"));
+    dialog->setWindowTitle(QCoreApplication::translate("Dialogs", "Edit URL"));
+    dialog->setLabelText(QCoreApplication::translate("Dialogs", "Edit URL"));
     dialog->setInputMode(QInputDialog::TextInput);
+    // A field of several lines that wraps a long URL anywhere, so that all of it is seen.
+    dialog->setOption(QInputDialog::UsePlainTextEditForTextInput);
     dialog->setTextValue(url);
     // A plain dialog, framed as the message boxes are: a title and a close button.
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    if (auto* edit = dialog->findChild<QLineEdit*>()) {
-        // The list keeps a URL of any length, and so does its edit box.
-        edit->setMaxLength(std::numeric_limits<int>::max());
+    if (auto* edit = dialog->findChild<QPlainTextEdit*>()) {
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WrapAnywhere);
         edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * kEditUrlChars);
+        edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * kEditUrlLines +
+                               2 * edit->frameWidth() + 8);
+        edit->setTabChangesFocus(true);
+        // Enter confirms, as in a one-line box: a URL has no line breaks.
+        edit->installEventFilter(new EnterAccepts(dialog.get()));
         edit->selectAll();
     }
     PlaceBesideWindow(dialog.get(), parent);
@@ -98,8 +140,9 @@ std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& f
     box->setText(SaveFailedText(fileName));
     box->setInformativeText(reason);
     box->addButton(QMessageBox::Retry);
-    box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Quit without saving"), QMessageBox::DestructiveRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "Save As…"), QMessageBox::AcceptRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "Quit without saving"),
+                   QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Retry);
     box->setEscapeButton(QMessageBox::Cancel);
@@ -112,18 +155,44 @@ std::unique_ptr<QMessageBox> MakeSaveBeforeOpenFailedBox(QWidget* parent, const 
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(QStringLiteral("Tarnwick"));
     box->setText(SaveFailedText(fileName) +
-                 QStringLiteral("\n\nOpening another list now would drop this one."));
+                 QCoreApplication::translate("Dialogs",
+                                             "\n\nOpening another list now would drop this one."));
     box->setInformativeText(reason);
-    box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Open Without Saving"), QMessageBox::DestructiveRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "Save As…"), QMessageBox::AcceptRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "Open Without Saving"),
+                   QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setEscapeButton(QMessageBox::Cancel);
     return box;
 }
 
-QString QtDialogs::openListFile(QWidget* parent, const QString& fileName) {
-    return RunFileDialog(*MakeOpenDialog(parent, fileName));
+std::unique_ptr<QMessageBox> MakeChangedOnDiskBox(QWidget* parent, const QString& fileName) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setIcon(QMessageBox::Question);
+    box->setWindowTitle(QStringLiteral("Tarnwick"));
+    box->setText(QStringLiteral("The list file was changed by another program:\n%1").arg(fileName));
+    box->setInformativeText(
+        QStringLiteral("The list in the window has changes that are not saved yet.\n\n"
+                       "Reload: read the file again; the window's changes are dropped.\n"
+                       "Keep Mine: save the window's list over the file.\n"
+                       "Save As: keep the window's list in another file."));
+    box->addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box->addButton(QStringLiteral("Keep Mine"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::ActionRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
+QString QtDialogs::openListFile(QWidget* parent, const QString& fileName, OpenPlace& place) {
+    const auto dialog = MakeOpenDialog(parent, fileName, place);
+    const QString chosen = RunFileDialog(*dialog);
+    if (!chosen.isEmpty()) {
+        place = {QFileInfo(chosen).absolutePath(), dialog->selectedNameFilter()};
+    }
+    return chosen;
 }
 
 QString QtDialogs::saveListFile(QWidget* parent, const QString& fileName) {
@@ -166,6 +235,25 @@ SaveFailureChoice QtDialogs::listNotSavedBeforeOpen(QWidget* parent, const QStri
                : SaveFailureChoice::OpenWithoutSaving;
 }
 
+ChangedOnDiskChoice QtDialogs::listChangedOnDisk(QWidget* parent, const QString& fileName) {
+    auto box = MakeChangedOnDiskBox(parent, fileName);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    if (clicked == nullptr || clicked == box->button(QMessageBox::Cancel)) {
+        return ChangedOnDiskChoice::Cancel;
+    }
+    switch (box->buttonRole(clicked)) {
+        case QMessageBox::DestructiveRole:
+            return ChangedOnDiskChoice::Reload;
+        case QMessageBox::AcceptRole:
+            return ChangedOnDiskChoice::KeepMine;
+        case QMessageBox::ActionRole:
+            return ChangedOnDiskChoice::SaveAs;
+        default:
+            return ChangedOnDiskChoice::Cancel;
+    }
+}
+
 void QtDialogs::showProblem(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"), text, QMessageBox::Ok,
                     parent);
@@ -174,8 +262,8 @@ void QtDialogs::showProblem(QWidget* parent, const QString& text) {
 
 void QtDialogs::checkNotStarted(QWidget* parent, const QString& reason) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"),
-                    QStringLiteral("The link check could not be started."), QMessageBox::Ok,
-                    parent);
+                    QCoreApplication::translate("Dialogs", "The link check could not be started."),
+                    QMessageBox::Ok, parent);
     box.setInformativeText(reason);
     box.exec();
 }

@@ -14,12 +14,22 @@ namespace tarnwick {
 // The answer to "the list could not be saved", when the window closes or before Open.
 enum class SaveFailureChoice { Retry, SaveAs, Quit, OpenWithoutSaving, Cancel };
 
+// The answer to "the list changed on disk and in the window".
+enum class ChangedOnDiskChoice { Reload, KeepMine, SaveAs, Cancel };
+// Where Open looks first: the folder it last chose a file in and the kind of file it showed.
+// Empty values, or a folder that is gone, leave the list file's folder and the first kind.
+struct OpenPlace {
+    QString folder;
+    QString filter;
+};
+
 // The modal dialogs the window opens. Tests replace them with scripted answers.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // Open: an existing file chosen by the user, empty when cancelled.
-    virtual QString openListFile(QWidget* parent, const QString& fileName) = 0;
+    // Open: an existing file chosen by the user, empty when cancelled. A choice leaves its
+    // folder and file kind in `place`.
+    virtual QString openListFile(QWidget* parent, const QString& fileName, OpenPlace& place) = 0;
     // Save As: the name chosen (with the default suffix), empty when cancelled.
     virtual QString saveListFile(QWidget* parent, const QString& fileName) = 0;
     // Edit URL: the text confirmed, empty when cancelled.
@@ -30,6 +40,9 @@ public:
     // Before Open: Save As, Open Without Saving or Cancel.
     virtual SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
                                                      const QString& reason) = 0;
+    // Another program wrote the list file while the window holds changes not saved yet:
+    // Reload (the window's changes go), Keep Mine (saved over the file), Save As or Cancel.
+    virtual ChangedOnDiskChoice listChangedOnDisk(QWidget* parent, const QString& fileName) = 0;
     // Something the user asked for could not be done, or a file needs care.
     virtual void showProblem(QWidget* parent, const QString& text) = 0;
     // A check that could not be started, and why.
@@ -42,25 +55,28 @@ public:
 // right of and below the window's top-left corner.
 class QtDialogs : public Dialogs {
 public:
-    QString openListFile(QWidget* parent, const QString& fileName) override;
+    QString openListFile(QWidget* parent, const QString& fileName, OpenPlace& place) override;
     QString saveListFile(QWidget* parent, const QString& fileName) override;
     QString editUrl(QWidget* parent, const QString& url) override;
     SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
                                    const QString& reason) override;
     SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
                                              const QString& reason) override;
+    ChangedOnDiskChoice listChangedOnDisk(QWidget* parent, const QString& fileName) override;
     void showProblem(QWidget* parent, const QString& text) override;
     void checkNotStarted(QWidget* parent, const QString& reason) override;
     bool clearHistory(QWidget* parent) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.
-std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName);
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName,
+                                            const OpenPlace& place = {});
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& fileName);
 std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url);
 std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& fileName,
                                                const QString& reason);
 std::unique_ptr<QMessageBox> MakeSaveBeforeOpenFailedBox(QWidget* parent, const QString& fileName,
                                                          const QString& reason);
+std::unique_ptr<QMessageBox> MakeChangedOnDiskBox(QWidget* parent, const QString& fileName);
 
 }  // namespace tarnwick

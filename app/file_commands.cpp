@@ -29,10 +29,13 @@ ListDocument& FileCommands::document() const {
 void FileCommands::openList() {
     if (const SaveResult saved = document().saveChanges(ListDocument::Asking::BeforeOpen); !saved) {
         // Opening another list now would drop this one unsaved.
-        m_notice(QStringLiteral("  List not saved, nothing opened: ") + saved.error);
+        m_notice(QCoreApplication::translate("FileCommands", "  List not saved, nothing opened: %1")
+                     .arg(saved.error));
         return;
     }
-    const QString chosen = m_dialogs.openListFile(&m_window, document().fileName());
+    OpenPlace place = m_window.openPlace();
+    const QString chosen = m_dialogs.openListFile(&m_window, document().fileName(), place);
+    m_window.setOpenPlace(place);
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) {
         return;
     }
@@ -51,18 +54,19 @@ void FileCommands::SaveFile() {
         return;
     }
     if (const SaveResult saved = document().saveAs(chosen); !saved) {
-        m_notice(QStringLiteral("  List not saved: ") + saved.error);
+        m_notice(
+            QCoreApplication::translate("FileCommands", "  List not saved: %1").arg(saved.error));
     }
 }
 
 void FileCommands::openHelp() {
     openOrComplain(QUrl::fromLocalFile(HelpPagePath(QCoreApplication::applicationDirPath())),
-                   QStringLiteral("The help page"));
+                   QCoreApplication::translate("FileCommands", "The help page"));
 }
 
 void FileCommands::openListFolder() {
     openOrComplain(QUrl::fromLocalFile(QFileInfo(document().fileName()).absolutePath()),
-                   QStringLiteral("The folder of the list file"));
+                   QCoreApplication::translate("FileCommands", "The folder of the list file"));
 }
 
 void FileCommands::openInBrowser() {
@@ -76,18 +80,22 @@ void FileCommands::openInBrowser() {
     // path or a custom scheme to the desktop could start a program.
     if (!IsWebAddress(url)) {
         m_desktop.beep();
-        m_window.setStatusText(QStringLiteral("  Not a web address: ") + url);
+        m_window.setStatusText(
+            QCoreApplication::translate("FileCommands", "  Not a web address: %1").arg(url));
         return;
     }
-    openOrComplain(QUrl(url, QUrl::TolerantMode), QStringLiteral("The link"));
+    openOrComplain(QUrl(url, QUrl::TolerantMode),
+                   QCoreApplication::translate("FileCommands", "The link"));
 }
 
 void FileCommands::openOrComplain(const QUrl& url, const QString& what) {
     if (!m_desktop.openUrl(url)) {
         const QString name = url.isLocalFile() ? url.toLocalFile() : url.toString();
-        m_dialogs.showProblem(&m_window, QStringLiteral("%1 could not be opened:\n%2\n\nNo program "
-                                                        "of the desktop took it.")
-                                             .arg(what, name));
+        m_dialogs.showProblem(
+            &m_window, QCoreApplication::translate("FileCommands",
+                                                   "%1 could not be opened:\n%2\n\nNo program "
+                                                   "of the desktop took it.")
+                           .arg(what, name));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "file_kind.h"
 #include "list_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -24,11 +25,13 @@ void ReadFile(IncomingLinks& incoming, const QString& path) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!QFileInfo(path).isFile()) {
-        incoming.problems.append(name + QStringLiteral(": not a file"));
+        incoming.problems.append(
+            QCoreApplication::translate("LinkDrop", "%1: not a file").arg(name));
         return;
     }
     if (file.size() > kMaxHtmlBytes) {
-        incoming.problems.append(name + QStringLiteral(": too big for a list"));
+        incoming.problems.append(
+            QCoreApplication::translate("LinkDrop", "%1: too big for a list").arg(name));
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -40,10 +43,12 @@ void ReadFile(IncomingLinks& incoming, const QString& path) {
     if (IsHtml(kind)) {
         AddBookmarks(incoming, ReadBookmarks(bytes));
     } else if (HasHtmlName(path)) {
-        incoming.problems.append(name + QStringLiteral(": not an HTML file"));
+        incoming.problems.append(
+            QCoreApplication::translate("LinkDrop", "%1: not an HTML file").arg(name));
     } else if (kind == FileKind::Binary) {
         // A picture or a program dropped by mistake would become lines of noise.
-        incoming.problems.append(name + QStringLiteral(": not a text file"));
+        incoming.problems.append(
+            QCoreApplication::translate("LinkDrop", "%1: not a text file").arg(name));
     } else {
         incoming.entries.append(DecodeListFile(bytes));
     }
@@ -81,8 +86,9 @@ IncomingLinks ReadMimeData(const QMimeData& data) {
                 incoming.entries.append(ParseAppendText(line));
             }
         }
-        incoming.source = files.size() == 1 ? QFileInfo(files.first()).fileName()
-                                            : QStringLiteral("the dropped files");
+        incoming.source = files.size() == 1
+                              ? QFileInfo(files.first()).fileName()
+                              : QCoreApplication::translate("LinkDrop", "the dropped files");
         if (!incoming.entries.isEmpty() || incoming.hasBookmarks || !incoming.problems.isEmpty()) {
             return incoming;
         }
@@ -114,8 +120,9 @@ IncomingLinks ReadLinkFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         ReadFile(incoming, path);
     }
-    incoming.source = paths.size() == 1 ? QFileInfo(paths.first()).fileName()
-                                        : QStringLiteral("the dropped files");
+    incoming.source = paths.size() == 1
+                          ? QFileInfo(paths.first()).fileName()
+                          : QCoreApplication::translate("LinkDrop", "the dropped files");
     return incoming;
 }
 

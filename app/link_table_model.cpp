@@ -3,6 +3,7 @@
 #include "apply_results.h"
 #include "history_cache.h"
 #include "icons.h"
+#include "result_kind.h"
 
 #include <QSet>
 
@@ -44,11 +45,38 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
             return {};
         }
         case Qt::ToolTipRole: {
-            const QString text = m_reasons.value(entry.Id);
-            return text.isEmpty() ? QVariant() : QVariant(text);
+            const auto check = m_lastChecks.constFind(entry.Id);
+            if (check == m_lastChecks.constEnd() || check->reason.isEmpty()) {
+                return {};
+            }
+            return ReasonWithKind(check->reason, check->kind);
+        }
+        // What a screen reader says for the cell: its status in words, as the image shows it,
+        // and whether it is ticked with the last check's verdict, as the box and the tooltip.
+        case Qt::AccessibleTextRole:
+            return StatusName(entry.Status);
+        case Qt::AccessibleDescriptionRole: {
+            QString text = entry.Selected != 0 ? tr("Ticked") : tr("Not ticked");
+            if (const auto check = m_lastChecks.constFind(entry.Id);
+                check != m_lastChecks.constEnd() && !check->reason.isEmpty()) {
+                text += QStringLiteral(", ") + ReasonWithKind(check->reason, check->kind);
+            }
+            return text;
         }
         default:
             return {};
+    }
+}
+
+QString LinkTableModel::StatusName(std::int32_t status) {
+    switch (status) {
+        case Good:
+            return tr("Good");
+        case Bad:
+            return tr("Bad");
+        default:
+            // Any other value in a list file shows no image, as Unknown does.
+            return tr("Unknown");
     }
 }
 
@@ -59,7 +87,7 @@ bool LinkTableModel::setData(const QModelIndex& index, const QVariant& value, in
     }
     const bool checked = value.toInt() == Qt::Checked;
     m_list.setSelected(index.row(), checked ? 1 : 0);
-    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole, Qt::AccessibleDescriptionRole});
     Q_EMIT ticked();
     return true;
 }
@@ -84,11 +112,11 @@ QVariant LinkTableModel::headerData(int section, Qt::Orientation orientation, in
     }
     switch (section) {
         case StatusColumn:
-            return QStringLiteral("Status");
+            return tr("Status");
         case UrlColumn:
-            return QStringLiteral("URL");
+            return tr("URL");
         case ResultColumn:
-            return QStringLiteral("Result");
+            return tr("Result");
         default:
             return {};
     }
@@ -101,9 +129,9 @@ auto LinkTableModel::reset(Change change) {
         LinkTableModel* model;
         ~Done() {
             // Forget verdicts of entries that are gone, so the map does not outgrow the list.
-            QHash<EntryId, QString>& reasons = model->m_reasons;
-            for (auto it = reasons.begin(); it != reasons.end();) {
-                it = model->m_list.indexOfId(it.key()) < 0 ? reasons.erase(it) : std::next(it);
+            QHash<EntryId, LastCheck>& checks = model->m_lastChecks;
+            for (auto it = checks.begin(); it != checks.end();) {
+                it = model->m_list.indexOfId(it.key()) < 0 ? checks.erase(it) : std::next(it);
             }
             if (model->m_history != nullptr) {
                 // A load may bring a list another program checked meanwhile.
@@ -195,6 +223,16 @@ QList<RowValue> LinkTableModel::SelectOnStatus(std::int32_t status) {
     return changed(m_list.SelectOnStatus(status));
 }
 
+QList<RowValue> LinkTableModel::SelectOnKind(std::int32_t kind) {
+    return changed(m_list.setWhere(EntryField::Selected, 1, [&](const LinkEntry& entry) {
+        if (entry.Selected == 1) {
+            return false;
+        }
+        const auto check = m_lastChecks.constFind(entry.Id);
+        return check != m_lastChecks.constEnd() && static_cast<std::int32_t>(check->kind) == kind;
+    }));
+}
+
 QList<RowValue> LinkTableModel::MarkSelected(std::int32_t status) {
     return changed(m_list.MarkSelected(status));
 }
@@ -240,7 +278,7 @@ QList<int> LinkTableModel::applyResults(const QList<LinkResult>& results) {
     }
     for (const LinkResult& result : results) {
         if (applied.contains(result.id)) {
-            m_reasons.insert(result.id, result.reason);
+            m_lastChecks.insert(result.id, LastCheck{result.reason, result.kind});
         }
     }
     rowsChanged(rows);
@@ -255,27 +293,30 @@ void LinkTableModel::rowsChanged(const QList<int>& rows) {
     Q_EMIT dataChanged(index(*first, 0), index(*last, ColumnCount - 1));
 }
 
-void LinkTableModel::setReason(EntryId id, const QString& reason) {
-    m_reasons.insert(id, reason);
+void LinkTableModel::setLastCheck(EntryId id, const LastCheck& check) {
+    m_lastChecks.insert(id, check);
 }
 
-void LinkTableModel::dropReason(EntryId id) {
-    m_reasons.remove(id);
+void LinkTableModel::dropLastCheck(EntryId id) {
+    m_lastChecks.remove(id);
 }
 
 QVariant LinkTableModel::resultData(int row, int role) const {
-    if (m_history == nullptr || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole) {
         return {};
     }
     const UrlHistory* known =
-        m_history->find(row, m_list.size(), [this](int other) { return m_list.at(other).Url; });
+        m_history == nullptr ? nullptr : m_history->find(row, m_list.size(), [this](int other) {
+            return m_list.at(other).Url;
+        });
     if (known == nullptr) {
-        return {};
+        // A screen reader says what an empty cell means.
+        return role == Qt::AccessibleTextRole ? QVariant(tr("Not checked yet")) : QVariant();
     }
-    if (role == Qt::DisplayRole) {
-        return ResultText(*known);
+    if (role == Qt::ToolTipRole) {
+        return ChecksToolTip(m_history->lastChecks(m_list.at(row).Url, kToolTipChecks));
     }
-    return ChecksToolTip(m_history->lastChecks(m_list.at(row).Url, kToolTipChecks));
+    return ResultText(*known);
 }
 
 void LinkTableModel::setHistory(HistoryCache* history) {

@@ -16,6 +16,13 @@
 
 namespace tarnwick {
 
+// The last check's verdict on an entry, kept beside the list (never in its file): what the
+// status cell's tooltip says and what Select Blocked and Select Moved Home go by.
+struct LastCheck {
+    QString reason;
+    ResultKind kind = ResultKind::Other;
+};
+
 class HistoryCache;
 
 // The window's link list and the list view's picture of it: one row per entry, the check box
@@ -72,6 +79,8 @@ public:
     // The select commands and the status marks: the rows changed, with their old values.
     QList<RowValue> SelectAll(std::int32_t selected);
     QList<RowValue> SelectOnStatus(std::int32_t status);
+    // Ticks the entries whose last check had the kind `kind` (a ResultKind).
+    QList<RowValue> SelectOnKind(std::int32_t kind);
     QList<RowValue> MarkSelected(std::int32_t status);
     void setStatuses(const QList<RowValue>& statuses);
     void setSelections(const QList<RowValue>& selections);
@@ -80,10 +89,13 @@ public:
     QList<int> applyResults(const QList<LinkResult>& results);
 
     // The last check's verdict on an entry, shown as the status cell's tooltip.
-    void setReason(EntryId id, const QString& reason);
+    void setLastCheck(EntryId id, const LastCheck& check);
     // A status set by hand: the last check's verdict no longer explains it.
-    void dropReason(EntryId id);
-    QString reason(EntryId id) const { return m_reasons.value(id); }
+    void dropLastCheck(EntryId id);
+    // Empty reason: none kept.
+    LastCheck lastCheck(EntryId id) const { return m_lastChecks.value(id); }
+    // A status in words: "Good", "Bad" or "Unknown" (any other value).
+    static QString StatusName(std::int32_t status);
 
     // The history the Result column shows; nullptr shows nothing there. Not owned.
     void setHistory(HistoryCache* history);
@@ -116,7 +128,7 @@ private:
 
     LinkList m_list;
     std::array<QPixmap, 4> m_images;
-    QHash<EntryId, QString> m_reasons;
+    QHash<EntryId, LastCheck> m_lastChecks;
     HistoryCache* m_history = nullptr;
 };
 

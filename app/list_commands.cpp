@@ -3,6 +3,8 @@
 #include "link_list.h"
 #include "list_document.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace tarnwick {
@@ -23,8 +25,9 @@ QList<EntryId> IdsInOrder(const LinkList& list) {
 // --- Remove, Remove Duplicates ---
 
 RemoveEntriesCommand::RemoveEntriesCommand(LinkTableModel& model, Kind kind)
-    : QUndoCommand(kind == Kind::Selected ? QStringLiteral("Remove")
-                                          : QStringLiteral("Remove Duplicates")),
+    : QUndoCommand(kind == Kind::Selected
+                       ? QCoreApplication::translate("ListCommands", "Remove")
+                       : QCoreApplication::translate("ListCommands", "Remove Duplicates")),
       m_model(model),
       m_kind(kind) {}
 
@@ -53,10 +56,14 @@ void RemoveEntriesCommand::undo() {
 // --- Append, New Link ---
 
 InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model, QList<LinkEntry> entries)
-    : QUndoCommand(QStringLiteral("Append")), m_model(model), m_entries(std::move(entries)) {}
+    : QUndoCommand(QCoreApplication::translate("ListCommands", "Append")),
+      m_model(model),
+      m_entries(std::move(entries)) {}
 
 InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model)
-    : QUndoCommand(QStringLiteral("New Link")), m_model(model), m_newLink(true) {}
+    : QUndoCommand(QCoreApplication::translate("ListCommands", "New Link")),
+      m_model(model),
+      m_newLink(true) {}
 
 void InsertEntriesCommand::redo() {
     if (m_done) {
@@ -82,7 +89,7 @@ void InsertEntriesCommand::undo() {
 // --- Edit URL ---
 
 EditUrlCommand::EditUrlCommand(LinkTableModel& model, int row, QString url)
-    : QUndoCommand(QStringLiteral("Edit URL")),
+    : QUndoCommand(QCoreApplication::translate("ListCommands", "Edit URL")),
       m_model(model),
       m_row(row),
       m_old(model.list().at(row).Url),
@@ -103,19 +110,27 @@ SetFieldCommand::SetFieldCommand(LinkTableModel& model, const QString& text, Ent
     : QUndoCommand(text), m_model(model), m_field(field), m_operation(operation), m_value(value) {}
 
 SetFieldCommand* SetFieldCommand::SelectAll(LinkTableModel& model, std::int32_t selected) {
-    return new SetFieldCommand(
-        model, selected != 0 ? QStringLiteral("Select All") : QStringLiteral("UnSelect All"),
-        EntryField::Selected, &LinkTableModel::SelectAll, selected);
+    return new SetFieldCommand(model,
+                               selected != 0
+                                   ? QCoreApplication::translate("ListCommands", "Select All")
+                                   : QCoreApplication::translate("ListCommands", "UnSelect All"),
+                               EntryField::Selected, &LinkTableModel::SelectAll, selected);
 }
 
 SetFieldCommand* SetFieldCommand::SelectOnStatus(LinkTableModel& model, std::int32_t status) {
-    return new SetFieldCommand(model, QStringLiteral("Select by Status"), EntryField::Selected,
-                               &LinkTableModel::SelectOnStatus, status);
+    return new SetFieldCommand(model,
+                               QCoreApplication::translate("ListCommands", "Select by Status"),
+                               EntryField::Selected, &LinkTableModel::SelectOnStatus, status);
+}
+
+SetFieldCommand* SetFieldCommand::SelectOnKind(LinkTableModel& model, ResultKind kind) {
+    return new SetFieldCommand(model, QStringLiteral("Select by Result"), EntryField::Selected,
+                               &LinkTableModel::SelectOnKind, static_cast<std::int32_t>(kind));
 }
 
 SetFieldCommand* SetFieldCommand::MarkSelected(LinkTableModel& model, std::int32_t status) {
-    return new SetFieldCommand(model, QStringLiteral("Set Status"), EntryField::Status,
-                               &LinkTableModel::MarkSelected, status);
+    return new SetFieldCommand(model, QCoreApplication::translate("ListCommands", "Set Status"),
+                               EntryField::Status, &LinkTableModel::MarkSelected, status);
 }
 
 SetFieldCommand* SetFieldCommand::SelectBadInARow(LinkTableModel& model, std::int32_t checks) {
@@ -137,7 +152,7 @@ void SetFieldCommand::redo() {
         m_written = m_field == EntryField::Status ? changed.Status : changed.Selected;
         if (m_field == EntryField::Status) {
             for (const RowValue& change : m_before) {
-                m_reasons.append(m_model.reason(m_model.list().at(change.row).Id));
+                m_lastChecks.append(m_model.lastCheck(m_model.list().at(change.row).Id));
             }
         }
     } else {
@@ -151,7 +166,7 @@ void SetFieldCommand::redo() {
         // A status set by hand: the last check's verdict no longer explains it.
         for (const RowValue& change : m_before) {
             if (change.row < m_model.list().size()) {
-                m_model.dropReason(m_model.list().at(change.row).Id);
+                m_model.dropLastCheck(m_model.list().at(change.row).Id);
             }
         }
     }
@@ -159,9 +174,9 @@ void SetFieldCommand::redo() {
 
 void SetFieldCommand::undo() {
     apply(m_before);
-    for (qsizetype i = 0; i < m_reasons.size(); ++i) {
-        if (!m_reasons[i].isEmpty() && m_before[i].row < m_model.list().size()) {
-            m_model.setReason(m_model.list().at(m_before[i].row).Id, m_reasons[i]);
+    for (qsizetype i = 0; i < m_lastChecks.size(); ++i) {
+        if (!m_lastChecks[i].reason.isEmpty() && m_before[i].row < m_model.list().size()) {
+            m_model.setLastCheck(m_model.list().at(m_before[i].row).Id, m_lastChecks[i]);
         }
     }
 }
@@ -177,7 +192,7 @@ void SetFieldCommand::apply(const QList<RowValue>& values) {
 // --- sort ---
 
 SortCommand::SortCommand(LinkTableModel& model, ListDocument& document, int column, int direction)
-    : QUndoCommand(QStringLiteral("Sort")),
+    : QUndoCommand(QCoreApplication::translate("ListCommands", "Sort")),
       m_model(model),
       m_column(column),
       m_direction(direction),

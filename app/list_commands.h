@@ -75,6 +75,8 @@ public:
     // Select All (1) and UnSelect All (0).
     static SetFieldCommand* SelectAll(LinkTableModel& model, std::int32_t selected);
     static SetFieldCommand* SelectOnStatus(LinkTableModel& model, std::int32_t status);
+    // Select Blocked and Select Moved Home: by the last check's kind.
+    static SetFieldCommand* SelectOnKind(LinkTableModel& model, ResultKind kind);
     static SetFieldCommand* MarkSelected(LinkTableModel& model, std::int32_t status);
     // Select Bad in `checks` Checks in a Row, by the history.
     static SetFieldCommand* SelectBadInARow(LinkTableModel& model, std::int32_t checks);
@@ -94,8 +96,8 @@ private:
     std::int32_t m_value;        // what the operation is given
     std::int32_t m_written = 0;  // what it wrote into the field, written again by a redo
     bool m_done = false;
-    QList<RowValue> m_before;  // the rows it changed, with their old values
-    QList<QString> m_reasons;  // the marks' rows' check verdicts, given back on undo
+    QList<RowValue> m_before;       // the rows it changed, with their old values
+    QList<LastCheck> m_lastChecks;  // the marks' rows' check verdicts, given back on undo
 };
 
 // A sort by a header click: the order before and after, and the sort state that goes with it.

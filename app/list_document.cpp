@@ -71,6 +71,8 @@ void ListDocument::load(const QString& fileName) {
     RestoreOutcome outcome = RestoreOutcome::NoFile;
     bool binary = false;
     LinkList list;
+    // Taken before the reading: a write that comes during it shows as a change afterwards.
+    const FileStamp stamp = StampOf(fileName);
     outcome = RestoreLinks(list, fileName);
     if (outcome == RestoreOutcome::Loaded) {
         QFile file(fileName);
@@ -78,6 +80,8 @@ void ListDocument::load(const QString& fileName) {
     }
     list.SortData(m_sortColumn, m_sortDirection);
     m_model.replaceAll(list.takeAll());
+    m_stampPath = fileName;
+    m_stamp = stamp;
     if (binary) {
         m_notText.insert(Key(fileName));
     }
@@ -93,13 +97,32 @@ void ListDocument::load(const QString& fileName) {
     // The header shows the order of the rows now there.
     Q_EMIT sortStateChanged(m_sortColumn, m_sortDirection);
     if (binary) {
-        m_dialogs.showProblem(
-            m_window,
-            QStringLiteral("%1\ndoes not look like a list of links: it holds binary data.\n\n"
-                           "Its lines are shown as links. Before Tarnwick saves over it, "
-                           "the file as it is now is kept as %1.bak.")
-                .arg(fileName));
+        m_dialogs.showProblem(m_window,
+                              tr("%1\ndoes not look like a list of links: it holds binary data.\n\n"
+                                 "Its lines are shown as links. Before Tarnwick saves over it, "
+                                 "the file as it is now is kept as %1.bak.")
+                                  .arg(fileName));
     }
+}
+
+void ListDocument::reload() {
+    m_vouched.remove(Key(m_fileName));
+    load(m_fileName);
+    Q_EMIT reloaded();
+}
+
+FileStamp ListDocument::knownStamp(const QString& path) const {
+    return path == m_stampPath ? m_stamp : FileStamp{};
+}
+
+ListDocument::DiskState ListDocument::diskState() const {
+    if (m_worker.isBusy()) {
+        return DiskState::Busy;
+    }
+    if (m_fileName.isEmpty()) {
+        return DiskState::Same;
+    }
+    return StampOf(m_fileName) == knownStamp(m_fileName) ? DiskState::Same : DiskState::Changed;
 }
 
 bool ListDocument::isModified() const {
@@ -169,7 +192,9 @@ void ListDocument::autoSave() {
         m_saveAgain = true;
         return;
     }
-    m_worker.start(snapshot(m_fileName));
+    SaveJob job = snapshot(m_fileName);
+    job.expected = knownStamp(m_fileName);
+    m_worker.start(std::move(job));
 }
 
 void ListDocument::autoSaveFinished(const SaveOutcome& outcome) {
@@ -182,6 +207,9 @@ void ListDocument::autoSaveFinished(const SaveOutcome& outcome) {
     if (!outcome.result) {
         // The next forced attempt comes a while later, not at every command.
         m_unsavedSince.start();
+        if (outcome.changedOnDisk) {
+            Q_EMIT changedOnDisk();
+        }
         if (!m_failureReported) {
             m_failureReported = true;
             Q_EMIT saveFailed(outcome.result.error);
@@ -213,6 +241,8 @@ bool ListDocument::takeOutcome(const SaveOutcome& outcome) {
     if (!outcome.result) {
         return false;
     }
+    m_stampPath = outcome.path;
+    m_stamp = outcome.stamp;
     m_notText.remove(key);
     m_failureReported = false;
     if (outcome.path != m_fileName || outcome.changes != m_changes) {
@@ -277,7 +307,34 @@ SaveResult ListDocument::saveChanges(Asking asking) {
         return {};
     }
     QString path = m_fileName;
-    SaveResult saved = save();
+    if (isModified() && diskState() == DiskState::Changed && QFileInfo::exists(m_fileName)) {
+        // Another program wrote the file since this window read or saved it: it is not
+        // written over without the user's word.
+        const QString why =
+            QStringLiteral("%1 changed on disk since Tarnwick read or saved it").arg(m_fileName);
+        if (asking == Asking::Nobody) {
+            keepRescueCopy(why);
+            return {};
+        }
+        switch (m_dialogs.listChangedOnDisk(m_window, m_fileName)) {
+            case ChangedOnDiskChoice::Reload:
+                // The file as the other program left it is the list; the window's changes go.
+                return {};
+            case ChangedOnDiskChoice::KeepMine:
+                break;
+            case ChangedOnDiskChoice::SaveAs: {
+                const QString chosen = m_dialogs.saveListFile(m_window, path);
+                if (chosen.isEmpty()) {
+                    return SaveResult::failure(why);
+                }
+                path = chosen;
+                break;
+            }
+            case ChangedOnDiskChoice::Cancel:
+                return SaveResult::failure(why);
+        }
+    }
+    SaveResult saved = path == m_fileName ? save() : saveAs(path);
     while (!saved) {
         if (asking == Asking::Nobody) {
             keepRescueCopy(saved.error);
@@ -338,10 +395,11 @@ void ListDocument::keepRescueCopy(const QString& reason) const {
     mode.exact = PermissionBitsOf(m_fileName).value_or(kPrivateCopyMode);
     const SaveResult kept = SaveListFile(m_model.list().entries(), rescue, mode);
     const QString line =
-        kept ? QStringLiteral("tarnwick: the list could not be saved (%1); it was kept in %2\n")
-                   .arg(reason, rescue)
-             : QStringLiteral("tarnwick: the list could not be saved (%1), nor kept in %2: %3\n")
-                   .arg(reason, rescue, kept.error);
+        QStringLiteral("tarnwick: ") +
+        (kept ? tr("the list could not be saved (%1); it was kept in %2").arg(reason, rescue)
+              : tr("the list could not be saved (%1), nor kept in %2: %3")
+                    .arg(reason, rescue, kept.error)) +
+        u'\n';
     std::fputs(line.toLocal8Bit().constData(), stderr);
 }
 

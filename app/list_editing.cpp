@@ -13,11 +13,71 @@
 #include "text_encoding.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSet>
 #include <QUndoStack>
+#include <algorithm>
 
 namespace tarnwick {
+
+namespace {
+
+QString Translated(const char* text) {
+    return QCoreApplication::translate("ListEditing", text);
+}
+
+// What an addition did, e.g. "Added 12 links, 3 were already in the list".
+QString AddedText(qsizetype added, qsizetype alreadyListed) {
+    const QString count =
+        added == 1 ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Added 1 link"))
+                   : Translated(QT_TRANSLATE_NOOP("ListEditing", "Added %1 links")).arg(added);
+    if (alreadyListed == 0) {
+        return count;
+    }
+    return (alreadyListed == 1
+                ? Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, 1 was already in the list"))
+                : Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, %2 were already in the list")))
+        .arg(count)
+        .arg(alreadyListed);
+}
+
+QString RemovedText(qsizetype removed, bool duplicates) {
+    if (duplicates) {
+        if (removed == 0) {
+            return Translated(QT_TRANSLATE_NOOP("ListEditing", "No duplicates to remove"));
+        }
+        return removed == 1 ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Removed 1 duplicate"))
+                            : Translated(QT_TRANSLATE_NOOP("ListEditing", "Removed %1 duplicates"))
+                                  .arg(removed);
+    }
+    if (removed == 0) {
+        return Translated(QT_TRANSLATE_NOOP("ListEditing", "Nothing removed: no link is ticked"));
+    }
+    return removed == 1
+               ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Removed 1 link"))
+               : Translated(QT_TRANSLATE_NOOP("ListEditing", "Removed %1 links")).arg(removed);
+}
+
+QString CopiedText(qsizetype copied) {
+    return copied == 1
+               ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Copied 1 link"))
+               : Translated(QT_TRANSLATE_NOOP("ListEditing", "Copied %1 links")).arg(copied);
+}
+
+// How many of `entries` have a URL the list already holds.
+qsizetype AlreadyListed(const LinkList& list, const QList<LinkEntry>& entries) {
+    QSet<QString> listed;
+    listed.reserve(list.size());
+    for (const LinkEntry& entry : list.entries()) {
+        listed.insert(entry.Url);
+    }
+    return std::count_if(entries.begin(), entries.end(),
+                         [&listed](const LinkEntry& entry) { return listed.contains(entry.Url); });
+}
+
+}  // namespace
 
 ListEditing::ListEditing(MainWindow& window, DesktopServices& desktop, Dialogs& dialogs,
                          StatusNotice notice)
@@ -37,9 +97,11 @@ ListDocument& ListEditing::document() const {
 
 void ListEditing::newLink() {
     document().push(new InsertEntriesCommand(model()));
-    // The new row is the one to edit next.
+    // The new row is the one to edit next: its sample address is offered for editing at once.
     view().highlightRow(0);
     view().scrollTo(model().index(0, 0));
+    m_window.showFeedback(AddedText(1, 0));
+    EditUrl();
 }
 
 void ListEditing::SelectAll(std::int32_t selected) {
@@ -54,16 +116,24 @@ void ListEditing::SelectBadInARow(std::int32_t checks) {
     document().push(SetFieldCommand::SelectBadInARow(model(), checks));
 }
 
+void ListEditing::SelectOnKind(std::int32_t kind) {
+    document().push(SetFieldCommand::SelectOnKind(model(), static_cast<ResultKind>(kind)));
+}
+
 void ListEditing::MarkSelected(std::int32_t status) {
     document().push(SetFieldCommand::MarkSelected(model(), status));
 }
 
 void ListEditing::removeSelected() {
+    const int before = model().list().size();
     document().push(new RemoveEntriesCommand(model(), RemoveEntriesCommand::Kind::Selected));
+    m_window.showFeedback(RemovedText(before - model().list().size(), false));
 }
 
 void ListEditing::removeDuplicates() {
+    const int before = model().list().size();
     document().push(new RemoveEntriesCommand(model(), RemoveEntriesCommand::Kind::Duplicates));
+    m_window.showFeedback(RemovedText(before - model().list().size(), true));
 }
 
 void ListEditing::undo() {
@@ -78,10 +148,12 @@ void ListEditing::CopySelected() {
     const QString text = CopyText(model().list());
     if (text.isEmpty()) {
         m_desktop.beep();
-        m_window.setStatusText(QStringLiteral("  Nothing copied. No links were selected!"));
+        m_window.setStatusText(Translated(
+            QT_TRANSLATE_NOOP("ListEditing", "  Nothing copied. No links were selected!")));
         return;
     }
     QGuiApplication::clipboard()->setText(text);
+    m_window.showFeedback(CopiedText(text.count(u"\r\n") + 1));
 }
 
 void ListEditing::AppendFromClipboard() {
@@ -94,10 +166,13 @@ void ListEditing::appendLinks(QList<LinkEntry> entries) {
     if (entries.isEmpty()) {
         return;
     }
+    const qsizetype added = entries.size();
+    const qsizetype alreadyListed = AlreadyListed(model().list(), entries);
     auto* command = new InsertEntriesCommand(model(), std::move(entries));
     document().push(command);
     // The rows are shown anew from the top; the view goes to the first one added.
     view().scrollTo(model().index(command->firstRow(), 0), LinkTableView::PositionAtTop);
+    m_window.showFeedback(AddedText(added, alreadyListed));
 }
 
 void ListEditing::appendIncoming(IncomingLinks incoming) {
@@ -111,9 +186,10 @@ void ListEditing::appendIncoming(IncomingLinks incoming) {
     appendLinks(std::move(added));
     if (!incoming.problems.isEmpty()) {
         m_desktop.beep();
-        m_notice((addedCount == 0 ? QStringLiteral("  Nothing added: ")
-                                  : QStringLiteral("  Not read: ")) +
-                 incoming.problems.join(QStringLiteral(";  ")));
+        m_notice((addedCount == 0
+                      ? Translated(QT_TRANSLATE_NOOP("ListEditing", "  Nothing added: %1"))
+                      : Translated(QT_TRANSLATE_NOOP("ListEditing", "  Not read: %1")))
+                     .arg(incoming.problems.join(QStringLiteral(";  "))));
     } else if (incoming.hasBookmarks) {
         if (addedCount == 0 && imported.alreadyListed == 0) {
             m_desktop.beep();
@@ -137,7 +213,10 @@ void ListEditing::EditUrl() {
     if (answer.isEmpty()) {
         return;
     }
-    const QString url = TrimBlanks(answer).toString();
+    // A URL is one line of the list file: line breaks typed or pasted into the box go.
+    QString oneLine = answer;
+    oneLine.remove(u'\r').remove(u'\n');
+    const QString url = TrimBlanks(oneLine).toString();
     if (url != model().list().at(row).Url) {
         document().push(new EditUrlCommand(model(), row, url));
     }

@@ -5,13 +5,16 @@
 
 #include "dialogs.h"
 #include "exit_signals.h"
+#include "find_bar.h"
 #include "history_session.h"
 #include "history_store.h"
 #include "icons.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
+#include "list_watcher.h"
 #include "run_controller.h"
+#include "run_progress.h"
 #include "settings_file.h"
 #include "settings_table.h"
 #include "sort_header_view.h"
@@ -28,9 +31,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
@@ -58,20 +65,44 @@ bool OnSomeScreen(const QRect& rect) {
     });
 }
 
+// Draws the list's cells without the focus frame: the whole row is highlighted, and a frame
+// inside its status cell would only look like a stray box.
+class NoFocusFrameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+// The rows the list keeps room for at the smallest window size.
+constexpr int kMinimumRows = 3;
+
 }  // namespace
 
-MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_home(std::move(home)), m_desktop(desktop), m_dialogs(dialogs) {
+MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs, QWidget* parent,
+                       const QString& listFile)
+    : QWidget(parent),
+      m_home(std::move(home)),
+      m_desktop(desktop),
+      m_dialogs(dialogs),
+      m_listFile(listFile) {
     setWindowIcon(LoadIcon(QStringLiteral("logo"), {16, 24, 32, 48}));
     // The creation size; the settings place and size the window before it is shown.
     move(300, 300);
     resize(600, 350);
     m_commands = new WindowCommands(*this, desktop, dialogs);
     m_toolBar = CreateToolbar(this, m_commands->actions());
+    m_menuButton = AddMenuButton(m_toolBar, m_commands->primaryMenu());
     createListView();
+    createFindBar();
     createStatusBar();
     createRunController();
     initialise();
+    setMinimumSize(minimumWindowSize());
     layoutChildren();
 #ifndef QT_NO_SESSIONMANAGER
     // Logging out: the session asks each program to keep its work.
@@ -109,6 +140,10 @@ QMenu* MainWindow::popupMenu() const {
     return m_commands->popupMenu();
 }
 
+QMenu* MainWindow::primaryMenu() const {
+    return m_commands->primaryMenu();
+}
+
 void MainWindow::closeOn(const ExitSignals& signals) {
     connect(&signals, &ExitSignals::received, this, [this] {
         closeWithoutQuestions();
@@ -120,8 +155,12 @@ void MainWindow::closeOn(const ExitSignals& signals) {
 void MainWindow::createListView() {
     m_view = new LinkTableView(this);
     m_view->setObjectName(QStringLiteral("listView"));
+    m_view->setAccessibleName(tr("Links"));
+    m_view->setAccessibleDescription(
+        tr("The list of links: a check box and the status of each, and its URL"));
     m_model = new LinkTableModel(this);
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new NoFocusFrameDelegate(m_view));
     m_view->setGeometry(kListLeft, kListTop, 600, 250);
     m_view->setColumnWidth(LinkTableModel::StatusColumn, kStatusColumnWidth);
     m_view->setColumnWidth(LinkTableModel::UrlColumn, 600);
@@ -151,21 +190,117 @@ void MainWindow::createListView() {
     });
     connect(m_document, &ListDocument::sortStateChanged, this, &MainWindow::showSortState);
     connect(m_document, &ListDocument::saveFailed, this, [this](const QString& error) {
-        setStatusText(QStringLiteral("  List not saved automatically: ") + error);
+        setStatusText(tr("  List not saved automatically: %1").arg(error));
     });
+    // What other programs write to the list file comes into the window.
+    new ListWatcher(*this, m_dialogs);
     setCaption();
 }
 
 void MainWindow::createStatusBar() {
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setAccessibleName(tr("Status bar"));
     m_statusBar->setSizeGripEnabled(false);
     m_statusLabel = new QLabel(m_statusBar);
     m_statusLabel->setObjectName(QStringLiteral("statusText"));
+    // Read as its text; the description says what the text is about.
+    m_statusLabel->setAccessibleDescription(tr("The list's counts, or how the check run goes"));
     m_statusLabel->setTextFormat(Qt::PlainText);
     // A long text is cut at the window's edge instead of widening the status bar.
     m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusBar->addWidget(m_statusLabel, 1);
+
+    m_feedbackLabel = new QLabel(m_statusBar);
+    m_feedbackLabel->setObjectName(QStringLiteral("feedbackText"));
+    m_feedbackLabel->setTextFormat(Qt::PlainText);
+    // It yields its room before the counts do.
+    m_feedbackLabel->setMinimumWidth(0);
+    m_feedbackLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_feedbackLabel->hide();
+    m_statusBar->addPermanentWidget(m_feedbackLabel);
+    m_feedbackTimer = new QTimer(this);
+    m_feedbackTimer->setSingleShot(true);
+    m_feedbackTimer->setInterval(kFeedbackMs);
+    connect(m_feedbackTimer, &QTimer::timeout, this, [this] {
+        m_feedbackLabel->clear();
+        m_feedbackLabel->hide();
+    });
+
+    m_tickedLabel = new QLabel(m_statusBar);
+    m_tickedLabel->setObjectName(QStringLiteral("tickedCount"));
+    m_tickedLabel->setTextFormat(Qt::PlainText);
+    // Wide enough for any count, so the field does not jump as the count grows.
+    m_tickedLabel->setMinimumWidth(
+        m_tickedLabel->fontMetrics().horizontalAdvance(tr("Ticked: %1").arg(10'000'000)));
+    m_statusBar->addPermanentWidget(m_tickedLabel);
+    // Ticks, loads, removals and additions all pass through the model's signals.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showTickedCount(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { showTickedCount(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { showTickedCount(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { showTickedCount(); });
+}
+
+void MainWindow::createFindBar() {
+    m_findBar =
+        new FindBar(this, m_commands->action(ID_FIND_PREVIOUS), m_commands->action(ID_FIND_NEXT));
+    connect(m_findBar, &FindBar::findRequested, m_commands, &WindowCommands::find);
+    connect(m_findBar, &FindBar::closed, this, [this] {
+        layoutChildren();
+        m_view->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void MainWindow::openFindBar() {
+    const bool wasHidden = m_findBar->isHidden();
+    m_findBar->open();
+    if (wasHidden) {
+        layoutChildren();
+    }
+}
+
+void MainWindow::showTickedCount() {
+    int ticked = 0;
+    for (const LinkEntry& entry : links().entries()) {
+        ticked += entry.Selected != 0 ? 1 : 0;
+    }
+    m_tickedLabel->setText(tr("Ticked: %1").arg(ticked));
+    if (ticked > 0) {
+        // The hint that nothing was ticked has done its work.
+        m_run->progress()->clearHint();
+    }
+}
+
+void MainWindow::showFeedback(const QString& text) {
+    m_feedbackLabel->setText(text);
+    m_feedbackLabel->setToolTip(text);
+    m_feedbackLabel->show();
+    m_feedbackTimer->start();
+}
+
+QString MainWindow::feedbackText() const {
+    return m_feedbackLabel->text();
+}
+
+QString MainWindow::tickedText() const {
+    return m_tickedLabel->text();
+}
+
+QSize MainWindow::minimumWindowSize() const {
+    // Across: the ticked count, the progress bar at its narrowest and some of the status text.
+    const QFontMetrics metrics = m_statusBar->fontMetrics();
+    const int statusText = metrics.horizontalAdvance(QStringLiteral("Total Links: 0000"));
+    const int width =
+        std::max(m_tickedLabel->minimumWidth() +
+                     m_run->progress()->bar()->minimumSizeHint().width() + statusText + 4 * 12,
+                 m_findBar->minimumSizeHint().width() + 2 * kListLeft);
+    // Down: the tool bar, a list with its header and a few rows, the find bar, the status bar.
+    const int listHeight = m_view->horizontalHeader()->sizeHint().height() +
+                           kMinimumRows * m_view->verticalHeader()->defaultSectionSize() +
+                           2 * m_view->frameWidth();
+    const int top = std::max(kListTop, m_toolBar->sizeHint().height());
+    const int bottom = std::max(30, m_statusBar->sizeHint().height());
+    return {width, top + listHeight + m_findBar->sizeHint().height() + bottom};
 }
 
 void MainWindow::createRunController() {
@@ -190,6 +325,9 @@ void MainWindow::initialise() {
     createHistory();
     // The keys are bound with the actions.
     m_settings = LoadSettings(m_home.settingsPath, m_home.defaultListFile);
+    if (!m_listFile.isEmpty()) {
+        m_settings.FileName = m_listFile;
+    }
     placeWindow();
     // Before the rows are filled, so that they come up in the list font.
     applyListFont();
@@ -256,6 +394,11 @@ void MainWindow::setCaption() {
         caption += QStringLiteral("    ") + m_document->fileName();
     }
     setWindowTitle(caption);
+}
+
+void MainWindow::setOpenPlace(const OpenPlace& place) {
+    m_settings.OpenFolder = place.folder;
+    m_settings.OpenFilter = place.filter;
 }
 
 void MainWindow::setWait(std::int32_t waitMs) {
@@ -331,7 +474,13 @@ void MainWindow::layoutChildren() {
     m_toolBar->setGeometry(0, 0, w, m_toolBar->sizeHint().height());
     const int statusHeight = m_statusBar->sizeHint().height();
     m_statusBar->setGeometry(0, h - statusHeight, w, statusHeight);
-    m_view->setGeometry(kListLeft, kListTop, std::max(0, w - 20), std::max(0, h - 90));
+    // The find bar, when open, takes its height from the list's bottom.
+    const int findHeight = m_findBar->isVisible() ? m_findBar->sizeHint().height() : 0;
+    const int listHeight = std::max(0, h - 90 - findHeight);
+    m_view->setGeometry(kListLeft, kListTop, std::max(0, w - 20), listHeight);
+    if (findHeight > 0) {
+        m_findBar->setGeometry(kListLeft, kListTop + listHeight, std::max(0, w - 20), findHeight);
+    }
     m_view->setUrlColumnWidth(std::max(0, w - 102));
 }
 

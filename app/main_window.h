@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands.h"
+#include "dialogs.h"
 #include "home_folder.h"
 #include "link_list.h"
 #include "settings_values.h"
@@ -15,7 +16,9 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class QTimer;
 class QToolBar;
+class QToolButton;
 
 namespace tarnwick {
 
@@ -23,6 +26,7 @@ class DesktopServices;
 class Dialogs;
 class ExitSignals;
 class HistorySession;
+class FindBar;
 class LinkTableModel;
 class LinkTableView;
 class ListDocument;
@@ -39,8 +43,9 @@ class MainWindow : public QWidget {
 public:
     // Starts up on the files of `home`: settings, list file, placement. Openings and the
     // beep go to `desktop`, modal questions to `dialogs`; both must outlive the window.
+    // A `listFile` given opens instead of the list the settings name.
     MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, const QString& listFile = {});
     ~MainWindow() override;
 
     // Makes "Tahoma" 10 points the font of the window and its dialogs (the list has its own
@@ -61,6 +66,22 @@ public:
     ListDocument* document() const { return m_document; }
     QStatusBar* statusBar() const { return m_statusBar; }
     QMenu* popupMenu() const;
+    QMenu* primaryMenu() const;
+    QToolButton* menuButton() const { return m_menuButton; }
+    FindBar* findBar() const { return m_findBar; }
+    // Ctrl+F: opens the find bar under the list, its field focused.
+    void openFindBar();
+
+    // A few words on what a command did, beside the status line's texts and never over
+    // them; gone after kFeedbackMs or at the next one.
+    static constexpr int kFeedbackMs = 6000;
+    void showFeedback(const QString& text);
+    QString feedbackText() const;
+    // The number of ticked links, in its own field of the status bar.
+    QString tickedText() const;
+    // The smallest size at which the tool bar, the list, the find bar and the status bar
+    // keep apart and the progress bar's texts fit.
+    QSize minimumWindowSize() const;
 
     // A termination signal from `signals` saves the list (when it changed) and the settings
     // without asking anything, closes the window and ends the application's event loops (a
@@ -70,6 +91,9 @@ public:
     RunController& runController() const { return *m_run; }
     // The history of the checks, shown in the list's Result column.
     HistorySession& history() const { return *m_history; }
+    // Where Open looks first, kept with the settings.
+    OpenPlace openPlace() const { return {m_settings.OpenFolder, m_settings.OpenFilter}; }
+    void setOpenPlace(const OpenPlace& place);
     // The wait of the runs to come (Long Timeout's toggle); the menu's check mark follows it.
     void setWait(std::int32_t waitMs);
     void setStatusText(const QString& text);
@@ -84,6 +108,8 @@ protected:
 private:
     void createListView();
     void createStatusBar();
+    void createFindBar();
+    void showTickedCount();
     void createRunController();
     void createHistory();
     void initialise();
@@ -115,11 +141,19 @@ private:
     ListDocument* m_document = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QLabel* m_feedbackLabel = nullptr;
+    QTimer* m_feedbackTimer = nullptr;
+    QLabel* m_tickedLabel = nullptr;
+    FindBar* m_findBar = nullptr;
+    QToolButton* m_menuButton = nullptr;
     bool m_noQuestions = false;
-    // Goes after the run (it takes the run's verdicts) and before the model.
-    std::unique_ptr<HistorySession> m_history;
-    // Last member: destroyed first, so a run under way stops before the list goes.
+    QString m_listFile;
+    // Destroyed before the model and the other widgets, so a run under way stops before the
+    // list goes.
     std::unique_ptr<RunController> m_run;
+    // Last member: destroyed first, while the run and the widgets that follow the model are
+    // still there; what it still has to write is written.
+    std::unique_ptr<HistorySession> m_history;
 };
 
 }  // namespace tarnwick

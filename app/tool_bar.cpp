@@ -3,8 +3,14 @@
 #include "commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
+#include <QRectF>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -28,17 +34,40 @@ public:
     }
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
-        if (metric == PM_ToolBarItemSpacing) {
+        // No gaps between the buttons, nor at the bar's ends: the menu button after the ten
+        // needs the room.
+        if (metric == PM_ToolBarItemSpacing || metric == PM_ToolBarItemMargin ||
+            metric == PM_ToolBarFrameWidth) {
             return 0;
         }
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
 
+// The menu button's width: the room the ten buttons leave at the window's first width.
+constexpr int kMenuButtonWidth = 9;
+
+// Three dots one above the other, the menu's sign in a button as slim as the room left.
+QIcon MenuIcon(int height) {
+    QPixmap pixmap(kMenuButtonWidth - 2, height);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x40, 0x40, 0x40));
+    const qreal dot = 4.0;
+    const qreal x = (pixmap.width() - dot) / 2.0;
+    for (int i = -1; i <= 1; ++i) {
+        painter.drawEllipse(QRectF(x, height / 2.0 + i * 7.0 - dot / 2.0, dot, dot));
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
 }  // namespace
 
 QToolBar* CreateToolbar(QWidget* window, const QHash<int, QAction*>& actions) {
-    auto* toolBar = new QToolBar(QStringLiteral("Toolbar"), window);
+    auto* toolBar = new QToolBar(QCoreApplication::translate("ToolBar", "Toolbar"), window);
     toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
@@ -68,7 +97,34 @@ QToolBar* CreateToolbar(QWidget* window, const QHash<int, QAction*>& actions) {
             button->setStyle(style);
         }
     }
+    // The button Qt adds when the window is too narrow for every button.
+    if (auto* more = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QCoreApplication::translate("ToolBar", "More commands"));
+    }
     return toolBar;
+}
+
+QToolButton* AddMenuButton(QToolBar* toolBar, QMenu* menu) {
+    auto* button = new QToolButton(toolBar);
+    button->setObjectName(QStringLiteral("menuButton"));
+    const int height = toolBar->iconSize().height();
+    button->setIcon(MenuIcon(height));
+    button->setIconSize(QSize(kMenuButtonWidth - 2, height));
+    button->setFixedWidth(kMenuButtonWidth);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setToolTip(QCoreApplication::translate("ToolBar", "Menu (F10)"));
+    button->setAccessibleName(QCoreApplication::translate("ToolBar", "Menu"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setAutoRaise(true);
+    // Reached by F10, as the buttons are by their keys: Tab stays with the list.
+    button->setFocusPolicy(Qt::NoFocus);
+    // No arrow beside the dots: the button is as slim as they are.
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { padding: 0; border: none; }"
+                       "QToolButton::menu-indicator { image: none; width: 0; }"));
+    toolBar->addWidget(button);
+    return button;
 }
 
 }  // namespace tarnwick

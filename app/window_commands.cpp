@@ -1,16 +1,21 @@
 #include "window_commands.h"
 
 #include "desktop_services.h"
+#include "find_bar.h"
 #include "history_session.h"
 #include "icons.h"
 #include "link_drop.h"
 #include "link_table_view.h"
+#include "list_document.h"
 #include "main_window.h"
+#include "primary_menu.h"
+#include "result_kind.h"
 #include "run_controller.h"
 #include "settings_table.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -29,8 +34,8 @@ QString Text(const char16_t* text) {
 struct WindowCommands::CommandRow {
     Command id;
     const char16_t* name;
-    const char16_t* label;
-    const char16_t* toolTip;
+    const char* label;     // the English text, translated when the action is made
+    const char* toolTip;   // likewise; empty for none
     const char16_t* keys;  // portable key texts separated by "; "
     const char16_t* icon;
     bool updatesStatus;
@@ -39,69 +44,103 @@ struct WindowCommands::CommandRow {
     std::int32_t value = 0;
     // Runs only once no check run is under way: a run under way is asked to end first.
     bool waitsForRunEnd = false;
+    // Its place in the primary menu; a row that names none goes with the list's edits.
+    MenuGroup group = MenuGroup::Edit;
 };
 
 std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
     static const CommandRow table[] = {
-        {ID_CHECK_LINKS, u"checkLinks", u"Check Links", u"Check Selected Links (ESC to Cancel)",
-         u"Ctrl+C", u"xvalidate", false,
-         [](auto& c, auto) { c.m_window.runController().checkLinks(); }},
-        {ID_OPEN, u"open", u"Open", u"Select File Containing Links", u"Ctrl+O", u"xopen", true,
-         [](auto& c, auto) { c.m_files.openList(); }, 0, true},
-        {ID_SAVE_AS, u"saveAs", u"Save As", u"Save Link List to New File", u"", u"xsaveas", false,
-         [](auto& c, auto) { c.m_files.SaveFile(); }, 0, true},
-        {ID_NEW_LINK, u"newLink", u"New Link", u"Add New Link to List", u"", u"xnew", true,
-         [](auto& c, auto) { c.m_editing.newLink(); }},
-        {ID_SELECT_ALL, u"selectAll", u"Select All", u"Select All Items in List", u"Ctrl+A",
-         u"xselectall", true, [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 1},
-        {ID_UNSELECT_ALL, u"unselectAll", u"UnSelect All", u"UnSelect All Items in List", u"Ctrl+U",
-         u"xselectnone", true, [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 0},
-        {ID_REMOVE, u"remove", u"Remove", u"Remove Selected Items From List", u"Ctrl+X", u"xcut",
-         true, [](auto& c, auto) { c.m_editing.removeSelected(); }},
-        {ID_COPY, u"copy", u"Copy", u"Copy Selected Items to Clipboard", u"", u"xcopy", false,
-         [](auto& c, auto) { c.m_editing.CopySelected(); }},
-        {ID_APPEND, u"append", u"Append", u"Append Links From Clipboard", u"Ctrl+V", u"xappend",
-         true, [](auto& c, auto) { c.m_editing.AppendFromClipboard(); }},
-        {ID_HELP, u"help", u"Help", u"Online Help", u"F1", u"xhelp", false,
-         [](auto& c, auto) { c.m_files.openHelp(); }},
-        {ID_POPUP_SELECT_ALL, u"popupSelectAll", u"Select All", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 1},
-        {ID_POPUP_UNSELECT_ALL, u"popupUnselectAll", u"UnSelect All", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 0},
-        {ID_SELECT_UNTESTED, u"selectUntested", u"Select All Untested Links", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Unknown},
-        {ID_SELECT_GOOD, u"selectGood", u"Select All Good Links", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Good},
-        {ID_SELECT_BAD, u"selectBad", u"Select All Bad Links", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Bad},
-        {ID_SELECT_BAD_IN_A_ROW, u"selectBadInARow", u"Select Bad in 3 Checks in a Row", u"", u"",
-         u"", true, [](auto& c, auto value) { c.m_editing.SelectBadInARow(value); }, 3},
-        {ID_CLEAR_HISTORY, u"clearHistory", u"Clear History", u"", u"", u"", false,
-         [](auto& c, auto) { c.m_window.history().clearHistory(); }},
-        {ID_SET_UNKNOWN, u"setUnknown", u"Set Selected Links as Unknown", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Unknown},
-        {ID_SET_GOOD, u"setGood", u"Set Selected Links as Good", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Good},
-        {ID_SET_BAD, u"setBad", u"Set Selected Links as Bad", u"", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Bad},
-        {ID_OPEN_LIST_FOLDER, u"openListFolder", u"Open Link List File Folder", u"", u"", u"",
-         false, [](auto& c, auto) { c.m_files.openListFolder(); }},
-        {ID_OPEN_IN_BROWSER, u"openInBrowser", u"Open Link in Browser", u"", u"Ctrl+B", u"", false,
-         [](auto& c, auto) { c.m_files.openInBrowser(); }},
-        {ID_LONG_TIMEOUT, u"longTimeout", u"Long Timeout (30s)", u"", u"", u"", false,
-         [](auto& c, auto) { c.toggleLongTimeout(); }},
-        {ID_EDIT_URL, u"editUrl", u"Edit URL", u"", u"", u"", false,
+        {ID_CHECK_LINKS, u"checkLinks", QT_TR_NOOP("Check Links"),
+         QT_TR_NOOP("Check Selected Links (ESC to Cancel)"), u"Ctrl+C", u"xvalidate", false,
+         [](auto& c, auto) { c.m_window.runController().checkLinks(); }, 0, false,
+         MenuGroup::Check},
+        {ID_OPEN, u"open", QT_TR_NOOP("Open"), QT_TR_NOOP("Select File Containing Links"),
+         u"Ctrl+O", u"xopen", true, [](auto& c, auto) { c.m_files.openList(); }, 0, true,
+         MenuGroup::File},
+        {ID_SAVE_AS, u"saveAs", QT_TR_NOOP("Save As"), QT_TR_NOOP("Save Link List to New File"),
+         u"Ctrl+Shift+S", u"xsaveas", false, [](auto& c, auto) { c.m_files.SaveFile(); }, 0, true,
+         MenuGroup::File},
+        {ID_NEW_LINK, u"newLink", QT_TR_NOOP("New Link"), QT_TR_NOOP("Add New Link to List"),
+         u"Ins", u"xnew", true, [](auto& c, auto) { c.m_editing.newLink(); }},
+        {ID_SELECT_ALL, u"selectAll", QT_TR_NOOP("Select All"),
+         QT_TR_NOOP("Select All Items in List"), u"Ctrl+A", u"xselectall", true,
+         [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 1, false, MenuGroup::Select},
+        {ID_UNSELECT_ALL, u"unselectAll", QT_TR_NOOP("UnSelect All"),
+         QT_TR_NOOP("UnSelect All Items in List"), u"Ctrl+U", u"xselectnone", true,
+         [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 0, false, MenuGroup::Select},
+        {ID_REMOVE, u"remove", QT_TR_NOOP("Remove"), QT_TR_NOOP("Remove Selected Items From List"),
+         u"Ctrl+X; Del", u"xcut", true, [](auto& c, auto) { c.m_editing.removeSelected(); }},
+        {ID_COPY, u"copy", QT_TR_NOOP("Copy"), QT_TR_NOOP("Copy Selected Items to Clipboard"), u"",
+         u"xcopy", false, [](auto& c, auto) { c.m_editing.CopySelected(); }},
+        {ID_APPEND, u"append", QT_TR_NOOP("Append"), QT_TR_NOOP("Append Links From Clipboard"),
+         u"Ctrl+V", u"xappend", true, [](auto& c, auto) { c.m_editing.AppendFromClipboard(); }},
+        {ID_HELP, u"help", QT_TR_NOOP("Help"), QT_TR_NOOP("Online Help"), u"F1", u"xhelp", false,
+         [](auto& c, auto) { c.m_files.openHelp(); }, 0, false, MenuGroup::Help},
+        {ID_POPUP_SELECT_ALL, u"popupSelectAll", QT_TR_NOOP("Select All"), "", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 1, false, MenuGroup::None},
+        {ID_POPUP_UNSELECT_ALL, u"popupUnselectAll", QT_TR_NOOP("UnSelect All"), "", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 0, false, MenuGroup::None},
+        {ID_SELECT_UNTESTED, u"selectUntested", QT_TR_NOOP("Select All Untested Links"), "", u"",
+         u"", true, [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Unknown, false,
+         MenuGroup::Select},
+        {ID_SELECT_GOOD, u"selectGood", QT_TR_NOOP("Select All Good Links"), "", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Good, false,
+         MenuGroup::Select},
+        {ID_SELECT_BAD, u"selectBad", QT_TR_NOOP("Select All Bad Links"), "", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Bad, false,
+         MenuGroup::Select},
+        {ID_SELECT_BLOCKED, u"selectBlocked", QT_TR_NOOP("Select Blocked"), "", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
+         static_cast<std::int32_t>(ResultKind::Blocked), false, MenuGroup::Select},
+        {ID_SELECT_MOVED_HOME, u"selectMovedHome", QT_TR_NOOP("Select Moved Home"), "", u"", u"",
+         true, [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
+         static_cast<std::int32_t>(ResultKind::MovedHome), false, MenuGroup::Select},
+        {ID_SELECT_BAD_IN_A_ROW, u"selectBadInARow", QT_TR_NOOP("Select Bad in 3 Checks in a Row"),
+         "", u"", u"", true, [](auto& c, auto value) { c.m_editing.SelectBadInARow(value); }, 3,
+         false, MenuGroup::Select},
+        {ID_CLEAR_HISTORY, u"clearHistory", QT_TR_NOOP("Clear History"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_window.history().clearHistory(); }, 0, false, MenuGroup::Check},
+        {ID_SET_UNKNOWN, u"setUnknown", QT_TR_NOOP("Set Selected Links as Unknown"), "", u"", u"",
+         true, [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Unknown, false,
+         MenuGroup::Select},
+        {ID_SET_GOOD, u"setGood", QT_TR_NOOP("Set Selected Links as Good"), "", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Good, false,
+         MenuGroup::Select},
+        {ID_SET_BAD, u"setBad", QT_TR_NOOP("Set Selected Links as Bad"), "", u"", u"", true,
+         [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Bad, false,
+         MenuGroup::Select},
+        {ID_OPEN_LIST_FOLDER, u"openListFolder", QT_TR_NOOP("Open Link List File Folder"), "", u"",
+         u"", false, [](auto& c, auto) { c.m_files.openListFolder(); }, 0, false, MenuGroup::File},
+        {ID_OPEN_IN_BROWSER, u"openInBrowser", QT_TR_NOOP("Open Link in Browser"), "", u"Ctrl+B",
+         u"", false, [](auto& c, auto) { c.m_files.openInBrowser(); }},
+        {ID_LONG_TIMEOUT, u"longTimeout", QT_TR_NOOP("Long Timeout (30s)"), "", u"", u"", false,
+         [](auto& c, auto) { c.toggleLongTimeout(); }, 0, false, MenuGroup::Check},
+        {ID_EDIT_URL, u"editUrl", QT_TR_NOOP("Edit URL"), "", u"F2", u"", false,
          [](auto& c, auto) { c.m_editing.EditUrl(); }},
-        {ID_REMOVE_DUPLICATES, u"removeDuplicates", u"Remove Duplicates", u"", u"", u"", true,
-         [](auto& c, auto) { c.m_editing.removeDuplicates(); }},
-        {ID_UNDO, u"undo", u"Undo", u"", u"Ctrl+Z", u"", true,
+        {ID_REMOVE_DUPLICATES, u"removeDuplicates", QT_TR_NOOP("Remove Duplicates"), "", u"", u"",
+         true, [](auto& c, auto) { c.m_editing.removeDuplicates(); }},
+        {ID_UNDO, u"undo", QT_TR_NOOP("Undo"), "", u"Ctrl+Z", u"", true,
          [](auto& c, auto) { c.m_editing.undo(); }},
-        {ID_REDO, u"redo", u"Redo", u"", u"Ctrl+Shift+Z; Ctrl+Y", u"", true,
+        {ID_REDO, u"redo", QT_TR_NOOP("Redo"), "", u"Ctrl+Shift+Z; Ctrl+Y", u"", true,
          [](auto& c, auto) { c.m_editing.redo(); }},
-        {IDOK, u"openCurrentLink", u"Open Current Link", u"", u"Return; Enter", u"", false,
-         [](auto& c, auto) { c.m_files.openInBrowser(); }},
-        {IDCANCEL, u"cancelCheck", u"Cancel Check", u"", u"Esc", u"", false,
-         [](auto& c, auto) { c.m_window.runController().cancel(); }},
+        {IDOK, u"openCurrentLink", QT_TR_NOOP("Open Current Link"), "", u"Return; Enter", u"",
+         false, [](auto& c, auto) { c.m_files.openInBrowser(); }, 0, false, MenuGroup::None},
+        {IDCANCEL, u"cancelCheck", QT_TR_NOOP("Cancel Check"), "", u"Esc", u"", false,
+         [](auto& c, auto) { c.cancel(); }, 0, false, MenuGroup::Check},
+        {ID_SAVE, u"save", QT_TR_NOOP("Save"), "", u"Ctrl+S", u"", false,
+         [](auto& c, auto) { c.saveNow(); }, 0, false, MenuGroup::File},
+        {ID_QUIT, u"quit", QT_TR_NOOP("Quit"), "", u"Ctrl+Q", u"", false,
+         [](auto& c, auto) { c.m_window.close(); }, 0, false, MenuGroup::File},
+        {ID_FIND, u"find", QT_TR_NOOP("Find"), "", u"Ctrl+F", u"", false,
+         [](auto& c, auto) { c.m_window.openFindBar(); }},
+        {ID_FIND_NEXT, u"findNext", QT_TR_NOOP("Find Next"), "", u"F3", u"", false,
+         [](auto& c, auto value) { c.findAgain(value); }, 1},
+        {ID_FIND_PREVIOUS, u"findPrevious", QT_TR_NOOP("Find Previous"), "", u"Shift+F3", u"",
+         false, [](auto& c, auto value) { c.findAgain(value); }, -1},
+        {ID_MENU, u"menu", QT_TR_NOOP("Menu"), "", u"F10", u"", false,
+         [](auto& c, auto) { c.showPrimaryMenu(); }, 0, false, MenuGroup::None},
+        {ID_ABOUT, u"about", QT_TR_NOOP("About Tarnwick"), "", u"", u"", false,
+         [](auto& c, auto) { ShowAbout(&c.m_window); }, 0, false, MenuGroup::Help},
     };
     return table;
 }
@@ -115,16 +154,17 @@ WindowCommands::WindowCommands(MainWindow& window, DesktopServices& desktop, Dia
               [this](const QString& text) { setStatusNotice(text); }) {
     createActions();
     createPopupMenu();
+    createPrimaryMenu();
 }
 
 WindowCommands::~WindowCommands() = default;
 
 void WindowCommands::createActions() {
     for (const CommandRow& row : commandTable()) {
-        auto* action = new QAction(Text(row.label), &m_window);
+        auto* action = new QAction(tr(row.label), &m_window);
         action->setObjectName(Text(row.name));
-        if (*row.toolTip != u'\0') {
-            action->setToolTip(Text(row.toolTip));
+        if (*row.toolTip != '\0') {
+            action->setToolTip(tr(row.toolTip));
         }
         if (*row.icon != u'\0') {
             action->setIcon(LoadIcon(Text(row.icon), {24}));
@@ -171,6 +211,7 @@ void WindowCommands::setStatusNotice(const QString& text) {
 
 void WindowCommands::createPopupMenu() {
     m_popup = new QMenu(&m_window);
+    m_popup->setAccessibleName(tr("List commands"));
     m_popup->setObjectName(QStringLiteral("popupMenu"));
     // 0 stands for a separator.
     static const int items[] = {
@@ -180,6 +221,8 @@ void WindowCommands::createPopupMenu() {
         ID_SELECT_UNTESTED,
         ID_SELECT_GOOD,
         ID_SELECT_BAD,
+        ID_SELECT_BLOCKED,
+        ID_SELECT_MOVED_HOME,
         ID_SELECT_BAD_IN_A_ROW,
         0,
         ID_SET_UNKNOWN,
@@ -202,6 +245,73 @@ void WindowCommands::createPopupMenu() {
             m_popup->addAction(m_actions.value(id));
         }
     }
+}
+
+void WindowCommands::createPrimaryMenu() {
+    QList<MenuItem> items;
+    for (const CommandRow& row : commandTable()) {
+        if (row.group != MenuGroup::None) {
+            items.append({row.group, m_actions.value(row.id)});
+        }
+    }
+    m_primaryMenu = CreatePrimaryMenu(&m_window, items);
+    m_primaryMenu->setAccessibleName(tr("Menu"));
+}
+
+void WindowCommands::showPrimaryMenu() {
+    // Below its button, as a click opens it; without waiting for it to close.
+    QWidget* button = m_window.menuButton();
+    const QPoint at = button != nullptr && button->isVisible()
+                          ? button->mapToGlobal(QPoint(0, button->height()))
+                          : m_window.mapToGlobal(QPoint(0, 0));
+    m_primaryMenu->popup(at);
+}
+
+void WindowCommands::saveNow() {
+    ListDocument& document = *m_window.document();
+    if (const SaveResult saved = document.save(); !saved) {
+        setStatusNotice(tr("  List not saved: %1").arg(saved.error));
+        return;
+    }
+    const int count = m_window.links().size();
+    m_window.showFeedback(count == 1
+                              ? tr("Saved 1 link to %1").arg(document.fileName())
+                              : tr("Saved %1 links to %2").arg(count).arg(document.fileName()));
+}
+
+void WindowCommands::cancel() {
+    // Esc closes the find bar first; the run goes on until the next Esc.
+    if (FindBar* bar = m_window.findBar(); bar != nullptr && bar->isVisible()) {
+        bar->close();
+        return;
+    }
+    m_window.runController().cancel();
+}
+
+void WindowCommands::findAgain(int direction) {
+    FindBar* bar = m_window.findBar();
+    if (bar->text().isEmpty()) {
+        // Nothing to look for yet: the bar asks for it.
+        m_window.openFindBar();
+        return;
+    }
+    find(direction, false);
+}
+
+void WindowCommands::find(int direction, bool includeCurrent) {
+    LinkTableView& view = *m_window.listView();
+    const QString text = m_window.findBar()->text();
+    if (text.isEmpty()) {
+        return;
+    }
+    const int row = FindRow(m_window.links(), text, view.currentRow(), direction, includeCurrent);
+    if (row < 0) {
+        m_desktop.beep();
+        m_window.showFeedback(tr("No URL contains \u201c%1\u201d").arg(text));
+        return;
+    }
+    view.highlightRow(row);
+    view.scrollTo(view.model()->index(row, 0));
 }
 
 void WindowCommands::listContextMenu(const QPoint& position) {

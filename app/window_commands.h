@@ -37,6 +37,11 @@ public:
     QAction* action(Command id) const { return m_actions.value(id); }
     const QHash<int, QAction*>& actions() const { return m_actions; }
     QMenu* popupMenu() const { return m_popup; }
+    // Every command in its group, each with its key.
+    QMenu* primaryMenu() const { return m_primaryMenu; }
+    // Moves to the next (direction 1) or previous (-1) row whose URL holds the find bar's
+    // text, from the current row, which counts itself when `includeCurrent`; beeps when none.
+    void find(int direction, bool includeCurrent);
 
     // Runs a command as its button, key or menu item does, then refreshes the status summary
     // where the command calls for it; unknown ids are ignored. Open and Save As wait for the
@@ -53,6 +58,14 @@ private:
 
     void createActions();
     void createPopupMenu();
+    void createPrimaryMenu();
+    void showPrimaryMenu();
+    // Ctrl+S: the list is written to its file now, whether it changed or not.
+    void saveNow();
+    // Esc: closes the find bar when it is open, else cancels the check run.
+    void cancel();
+    // F3 and Shift+F3: the find bar's next or previous match; the bar opens while it is empty.
+    void findAgain(int direction);
     void execute(const CommandRow& row);
     // A notice that stays in the status line although the command refreshes the summary.
     void setStatusNotice(const QString& text);
@@ -64,6 +77,7 @@ private:
     FileCommands m_files;
     QHash<int, QAction*> m_actions;
     QMenu* m_popup = nullptr;
+    QMenu* m_primaryMenu = nullptr;
     bool m_statusNotice = false;
 };
 

@@ -282,6 +282,8 @@ def run_scenario(name, args):
                     clients.insert(1, "tarnwick-1-worker")
                 if args.no_history_too:
                     clients.insert(1, "tarnwick-no-history")
+                if args.clients:
+                    clients = [c for c in clients if c in args.clients.split(",")]
                 for conc in scenario["conc"]:
                     for client in clients:
                         rows.append(measure(name, label, client, conc, scenario, lists,
@@ -380,6 +382,7 @@ def main():
     parser.add_argument("--jsonl", help="append every row here as JSON")
     parser.add_argument("--one-worker", action="store_true",
                         help="also run tarnwick-check --workers 1 (builds that have it)")
+    parser.add_argument("--clients", help="run only these clients (comma-separated names)")
     parser.add_argument("--no-history-too", action="store_true",
                         help="also run tarnwick-check --no-history (builds that have it)")
     args = parser.parse_args()

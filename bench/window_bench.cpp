@@ -56,7 +56,7 @@ public:
 
 class NoDialogs final : public Dialogs {
 public:
-    QString openListFile(QWidget*, const QString&) override { return {}; }
+    QString openListFile(QWidget*, const QString&, OpenPlace&) override { return {}; }
     QString saveListFile(QWidget*, const QString&) override { return {}; }
     QString editUrl(QWidget*, const QString&) override { return {}; }
     SaveFailureChoice listNotSaved(QWidget*, const QString&, const QString&) override {
@@ -64,6 +64,9 @@ public:
     }
     SaveFailureChoice listNotSavedBeforeOpen(QWidget*, const QString&, const QString&) override {
         return SaveFailureChoice::OpenWithoutSaving;
+    }
+    ChangedOnDiskChoice listChangedOnDisk(QWidget*, const QString&) override {
+        return ChangedOnDiskChoice::Cancel;
     }
     void showProblem(QWidget*, const QString&) override {}
     void checkNotStarted(QWidget*, const QString&) override {}

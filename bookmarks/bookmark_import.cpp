@@ -2,12 +2,15 @@
 
 #include "sort_keys.h"
 
+#include <QCoreApplication>
+
 namespace tarnwick {
 
 namespace {
 
-QString Count(qsizetype n, QLatin1StringView one, QLatin1StringView many) {
-    return QString::number(n) + u' ' + (n == 1 ? one : many);
+QString Count(qsizetype n, const char* one, const char* many) {
+    return QString::number(n) + u' ' +
+           QCoreApplication::translate("BookmarkImport", n == 1 ? one : many);
 }
 
 }  // namespace
@@ -36,16 +39,18 @@ BookmarkImport NewBookmarkEntries(const LinkList& list, const BookmarkScan& scan
 
 QString BookmarkImportText(const QString& source, qsizetype added, qsizetype alreadyListed,
                            qsizetype notWebLinks) {
-    QString text = QStringLiteral("  Added ") +
-                   Count(added, QLatin1StringView("link"), QLatin1StringView("links")) +
-                   QStringLiteral(" from ") + source;
+    QString text = QCoreApplication::translate("BookmarkImport", "  Added %1 from %2")
+                       .arg(Count(added, QT_TRANSLATE_NOOP("BookmarkImport", "link"),
+                                  QT_TRANSLATE_NOOP("BookmarkImport", "links")),
+                            source);
     QStringList left;
     if (alreadyListed > 0) {
-        left.append(QString::number(alreadyListed) + QStringLiteral(" already in the list"));
+        left.append(QCoreApplication::translate("BookmarkImport", "%1 already in the list")
+                        .arg(alreadyListed));
     }
     if (notWebLinks > 0) {
-        left.append(Count(notWebLinks, QLatin1StringView("not a web link"),
-                          QLatin1StringView("not web links")));
+        left.append(Count(notWebLinks, QT_TRANSLATE_NOOP("BookmarkImport", "not a web link"),
+                          QT_TRANSLATE_NOOP("BookmarkImport", "not web links")));
     }
     if (!left.isEmpty()) {
         text += QStringLiteral(";  ") + left.join(QStringLiteral(",  "));

@@ -5,6 +5,8 @@
 #include "run_texts.h"
 #include "site_root.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 
 namespace tarnwick {
@@ -255,7 +257,8 @@ void CheckRun::onDone(const ProbeDone& done) {
 
 void CheckRun::afterFailure(int group) {
     Group& g = m_groups[static_cast<size_t>(group)];
-    RetryDecision next = DecideRetry(resultOf(g), g.attempts, m_options.waitMs);
+    RetryDecision next = DecideRetry(resultOf(g), g.attempts, m_options.retry,
+                                     QRandomGenerator::global()->generateDouble());
     if (next.verdict) {
         finalize(group, *next.verdict, false);
         return;
@@ -270,6 +273,7 @@ void CheckRun::finalize(int group, const ProbeResult& verdict, bool good) {
     if (g.result.get() != &verdict) {
         resultOf(g) = verdict;
     }
+    g.result->kind = DecideKind(*g.result, good);
     report(g, g.first);
     if (const auto waiting = m_waitingEntries.find(group); waiting != m_waitingEntries.end()) {
         for (int position : waiting.value()) {

@@ -2,6 +2,7 @@
 
 #include "link_entry.h"
 #include "probe_result.h"
+#include "retry_policy.h"
 #include "settings_table.h"
 
 #include <QList>
@@ -27,7 +28,8 @@ struct RunOptions {
     // probes at once; 1 gives the one-after-another run
     int parallel = Setting(u"Parallel").defaultNumber;
     int perHost = Setting(u"PerHost").defaultNumber;  // probes at once to one host
-    int workers = 0;  // threads the probes are spread over; 0: as the machine allows
+    int workers = 0;    // threads the probes are spread over; 0: as the machine allows
+    RetryPolicy retry;  // the longest Retry-After waited for, and the back-off without one
 };
 
 // Whether a run probes an entry: every entry with SingleLink, else the selected ones.

@@ -84,6 +84,10 @@ void CurlProber::runStarted(const RunOptions& options) {
         m_store = std::make_unique<TrustStore>(m_setup.trust);
         m_setup.store = m_store.get();
     }
+    if (!m_setup.issuers) {
+        m_issuerCache = std::make_unique<IssuerCache>();
+        m_setup.issuers = m_issuerCache.get();
+    }
     m_options = options;
     m_connections =
         m_fixedConnections > 0 ? m_fixedConnections : ConnectionBudget(options.parallel);
@@ -111,10 +115,15 @@ void CurlProber::runEnded() {
         for (auto& [token, transfer] : m_transfers) {
             curl_multi_remove_handle(m_multi, transfer.handle());
         }
+        for (auto& [easy, fetch] : m_fetches) {
+            curl_multi_remove_handle(m_multi, easy);
+        }
     }
     // The easy handles go first: the share cannot be cleaned up while one still uses it. A
     // lookup still under way is left to finish on its own thread.
     m_transfers.clear();
+    m_fetches.clear();
+    m_awaiting.clear();
     m_hostUse.clear();
     m_maxConnects = 0;
     m_waitingForNames = 0;
@@ -124,6 +133,7 @@ void CurlProber::runEnded() {
     }
     m_share.reset();
     m_store.reset();
+    m_issuerCache.reset();
     m_setup = ProbeSetup{};
 }
 
@@ -238,6 +248,14 @@ void CurlProber::collect(std::vector<ProbeDone>& done) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
+        if (const auto fetch = m_fetches.find(message->easy_handle); fetch != m_fetches.end()) {
+            const CURLcode code = message->data.result;
+            curl_multi_remove_handle(m_multi, fetch->first);
+            // Settling wakes the probes of every worker that wait for this address.
+            m_setup.issuers->settle(fetch->second->address(), fetch->second->finish(code));
+            m_fetches.erase(fetch);
+            continue;
+        }
         char* priv = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &priv);
         const auto token = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(priv));
@@ -260,17 +278,80 @@ void CurlProber::collect(std::vector<ProbeDone>& done) {
             } else {
                 done.push_back({token, NotStarted(added)});
             }
+        } else if (QList<QByteArray> addresses = t.probe->issuerAddresses(code);
+                   !addresses.isEmpty()) {
+            awaitIssuers(token, t, std::move(addresses), code);
+            continue;
         } else {
             done.push_back({token, t.probe->finish(code)});
         }
         finished(t);
         m_transfers.erase(it);
     }
+    resumeAwaiting(done);
     int waiting = 0;
     for (const auto& [token, transfer] : m_transfers) {
         waiting += transfer.waitingForName() ? 1 : 0;
     }
     m_waitingForNames = waiting;
+}
+
+// The addresses not fetched yet in this run are fetched beside the probes; those another
+// probe (of any worker) is fetching are waited for.
+void CurlProber::awaitIssuers(std::uint64_t token, Transfer& transfer, QList<QByteArray> addresses,
+                              CURLcode code) {
+    for (const QByteArray& address : addresses) {
+        if (m_setup.issuers->claim(address, [this] { wake(); }) != IssuerCache::Claim::Fetch) {
+            continue;
+        }
+        auto fetch = std::make_unique<IssuerFetch>(address, transfer.probe->waitLeftMs(), m_setup);
+        CURL* easy = fetch->handle();
+        if (!easy || curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
+            m_setup.issuers->settle(address, nullptr);
+            continue;
+        }
+        m_fetches.emplace(easy, std::move(fetch));
+    }
+    m_awaiting.push_back({token, std::move(addresses), code});
+}
+
+void CurlProber::resumeAwaiting(std::vector<ProbeDone>& done) {
+    for (auto a = m_awaiting.begin(); a != m_awaiting.end();) {
+        std::vector<std::shared_ptr<const IssuerCertificates>> fetched;
+        bool all = true;
+        for (const QByteArray& address : a->addresses) {
+            auto settled = m_setup.issuers->settled(address);
+            all = all && settled.has_value();
+            if (settled) {
+                fetched.push_back(std::move(*settled));
+            }
+        }
+        if (!all) {
+            ++a;
+            continue;
+        }
+        const auto it = m_transfers.find(a->token);
+        if (it != m_transfers.end()) {
+            Transfer& t = it->second;
+            if (!t.probe->retryWithIssuers(fetched)) {
+                endProbe(a->token, t.probe->finish(a->code), done);
+            } else if (const CURLMcode added = curl_multi_add_handle(m_multi, t.handle());
+                       added != CURLM_OK) {
+                endProbe(a->token, NotStarted(added), done);
+            }
+        }
+        a = m_awaiting.erase(a);
+    }
+}
+
+void CurlProber::endProbe(std::uint64_t token, ProbeResult result, std::vector<ProbeDone>& done) {
+    const auto it = m_transfers.find(token);
+    if (it == m_transfers.end()) {
+        return;
+    }
+    done.push_back({token, std::move(result)});
+    finished(it->second);
+    m_transfers.erase(it);
 }
 
 void CurlProber::wake() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "curl_share.h"
+#include "issuer_cache.h"
+#include "issuer_fetch.h"
 #include "probe_setup.h"
 #include "trust_store.h"
 #include "url_prober.h"
@@ -64,8 +66,18 @@ private:
         int underWay = 0;
         bool more = false;
     };
+    // A probe whose certificate's issuer is missing, waiting for what its addresses give.
+    struct AwaitingIssuers {
+        std::uint64_t token = 0;
+        QList<QByteArray> addresses;
+        CURLcode code = CURLE_OK;  // how its request ended
+    };
     void add(std::uint64_t token, Transfer transfer, bool moreOfHost);
     void collect(std::vector<ProbeDone>& done);
+    void awaitIssuers(std::uint64_t token, Transfer& transfer, QList<QByteArray> addresses,
+                      CURLcode code);
+    void resumeAwaiting(std::vector<ProbeDone>& done);
+    void endProbe(std::uint64_t token, ProbeResult result, std::vector<ProbeDone>& done);
     void finished(const Transfer& transfer);
     void sizeConnectionCache();
 
@@ -73,7 +85,10 @@ private:
     ProbeSetup m_setup;  // of the run under way
     std::unique_ptr<CurlShare> m_share;
     std::unique_ptr<TrustStore> m_store;
+    std::unique_ptr<IssuerCache> m_issuerCache;
     CURLM* m_multi = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<IssuerFetch>> m_fetches;
+    std::vector<AwaitingIssuers> m_awaiting;
     std::unordered_map<std::uint64_t, Transfer> m_transfers;
     std::vector<ProbeDone> m_ready;  // answered without a transfer
     int m_fixedConnections = 0;

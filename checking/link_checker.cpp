@@ -3,6 +3,8 @@
 #include "check_run.h"
 #include "parallel_prober.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -90,8 +92,9 @@ bool LinkChecker::start(QList<RunItem> range, RunOptions options) {
         });
     } catch (const std::system_error& e) {
         m_worker->running = false;
-        m_worker->startError = QStringLiteral("no thread for the check could be made (%1)")
-                                   .arg(QString::fromLocal8Bit(e.what()));
+        m_worker->startError =
+            QCoreApplication::translate("LinkChecker", "no thread for the check could be made (%1)")
+                .arg(QString::fromLocal8Bit(e.what()));
         return false;
     }
     m_worker->startError.clear();

@@ -33,8 +33,11 @@ void ParallelProber::runStarted(const RunOptions& options) {
     // threads. Lookups and TLS sessions are shared.
     m_share = std::make_unique<CurlShare>(false);
     m_store = std::make_unique<TrustStore>(setup.trust);
+    m_issuers = std::make_unique<IssuerCache>();
     setup.share = m_share->handle();
     setup.store = m_store.get();
+    // Each issuer's address is fetched once for the whole run, whichever worker needs it.
+    setup.issuers = m_issuers.get();
     {
         std::lock_guard lock(m_mutex);
         m_done.clear();
@@ -70,6 +73,7 @@ void ParallelProber::runEnded() {
         w->thread.join();
     }
     m_workers.clear();
+    m_issuers.reset();
     m_store.reset();
     m_share.reset();
     std::lock_guard lock(m_mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curl_share.h"
+#include "issuer_cache.h"
 #include "probe_setup.h"
 #include "trust_store.h"
 #include "url_prober.h"
@@ -55,6 +56,7 @@ private:
     std::optional<ProbeSetup> m_fixedSetup;
     std::unique_ptr<CurlShare> m_share;
     std::unique_ptr<TrustStore> m_store;
+    std::unique_ptr<IssuerCache> m_issuers;
     std::vector<std::unique_ptr<Worker>> m_workers;
 
     std::mutex m_mutex;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result_kind.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -11,7 +13,7 @@ struct ProbeResult {
     int answer = 0;              // 1 only when the final response's status is exactly 200
     int httpStatus = 0;          // final HTTP status, 0 when no response came
     QString reason;              // "HTTP 404", "timed out after 5 s", "connection refused" ...
-    bool transient = false;      // worth one retry: timed out, connection reset, HTTP 429 or 503
+    bool transient = false;      // may pass by itself: HTTP 429 or 503, a connection dropped
     int retryAfterSeconds = -1;  // the final response's Retry-After in seconds, -1 when none
     std::int64_t elapsedMs = 0;
     QString finalUrl;   // the address last requested, after redirects
@@ -19,6 +21,9 @@ struct ProbeResult {
     // The peer's certificate failed verification, or could not be verified at all: no
     // connection test can vouch for such a site.
     bool certificateRejected = false;
+    Finding finding = Finding::None;  // what else the engine noticed
+    // The result's kind, decided once the run has its verdict (see DecideKind).
+    ResultKind kind = ResultKind::Other;
 };
 
 }  // namespace tarnwick

@@ -18,4 +18,12 @@ void ApplyTrust(CURL* easy, const ProbeSetup& setup, TrustTie& tie) {
     }
 }
 
+void CommonOptions(CURL* easy, const ProbeSetup& setup) {
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    if (setup.share) {
+        curl_easy_setopt(easy, CURLOPT_SHARE, setup.share);
+    }
+}
+
 }  // namespace tarnwick

@@ -1,9 +1,15 @@
 #include "probe_transfer.h"
 
+#include "host_key.h"
+#include "issuer_cache.h"
+#include "issuer_certificates.h"
+#include "moved_home.h"
 #include "request_url.h"
 #include "web_url.h"
 
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tarnwick {
 
@@ -33,16 +39,6 @@ std::int64_t MsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// What probes and connection tests share: no signals, no waiting for a hung lookup when the
-// transfer is given up, the run's share handle.
-void CommonOptions(CURL* easy, const ProbeSetup& setup) {
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    if (setup.share) {
-        curl_easy_setopt(easy, CURLOPT_SHARE, setup.share);
-    }
-}
-
 }  // namespace
 
 void LookupWatch::attach(CURL* easy) {
@@ -70,7 +66,10 @@ void EnsureCurlInitialised() {
 }
 
 ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& setup)
-    : m_url(RequestBytes(url)), m_waitMs(waitMs), m_started(std::chrono::steady_clock::now()) {
+    : m_requested(url),
+      m_url(RequestBytes(url)),
+      m_waitMs(waitMs),
+      m_started(std::chrono::steady_clock::now()) {
     EnsureCurlInitialised();
     m_easy = curl_easy_init();
     if (!m_easy) {
@@ -85,6 +84,7 @@ ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& s
     CommonOptions(m_easy, setup);
     m_lookup.attach(m_easy);
     ApplyTrust(m_easy, setup, m_trust);
+    m_issuers = setup.issuers;
     m_trustFile = setup.store && setup.store->usable() ? setup.store->file() : setup.trust.caFile;
     curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -143,9 +143,14 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
     } else if (!IsWebUrl(QString::fromUtf8(next))) {
         failure.reason = QStringLiteral("redirect to an address that is not http or https");
     } else if (left <= 0) {
-        failure.reason = TimedOutText(m_waitMs);
-        failure.transient = true;
+        failure = TimedOutVerdict(m_waitMs);
     } else {
+        // The next hop's chain is its own: verified as the server sends it, completed from
+        // its own issuer's address if need be.
+        noteChain();
+        m_issuersTried = false;
+        m_trust.issuers.reset();
+        m_trust.findings = std::make_shared<PeerFindings>();
         m_onlyPermanent = m_onlyPermanent && (status == 301 || status == 308);
         if (m_onlyPermanent) {
             m_movedTo = next;
@@ -153,6 +158,7 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
         m_url = next;
         setTarget(m_url, static_cast<long>(left));
         m_head = ResponseHead();
+        m_walls = BotWallWatch();
         m_headDone = false;
         m_bodyLeft = 0;
         return true;
@@ -167,11 +173,12 @@ size_t ProbeTransfer::onHeader(char* data, size_t size, size_t count, void* self
     return static_cast<ProbeTransfer*>(self)->header(data, size * count);
 }
 
-size_t ProbeTransfer::onBody(char*, size_t size, size_t count, void* self) {
-    return static_cast<ProbeTransfer*>(self)->body(size * count);
+size_t ProbeTransfer::onBody(char* data, size_t size, size_t count, void* self) {
+    return static_cast<ProbeTransfer*>(self)->body(data, size * count);
 }
 
 size_t ProbeTransfer::header(const char* data, size_t length) {
+    m_walls.feedHeader(QByteArrayView(data, static_cast<qsizetype>(length)));
     if (m_head.feed(data, length) != ResponseHead::Line::Final) {
         return length;
     }
@@ -187,13 +194,60 @@ size_t ProbeTransfer::header(const char* data, size_t length) {
     return length;
 }
 
-size_t ProbeTransfer::body(size_t length) {
+size_t ProbeTransfer::body(const char* data, size_t length) {
     // More than announced (or than a decoded small body may grow to) is not waited for.
     if (static_cast<std::int64_t>(length) > m_bodyLeft + kDrainLimit) {
         return 0;
     }
+    // A small body read anyway may show a bot wall's challenge.
+    if (m_walls.wantsBody(m_head.status())) {
+        m_walls.feedBody(QByteArrayView(data, static_cast<qsizetype>(length)));
+    }
     m_bodyLeft -= static_cast<std::int64_t>(length);
     return length;
+}
+
+QList<QByteArray> ProbeTransfer::issuerAddresses(CURLcode code) const {
+    if (code != CURLE_PEER_FAILED_VERIFICATION || !m_issuers || m_issuersTried ||
+        !m_trust.findings->leafIssuerMissing) {
+        return {};
+    }
+    return IssuerAddresses(m_trust.findings->leafDer);
+}
+
+bool ProbeTransfer::retryWithIssuers(
+    const std::vector<std::shared_ptr<const IssuerCertificates>>& fetched) {
+    m_issuersTried = true;
+    const auto left = m_waitMs - MsSince(m_started);
+    auto issuers = IssuerCertificates::IssuersOf(m_trust.findings->leafDer, fetched);
+    if (!issuers || left <= 0) {
+        return false;
+    }
+    // From here on a good answer of this site in this run came through a completed chain:
+    // whether over this connection, one made for another link, or a session resumed from
+    // one.
+    m_issuers->markCompleted(HostKey::OfUrl(QString::fromUtf8(m_url)).text());
+    // The failed connection is gone; the next one verifies with the fetched issuers.
+    m_trust.issuers = std::move(issuers);
+    m_trust.findings = std::make_shared<PeerFindings>();
+    setTarget(m_url, static_cast<long>(left));
+    m_head = ResponseHead();
+    m_headDone = false;
+    m_bodyLeft = 0;
+    return true;
+}
+
+int ProbeTransfer::waitLeftMs() const {
+    return static_cast<int>(std::max<std::int64_t>(1, m_waitMs - MsSince(m_started)));
+}
+
+// A site whose chain had to be completed once in the run needs it on every connection: a
+// request over one made earlier (or a resumed session) verifies nothing itself.
+void ProbeTransfer::noteChain() {
+    if (m_issuers && m_url.startsWith("https:") &&
+        m_issuers->completed(HostKey::OfUrl(QString::fromUtf8(m_url)).text())) {
+        m_chainCompleted = true;
+    }
 }
 
 ProbeResult ProbeTransfer::finish(CURLcode code) {
@@ -204,9 +258,20 @@ ProbeResult ProbeTransfer::finish(CURLcode code) {
     }
     ProbeResult r;
     if (answered(code)) {
+        noteChain();
         r = AnswerVerdict(m_head.status(), m_head.retryAfterSeconds());
-        if (r.answer == 1 && !m_movedTo.isEmpty()) {
+        if (r.answer == 1 && m_chainCompleted) {
+            r.reason = QStringLiteral("certificate chain completed from the issuer's address");
+        }
+        if (r.answer == 1 && m_redirects > 0 && MovedHome(m_requested, QString::fromUtf8(m_url))) {
+            r.reason = MovedHomeText();
+            r.finding = Finding::MovedHome;
+        } else if (r.answer == 1 && !m_movedTo.isEmpty()) {
             r.reason += QStringLiteral(", moved permanently to ") + QString::fromUtf8(m_movedTo);
+            r.finding = Finding::MovedPermanently;
+        } else if (const char* wall = m_walls.wall(r.httpStatus)) {
+            r.reason = BotWallText(wall);
+            r.finding = Finding::BotWall;
         }
     } else {
         TransferFailure f;
@@ -218,6 +283,7 @@ ProbeResult ProbeTransfer::finish(CURLcode code) {
         f.waitMs = m_waitMs;
         curl_easy_getinfo(m_easy, CURLINFO_SSL_VERIFYRESULT, &f.verifyResult);
         f.expiredOn = m_trust.findings->expiredOn;
+        f.leafIssuerMissing = m_trust.findings->leafIssuerMissing;
         f.trustFile = m_trustFile;
         r = FailureVerdict(f);
     }

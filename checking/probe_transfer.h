@@ -1,18 +1,25 @@
 #pragma once
 
+#include "bot_walls.h"
 #include "probe_setup.h"
 #include "probe_verdict.h"
 #include "response_head.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <curl/curl.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace tarnwick {
+
+class IssuerCache;
+class IssuerCertificates;
 
 // Initialises libcurl once per process, before the first handle.
 void EnsureCurlInitialised();
@@ -52,6 +59,16 @@ public:
     // After the transfer ended with `code`: true when its answer is a redirect and the handle
     // has been set up for the next request (perform it, or add it to the multi handle, again).
     bool followRedirect(CURLcode code);
+    // After the transfer ended with `code`: the http addresses of the issuer of the server's
+    // certificate, when its verification failed only for want of that issuer and none were
+    // fetched for this request yet; empty otherwise.
+    QList<QByteArray> issuerAddresses(CURLcode code) const;
+    // Sets the handle up to make the same request again, the chain built through those of
+    // `fetched` that issued the server's certificate. False when none did or no time is
+    // left: finish() then tells why.
+    bool retryWithIssuers(const std::vector<std::shared_ptr<const IssuerCertificates>>& fetched);
+    // What is left of the wait, at least 1 ms.
+    int waitLeftMs() const;
     // The verdict once the transfer has ended with `code`.
     ProbeResult finish(CURLcode code);
     bool waitingForName() const { return m_lookup.waiting(); }
@@ -60,12 +77,14 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     size_t header(const char* data, size_t length);
-    size_t body(size_t length);
+    size_t body(const char* data, size_t length);
     void setTarget(const QByteArray& url, long waitMs);
     bool answered(CURLcode code) const;
+    void noteChain();
 
     CURL* m_easy = nullptr;
     curl_slist* m_headers = nullptr;
+    QString m_requested;  // the URL as the list has it
     QByteArray m_url;
     int m_waitMs = 0;
     int m_redirects = 0;
@@ -74,7 +93,8 @@ private:
     bool m_onlyPermanent = true;
     std::optional<ProbeResult> m_redirectFailure;
     std::chrono::steady_clock::time_point m_started;
-    ResponseHead m_head;  // of the response now arriving
+    ResponseHead m_head;   // of the response now arriving
+    BotWallWatch m_walls;  // of the response now arriving
     // Set when the final response's head was all in: what follows cannot change the verdict.
     bool m_headDone = false;
     std::int64_t m_bodyLeft = 0;
@@ -82,6 +102,9 @@ private:
     LookupWatch m_lookup;
     TrustTie m_trust;
     QByteArray m_trustFile;  // the trusted certificates file named, for a reason that needs it
+    IssuerCache* m_issuers = nullptr;
+    bool m_issuersTried = false;    // for the request under way
+    bool m_chainCompleted = false;  // a chain along the way was completed from its issuer
 };
 
 // A connection test of a site root through curl (connect only, nothing sent, no proxy),

@@ -18,15 +18,17 @@ struct Row {
     CURLcode code;
     const char* reason;
     bool transient;
+    Finding finding;
 };
 
 constexpr Row kTable[] = {
-    {CURLE_COULDNT_RESOLVE_HOST, "could not resolve host", false},
-    {CURLE_COULDNT_RESOLVE_PROXY, "could not resolve proxy", false},
-    {CURLE_TOO_MANY_REDIRECTS, "too many redirects", false},
-    {CURLE_URL_MALFORMAT, "malformed URL", false},
-    {CURLE_GOT_NOTHING, "connection closed with no answer", false},
-    {CURLE_WEIRD_SERVER_REPLY, "invalid response", false},
+    {CURLE_COULDNT_RESOLVE_HOST, "could not resolve host", false, Finding::NoSuchHost},
+    {CURLE_COULDNT_RESOLVE_PROXY, "could not resolve proxy", false, Finding::None},
+    {CURLE_TOO_MANY_REDIRECTS, "too many redirects", false, Finding::None},
+    {CURLE_URL_MALFORMAT, "malformed URL", false, Finding::None},
+    // The server closed a connection (often one kept open) before it answered: may pass.
+    {CURLE_GOT_NOTHING, "connection closed with no answer", true, Finding::None},
+    {CURLE_WEIRD_SERVER_REPLY, "invalid response", false, Finding::None},
 };
 
 // Handshakes that failed for a reason other than the peer's certificate.
@@ -57,7 +59,10 @@ QString CertificateReason(const TransferFailure& f) {
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
             return QStringLiteral("self-signed certificate");
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-            return QStringLiteral("certificate issuer unknown");
+            // A chain that stops at the server's own certificate is short of an
+            // intermediate; one that stops higher up ends at a CA nobody trusts.
+            return f.leafIssuerMissing ? QStringLiteral("certificate chain incomplete")
+                                       : QStringLiteral("certificate issuer unknown");
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
         case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
             return QStringLiteral("certificate chain incomplete");
@@ -78,10 +83,11 @@ ProbeResult CertificateRejected(QString reason) {
     return r;
 }
 
-ProbeResult Result(QString reason, bool transient) {
+ProbeResult Result(QString reason, bool transient, Finding finding = Finding::None) {
     ProbeResult r;
     r.reason = std::move(reason);
     r.transient = transient;
+    r.finding = finding;
     return r;
 }
 
@@ -119,6 +125,10 @@ qsizetype Utf8Length(QStringView url) {
 
 QString TimedOutText(int waitMs) {
     return QStringLiteral("timed out after %1 s").arg(QString::number(waitMs / 1000.0));
+}
+
+ProbeResult TimedOutVerdict(int waitMs) {
+    return Result(TimedOutText(waitMs), false, Finding::TimedOut);
 }
 
 ProbeResult AnswerVerdict(int status, int retryAfterSeconds) {
@@ -187,24 +197,26 @@ ProbeResult FailureVerdict(const TransferFailure& f) {
     }
     for (const Row& row : kTable) {
         if (row.code == f.code) {
-            return Result(QString::fromLatin1(row.reason), row.transient);
+            return Result(QString::fromLatin1(row.reason), row.transient, row.finding);
         }
     }
     switch (f.code) {
         case CURLE_OPERATION_TIMEDOUT:
-            // A lookup that never answers costs its own link only; a retry would cost the
-            // wait again.
+            // Not retried: a retry would cost the whole wait again. A lookup that never
+            // answers costs its own link only.
             if (std::strncmp(f.error, "Resolving timed out", 19) == 0) {
-                return Result(QStringLiteral("name lookup timed out"), false);
+                return Result(QStringLiteral("name lookup timed out"), false, Finding::TimedOut);
             }
-            return Result(TimedOutText(f.waitMs), true);
+            return TimedOutVerdict(f.waitMs);
         case CURLE_COULDNT_CONNECT:
             if (f.proxyStatus != 0) {
                 return Result(
                     QStringLiteral("proxy refused the tunnel (HTTP %1)").arg(f.proxyStatus), false);
             }
-            return Result(f.osErrno == ECONNREFUSED   ? QStringLiteral("connection refused")
-                          : f.osErrno == ENETUNREACH  ? QStringLiteral("network unreachable")
+            if (f.osErrno == ECONNREFUSED) {
+                return Result(QStringLiteral("connection refused"), false, Finding::Refused);
+            }
+            return Result(f.osErrno == ENETUNREACH    ? QStringLiteral("network unreachable")
                           : f.osErrno == EHOSTUNREACH ? QStringLiteral("host unreachable")
                                                       : QStringLiteral("could not connect"),
                           false);

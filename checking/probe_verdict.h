@@ -15,6 +15,10 @@ namespace tarnwick {
 // "timed out after 5 s"
 QString TimedOutText(int waitMs);
 
+// The verdict on a probe that had no answer within its wait `waitMs`: not worth a retry,
+// which would cost the whole wait again.
+ProbeResult TimedOutVerdict(int waitMs);
+
 // The verdict on an answer with `status`: 1 only for 200; 429 and 503 are worth a retry,
 // a proxy's 407 is not.
 ProbeResult AnswerVerdict(int status, int retryAfterSeconds);
@@ -30,6 +34,8 @@ struct TransferFailure {
     long verifyResult = 0;  // OpenSSL's verify result for the peer's certificate
     QString expiredOn;      // when a certificate that expired ran out ("2026-12-24"), or empty
     QByteArray trustFile;   // the trusted certificates file in use, empty when none is named
+    // The server's certificate's issuer was neither sent, nor trusted, nor fetched.
+    bool leafIssuerMissing = false;
 };
 
 // The reason and retry hint for a failed transfer.

@@ -1,8 +1,8 @@
 #include "response_head.h"
 
-#include <QDateTime>
+#include "retry_policy.h"
 
-#include <curl/curl.h>
+#include <QDateTime>
 
 #include <strings.h>
 #include <algorithm>
@@ -19,17 +19,6 @@ bool StartsWithNoCase(const char* data, std::size_t length, const char* prefix) 
 
 QByteArray ValueAfter(const char* data, std::size_t length, std::size_t nameLength) {
     return QByteArray(data + nameLength, static_cast<qsizetype>(length - nameLength)).trimmed();
-}
-
-// Retry-After as an HTTP date ("Wed, 21 Oct 2015 07:28:00 GMT"): the seconds until then,
-// 0 when it has passed, -1 when it cannot be read.
-int RetryAfterDate(const QByteArray& value) {
-    const time_t at = curl_getdate(value.constData(), nullptr);
-    if (at < 0) {
-        return -1;
-    }
-    const qint64 seconds = static_cast<qint64>(at) - QDateTime::currentSecsSinceEpoch();
-    return static_cast<int>(std::clamp<qint64>(seconds, 0, 365 * 24 * 3600));
 }
 
 }  // namespace
@@ -53,12 +42,8 @@ ResponseHead::Line ResponseHead::feed(const char* data, std::size_t length) {
             m_location = ValueAfter(data, length, 9);
         }
     } else if (StartsWithNoCase(data, length, "Retry-After:")) {
-        const QByteArray value = ValueAfter(data, length, 12);
-        bool ok = false;
-        const qint64 seconds = value.toLongLong(&ok);
-        m_retryAfter = ok && seconds >= 0
-                           ? static_cast<int>(std::min<qint64>(seconds, 365 * 24 * 3600))
-                           : RetryAfterDate(value);
+        m_retryAfter =
+            RetryAfterSeconds(ValueAfter(data, length, 12), QDateTime::currentSecsSinceEpoch());
     } else if (StartsWithNoCase(data, length, "Content-Length:")) {
         const QByteArray value = ValueAfter(data, length, 15);
         bool ok = false;

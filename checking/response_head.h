@@ -25,8 +25,8 @@ public:
     // only when it holds an address.
     bool hasLocation() const { return !m_location.isEmpty(); }
     const QByteArray& location() const { return m_location; }
-    // Retry-After in seconds (an HTTP date counts from now; one that has passed is 0); -1
-    // when there is none or it cannot be read.
+    // Retry-After in seconds, read as the retry policy reads it (an HTTP date counts from
+    // now); -1 when there is none or it cannot be read.
     int retryAfterSeconds() const { return m_retryAfter; }
     // Content-Length, -1 when not given or not a plain number.
     std::int64_t contentLength() const { return m_contentLength; }

@@ -3,27 +3,32 @@
 #include "number_text.h"
 #include "probe_verdict.h"
 
+#include <QCoreApplication>
+
 namespace tarnwick {
 
 QString ProgressText(const QString& url) {
     // A URL too long to be requested is shown only as far as the longest one that is: a
     // broken list line may be a gigabyte long.
-    QString text = QStringLiteral("  Validating Link:  ");
+    QString text = QCoreApplication::translate("RunTexts", "  Validating Link:  ");
     text += QStringView(url).left(kMaxUrlBytes);
     return text;
 }
 
 QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks) {
-    return QStringLiteral("  Link check completed.    Links Checked: ") + NumberText(linksChecked) +
-           QStringLiteral("    Bad URLs: ") + NumberText(badLinks);
+    return QCoreApplication::translate(
+               "RunTexts", "  Link check completed.    Links Checked: %1    Bad URLs: %2")
+        .arg(NumberText(linksChecked), NumberText(badLinks));
 }
 
 QString CancelText(std::int64_t notStarted) {
-    return QStringLiteral("  Link checking cancelled!   ") + NumberText(notStarted) +
-           QStringLiteral(" threads not checked.");
+    return QCoreApplication::translate("RunTexts",
+                                       "  Link checking cancelled!   %1 threads not checked.")
+        .arg(NumberText(notStarted));
 }
 
 QString RateLimitedText(int retryAfterSeconds) {
+    // A reason, as "HTTP 404" is: the same in every language.
     return QStringLiteral("rate limited (Retry-After %1 s)").arg(retryAfterSeconds);
 }
 

@@ -1,5 +1,7 @@
 #include "trust_store.h"
 
+#include "issuer_certificates.h"
+
 #include <QtGlobal>
 
 #include <openssl/err.h>
@@ -59,6 +61,40 @@ void FreeFindings(void*, void* findings, CRYPTO_EX_DATA*, int, long, void*) {
 int FindingsSlot() {
     static const int slot = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, &FreeFindings);
     return slot;
+}
+
+// The slot of a TLS context that holds the fetched issuers its verification may use.
+void FreeIssuers(void*, void* issuers, CRYPTO_EX_DATA*, int, long, void*) {
+    delete static_cast<std::shared_ptr<const IssuerCertificates>*>(issuers);
+}
+
+int IssuersSlot() {
+    static const int slot = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, &FreeIssuers);
+    return slot;
+}
+
+// What the context of the connection under verification holds in `slot`, or null.
+void* ContextData(X509_STORE_CTX* context, int slot) {
+    const auto* ssl = static_cast<const SSL*>(
+        X509_STORE_CTX_get_ex_data(context, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    return ssl ? SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), slot) : nullptr;
+}
+
+PeerFindings* FindingsOf(X509_STORE_CTX* context) {
+    auto* findings =
+        static_cast<std::shared_ptr<PeerFindings>*>(ContextData(context, FindingsSlot()));
+    return findings ? findings->get() : nullptr;
+}
+
+QByteArray Der(X509* certificate) {
+    unsigned char* data = nullptr;
+    const int length = certificate ? i2d_X509(certificate, &data) : -1;
+    QByteArray der;
+    if (length > 0) {
+        der = QByteArray(reinterpret_cast<const char*>(data), length);
+    }
+    OPENSSL_free(data);
+    return der;
 }
 
 QString DayOf(const ASN1_TIME* time) {
@@ -122,6 +158,13 @@ CURLcode TrustStore::Install(CURL*, void* sslContext, void* tie) {
     }
     auto* context = static_cast<SSL_CTX*>(sslContext);
     SSL_CTX_set1_cert_store(context, t->store->m_store);
+    if (t->issuers) {
+        delete static_cast<std::shared_ptr<const IssuerCertificates>*>(
+            SSL_CTX_get_ex_data(context, IssuersSlot()));
+        SSL_CTX_set_ex_data(context, IssuersSlot(),
+                            new std::shared_ptr<const IssuerCertificates>(t->issuers));
+        SSL_CTX_set_cert_verify_callback(context, &TrustStore::VerifyWithIssuers, nullptr);
+    }
     // Only looks on where libcurl set no callback of its own, which it would rely on.
     if (t->findings && !SSL_CTX_get_verify_callback(context)) {
         delete static_cast<std::shared_ptr<PeerFindings>*>(
@@ -135,19 +178,50 @@ CURLcode TrustStore::Install(CURL*, void* sslContext, void* tie) {
 }
 
 int TrustStore::Verified(int ok, X509_STORE_CTX* context) {
-    if (ok || X509_STORE_CTX_get_error(context) != X509_V_ERR_CERT_HAS_EXPIRED) {
+    if (ok) {
         return ok;
     }
-    const auto* ssl = static_cast<const SSL*>(
-        X509_STORE_CTX_get_ex_data(context, SSL_get_ex_data_X509_STORE_CTX_idx()));
-    const auto* findings = ssl ? static_cast<const std::shared_ptr<PeerFindings>*>(
-                                     SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), FindingsSlot()))
-                               : nullptr;
-    if (findings && *findings) {
-        (*findings)->expiredOn =
-            DayOf(X509_get0_notAfter(X509_STORE_CTX_get_current_cert(context)));
+    const int error = X509_STORE_CTX_get_error(context);
+    PeerFindings* findings = FindingsOf(context);
+    if (!findings) {
+        return ok;
+    }
+    if (error == X509_V_ERR_CERT_HAS_EXPIRED) {
+        findings->expiredOn = DayOf(X509_get0_notAfter(X509_STORE_CTX_get_current_cert(context)));
+    }
+    // At depth 0 the chain stopped at the server's own certificate: its issuer is in neither
+    // what the server sent nor the store.
+    if ((error == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY ||
+         error == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT ||
+         error == X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE) &&
+        X509_STORE_CTX_get_error_depth(context) == 0) {
+        findings->leafIssuerMissing = true;
+        findings->leafDer = Der(X509_STORE_CTX_get_current_cert(context));
     }
     return ok;
+}
+
+// The verification of a connection given fetched issuers: OpenSSL's own, with the fetched
+// certificates beside the server's chain as untrusted intermediates for that verification
+// alone. The store, and so what is trusted, stays as it is.
+int TrustStore::VerifyWithIssuers(X509_STORE_CTX* context, void*) {
+    const auto* held = static_cast<const std::shared_ptr<const IssuerCertificates>*>(
+        ContextData(context, IssuersSlot()));
+    STACK_OF(X509)* sent = X509_STORE_CTX_get0_untrusted(context);
+    STACK_OF(X509)* both = sent ? sk_X509_dup(sent) : sk_X509_new_null();
+    if (!both) {
+        return X509_verify_cert(context);
+    }
+    if (held && *held) {
+        for (X509* c : (*held)->certificates()) {
+            sk_X509_push(both, c);
+        }
+    }
+    X509_STORE_CTX_set0_untrusted(context, both);
+    const int verified = X509_verify_cert(context);
+    X509_STORE_CTX_set0_untrusted(context, sent);
+    sk_X509_free(both);
+    return verified;
 }
 
 }  // namespace tarnwick

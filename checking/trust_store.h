@@ -13,6 +13,8 @@ using X509_STORE_CTX = struct x509_store_ctx_st;
 
 namespace tarnwick {
 
+class IssuerCertificates;
+
 // Where certificates are trusted from. Read from the environment the way curl's own tool
 // reads it: CURL_CA_BUNDLE names the trusted certificates file; without it SSL_CERT_FILE
 // does, and SSL_CERT_DIR names a folder of hashed certificates. What is not named stays
@@ -28,12 +30,18 @@ class TrustStore;
 // connection holds it too and may outlive the transfer.
 struct PeerFindings {
     QString expiredOn;  // the end of a certificate that failed on it ("2026-12-24")
+    // The server's own certificate failed only for want of its issuer: neither sent by the
+    // server nor trusted (nor fetched). `leafDer` is that certificate.
+    bool leafIssuerMissing = false;
+    QByteArray leafDer;
 };
 
 // One transfer's tie to the run's trust, kept by the transfer while it runs.
 struct TrustTie {
     const TrustStore* store = nullptr;
     std::shared_ptr<PeerFindings> findings = std::make_shared<PeerFindings>();
+    // Fetched issuers the chain may be built through, as untrusted intermediates; null: none.
+    std::shared_ptr<const IssuerCertificates> issuers;
 };
 
 // The trusted certificates of a run, parsed once and handed to every TLS connection of the
@@ -59,6 +67,7 @@ public:
 private:
     static CURLcode Install(CURL* easy, void* sslContext, void* tie);
     static int Verified(int ok, X509_STORE_CTX* context);
+    static int VerifyWithIssuers(X509_STORE_CTX* context, void* unused);
 
     X509_STORE* m_store = nullptr;
     QByteArray m_file;

@@ -9,7 +9,10 @@
 #include "history_output.h"
 #include "home_folder.h"
 #include "link_checker.h"
+#include "notify.h"
+#include "result_kind.h"
 #include "run_options.h"
+#include "schedule.h"
 #include "settings_file.h"
 #include "settings_table.h"
 
@@ -69,11 +72,14 @@ bool Interrupted() {
 
 // The exit of a reading that Ctrl+C stopped: the file was only read, and nothing is written.
 int ReadingInterrupted(const QString& fileName) {
-    Print(
-        stderr,
-        QStringLiteral("tarnwick-check: %1: reading interrupted; nothing written\n").arg(fileName));
+    Print(stderr, QStringLiteral("tarnwick-check: ") +
+                      CheckCommand::tr("%1: reading interrupted; nothing written").arg(fileName) +
+                      u'\n');
     return CheckCommand::Cancelled;
 }
+
+// The longest --max-retry-wait: an hour, as the longest --timeout.
+constexpr int kMostRetryWaitSeconds = 3600;
 
 // A whole number of at least 1 for --parallel, --per-host and --workers.
 bool ReadCount(const QString& text, int& value) {
@@ -98,11 +104,10 @@ void LowerTo(int& value, int most, const QString& what, const QString& why) {
     if (value <= most) {
         return;
     }
-    Print(stderr, QStringLiteral("tarnwick-check: %1 %2 lowered to %3 (%4)\n")
-                      .arg(what)
-                      .arg(value)
-                      .arg(most)
-                      .arg(why));
+    Print(stderr, QStringLiteral("tarnwick-check: ") +
+                      CheckCommand::tr("%1 %2 lowered to %3 (%4)")
+                          .arg(what, QString::number(value), QString::number(most), why) +
+                      u'\n');
     value = most;
 }
 
@@ -119,16 +124,16 @@ QString NotAFile(const QString& fileName) {
         case S_IFREG:
             return {};
         case S_IFDIR:
-            return QStringLiteral("is a folder, not a list file");
+            return CheckCommand::tr("is a folder, not a list file");
         case S_IFIFO:
-            return QStringLiteral("is a pipe, not a list file");
+            return CheckCommand::tr("is a pipe, not a list file");
         case S_IFSOCK:
-            return QStringLiteral("is a socket, not a list file");
+            return CheckCommand::tr("is a socket, not a list file");
         case S_IFCHR:
         case S_IFBLK:
-            return QStringLiteral("is a device, not a list file");
+            return CheckCommand::tr("is a device, not a list file");
         default:
-            return QStringLiteral("is not a regular file, not a list file");
+            return CheckCommand::tr("is not a regular file, not a list file");
     }
 }
 
@@ -153,7 +158,7 @@ void CheckCommand::printOut(QStringView text) {
 
 // One line on standard error; with --fail-after it says how the exit status is decided then.
 void CheckCommand::printHistoryOff(const QString& why) {
-    const QString failAfter = m_exitRules.failAfter > 1
+    const QString failAfter = m_exitOptions.failAfter > 1
                                   ? QStringLiteral("; --fail-after counts every Bad link")
                                   : QString();
     Print(stderr, QStringLiteral("tarnwick-check: ") + why + failAfter + u'\n');
@@ -168,44 +173,61 @@ void CheckCommand::flushOut() {
 int CheckCommand::start(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Checks the links of a Tarnwick list file and writes their statuses back.\n"
-                       "Exit status: 0 no checked link is bad, 1 some are, 2 usage or file error, "
-                       "130 cancelled.\n"
-                       "Ctrl+C starts nothing new and lets the checks under way finish; a second "
-                       "Ctrl+C gives those up. Either way the results so far are written."));
+        tr("Checks the links of a Tarnwick list file and writes their statuses back.\n"
+           "Exit status: 0 no checked link is bad, 1 some are, 2 usage or file error, "
+           "130 cancelled.\n"
+           "Ctrl+C starts nothing new and lets the checks under way finish; a second "
+           "Ctrl+C gives those up. Either way the results so far are written."));
     const QCommandLineOption all(QStringLiteral("all"),
-                                 QStringLiteral("Check every entry, not only the selected ones."));
+                                 tr("Check every entry, not only the selected ones."));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
-                                    QStringLiteral("Do not write the statuses back."));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("Output format: text or json."),
+                                    tr("Do not write the statuses back."));
+    const QCommandLineOption format(QStringLiteral("format"), tr("Output format: text or json."),
                                     QStringLiteral("text|json"), QStringLiteral("text"));
-    const QCommandLineOption parallel(QStringLiteral("parallel"), QStringLiteral("Probes at once."),
+    const QCommandLineOption parallel(QStringLiteral("parallel"), tr("Probes at once."),
                                       QStringLiteral("N"));
-    const QCommandLineOption perHost(QStringLiteral("per-host"),
-                                     QStringLiteral("Probes at once to one host."),
+    const QCommandLineOption perHost(QStringLiteral("per-host"), tr("Probes at once to one host."),
                                      QStringLiteral("N"));
     const QCommandLineOption workers(
         QStringLiteral("workers"),
-        QStringLiteral("Threads the probes are spread over (default: as the machine allows)."),
+        tr("Threads the probes are spread over (default: as the machine allows)."),
         QStringLiteral("N"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Seconds one probe may take."),
-                                     QStringLiteral("SECONDS"));
-    const QCommandLineOption quiet(
-        QStringLiteral("quiet"),
-        QStringLiteral("No line per link and no progress; only the final line."));
-    parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, quiet});
+    const QCommandLineOption timeout(
+        QStringLiteral("timeout"),
+        tr("Seconds one request may take; a link that never answers costs this once."),
+        tr("SECONDS"));
+    const QCommandLineOption maxRetryWait(
+        QStringLiteral("max-retry-wait"),
+        tr("The longest Retry-After waited for (default 60); a link answered 429 or "
+           "503 that asks for more is Bad at once as rate limited."),
+        tr("SECONDS"));
+    const QCommandLineOption ignoreBlocked(
+        QStringLiteral("ignore-blocked"),
+        tr("Links the site's bot protection answered stay Bad but leave the exit "
+           "status alone."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   tr("No line per link and no progress; only the final line."));
+    const QCommandLineOption schedule(
+        QStringLiteral("schedule"),
+        tr("Check the list daily or weekly with a systemd user timer, or no longer "
+           "(off); nothing is checked now."),
+        QStringLiteral("daily|weekly|off"));
+    const QCommandLineOption notify(
+        QStringLiteral("notify"),
+        tr("A desktop notification when links went bad since the last check; "
+           "clicking it opens the list in the window."));
+    parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, maxRetryWait,
+                       ignoreBlocked, quiet, schedule, notify});
     HistoryOptions historyOptions;
     historyOptions.addTo(parser);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
-        QStringLiteral("LISTFILE"),
-        QStringLiteral("The list file, or a browser's bookmarks export (HTML: every web link "
-                       "in it is checked, the file is only read); by default the current list "
-                       "of the settings."),
-        QStringLiteral("[LISTFILE]"));
+        tr("LISTFILE"),
+        tr("The list file, or a browser's bookmarks export (HTML: every web link "
+           "in it is checked, the file is only read); by default the current list "
+           "of the settings."),
+        tr("[LISTFILE]"));
     if (!parser.parse(arguments)) {
         return fail(parser.errorText());
     }
@@ -219,7 +241,7 @@ int CheckCommand::start(const QStringList& arguments) {
         return AllGood;
     }
     if (parser.positionalArguments().size() > 1) {
-        return fail(QStringLiteral("only one list file may be given"));
+        return fail(tr("only one list file may be given"));
     }
     if (const QString error = historyOptions.read(parser, !parser.positionalArguments().isEmpty());
         !error.isEmpty()) {
@@ -232,35 +254,44 @@ int CheckCommand::start(const QStringList& arguments) {
     options.SingleLink = parser.isSet(all) ? 1 : 0;
     const QString formatText = parser.value(format);
     if (formatText != u"text" && formatText != u"json") {
-        return fail(QStringLiteral("--format must be text or json, not \"%1\"").arg(formatText));
+        return fail(tr("--format must be text or json, not \"%1\"").arg(formatText));
     }
     m_json = formatText == u"json";
     if (parser.isSet(parallel) && !ReadCount(parser.value(parallel), options.parallel)) {
-        return fail(QStringLiteral("--parallel needs a whole number of at least 1"));
+        return fail(tr("--parallel needs a whole number of at least 1"));
     }
     if (parser.isSet(perHost) && !ReadCount(parser.value(perHost), options.perHost)) {
-        return fail(QStringLiteral("--per-host needs a whole number of at least 1"));
+        return fail(tr("--per-host needs a whole number of at least 1"));
     }
     if (parser.isSet(workers) && !ReadCount(parser.value(workers), options.workers)) {
-        return fail(QStringLiteral("--workers needs a whole number of at least 1"));
+        return fail(tr("--workers needs a whole number of at least 1"));
     }
     LowerTo(options.workers, MostWorkers(), QStringLiteral("--workers"),
-            QStringLiteral("at most 64 and twice the cores"));
-    LowerTo(
-        options.parallel, MostProbesForOpenFiles(),
-        parser.isSet(parallel) ? QStringLiteral("--parallel") : QStringLiteral("probes at once"),
-        QStringLiteral("as many as the open-file limit leaves room for"));
+            tr("at most 64 and twice the cores"));
+    LowerTo(options.parallel, MostProbesForOpenFiles(),
+            parser.isSet(parallel) ? QStringLiteral("--parallel") : tr("probes at once"),
+            tr("as many as the open-file limit leaves room for"));
     if (parser.isSet(timeout)) {
         bool ok = false;
         const double seconds = parser.value(timeout).toDouble(&ok);
         // Any wait above 0 the user asks for, up to the longest the settings allow.
         const int maxSeconds = Setting(u"nWait").max / 1000;
         if (!ok || !(seconds > 0) || seconds > maxSeconds) {
-            return fail(QStringLiteral("--timeout needs a number of seconds above 0, at most %1")
-                            .arg(maxSeconds));
+            return fail(
+                tr("--timeout needs a number of seconds above 0, at most %1").arg(maxSeconds));
         }
         options.waitMs = std::max(1, static_cast<int>(std::lround(seconds * 1000)));
     }
+    if (parser.isSet(maxRetryWait)) {
+        bool ok = false;
+        const int seconds = parser.value(maxRetryWait).toInt(&ok);
+        if (!ok || seconds < 0 || seconds > kMostRetryWaitSeconds) {
+            return fail(tr("--max-retry-wait needs a whole number of seconds from 0 to %1")
+                            .arg(kMostRetryWaitSeconds));
+        }
+        options.retry.maxWait = std::chrono::seconds(seconds);
+    }
+    m_exitOptions.ignoreBlocked = parser.isSet(ignoreBlocked);
     m_dryRun = parser.isSet(dryRun);
     m_quiet = parser.isSet(quiet);
     if (historyOptions.isAction()) {
@@ -279,7 +310,22 @@ int CheckCommand::start(const QStringList& arguments) {
         m_fileName = settings.FileName.isEmpty() ? home.defaultListFile : settings.FileName;
     }
     if (!QFileInfo::exists(m_fileName)) {
-        return fail(m_fileName + QStringLiteral(": no such file"));
+        return fail(tr("%1: no such file").arg(m_fileName));
+    }
+    if (parser.isSet(schedule)) {
+        const std::optional<ScheduleKind> kind = ParseSchedule(parser.value(schedule));
+        if (!kind) {
+            return fail(tr("--schedule must be daily, weekly or off, not \"%1\"")
+                            .arg(parser.value(schedule)));
+        }
+        QString done;
+        if (const QString error = ApplySchedule(CurrentScheduleContext(), m_fileName, *kind,
+                                                parser.isSet(notify), done);
+            !error.isEmpty()) {
+            return fail(error);
+        }
+        Print(stdout, done + u'\n');
+        return AllGood;
     }
     if (const QString why = NotAFile(m_fileName); !why.isEmpty()) {
         return fail(m_fileName + QStringLiteral(": ") + why);
@@ -296,19 +342,19 @@ int CheckCommand::start(const QStringList& arguments) {
     // or addresses. Anything else (notes, a page of text) is checked only with --dry-run.
     if (const ListLineCount count = CountListLines(start, whole);
         !IsHtml(kind) && !m_dryRun && count.listLines * 2 < count.lines) {
-        return fail(QStringLiteral("%1: not checked: only %2 of its %3 lines are list lines "
-                                   "or addresses, so it may not be a list and is not "
-                                   "written; --dry-run checks it without writing")
-                        .arg(m_fileName)
-                        .arg(count.listLines)
-                        .arg(count.lines));
+        // One pass of arg(): a file name holding "%2" stays as it is.
+        return fail(
+            tr("%1: not checked: only %2 of its %3 lines are list lines "
+               "or addresses, so it may not be a list and is not "
+               "written; --dry-run checks it without writing")
+                .arg(m_fileName, QString::number(count.listLines), QString::number(count.lines)));
     }
     m_keepOriginal = kind == FileKind::Binary;
     if (IsHtml(kind)) {
         // A browser's bookmarks export, or a saved page: its links are checked, and the
         // file stays as it is (writing a list over it would destroy it).
         if (file.size() > kMaxHtmlBytes) {
-            return fail(m_fileName + QStringLiteral(": too big for a bookmarks file"));
+            return fail(tr("%1: too big for a bookmarks file").arg(m_fileName));
         }
         if (!file.seek(0)) {
             return fail(m_fileName + QStringLiteral(": ") + file.errorString());
@@ -319,11 +365,12 @@ int CheckCommand::start(const QStringList& arguments) {
             return ReadingInterrupted(m_fileName);
         }
         if (!m_quiet) {
-            Print(stderr, QStringLiteral("tarnwick-check: %1: read as HTML bookmarks, %2 web "
-                                         "links, %3 other links skipped; the file is not written\n")
-                              .arg(m_fileName)
-                              .arg(m_bookmarks->linkCount())
-                              .arg(m_bookmarks->skipped()));
+            Print(stderr, QStringLiteral("tarnwick-check: ") +
+                              tr("%1: read as HTML bookmarks, %2 web links, %3 other links "
+                                 "skipped; the file is not written")
+                                  .arg(m_fileName, QString::number(m_bookmarks->linkCount()),
+                                       QString::number(m_bookmarks->skipped())) +
+                              u'\n');
         }
     } else if (!file.seek(0) || !ReadCompactList(file, m_list, kListPieceBytes, &Interrupted)) {
         if (Interrupted()) {
@@ -350,9 +397,19 @@ int CheckCommand::start(const QStringList& arguments) {
         range = m_bookmarks->runItems();
         m_total = range.size();
     }
-    m_exitRules.failAfter = historyOptions.failAfter();
-    if (historyOptions.useHistory() && !m_history.open(HistoryStore::DefaultPath(home), range)) {
-        printHistoryOff(m_history.offReason());
+    m_exitOptions.failAfter = historyOptions.failAfter();
+    if (historyOptions.useHistory()) {
+        m_history.expect(range);
+    }
+    if (parser.isSet(notify)) {
+        m_notifier = std::make_unique<RunNotifier>();
+        if (QString why; !m_notifier->connect(why)) {
+            // Said once, and the run goes on: the list gets its statuses all the same.
+            Print(stderr, QStringLiteral("tarnwick-check: cannot notify (%1); the check goes on "
+                                         "without a notification\n")
+                              .arg(why));
+            m_notifier.reset();
+        }
     }
     m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
     m_checker = std::make_unique<LinkChecker>();
@@ -362,10 +419,10 @@ int CheckCommand::start(const QStringList& arguments) {
     if (!m_checker->start(std::move(range), options)) {
         return fail(m_checker->startError());
     }
-    if (m_history.isOn() && !m_history.startWriting()) {
+    if (historyOptions.useHistory() && !m_history.open(HistoryStore::DefaultPath(home))) {
         printHistoryOff(m_history.offReason());
     }
-    m_exitRules.historyKnown = m_history.isOn();
+    m_exitOptions.historyKnown = m_history.isOn();
     drawProgress(true);
     return -1;
 }
@@ -383,6 +440,15 @@ void CheckCommand::cancelNow() {
 }
 
 void CheckCommand::onResults(const QList<LinkResult>& results) {
+    if (m_notifier) {
+        for (const LinkResult& r : results) {
+            // Bookmarks carry no status of their own: each bad link there is news.
+            const qsizetype index = m_bookmarks ? -1 : m_list.indexOfId(r.id);
+            if (r.status == Bad && (index < 0 || m_list.status(index) != Bad)) {
+                ++m_wentBad;
+            }
+        }
+    }
     m_applied += ApplyResults(m_list, results);
     const qint64 checkedAt = QDateTime::currentMSecsSinceEpoch();
     for (const LinkResult& r : results) {
@@ -390,8 +456,8 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         const bool good = r.status == Good;
         ++(good ? m_good : m_bad);
         const UrlHistory history = m_history.note(r, checkedAt);
-        if (CountsForExitStatus(r, history, m_exitRules)) {
-            ++m_failing;
+        if (CountsForExitStatus(r, history, m_exitOptions)) {
+            ++m_badCounted;
         }
         if (m_json) {
             m_jsonResults.append(
@@ -401,6 +467,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                             good ? QStringLiteral("Good") : QStringLiteral("Bad")},
                            {QStringLiteral("http"), r.httpStatus},
                            {QStringLiteral("reason"), r.reason},
+                           {QStringLiteral("kind"), KindName(r.kind)},
                            {QStringLiteral("ms"), static_cast<qint64>(r.elapsedMs)},
                            {QStringLiteral("final_url"), r.finalUrl},
                            {QStringLiteral("redirects"), r.redirects},
@@ -415,7 +482,8 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
             printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
             printOut(r.url);
-            printOut(QStringLiteral("  ") + r.reason + FailingSuffix(history) + u'\n');
+            printOut(QStringLiteral("  ") + ReasonWithKind(r.reason, r.kind) +
+                     FailingSuffix(history) + u'\n');
         }
     }
     flushOut();
@@ -427,7 +495,7 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     if (const QString off = m_history.finish(); !off.isEmpty()) {
         printHistoryOff(off);
     }
-    int code = cancelled ? Cancelled : (m_failing > 0 ? SomeBad : AllGood);
+    int code = cancelled ? Cancelled : (m_badCounted > 0 ? SomeBad : AllGood);
     if (!m_dryRun && !m_bookmarks && m_applied > 0) {
         // Bytes the program did not write are kept in NAME.bak first, as the window keeps them.
         bool vouched = false;
@@ -456,6 +524,15 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         printOut(text + u'\n');
     }
     flushOut();
+    if (m_notifier && m_wentBad > 0 && !cancelled) {
+        m_notifier->notify(m_fileName, m_wentBad, m_bad, [this, code](const QString& error) {
+            if (!error.isEmpty()) {
+                Print(stderr, QStringLiteral("tarnwick-check: could not notify: ") + error + u'\n');
+            }
+            Q_EMIT done(code);
+        });
+        return;
+    }
     Q_EMIT done(code);
 }
 
@@ -472,15 +549,14 @@ void CheckCommand::drawProgress(bool force) {
     const double rate = now > 0 ? m_done * 1000.0 / now : 0.0;
     QString eta = QStringLiteral("--");
     if (rate > 0) {
-        eta = QString::number(std::llround((m_total - m_done) / rate)) + QStringLiteral(" s");
+        eta = tr("%1 s").arg(std::llround((m_total - m_done) / rate));
     }
-    Print(stderr, QStringLiteral("\r  %1/%2  good %3  bad %4  %5 links/s  ETA %6\x1b[K")
-                      .arg(m_done)
-                      .arg(m_total)
-                      .arg(m_good)
-                      .arg(m_bad)
-                      .arg(rate, 0, 'f', 1)
-                      .arg(eta));
+    Print(stderr,
+          u'\r' +
+              tr("  %1/%2  good %3  bad %4  %5 links/s  ETA %6")
+                  .arg(QString::number(m_done), QString::number(m_total), QString::number(m_good),
+                       QString::number(m_bad), QString::number(rate, 'f', 1), eta) +
+              QStringLiteral("\x1b[K"));
     std::fflush(stderr);
     m_progressShown = true;
 }

@@ -21,6 +21,7 @@
 namespace tarnwick {
 
 class LinkChecker;
+class RunNotifier;
 
 // tarnwick-check: reads a list file, checks its selected entries (or all), writes the
 // statuses back and reports on stdout. Exit codes: 0 no bad link, 1 some bad, 2 usage or
@@ -56,6 +57,8 @@ private:
     void printHistoryOff(const QString& why);
 
     std::unique_ptr<LinkChecker> m_checker;
+    // --notify, when a session bus is there.
+    std::unique_ptr<RunNotifier> m_notifier;
     CompactLinkList m_list;  // a big list held compactly: one buffer for every URL
     QString m_fileName;
     // Set when the file is browser bookmarks (or other HTML): checked, never written.
@@ -73,10 +76,12 @@ private:
     std::int64_t m_done = 0;
     std::int64_t m_good = 0;
     std::int64_t m_bad = 0;
+    std::int64_t m_badCounted = 0;  // bad links the exit status counts
+    ExitStatusOptions m_exitOptions;
     std::int64_t m_applied = 0;
-    std::int64_t m_failing = 0;  // checked links that make the exit status say failure
+    // Links Bad now that were not Bad in the list before the run.
+    std::int64_t m_wentBad = 0;
     RunHistory m_history;
-    ExitRules m_exitRules;
     QList<std::pair<EntryId, QJsonObject>> m_jsonResults;  // sorted into list order at the end
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;

@@ -1,4 +1,5 @@
 #include "check_command.h"
+#include "translation_loader.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarnwick-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
+    tarnwick::LoadTranslations(QCoreApplication::applicationDirPath());
 
     tarnwick::CheckCommand command;
     int interrupts = 0;

@@ -9,7 +9,7 @@ namespace tarnwick {
 namespace {
 
 // URLs asked for at once when the run's start reads what the history knows.
-constexpr qsizetype kSummariesAtOnce = 20000;
+constexpr qsizetype kSummariesAtOnce = 5000;
 
 }  // namespace
 
@@ -17,12 +17,16 @@ RunHistory::RunHistory() = default;
 
 RunHistory::~RunHistory() = default;
 
-bool RunHistory::open(const QString& path, const QList<RunItem>& range) {
+void RunHistory::expect(const QList<RunItem>& range) {
+    m_known.reserve(range.size());
     for (const RunItem& item : range) {
         if (!item.url.isEmpty()) {
             m_known.emplace(item.url);  // every value starts empty
         }
     }
+}
+
+bool RunHistory::open(const QString& path) {
     m_store = HistoryStore::Open(path, &m_offReason);
     if (!m_store) {
         return false;
@@ -60,13 +64,10 @@ bool RunHistory::open(const QString& path, const QList<RunItem>& range) {
         return false;
     }
     m_on = true;
-    return true;
+    return startWriting();
 }
 
 bool RunHistory::startWriting() {
-    if (!m_on) {
-        return false;
-    }
     try {
         m_writer = std::make_unique<HistoryWriter>(std::move(m_store), m_runId);
     } catch (const std::system_error& e) {

@@ -23,12 +23,13 @@ public:
     RunHistory(const RunHistory&) = delete;
     RunHistory& operator=(const RunHistory&) = delete;
 
-    // Opens the history at `path` and reads what it knows of the range's URLs. False when
-    // history is off for this run; offReason() then says why in one line.
-    bool open(const QString& path, const QList<RunItem>& range);
-    // Starts writing: called once the run is under way. False (and history off) when no
-    // thread could be made for it.
-    bool startWriting();
+    // The URLs the run will check, before it starts.
+    void expect(const QList<RunItem>& range);
+    // Opens the history at `path`, reads what it knows of the expected URLs and starts the
+    // thread that writes it. Called once the run is under way: the run's first checks go on
+    // while the history is read. False when history is off for this run; offReason() then
+    // says why in one line.
+    bool open(const QString& path);
     // What is known of the result's URL with this check added. The check is written once per
     // run for a URL, however many entries have it.
     UrlHistory note(const LinkResult& result, qint64 checkedAt);
@@ -46,6 +47,7 @@ private:
         int failuresInARow = 0;
     };
     static UrlHistory HistoryOf(const Known& known);
+    bool startWriting();
 
     std::unique_ptr<HistoryStore> m_store;  // until the writer takes it over
     std::unique_ptr<HistoryWriter> m_writer;

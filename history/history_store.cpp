@@ -190,8 +190,16 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
     if (!readOnly) {
         // WAL lets the window and the checker write at once; NORMAL syncs at checkpoints
         // only, which in WAL mode keeps the file whole on a crash.
+        // Switching a new file to WAL takes a lock that SQLite does not wait for: two programs
+        // making the file at once would fail here, so the switch is tried again until the busy
+        // timeout has passed.
         SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
-        const int rc = wal.step();
+        int rc = wal.step();
+        for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < kBusyTimeoutMs; waited += 10) {
+            wal.reset();
+            sqlite3_sleep(10);
+            rc = wal.step();
+        }
         if (rc != SQLITE_ROW) {
             reason = Off((IsDamage(rc) ? QStringLiteral("%1 is damaged (%2); it is left as it is")
                                        : QStringLiteral("cannot use %1 (%2)"))
@@ -199,6 +207,7 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
             return nullptr;
         }
         ExecuteSql(db, "PRAGMA synchronous = NORMAL");
+        ExecuteSql(db, "PRAGMA cache_size = -8192");
     }
     if (version < kSchemaVersion) {
         if (readOnly) {
@@ -438,7 +447,8 @@ QHash<QString, UrlHistory> HistoryStore::summaries(const QStringList& urls) {
     int rc = SQLITE_ROW;
     while ((rc = query.step()) == SQLITE_ROW) {
         UrlHistory history = ReadSummary(query);
-        found.insert(history.url, std::move(history));
+        QString url = history.url;
+        found.emplace(std::move(url), std::move(history));
     }
     if (rc != SQLITE_DONE) {
         fail(QStringLiteral("cannot read the history"));

@@ -108,7 +108,8 @@ private:
 // Good, failing since and failures in a row, which the store and the checker's output share.
 UrlHistory Advanced(UrlHistory history, const CheckRecord& check);
 
-// The one mapping from a run's result to the check kept of it.
+// The one mapping from a run's result to the check kept of it. Defined in the library
+// tarnwick_history_results, which brings in the checking library for the result's kind.
 CheckRecord RecordOf(const LinkResult& result, qint64 checkedAt, qint64 runId);
 
 // The words shown for a URL's history: the window's Result column and the checker's text

@@ -1,4 +1,3 @@
-#include "check_types.h"
 #include "history_store.h"
 
 #include <algorithm>
@@ -24,19 +23,6 @@ UrlHistory Advanced(UrlHistory history, const CheckRecord& check) {
     }
     history.last = check;
     return history;
-}
-
-CheckRecord RecordOf(const LinkResult& result, qint64 checkedAt, qint64 runId) {
-    CheckRecord check;
-    check.checkedAt = checkedAt;
-    check.status = result.status == Good ? Good : Bad;
-    check.httpStatus = result.httpStatus;
-    check.reason = result.reason;
-    check.finalUrl = result.finalUrl;
-    check.redirects = result.redirects;
-    check.elapsedMs = result.elapsedMs;
-    check.runId = runId;
-    return check;
 }
 
 }  // namespace tarnwick

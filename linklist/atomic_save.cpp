@@ -1,5 +1,6 @@
 #include "atomic_save.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -15,7 +16,8 @@ namespace tarnwick {
 namespace {
 
 SaveResult Failure(const QString& path, const QString& reason) {
-    return SaveResult::failure(QStringLiteral("Could not save %1: %2").arg(path, reason));
+    return SaveResult::failure(
+        QCoreApplication::translate("ListFile", "Could not save %1: %2").arg(path, reason));
 }
 
 // Gives the open file `fd` the bits `mode` asks for; false with errno set when it cannot.
@@ -58,16 +60,17 @@ SaveResult WriteFileAtomically(const QString& path,
                                const std::function<void(const PieceWriter&)>& produce,
                                const FileMode& mode) {
     if (path.isEmpty())
-        return SaveResult::failure(QStringLiteral("Could not save: no file name"));
+        return SaveResult::failure(
+            QCoreApplication::translate("ListFile", "Could not save: no file name"));
     const QFileInfo target(path);
     if (target.isDir())
-        return Failure(path, QStringLiteral("it is a folder"));
+        return Failure(path, QCoreApplication::translate("ListFile", "it is a folder"));
     // A rename would replace a read-only file as long as its folder is writable; keep it,
     // also for a user (root) whom the permission bits do not stop.
     constexpr auto kWriteBits =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (target.exists() && (!target.isWritable() || !(target.permissions() & kWriteBits)))
-        return Failure(path, QStringLiteral("the file is read-only"));
+        return Failure(path, QCoreApplication::translate("ListFile", "the file is read-only"));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -90,7 +93,7 @@ SaveResult WriteFileAtomically(const QString& path,
                       ? file.errorString()
                       : QString::fromLocal8Bit(std::strerror(cause));
         if (failure.isEmpty())
-            failure = QStringLiteral("write failed");
+            failure = QCoreApplication::translate("ListFile", "write failed");
         return false;
     });
     if (!failure.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "compact_list_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,9 +36,10 @@ SaveResult KeepForeignOriginal(const QString& path, bool always, bool& vouched) 
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return SaveResult::failure(path + QStringLiteral(": ") + file.errorString() +
-                                   QStringLiteral(" (not replaced: its contents could not be "
-                                                  "kept in a backup)"));
+        return SaveResult::failure(
+            QCoreApplication::translate(
+                "ListFile", "%1: %2 (not replaced: its contents could not be kept in a backup)")
+                .arg(path, file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     if (!always && AreOwnBytes(bytes)) {
@@ -50,9 +52,10 @@ SaveResult KeepForeignOriginal(const QString& path, bool always, bool& vouched) 
     FileMode mode;
     mode.exact = PermissionBitsOf(path).value_or(kPrivateCopyMode);
     if (SaveResult kept = WriteFileAtomically(backup, bytes, mode); !kept) {
-        return SaveResult::failure(QStringLiteral("no backup could be kept, so %1 was not "
-                                                  "replaced: %2")
-                                       .arg(path, kept.error));
+        return SaveResult::failure(
+            QCoreApplication::translate("ListFile",
+                                        "no backup could be kept, so %1 was not replaced: %2")
+                .arg(path, kept.error));
     }
     vouched = true;
     return {};

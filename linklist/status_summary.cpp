@@ -2,12 +2,15 @@
 
 #include "number_text.h"
 
+#include <QCoreApplication>
+
 namespace tarnwick {
 
 QString StatusSummaryText(const StatusCounts& counts) {
-    return QStringLiteral("  Total Links: ") + NumberText(counts.total) +
-           QStringLiteral("   Unknown:") + NumberText(counts.unknown) + QStringLiteral("   Bad:") +
-           NumberText(counts.bad) + QStringLiteral("   Good:") + NumberText(counts.good);
+    return QCoreApplication::translate("StatusSummary",
+                                       "  Total Links: %1   Unknown:%2   Bad:%3   Good:%4")
+        .arg(NumberText(counts.total), NumberText(counts.unknown), NumberText(counts.bad),
+             NumberText(counts.good));
 }
 
 }  // namespace tarnwick

@@ -72,6 +72,9 @@ QByteArray EncodeSettings(const SettingsValues& values, bool windowRestored) {
         if (row.placement && !windowRestored) {
             continue;
         }
+        if (row.omittedWhenEmpty && (values.*row.text).isEmpty()) {
+            continue;
+        }
         text += KeyText(row);
         text += u'=';
         text += row.number != nullptr ? NumberText(values.*row.number) : values.*row.text;

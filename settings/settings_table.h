@@ -24,13 +24,16 @@ struct SettingKey {
     std::int32_t max = std::numeric_limits<std::int32_t>::max();
     // The window's placement, left out when the window is minimised or maximised.
     bool placement = false;
+    // A text key left out of the file while it is empty, so that a file written before the
+    // key existed is written back as it was.
+    bool omittedWhenEmpty = false;
 };
 
 // Every key in the order the file is read and written. The ranges: a wait of at least a tenth
 // of a second (no site answers sooner) and at most an hour, as tarnwick-check's --timeout
 // allows; probes at once, overall and to one host, from 1 to 1024, the open-file limit a
 // process gets without raising it, beyond which a run could not hold its connections.
-inline constexpr std::array<SettingKey, 14> kSettingKeys{{
+inline constexpr std::array<SettingKey, 16> kSettingKeys{{
     {.key = u"Left", .number = &SettingsValues::Left, .defaultNumber = 300, .placement = true},
     {.key = u"Top", .number = &SettingsValues::Top, .defaultNumber = 300, .placement = true},
     {.key = u"Width", .number = &SettingsValues::Width, .defaultNumber = 595, .placement = true},
@@ -56,6 +59,9 @@ inline constexpr std::array<SettingKey, 14> kSettingKeys{{
      .defaultNumber = 4,
      .min = 1,
      .max = 1024},
+    // Where Open last found a file, and the kind of file it showed.
+    {.key = u"OpenFolder", .text = &SettingsValues::OpenFolder, .omittedWhenEmpty = true},
+    {.key = u"OpenFilter", .text = &SettingsValues::OpenFilter, .omittedWhenEmpty = true},
     // The list's Result column: 1 shown, 0 hidden (from the header's context menu).
     {.key = u"ResultColumn",
      .number = &SettingsValues::ResultColumn,

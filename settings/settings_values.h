@@ -27,6 +27,8 @@ struct SettingsValues {
     std::int32_t nWait;     // milliseconds a probe may take
     std::int32_t Parallel;  // probes at once
     std::int32_t PerHost;   // probes at once to one host
+    QString OpenFolder;     // the folder Open last chose a file in
+    QString OpenFilter;     // the file kind Open last showed
     // 1: the list shows its Result column, 0: it is hidden
     std::int32_t ResultColumn;
 };

@@ -1,11 +1,13 @@
 #include "dialogs.h"
 #include "main_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +52,29 @@ void DialogsTest::openDialogTakesExistingListFiles() {
     QCOMPARE(dialog->directory().absolutePath(), dir.filePath(u"lists"_s));
     dialog->show();
     QCOMPARE(dialog->frameGeometry().topLeft(), QPoint(300, 250));
+
+    // Where Open last chose a file, with the kind it showed, comes first; a folder that is
+    // gone or a kind the dialog does not offer leaves the list's folder and the first kind.
+    struct Case {
+        OpenPlace place;
+        QString folder;
+        QString filter;
+    };
+    QVERIFY(QDir().mkpath(dir.filePath(u"bookmarks"_s)));
+    const Case cases[] = {
+        {{dir.filePath(u"bookmarks"_s), u"Browser bookmarks (*.html *.htm)"_s},
+         dir.filePath(u"bookmarks"_s),
+         u"Browser bookmarks (*.html *.htm)"_s},
+        {{dir.filePath(u"gone"_s), u"Pictures (*.png)"_s},
+         dir.filePath(u"lists"_s),
+         u"Link Lis (*.txt)"_s},
+        {{}, dir.filePath(u"lists"_s), u"Link Lis (*.txt)"_s},
+    };
+    for (const Case& c : cases) {
+        const auto placed = MakeOpenDialog(parent, fileName, c.place);
+        QCOMPARE(placed->directory().absolutePath(), c.folder);
+        QCOMPARE(placed->selectedNameFilter(), c.filter);
+    }
 }
 
 void DialogsTest::saveDialogAsksBeforeReplacing() {
@@ -75,27 +100,34 @@ void DialogsTest::editUrlBoxIsFilledAndAllSelected() {
     QCOMPARE(dialog->labelText(), u"Edit URL"_s);
     dialog->show();
     QCOMPARE(dialog->frameGeometry().topLeft(), QPoint(110, 120));
-    auto* edit = dialog->findChild<QLineEdit*>();
+    auto* edit = dialog->findChild<QPlainTextEdit*>();
     QVERIFY(edit != nullptr);
-    QCOMPARE(edit->text(), url);
-    QCOMPARE(edit->selectedText(), url);
+    QCOMPARE(edit->toPlainText(), url);
+    QCOMPARE(edit->textCursor().selectedText(), url);
     // A plain dialog: a title and a close button, no minimise or maximise.
     QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     // Wide enough to show a usual address whole, not a narrow slice of it.
     const QString usual = u"https://www.example.org/docs/guide/intro-to-links.html"_s;
-    QVERIFY2(edit->contentsRect().width() > edit->fontMetrics().horizontalAdvance(usual),
+    QVERIFY2(edit->viewport()->width() > edit->fontMetrics().horizontalAdvance(usual),
              qPrintable(QString::number(edit->width())));
 
-    // The list keeps URLs of any length, and so does the box: 2,000 characters, typed on.
+    // The list keeps URLs of any length, and so does the box: 2,000 characters, typed on,
+    // wrapped over lines of the box's width (a URL has no blanks to wrap at), no sideways
+    // scrolling; Enter confirms rather than breaking the line.
     const QString longUrl = u"https://example.com/"_s + QString(2000, u'a');
     const auto longDialog = MakeEditUrlDialog(parent, longUrl);
     longDialog->show();
-    auto* longEdit = longDialog->findChild<QLineEdit*>();
-    QCOMPARE(longEdit->text(), longUrl);
-    longEdit->end(false);
+    auto* longEdit = longDialog->findChild<QPlainTextEdit*>();
+    QCOMPARE(longEdit->toPlainText(), longUrl);
+    QVERIFY(longEdit->document()->documentLayout()->documentSize().height() > 3);
+    QVERIFY(!longEdit->horizontalScrollBar()->isVisible());
+    QCOMPARE(longEdit->horizontalScrollBar()->maximum(), 0);
+    longEdit->moveCursor(QTextCursor::End);
     QTest::keyClicks(longEdit, u"/more"_s);
+    QTest::keyClick(longEdit, Qt::Key_Return);
+    QCOMPARE(longDialog->result(), int{QDialog::Accepted});
     QCOMPARE(longDialog->textValue(), longUrl + u"/more"_s);
 }
 

@@ -137,16 +137,18 @@ void LinkTableModelTest::reasonIsTheStatusCellsToolTip() {
     const EntryId kept = model.list().at(0).Id;
     const EntryId removed = model.list().at(1).Id;
     QVERIFY(!model.index(0, 0).data(Qt::ToolTipRole).isValid());
-    model.setReason(kept, u"HTTP 404"_s);
-    model.setReason(removed, u"timed out"_s);
-    QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), u"HTTP 404"_s);
-    QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"timed out"_s);
+    model.setLastCheck(kept, {u"HTTP 404"_s, ResultKind::NotFound});
+    model.setLastCheck(removed, {u"timed out after 5 s"_s, ResultKind::Timeout});
+    // The kind in words, unless the reason says it already.
+    QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), u"HTTP 404 (not found)"_s);
+    QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"timed out after 5 s"_s);
     // A reason goes with its entry through a sort, and with it when it is removed.
     model.SortData(2, 1);
-    QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"HTTP 404"_s);
+    QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"HTTP 404 (not found)"_s);
     model.RemoveSelected();
-    QCOMPARE(model.reason(removed), QString());
-    QCOMPARE(model.reason(kept), u"HTTP 404"_s);
+    QCOMPARE(model.lastCheck(removed).reason, QString());
+    QCOMPARE(model.lastCheck(kept).reason, u"HTTP 404"_s);
+    QCOMPARE(model.lastCheck(kept).kind, ResultKind::NotFound);
 }
 
 void LinkTableModelTest::imagesAreDrawnForTheScreensPixels() {

@@ -1,9 +1,11 @@
 #include "main_window.h"
+#include "bot_walls.h"
 #include "exit_signals.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
 #include "loopback_http_server.h"
+#include "moved_home.h"
 #include "run_controller.h"
 #include "run_progress.h"
 #include "sort_header_view.h"
@@ -125,6 +127,7 @@ private Q_SLOTS:
     void clickingARowKeepsTheCheckBoxesInView();
     void checkRunMarksRowsAndEndsOnTheCompletionText();
     void markingByHandDropsTheCheckReason();
+    void selectBlockedAndMovedHomeTickByTheLastCheckAndUndo();
     void secondStartDuringARunBeeps();
     void doubleClickChecksTheCurrentRowAlone();
     void changesDuringARunKeepResultsOnTheirLinks();
@@ -318,8 +321,12 @@ void MainWindowTest::toolBarShowsTenButtonsAndThreeSeparators() {
     QToolBar* toolBar = window.toolBar();
     QCOMPARE(toolBar->iconSize(), QSize(24, 24));
     const QList<QAction*> actions = toolBar->actions();
-    QCOMPARE(actions.size(), std::ssize(expected));
-    for (int i = 0; i < actions.size(); ++i) {
+    // The ten buttons, then the primary menu's button at the end.
+    QCOMPARE(actions.size(), std::ssize(expected) + 1);
+    QCOMPARE(toolBar->widgetForAction(actions.last()), window.menuButton());
+    QVERIFY(window.menuButton()->isVisible());
+    QVERIFY(window.menuButton()->geometry().right() < toolBar->width());
+    for (int i = 0; i < std::ssize(expected); ++i) {
         const Button& button = expected[i];
         QWidget* widget = toolBar->widgetForAction(actions[i]);
         QVERIFY(widget != nullptr);
@@ -528,6 +535,8 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
         u"Select All Untested Links"_s,
         u"Select All Good Links"_s,
         u"Select All Bad Links"_s,
+        u"Select Blocked"_s,
+        u"Select Moved Home"_s,
         u"Select Bad in 3 Checks in a Row"_s,
         QString(),
         u"Set Selected Links as Unknown"_s,
@@ -785,6 +794,73 @@ void MainWindowTest::markingByHandDropsTheCheckReason() {
     QCOMPARE(StatusOf(window, missing), int{Good});
     QCOMPARE(toolTip(missing), QString());
     QVERIFY(!toolTip(good).isEmpty());  // not ticked, not marked
+}
+
+void MainWindowTest::selectBlockedAndMovedHomeTickByTheLastCheckAndUndo() {
+    const QString wall = u"https://wall.example/a"_s;
+    const QString home = u"https://home.example/old"_s;
+    const QString missing = u"https://missing.example/x"_s;
+    const QString unchecked = u"https://unchecked.example/"_s;
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 4, wall) + ListLine(0, 3, home) + ListLine(0, 4, missing) +
+                          ListLine(0, 5, unchecked));
+    MainWindow& window = fixture.start();
+    QList<LinkResult> results;
+    const auto result = [&](const QString& url, std::int32_t status, ResultKind kind,
+                            const QString& reason) {
+        LinkResult r;
+        r.id = EntryWithUrl(window, url)->Id;
+        r.url = url;
+        r.status = status;
+        r.kind = kind;
+        r.reason = reason;
+        results.append(r);
+    };
+    result(wall, Bad, ResultKind::Blocked, BotWallText("Cloudflare"));
+    result(home, Good, ResultKind::MovedHome, MovedHomeText());
+    result(missing, Bad, ResultKind::NotFound, u"HTTP 404"_s);
+    window.listModel()->applyResults(results);
+    const auto ticked = [&window] {
+        QStringList urls;
+        for (const LinkEntry& e : window.links().entries()) {
+            if (e.Selected != 0) {
+                urls.append(e.Url);
+            }
+        }
+        urls.sort();  // whatever order the list is sorted in
+        return urls;
+    };
+    const auto toolTip = [&window](const QString& url) {
+        const int row = window.links().indexOfId(EntryWithUrl(window, url)->Id);
+        return window.listModel()->index(row, 0).data(Qt::ToolTipRole).toString();
+    };
+    QCOMPARE(toolTip(missing), u"HTTP 404 (not found)"_s);
+    QCOMPARE(toolTip(home), MovedHomeText() + u" (moved home)"_s);
+
+    struct Step {
+        int command;
+        QStringList ticked;
+    };
+    const Step steps[] = {
+        {ID_SELECT_BLOCKED, {wall}}, {ID_SELECT_MOVED_HOME, {home, wall}},
+        {ID_UNDO, {wall}},           {ID_UNDO, {}},
+        {ID_REDO, {wall}},
+    };
+    for (const Step& step : steps) {
+        window.runCommand(step.command);
+        QCOMPARE(ticked(), step.ticked);
+    }
+    // A status set by hand drops the verdict, and with it the kind.
+    window.runCommand(ID_SET_GOOD);
+    window.runCommand(ID_UNSELECT_ALL);
+    window.runCommand(ID_SELECT_BLOCKED);
+    QCOMPARE(ticked(), QStringList());
+    window.runCommand(ID_UNDO);  // Unselect All
+    window.runCommand(ID_UNDO);  // Set Good: the verdict comes back with its kind
+    window.runCommand(ID_UNSELECT_ALL);
+    window.runCommand(ID_SELECT_BLOCKED);
+    QCOMPARE(ticked(), QStringList{wall});
+    QCOMPARE(toolTip(wall), BotWallText("Cloudflare"));
 }
 
 void MainWindowTest::secondStartDuringARunBeeps() {

@@ -11,8 +11,12 @@
 
 namespace tarnwick::testing {
 
-QString FakeDialogs::openListFile(QWidget*, const QString& fileName) {
+QString FakeDialogs::openListFile(QWidget*, const QString& fileName, OpenPlace& place) {
     openAsked.append(fileName);
+    openPlaceAsked.append(place);
+    if (!openAnswer.isEmpty() && !openPlaceAnswer.folder.isEmpty()) {
+        place = openPlaceAnswer;
+    }
     return openAnswer;
 }
 
@@ -40,6 +44,11 @@ SaveFailureChoice FakeDialogs::listNotSavedBeforeOpen(QWidget*, const QString& f
     openFailureAsked.append(fileName + QStringLiteral(": ") + reason);
     return openFailureAnswers.isEmpty() ? SaveFailureChoice::Cancel
                                         : openFailureAnswers.takeFirst();
+}
+
+ChangedOnDiskChoice FakeDialogs::listChangedOnDisk(QWidget*, const QString& fileName) {
+    changedAsked.append(fileName);
+    return changedAnswers.isEmpty() ? ChangedOnDiskChoice::Cancel : changedAnswers.takeFirst();
 }
 
 void FakeDialogs::checkNotStarted(QWidget*, const QString& reason) {

@@ -35,13 +35,14 @@ public:
 // Answers the window's dialogs from a script and records the questions.
 class FakeDialogs : public Dialogs {
 public:
-    QString openListFile(QWidget* parent, const QString& fileName) override;
+    QString openListFile(QWidget* parent, const QString& fileName, OpenPlace& place) override;
     QString saveListFile(QWidget* parent, const QString& fileName) override;
     QString editUrl(QWidget* parent, const QString& url) override;
     SaveFailureChoice listNotSaved(QWidget* parent, const QString& fileName,
                                    const QString& reason) override;
     SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
                                              const QString& reason) override;
+    ChangedOnDiskChoice listChangedOnDisk(QWidget* parent, const QString& fileName) override;
     void showProblem(QWidget*, const QString& text) override { problems.append(text); }
     void checkNotStarted(QWidget* parent, const QString& reason) override;
     bool clearHistory(QWidget*) override {
@@ -50,6 +51,8 @@ public:
     }
 
     QString openAnswer;
+    OpenPlace openPlaceAnswer;  // the place a choice leaves (when both are set)
+    QList<OpenPlace> openPlaceAsked;
     QString saveAnswer;
     QString editAnswer;
     QList<SaveFailureChoice> failureAnswers;  // taken from the front; Cancel when none left
@@ -62,6 +65,8 @@ public:
     QList<SaveFailureChoice> openFailureAnswers;  // taken from the front; Cancel when none left
     QStringList openFailureAsked;                 // "path: reason"
     QStringList problems;                         // texts of the problem messages
+    QList<ChangedOnDiskChoice> changedAnswers;    // taken from the front; Cancel when none left
+    QStringList changedAsked;                     // the file each "changed on disk" named
     QStringList notStarted;                       // why each check could not be started
     bool clearHistoryAnswer = false;              // Clear History's question: confirmed?
     int clearHistoryAsked = 0;

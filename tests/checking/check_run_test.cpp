@@ -310,63 +310,116 @@ struct RetryCase {
     std::vector<FakeAnswer> answers;
     int begins;
     int status;
+    ResultKind kind;
+    QStringList begun;  // the order probes began in
 };
 
-TEST(CheckRun, RetriesATransientFailureOnceWithoutWaitingForTheRestOfTheList) {
+TEST(CheckRun, RetriesWhatMayPassAsThePolicySaysWithoutHoldingUpTheRestOfTheList) {
+    FakeAnswer reset;
+    reset.status = 0;
+    reset.transient = true;
+    reset.reason = QStringLiteral("connection reset");
     FakeAnswer timedOut;
     timedOut.status = 0;
-    timedOut.transient = true;
+    timedOut.finding = Finding::TimedOut;
     timedOut.reason = QStringLiteral("timed out after 5 s");
-    const std::vector<RetryCase> cases = {
-        {"429 then 200", {Status(429), Status(200)}, 2, Good},
-        {"503 twice", {Status(503), Status(503)}, 2, Bad},
-        {"timeout then 200", {timedOut, Status(200)}, 2, Good},
-        {"timeout twice", {timedOut}, 2, Bad},
-        {"404 is not retried", {Status(404), Status(200)}, 1, Bad},
-        {"500 is not retried", {Status(500), Status(200)}, 1, Bad},
-    };
+    FakeAnswer wall = Status(503);
+    wall.finding = Finding::BotWall;
     const QString u = QStringLiteral("http://u.test/x");
     const QString v = QStringLiteral("http://v.test/y");
     const QString w = QStringLiteral("http://w.test/z");
+    // A rate-limited retry waits its back-off, so the other links go first; a dropped
+    // connection is tried again at once.
+    const QStringList later = {u, v, w, u};
+    const QStringList atOnce = {u, u, v, w};
+    const std::vector<RetryCase> cases = {
+        {"429 then 200", {Status(429), Status(200)}, 2, Good, ResultKind::Ok, later},
+        {"three 429s then 200",
+         {Status(429), Status(429), Status(429), Status(200)},
+         4,
+         Good,
+         ResultKind::Ok,
+         {u, v, w, u, u, u}},
+        {"429 four times", {Status(429)}, 4, Bad, ResultKind::RateLimited, {u, v, w, u, u, u}},
+        {"503 four times", {Status(503)}, 4, Bad, ResultKind::ServerError, {u, v, w, u, u, u}},
+        {"a reset then 200", {reset, Status(200)}, 2, Good, ResultKind::Ok, atOnce},
+        {"a reset twice", {reset}, 2, Bad, ResultKind::Other, atOnce},
+        {"a timeout is not retried",
+         {timedOut, Status(200)},
+         1,
+         Bad,
+         ResultKind::Timeout,
+         {u, v, w}},
+        {"a bot wall is not retried", {wall, Status(200)}, 1, Bad, ResultKind::Blocked, {u, v, w}},
+        {"404 is not retried", {Status(404), Status(200)}, 1, Bad, ResultKind::NotFound, {u, v, w}},
+        {"500 is not retried",
+         {Status(500), Status(200)},
+         1,
+         Bad,
+         ResultKind::ServerError,
+         {u, v, w}},
+    };
     for (const RetryCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeProber prober;
         prober.script(u, c.answers);
-        const RecordingSink sink = RunToEnd(Items({{u, 1}, {v, 1}, {w, 1}}), Options(1), prober);
+        RunOptions options = Options(1);
+        options.retry.firstBackoff = std::chrono::milliseconds(20);
+        const RecordingSink sink = RunToEnd(Items({{u, 1}, {v, 1}, {w, 1}}), options, prober);
         EXPECT_EQ(prober.begins(u), c.begins);
-        if (c.begins == 2) {
-            EXPECT_EQ(prober.begun(), QStringList({u, u, v, w}));  // due at once, so first
-        }
+        EXPECT_EQ(prober.begun(), c.begun);
         EXPECT_EQ(sink.statusOf(1), c.status);
-        EXPECT_EQ(sink.all.size(), 3);
+        ASSERT_EQ(sink.all.size(), 3);
+        EXPECT_EQ(sink.resultOf(1)->kind, c.kind);
         EXPECT_EQ(sink.text, CompletionText(3, c.status == Bad ? 1 : 0));
     }
 }
 
-TEST(CheckRun, WaitsForRetryAfterWithinTheWaitAndGivesUpAtOnceBeyondIt) {
+TEST(CheckRun, BacksOffOneTwoFourTimesTheFirstWaitWithoutRetryAfter) {
+    FakeProber prober;
+    const QString u = QStringLiteral("http://u.test/x");
+    prober.script(u, {Status(429, 1)});
+    RunOptions options = Options(4);
+    options.retry.firstBackoff = std::chrono::milliseconds(100);
+    const RecordingSink sink = RunToEnd(Items({{u, 1}}), options, prober);
+    const auto times = prober.beginTimes();
+    ASSERT_EQ(times.size(), 4u);
+    // Each gap is the back-off, stretched by at most a quarter, plus the 1 ms answer.
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto nominal = std::chrono::milliseconds(100 << (i - 1));
+        EXPECT_GE(times[i] - times[i - 1], nominal);
+    }
+    EXPECT_EQ(sink.statusOf(1), Bad);
+}
+
+TEST(CheckRun, WaitsForRetryAfterWithinTheLongestWaitAndGivesUpAtOnceBeyondIt) {
     const QString u = QStringLiteral("http://u.test/x");
     {
         FakeProber prober;
         FakeAnswer busy = Status(429, 1);
         busy.retryAfterSeconds = 1;
         prober.script(u, {busy, Status(200)});
-        const RecordingSink sink = RunToEnd(Items({{u, 1}}), Options(4, 4, 0, 5000), prober);
+        const RecordingSink sink = RunToEnd(Items({{u, 1}}), Options(4, 4, 0, 500), prober);
         const auto times = prober.beginTimes();
         ASSERT_EQ(times.size(), 2u);
+        // Waited for, though longer than the wait of one request.
         EXPECT_GE(times[1] - times[0], std::chrono::milliseconds(1000));
         EXPECT_EQ(sink.statusOf(1), Good);
     }
-    {
+    for (const int seconds : {61, 100000}) {
+        SCOPED_TRACE(seconds);
         FakeProber prober;
-        FakeAnswer busy = Status(429, 1);
-        busy.retryAfterSeconds = 100000;
+        FakeAnswer busy = Status(seconds == 61 ? 503 : 429, 1);
+        busy.retryAfterSeconds = seconds;
         prober.script(u, {busy, Status(200)});
         const RecordingSink sink = RunToEnd(Items({{u, 1}}), Options(4, 4, 0, 5000), prober);
         EXPECT_EQ(prober.begins(u), 1);
         ASSERT_EQ(sink.all.size(), 1);
         EXPECT_EQ(sink.all[0].status, Bad);
-        EXPECT_EQ(sink.all[0].httpStatus, 429);
-        EXPECT_EQ(sink.all[0].reason, QStringLiteral("rate limited (Retry-After 100000 s)"));
+        EXPECT_EQ(sink.all[0].httpStatus, busy.status);
+        EXPECT_EQ(sink.all[0].reason, RateLimitedText(seconds));
+        EXPECT_EQ(sink.all[0].kind, ResultKind::RateLimited);
         EXPECT_EQ(sink.text, CompletionText(1, 1));
     }
 }
@@ -379,7 +432,9 @@ TEST(CheckRun, RetriesOfOneHostRunInParallelUpToItsCap) {
         prober.script(url, {Status(429, 1), Status(200, 400)});
         entries.push_back({url, 1});
     }
-    const RecordingSink sink = RunToEnd(Items(entries), Options(64, 3), prober);
+    RunOptions options = Options(64, 3);
+    options.retry.firstBackoff = std::chrono::milliseconds(20);
+    const RecordingSink sink = RunToEnd(Items(entries), options, prober);
     EXPECT_EQ(prober.begun().size(), 12);
     EXPECT_EQ(prober.maxPerHost(), 3);
     // The retries' 400 ms overlap: more than one of them was under way at a time.
@@ -404,7 +459,7 @@ TEST(CheckRun, SleepsWhileStalledLinksAndTheirRetriesAreUnderWay) {
     stalled.status = 0;
     stalled.delayMs = 150;
     stalled.transient = true;
-    stalled.reason = QStringLiteral("timed out after 0.15 s");
+    stalled.reason = QStringLiteral("connection reset");
     for (int i = 0; i < 8; ++i) {
         const QString url = QStringLiteral("http://h%1.test/%2").arg(i % 2).arg(i);
         prober.script(url, {stalled});

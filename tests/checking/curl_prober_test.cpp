@@ -191,7 +191,8 @@ TEST_P(ProbeTest, GivesUpWithinTheWaitWhenNoAnswerComes) {
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(r.answer, 0);
     EXPECT_EQ(r.reason, QStringLiteral("timed out after 0.7 s"));
-    EXPECT_TRUE(r.transient);
+    EXPECT_FALSE(r.transient);
+    EXPECT_EQ(r.finding, Finding::TimedOut);
     EXPECT_LT(took, std::chrono::milliseconds(700 + 500));
 }
 

@@ -106,15 +106,20 @@ TEST_P(CurlRunTest, KeepsToThePerHostLimitOnTheWire) {
     EXPECT_EQ(sink.text, CompletionText(12, 0));
 }
 
-TEST_P(CurlRunTest, ASlowAnswerIsBadAfterTheWaitAndItsRetry) {
+TEST_P(CurlRunTest, AHangingLinkIsAskedOnceAndCostsTheWaitOnce) {
     Reply slow;
-    slow.delayMs = 3000;
+    slow.delayMs = 10000;
     server.route("/slow", {slow});
+    const auto started = std::chrono::steady_clock::now();
     const RecordingSink sink = RunToEnd(Items({{Q(server.url("/slow")), 1}}), LoopbackOptions(500));
+    const auto took = std::chrono::steady_clock::now() - started;
     ASSERT_EQ(sink.all.size(), 1);
     EXPECT_EQ(sink.all[0].status, Bad);
     EXPECT_EQ(sink.all[0].reason, QStringLiteral("timed out after 0.5 s"));
-    EXPECT_EQ(server.requests("/slow"), 2);
+    EXPECT_EQ(sink.all[0].kind, ResultKind::Timeout);
+    EXPECT_EQ(server.requests("/slow"), 1);
+    // A generous bound: the wait once and a second, far from the server's 10 s.
+    EXPECT_LT(took, std::chrono::milliseconds(500 + 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Loopback, CurlRunTest, ::testing::Values(Family::V4, Family::V6),

@@ -50,6 +50,7 @@ void FakeProber::begin(const ProbeJob& job) {
         r.reason = a.status ? QStringLiteral("HTTP %1").arg(a.status) : a.reason;
         r.transient = a.transient || a.status == 429 || a.status == 503;
         r.retryAfterSeconds = a.retryAfterSeconds;
+        r.finding = a.finding;
         r.elapsedMs = a.delayMs;
         p.host = HostKey::OfUrl(job.url).text();
         p.due = started + std::chrono::milliseconds(a.delayMs);

@@ -21,6 +21,7 @@ struct FakeAnswer {
     bool transient = false;  // defaults to true for 429 and 503
     int retryAfterSeconds = -1;
     QString reason;
+    Finding finding = Finding::None;
 };
 
 // A prober without network: answers after a delay from a script, and measures what the run

@@ -309,6 +309,7 @@ void HttpTestServer::loop() {
                     }
                 }
                 if (c.out.empty() && c.reply.body != Reply::Body::Endless) {
+                    ++m_answered;
                     if (c.reply.keepAlive && c.reply.raw.empty()) {
                         // Ready for the next request on this connection.
                         c.state = Connection::State::Reading;

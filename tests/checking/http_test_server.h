@@ -63,6 +63,8 @@ public:
     // The most requests answered at one moment, and connections accepted.
     int maxConcurrent() const { return m_maxConcurrent.load(); }
     int connections() const { return m_connections.load(); }
+    // Answers written to the end (a delayed one not yet sent does not count).
+    int answered() const { return m_answered.load(); }
 
 private:
     struct Connection;
@@ -78,6 +80,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_maxConcurrent{0};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_answered{0};
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<Reply>> m_routes;  // guarded by m_mutex
     std::map<std::string, Handler> m_handlers;           // guarded by m_mutex

@@ -189,26 +189,31 @@ TEST(FailureVerdict, NamesTheCauseAndRetriesOnlyWhatMayPass) {
         TransferFailure failure;
         const char* reason;
         bool transient;
+        Finding finding = Finding::None;
     };
     const std::vector<Case> cases = {
         {"a lookup that timed out",
          Failure(CURLE_OPERATION_TIMEDOUT, 0, 0, 0, "Resolving timed out after 500 milliseconds",
                  500),
-         "name lookup timed out", false},
+         "name lookup timed out", false, Finding::TimedOut},
         {"an answer that timed out",
          Failure(CURLE_OPERATION_TIMEDOUT, 0, 0, 0, "Operation timed out after 500 milliseconds",
                  500),
-         "timed out after 0.5 s", true},
+         "timed out after 0.5 s", false, Finding::TimedOut},
         {"a proxy wanting credentials", Failure(CURLE_COULDNT_CONNECT, 0, 407, 0, "", 500),
          "proxy authentication required", false},
         {"a proxy refusing the tunnel", Failure(CURLE_COULDNT_CONNECT, 0, 403, 0, "", 500),
          "proxy refused the tunnel (HTTP 403)", false},
         {"a reset", Failure(CURLE_RECV_ERROR, ECONNRESET, 0, 0, "", 500), "connection reset", true},
+        {"a connection closed before any answer", Failure(CURLE_GOT_NOTHING, 0, 0, 0, "", 500),
+         "connection closed with no answer", true},
         {"a refused connect", Failure(CURLE_COULDNT_CONNECT, ECONNREFUSED, 0, 0, "", 500),
-         "connection refused", false},
+         "connection refused", false, Finding::Refused},
+        {"an unreachable host", Failure(CURLE_COULDNT_CONNECT, EHOSTUNREACH, 0, 0, "", 500),
+         "host unreachable", false},
         {"a name not found",
          Failure(CURLE_COULDNT_RESOLVE_HOST, 0, 0, 0, "Could not resolve host: nx.test", 500),
-         "could not resolve host", false},
+         "could not resolve host", false, Finding::NoSuchHost},
         {"a lookup that found no thread to run on",
          Failure(CURLE_COULDNT_RESOLVE_HOST, 0, 0, 0, "getaddrinfo() thread failed to start", 500),
          "no thread for the name lookup could be made", true},
@@ -239,6 +244,7 @@ TEST(FailureVerdict, NamesTheCauseAndRetriesOnlyWhatMayPass) {
         EXPECT_EQ(r.answer, 0);
         EXPECT_EQ(r.reason, QString::fromLatin1(c.reason));
         EXPECT_EQ(r.transient, c.transient);
+        EXPECT_EQ(r.finding, c.finding);
     }
     const ProbeResult proxy = AnswerVerdict(407, -1);
     EXPECT_EQ(proxy.reason, QStringLiteral("proxy authentication required"));

@@ -24,6 +24,7 @@
 namespace tarnwick {
 namespace {
 
+using testing::Finished;
 using testing::HeaderValue;
 using testing::HttpTestServer;
 using testing::Items;
@@ -31,39 +32,9 @@ using testing::LoopbackOptions;
 using testing::Q;
 using testing::RecordingSink;
 using testing::Reply;
+using testing::RunEngine;
 using testing::TlsTestServer;
 using Clock = std::chrono::steady_clock;
-
-struct Finished {
-    RecordingSink sink;
-    std::int64_t idleWakeups = 0;
-    double seconds = 0;
-};
-
-Finished RunEngine(QList<RunItem> items, RunOptions options, CurlProber& prober) {
-    Finished f;
-    std::atomic<StopMode> cancel{StopMode::None};
-    CheckRun run(std::move(items), options, prober, f.sink, cancel);
-    const auto started = Clock::now();
-    run.exec();
-    f.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    f.idleWakeups = run.idleWakeups();
-    return f;
-}
-
-Finished RunEngine(QList<RunItem> items, RunOptions options = LoopbackOptions()) {
-    CurlProber prober;
-    return RunEngine(std::move(items), options, prober);
-}
-
-const LinkResult* ResultOf(const RecordingSink& sink, EntryId id) {
-    for (const LinkResult& r : sink.all) {
-        if (r.id == id) {
-            return &r;
-        }
-    }
-    return nullptr;
-}
 
 Reply Status(int status, std::string headers = {}) {
     Reply r;
@@ -104,14 +75,14 @@ TEST(RealWeb, PassesCookieWallsPickyServersAndBotScreens) {
     // One probe at a time, so the cookie wall's cookie is set before the next link goes.
     const Finished f = RunEngine(items, LoopbackOptions(3000, 1, 1));
     for (EntryId id = 1; id <= 5; ++id) {
-        const LinkResult* r = ResultOf(f.sink, id);
+        const LinkResult* r = f.sink.resultOf(id);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->status, Good) << id << ": " << r->reason.toStdString();
     }
     EXPECT_EQ(server.requests("/wall"), 2);
     EXPECT_EQ(server.requests("/missing"), 0);
-    EXPECT_EQ(ResultOf(f.sink, 5)->finalUrl, Q(server.url("/ok")));
-    EXPECT_EQ(ResultOf(f.sink, 5)->redirects, 1);
+    EXPECT_EQ(f.sink.resultOf(5)->finalUrl, Q(server.url("/ok")));
+    EXPECT_EQ(f.sink.resultOf(5)->redirects, 1);
 }
 
 TEST(RealWeb, AHundredLinksOnOneHostGoOverAtMostThePerHostCapOfConnections) {
@@ -149,7 +120,7 @@ TEST(RealWeb, AHangingNameLookupCostsOnlyItsOwnLink) {
     entries.push_back({Q("http://found.test:" + port + "/named"), 1});
     const Finished f = RunEngine(Items(entries), LoopbackOptions(1000, 4, 4));
     for (EntryId id : {1, 2}) {
-        const LinkResult* r = ResultOf(f.sink, id);
+        const LinkResult* r = f.sink.resultOf(id);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->status, Bad);
         EXPECT_EQ(r->reason, QStringLiteral("name lookup timed out")) << r->reason.toStdString();
@@ -205,7 +176,7 @@ TEST(RealWeb, ClosingTheCheckerDoesNotWaitForHangingLookups) {
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
 }
 
-TEST(RealWeb, StalledLinksAndTheirRetriesDoNotSpin) {
+TEST(RealWeb, StalledLinksDoNotSpin) {
     HttpTestServer first;
     HttpTestServer second;
     ASSERT_TRUE(first.listening() && second.listening());
@@ -220,7 +191,7 @@ TEST(RealWeb, StalledLinksAndTheirRetriesDoNotSpin) {
     }
     const Finished f = RunEngine(Items(entries), LoopbackOptions(300, 64, 2));
     EXPECT_EQ(f.sink.text, CompletionText(8, 8));
-    EXPECT_EQ(first.totalRequests() + second.totalRequests(), 16);  // each retried once
+    EXPECT_EQ(first.totalRequests() + second.totalRequests(), 8);  // a timeout is not retried
     EXPECT_LE(f.idleWakeups, 10 + static_cast<std::int64_t>(20 * f.seconds))
         << f.idleWakeups << " idle wake-ups in " << f.seconds << " s";
 }
@@ -237,19 +208,19 @@ TEST(RealWeb, RateLimitsAndPermanentMovesSayWhatHappened) {
                                         {Q(server.url("/old")), 1},
                                         {Q(server.url("/elsewhere")), 1}}),
                                  LoopbackOptions(5000));
-    const LinkResult* limited = ResultOf(f.sink, 1);
+    const LinkResult* limited = f.sink.resultOf(1);
     ASSERT_NE(limited, nullptr);
     EXPECT_EQ(limited->status, Bad);
     EXPECT_EQ(limited->reason, QStringLiteral("rate limited (Retry-After 100000 s)"));
     EXPECT_EQ(server.requests("/limited"), 1);
     EXPECT_LT(f.seconds, 4.0);  // not waited out
-    const LinkResult* moved = ResultOf(f.sink, 2);
+    const LinkResult* moved = f.sink.resultOf(2);
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->status, Good);
     EXPECT_EQ(moved->reason,
               QStringLiteral("HTTP 200, moved permanently to ") + Q(server.url("/new")));
     EXPECT_EQ(moved->redirects, 2);
-    const LinkResult* temporary = ResultOf(f.sink, 3);
+    const LinkResult* temporary = f.sink.resultOf(3);
     ASSERT_NE(temporary, nullptr);
     EXPECT_EQ(temporary->reason, QStringLiteral("HTTP 200"));
     EXPECT_EQ(temporary->finalUrl, Q(server.url("/new")));
@@ -301,8 +272,9 @@ TEST_F(TlsTrust, APrivateCaIsTrustedOnlyWhereItIsNamed) {
         QString reason;  // of a Bad result
     };
     const std::vector<Case> cases = {
+        // The server sends its certificate alone, and its issuer is in no store.
         {"the system's store alone", TrustSettings{}, Bad,
-         QStringLiteral("certificate issuer unknown")},
+         QStringLiteral("certificate chain incomplete")},
         {"a certificates file", TrustSettings{path("ca.pem"), {}}, Good, {}},
         {"a certificates folder", TrustSettings{{}, path("certs")}, Good, {}},
         {"a certificates file that is not there", TrustSettings{path("none.pem"), {}}, Bad,

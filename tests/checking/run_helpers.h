@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check_run.h"
+#include "curl_prober.h"
 #include "run_texts.h"
 
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,14 +39,19 @@ struct RecordingSink final : CheckSink {
         beep = b;
         cancelled = c;
     }
-    // Status by entry id; 0 when no result came for it.
-    int statusOf(EntryId id) const {
+    // The result for entry `id`, null when none came.
+    const LinkResult* resultOf(EntryId id) const {
         for (const LinkResult& r : all) {
             if (r.id == id) {
-                return r.status;
+                return &r;
             }
         }
-        return 0;
+        return nullptr;
+    }
+    // Status by entry id; 0 when no result came for it.
+    int statusOf(EntryId id) const {
+        const LinkResult* r = resultOf(id);
+        return r ? r->status : 0;
     }
 };
 
@@ -69,6 +76,30 @@ inline QList<RunItem> Items(const std::vector<std::pair<QString, int>>& urlAndSe
         items.append(RunItem{++id, url, selected});
     }
     return items;
+}
+
+// What a run through a real prober reported, and what it cost.
+struct Finished {
+    RecordingSink sink;
+    std::int64_t idleWakeups = 0;
+    double seconds = 0;
+};
+
+inline Finished RunEngine(QList<RunItem> items, RunOptions options, UrlProber& prober) {
+    Finished f;
+    std::atomic<StopMode> cancel{StopMode::None};
+    CheckRun run(std::move(items), options, prober, f.sink, cancel);
+    const auto started = std::chrono::steady_clock::now();
+    run.exec();
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    f.idleWakeups = run.idleWakeups();
+    return f;
+}
+
+// A run over loopback servers through libcurl, on this thread.
+inline Finished RunEngine(QList<RunItem> items, RunOptions options = LoopbackOptions()) {
+    CurlProber prober;
+    return RunEngine(std::move(items), options, prober);
 }
 
 }  // namespace tarnwick::testing

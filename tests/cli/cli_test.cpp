@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -119,12 +120,14 @@ TEST_F(CliTest, ChecksTheSelectedEntriesWritesTheirStatusesBackAndExitsOneOnABad
     EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad, Unknown, Good}));
     const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines.count(QStringLiteral("Good 200 ") + url("/ok") + QStringLiteral("  HTTP 200")),
-              2);
+    // The reason, and the result's kind in words.
+    EXPECT_EQ(
+        lines.count(QStringLiteral("Good 200 ") + url("/ok") + QStringLiteral("  HTTP 200 (ok)")),
+        2);
     // A Bad link's line ends with since when it has failed, as the history knows it.
-    const QRegularExpression bad(QStringLiteral("^Bad  404 ") +
-                                 QRegularExpression::escape(url("/missing")) +
-                                 QStringLiteral("  HTTP 404  since .+ \\(\\d+\\)$"));
+    const QRegularExpression bad(
+        QStringLiteral("^Bad  404 ") + QRegularExpression::escape(url("/missing")) +
+        QStringLiteral("  HTTP 404 \\(not found\\)  since .+ \\(\\d+\\)$"));
     EXPECT_EQ(lines.filter(bad).size(), 1) << o.out.toStdString();
     EXPECT_EQ(lines.last(),
               QStringLiteral("  Link check completed.    Links Checked:  3    Bad URLs:  1"));
@@ -193,10 +196,12 @@ TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
         int http;
         QString finalUrl;
         int redirects;
+        const char* kind;
     };
-    const Expected expected[] = {{url("/missing"), "Bad", 404, url("/missing"), 0},
-                                 {QStringLiteral("file:///etc/passwd"), "Bad", 0, QString(), 0},
-                                 {url("/moved"), "Good", 200, url("/ok"), 1}};
+    const Expected expected[] = {
+        {url("/missing"), "Bad", 404, url("/missing"), 0, "not-found"},
+        {QStringLiteral("file:///etc/passwd"), "Bad", 0, QString(), 0, "other"},
+        {url("/moved"), "Good", 200, url("/ok"), 1, "moved"}};
     for (int i = 0; i < 3; ++i) {
         const QJsonObject item = array[i].toObject();
         EXPECT_EQ(item.value(u"url").toString(), expected[i].url);
@@ -206,11 +211,80 @@ TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
         EXPECT_TRUE(item.value(u"ms").isDouble());
         EXPECT_EQ(item.value(u"final_url").toString(), expected[i].finalUrl);
         EXPECT_EQ(item.value(u"redirects").toInt(-1), expected[i].redirects);
+        EXPECT_EQ(item.value(u"kind").toString(), QString::fromUtf8(expected[i].kind));
     }
     EXPECT_EQ(array[2].toObject().value(u"reason").toString(),
               QStringLiteral("HTTP 200, moved permanently to ") + url("/ok"));
     EXPECT_EQ(o.err,
               QStringLiteral("  Link check completed.    Links Checked:  3    Bad URLs:  2\n"));
+}
+
+TEST_F(CliTest, IgnoreBlockedLeavesBotWallsOutOfTheExitStatusAndKeepsThemBad) {
+    Reply wall;
+    wall.status = 999;
+    m_server.route("/wall", {wall});
+    struct Case {
+        const char* name;
+        QList<LinkEntry> entries;
+        QStringList options;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"a bot wall is a bad link", {Entry(url("/wall"), 1), Entry(url("/ok"), 1)}, {}, 1},
+        {"unless ignored",
+         {Entry(url("/wall"), 1), Entry(url("/ok"), 1)},
+         {QStringLiteral("--ignore-blocked")},
+         0},
+        {"a missing page still counts",
+         {Entry(url("/wall"), 1), Entry(url("/missing"), 1)},
+         {QStringLiteral("--ignore-blocked")},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeList(c.entries);
+        const Outcome o = run(QStringList(c.options) << listPath());
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err.toStdString();
+        EXPECT_EQ(statuses().value(0), Bad);
+        EXPECT_TRUE(o.out.contains(QStringLiteral("Bad  999 ") + url("/wall") +
+                                   QStringLiteral("  blocked by the site's bot protection "
+                                                  "(LinkedIn): it may open in a browser  since ")))
+            << o.out.toStdString();
+        // The completion line counts it among the bad links all the same.
+        EXPECT_TRUE(o.out.contains(QStringLiteral("Bad URLs:  ")));
+    }
+}
+
+TEST_F(CliTest, MaxRetryWaitSetsTheLongestRetryAfterWaitedFor) {
+    Reply busy;
+    busy.status = 429;
+    busy.headers = "Retry-After: 1\r\n";
+    m_server.route("/busy", {busy, Reply{}});
+    m_server.route("/limited", {busy, Reply{}});
+    writeList({Entry(url("/busy"), 1)});
+    const Outcome waited = run({QStringLiteral("--dry-run"), listPath()});
+    EXPECT_EQ(waited.exitCode, 0) << waited.out.toStdString();
+    EXPECT_EQ(m_server.requests("/busy"), 2);
+    writeList({Entry(url("/limited"), 1)});
+    const Outcome notWaited =
+        run({QStringLiteral("--dry-run"), QStringLiteral("--max-retry-wait"), QStringLiteral("0"),
+             QStringLiteral("--format"), QStringLiteral("json"), listPath()});
+    EXPECT_EQ(notWaited.exitCode, 1);
+    EXPECT_EQ(m_server.requests("/limited"), 1);  // not retried
+    const QJsonArray array = QJsonDocument::fromJson(notWaited.out.toUtf8()).array();
+    ASSERT_EQ(array.size(), 1);
+    EXPECT_EQ(array[0].toObject().value(u"reason").toString(),
+              QStringLiteral("rate limited (Retry-After 1 s)"));
+    EXPECT_EQ(array[0].toObject().value(u"kind").toString(), QStringLiteral("rate-limited"));
+    for (const char* value : {"-1", "x", "3601", "1.5"}) {
+        SCOPED_TRACE(value);
+        const Outcome o =
+            run({QStringLiteral("--max-retry-wait"), QString::fromLatin1(value), listPath()});
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_TRUE(o.err.contains(QStringLiteral("--max-retry-wait needs a whole number")))
+            << o.err.toStdString();
+    }
+    EXPECT_EQ(m_server.requests("/limited"), 1);
 }
 
 // When the machine refuses what a run needs before it begins (the test faults library,
@@ -283,7 +357,7 @@ TEST_F(CliTest, HonoursTheCaVariablesAndNamesAProxyWantingCredentials) {
                               QStringLiteral(TARNWICK_CHECK_PATH), env);
         EXPECT_EQ(o.exitCode, c.exitCode) << o.out.toStdString() << o.err.toStdString();
         if (c.exitCode == 1) {
-            EXPECT_TRUE(o.out.contains(QStringLiteral("certificate issuer unknown")))
+            EXPECT_TRUE(o.out.contains(QStringLiteral("certificate chain incomplete")))
                 << o.out.toStdString();
         }
     }

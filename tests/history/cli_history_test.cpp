@@ -174,6 +174,30 @@ TEST_F(CliHistoryTest, ALinkFlippingGoodBadBadGoodOverFourRuns) {
     EXPECT_EQ(history.value(u"last_good").toString(), checkedAt[4]);
 }
 
+// --fail-after and --ignore-blocked decide the exit status by one rule: a bot wall left out
+// stays out however long it has failed.
+TEST_F(CliHistoryTest, FailAfterAndIgnoreBlockedGoTogether) {
+    m_server.route("/wall", {Status(999)});  // LinkedIn's bot wall
+    writeList({Entry(url("/wall"))});
+    struct Step {
+        QStringList options;
+        int exitCode;
+    };
+    const Step steps[] = {
+        {{QStringLiteral("--fail-after"), QStringLiteral("2")}, 0},
+        {{QStringLiteral("--fail-after"), QStringLiteral("2"), QStringLiteral("--ignore-blocked")},
+         0},
+        {{QStringLiteral("--fail-after"), QStringLiteral("2")}, 1},
+        {{QStringLiteral("--ignore-blocked")}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.options.join(u' ').toStdString());
+        const Outcome o = run(QStringList(step.options) << listPath());
+        EXPECT_EQ(o.exitCode, step.exitCode) << o.err.toStdString();
+        EXPECT_EQ(statuses(), QList<std::int32_t>{Bad});
+    }
+}
+
 // The text output adds since when a Bad link has failed; --history prints its checks.
 TEST_F(CliHistoryTest, TextSaysSinceWhenABadLinkFailsAndHistoryPrintsItsChecks) {
     writeList({Entry(url("/missing")), Entry(url("/ok")), Entry(url("/missing"))});
@@ -185,14 +209,13 @@ TEST_F(CliHistoryTest, TextSaysSinceWhenABadLinkFailsAndHistoryPrintsItsChecks) 
         const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 4);
         // The URL twice in the list is one check of it in the history.
-        const QRegularExpression bad(
-            QStringLiteral(
-                "^Bad  404 %1  HTTP 404  since \\d{1,2} [A-Z][a-z]{2}( \\d{4})? \\(%2\\)$")
-                .arg(QRegularExpression::escape(url("/missing")))
-                .arg(n));
+        const QRegularExpression bad(QStringLiteral("^Bad  404 %1  HTTP 404 \\(not found\\)  since "
+                                                    "\\d{1,2} [A-Z][a-z]{2}( \\d{4})? \\(%2\\)$")
+                                         .arg(QRegularExpression::escape(url("/missing")))
+                                         .arg(n));
         EXPECT_EQ(lines.filter(bad).size(), 2) << o.out.toStdString();
-        EXPECT_TRUE(
-            lines.contains(QStringLiteral("Good 200 ") + url("/ok") + QStringLiteral("  HTTP 200")))
+        EXPECT_TRUE(lines.contains(QStringLiteral("Good 200 ") + url("/ok") +
+                                   QStringLiteral("  HTTP 200 (ok)")))
             << o.out.toStdString();
     }
     EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 4);
@@ -225,9 +248,7 @@ TEST_F(CliHistoryTest, TwoCheckersWritingAtOnceLoseNothing) {
         writeList(entries, n);
     }
     m_server.route("*", {Status(200)});
-    // A first run makes the file, so both start on the same one.
-    writeList({Entry(url("/ok"))}, 2);
-    ASSERT_EQ(run({listPath(2)}).exitCode, 0);
+    // Both start on a history not made yet: they make it at once, then write it at once.
     QProcess checkers[2];
     for (int n = 0; n < 2; ++n) {
         checkers[n].start(program(), {QStringLiteral("--quiet"), QStringLiteral("--parallel"),
@@ -240,11 +261,38 @@ TEST_F(CliHistoryTest, TwoCheckersWritingAtOnceLoseNothing) {
         EXPECT_EQ(checkers[n].exitCode(), 1) << err.toStdString();
         EXPECT_TRUE(err.isEmpty()) << err.toStdString();
     }
-    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 2 * kLinks + 1);
-    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM urls"), 2 * kLinks + 1);
-    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM runs"), 3);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 2 * kLinks);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM urls"), 2 * kLinks);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM runs"), 2);
     EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM urls WHERE failures_in_a_row = 1"),
               2 * (kLinks / 3));
+}
+
+// Many checkers starting at once on a history none of them has made: each makes or finds it,
+// and none turns history off.
+TEST_F(CliHistoryTest, CheckersMakingTheHistoryAtOnceAllUseIt) {
+    m_server.route("*", {Status(200)});
+    constexpr int kCheckers = 8;
+    for (int n = 0; n < kCheckers; ++n) {
+        writeList({Entry(url("/ok") + QStringLiteral("?checker=%1").arg(n))}, n);
+    }
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile::remove(historyPath() + QString::fromUtf8(suffix));
+        }
+        QProcess checkers[kCheckers];
+        for (int n = 0; n < kCheckers; ++n) {
+            checkers[n].start(program(), {QStringLiteral("--quiet"), listPath(n)});
+        }
+        for (QProcess& checker : checkers) {
+            ASSERT_TRUE(checker.waitForFinished(30000));
+            const QString err = QString::fromUtf8(checker.readAllStandardError());
+            EXPECT_EQ(checker.exitCode(), 0) << err.toStdString();
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        }
+        EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), kCheckers);
+    }
 }
 
 struct BadFileCase {

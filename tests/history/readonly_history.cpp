@@ -19,7 +19,10 @@ bool Refused(const char* path, int flags) {
 
 using Open = int (*)(const char*, int, ...);
 
-int Call(const char* name, const char* path, int flags, mode_t mode) {
+// The real call named `name`, unless a history file is to be opened for writing; `args`
+// holds the mode when the call creates.
+int Forward(const char* name, const char* path, int flags, va_list args) {
+    const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(args, mode_t) : 0;
     if (Refused(path, flags)) {
         errno = EROFS;
         return -1;
@@ -33,15 +36,15 @@ int Call(const char* name, const char* path, int flags, mode_t mode) {
 extern "C" int open(const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(args, mode_t) : 0;
+    const int fd = Forward("open", path, flags, args);
     va_end(args);
-    return Call("open", path, flags, mode);
+    return fd;
 }
 
 extern "C" int open64(const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(args, mode_t) : 0;
+    const int fd = Forward("open64", path, flags, args);
     va_end(args);
-    return Call("open64", path, flags, mode);
+    return fd;
 }

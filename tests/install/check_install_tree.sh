@@ -18,7 +18,10 @@ for f in bin/tarnwick bin/tarnwick-check \
          "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
          "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
          share/man/man1/tarnwick.1.gz share/man/man1/tarnwick-check.1.gz \
-         share/tarnwick/help.html share/doc/tarnwick/copyright share/doc/tarnwick/changelog.gz; do
+         share/tarnwick/help.html share/doc/tarnwick/copyright share/doc/tarnwick/changelog.gz \
+         share/bash-completion/completions/tarnwick-check share/zsh/vendor-completions/_tarnwick-check \
+         share/fish/vendor_completions.d/tarnwick-check.fish share/tarnwick/translations/tarnwick_de.qm \
+         "lib/systemd/user/tarnwick-check@.service" "lib/systemd/user/tarnwick-check@.timer"; do
   [ -f "$prefix/$f" ] || fail "missing $f"
 done
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry names another icon"
@@ -58,6 +61,10 @@ out=$(HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data
   || fail "the installed checker looked elsewhere: $out"
 [ ! -e "$prefix/bin/tarnwick.ini" ] && [ ! -e "$prefix/bin/files" ] \
   || fail "the installed checker wrote into its bin folder"
+
+# The installed checker finds its catalogue in the data folder and speaks the user's language.
+out=$(LANGUAGE=de "$prefix/bin/tarnwick-check" --format xml 2>&1) && fail "--format xml was no error"
+[[ $out == *"--format muss text oder json sein"* ]] || fail "the installed checker spoke no German: $out"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install tree: all checks passed"

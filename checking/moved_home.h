@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnwick {
+
+// Whether a link to `requested`, whose redirects ended on `final`, was sent to its site's
+// home page, as sites do for pages they no longer have: `requested` has a path beyond the
+// root, and `final` is the root of the same site (the same host, "www." aside, and port; an
+// upgrade from http to https counts as the same site) or a root with only a language segment
+// ("/en/", "/de-DE"), with no query.
+bool MovedHome(const QString& requested, const QString& final);
+
+// The reason of a Good link that moved home.
+QString MovedHomeText();
+
+}  // namespace tarnwick

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+namespace tarnwick {
+
+struct ProbeResult;
+
+// What kind of outcome a check had, as a value: what the window selects by, what the
+// checker's JSON and history record, and what the words shown to the user come from.
+enum class ResultKind : std::uint8_t {
+    Ok,           // Good
+    Moved,        // Good through permanent redirects only (301, 308)
+    MovedHome,    // Good, but a deep link that ended on its site's home page
+    NotFound,     // 404, 410
+    NoSuchHost,   // the name did not resolve
+    Refused,      // the connection was refused
+    Timeout,      // no answer within the wait
+    Certificate,  // the peer's certificate was refused or could not be verified
+    Blocked,      // the site's bot protection answered in place of the page
+    RateLimited,  // 429, or a Retry-After longer than the run waits
+    ServerError,  // another 5xx
+    ClientError,  // another 4xx
+    Auth,         // 401, 407
+    Other,
+};
+
+// What the engine noticed about a probe beyond its final status: the facts, besides the
+// status and the verdict, that a result's kind is decided from.
+enum class Finding : std::uint8_t {
+    None,
+    NoSuchHost,
+    Refused,
+    TimedOut,
+    BotWall,
+    RateLimited,       // the retry policy gave up on a Retry-After beyond its longest wait
+    MovedPermanently,  // every redirect followed was permanent
+    MovedHome,         // a deep link's redirects ended on its site's home page
+};
+
+// The kind of `result`, whose verdict is Good when `good`.
+ResultKind DecideKind(const ProbeResult& result, bool good);
+
+// The kind's token: "ok", "moved-home", "not-found" ... as JSON and the history store it.
+QString KindName(ResultKind kind);
+// The kind in a few words: "not found", "moved home", "blocked" ...
+QString KindWords(ResultKind kind);
+
+// A result's reason with its kind in words, as the checker's lines and the window's tooltip
+// show it: "HTTP 404 (not found)"; a reason that already says it stays as it is.
+QString ReasonWithKind(const QString& reason, ResultKind kind);
+
+}  // namespace tarnwick

@@ -1,0 +1,859 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>BookmarkImport</name>
+    <message>
+        <source>  Added %1 from %2</source>
+        <translation>  %1 aus %2 hinzugefügt</translation>
+    </message>
+    <message>
+        <source>link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>links</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>%1 already in the list</source>
+        <translation>%1 schon in der Liste</translation>
+    </message>
+    <message>
+        <source>not a web link</source>
+        <translation>kein Weblink</translation>
+    </message>
+    <message>
+        <source>not web links</source>
+        <translation>keine Weblinks</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: tarnwick [Qt options]
+
+Tarnwick checks the links of a list in a window: which still answer, and which are
+gone. The list, the settings and the window&apos;s place are kept between sessions.
+
+Options:
+  -h, --help     show this help and exit
+  -v, --version  show the version and exit
+
+Qt&apos;s own options (for example -platform NAME) are passed on to Qt.
+To check a list without a window, use tarnwick-check (see tarnwick-check --help).
+</source>
+        <translation>Aufruf: tarnwick [Qt-Optionen]
+
+Tarnwick prüft die Links einer Liste in einem Fenster: welche noch antworten und welche
+verschwunden sind. Die Liste, die Einstellungen und der Platz des Fensters bleiben
+zwischen den Sitzungen erhalten.
+
+Optionen:
+  -h, --help     diese Hilfe zeigen und beenden
+  -v, --version  die Version zeigen und beenden
+
+Qts eigene Optionen (zum Beispiel -platform NAME) werden an Qt weitergegeben.
+Um eine Liste ohne Fenster zu prüfen, tarnwick-check verwenden (siehe tarnwick-check --help).
+</translation>
+    </message>
+    <message>
+        <source>tarnwick: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); to check links without a window, use tarnwick-check
+</source>
+        <translation>tarnwick: keine Anzeige, auf der sich das Fenster öffnen ließe (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); um Links ohne Fenster zu prüfen, tarnwick-check verwenden
+</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>The link list could not be saved: no list file is set.
+Choose one with Save As to keep the list.</source>
+        <translation>Die Linkliste konnte nicht gespeichert werden: keine Listendatei festgelegt.
+Wählen Sie mit „Speichern unter“ eine, um die Liste zu behalten.</translation>
+    </message>
+    <message>
+        <source>The link list could not be saved to
+%1</source>
+        <translation>Die Linkliste konnte nicht gespeichert werden unter
+%1</translation>
+    </message>
+    <message>
+        <source>Link Lis (*.txt);;Browser bookmarks (*.html *.htm)</source>
+        <translation>Linklisten (*.txt);;Browser-Lesezeichen (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>Edit URL</source>
+        <translation>URL bearbeiten</translation>
+    </message>
+    <message>
+        <source>Save As…</source>
+        <translation>Speichern unter…</translation>
+    </message>
+    <message>
+        <source>Quit without saving</source>
+        <translation>Beenden ohne Speichern</translation>
+    </message>
+    <message>
+        <source>
+
+Opening another list now would drop this one.</source>
+        <translation>
+
+Wird jetzt eine andere Liste geöffnet, geht diese verloren.</translation>
+    </message>
+    <message>
+        <source>Open Without Saving</source>
+        <translation>Öffnen ohne Speichern</translation>
+    </message>
+    <message>
+        <source>The link check could not be started.</source>
+        <translation>Die Linkprüfung konnte nicht gestartet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <source>  List not saved, nothing opened: %1</source>
+        <translation>  Liste nicht gespeichert, nichts geöffnet: %1</translation>
+    </message>
+    <message>
+        <source>  List not saved: %1</source>
+        <translation>  Liste nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>The help page</source>
+        <translation>Die Hilfeseite</translation>
+    </message>
+    <message>
+        <source>The folder of the list file</source>
+        <translation>Der Ordner der Listendatei</translation>
+    </message>
+    <message>
+        <source>  Not a web address: %1</source>
+        <translation>  Keine Webadresse: %1</translation>
+    </message>
+    <message>
+        <source>The link</source>
+        <translation>Der Link</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened:
+%2
+
+No program of the desktop took it.</source>
+        <translation>%1 konnte nicht geöffnet werden:
+%2
+
+Kein Programm des Desktops hat es übernommen.</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>Find:</source>
+        <translation>Suchen:</translation>
+    </message>
+    <message>
+        <source>Part of a URL</source>
+        <translation>Teil einer URL</translation>
+    </message>
+    <message>
+        <source>Close the find bar (Esc)</source>
+        <translation>Suchleiste schließen (Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>LinkChecker</name>
+    <message>
+        <source>no thread for the check could be made (%1)</source>
+        <translation>für die Prüfung ließ sich kein Thread anlegen (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>LinkDrop</name>
+    <message>
+        <source>%1: not a file</source>
+        <translation>%1: keine Datei</translation>
+    </message>
+    <message>
+        <source>%1: too big for a list</source>
+        <translation>%1: zu groß für eine Liste</translation>
+    </message>
+    <message>
+        <source>%1: not an HTML file</source>
+        <translation>%1: keine HTML-Datei</translation>
+    </message>
+    <message>
+        <source>%1: not a text file</source>
+        <translation>%1: keine Textdatei</translation>
+    </message>
+    <message>
+        <source>the dropped files</source>
+        <translation>den abgelegten Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>ListCommands</name>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Duplicates</source>
+        <translation>Doppelte Einträge entfernen</translation>
+    </message>
+    <message>
+        <source>Append</source>
+        <translation>Anfügen</translation>
+    </message>
+    <message>
+        <source>New Link</source>
+        <translation>Neuer Link</translation>
+    </message>
+    <message>
+        <source>Edit URL</source>
+        <translation>URL bearbeiten</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>UnSelect All</source>
+        <translation>Alle abwählen</translation>
+    </message>
+    <message>
+        <source>Select by Status</source>
+        <translation>Nach Status auswählen</translation>
+    </message>
+    <message>
+        <source>Set Status</source>
+        <translation>Status setzen</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sortieren</translation>
+    </message>
+</context>
+<context>
+    <name>ListEditing</name>
+    <message>
+        <source>Added 1 link</source>
+        <translation>1 Link hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Added %1 links</source>
+        <translation>%1 Links hinzugefügt</translation>
+    </message>
+    <message>
+        <source>%1, 1 was already in the list</source>
+        <translation>%1, 1 war schon in der Liste</translation>
+    </message>
+    <message>
+        <source>%1, %2 were already in the list</source>
+        <translation>%1, %2 waren schon in der Liste</translation>
+    </message>
+    <message>
+        <source>No duplicates to remove</source>
+        <translation>Keine doppelten Einträge zu entfernen</translation>
+    </message>
+    <message>
+        <source>Removed 1 duplicate</source>
+        <translation>1 doppelten Eintrag entfernt</translation>
+    </message>
+    <message>
+        <source>Removed %1 duplicates</source>
+        <translation>%1 doppelte Einträge entfernt</translation>
+    </message>
+    <message>
+        <source>Nothing removed: no link is ticked</source>
+        <translation>Nichts entfernt: kein Link ist angehakt</translation>
+    </message>
+    <message>
+        <source>Removed 1 link</source>
+        <translation>1 Link entfernt</translation>
+    </message>
+    <message>
+        <source>Removed %1 links</source>
+        <translation>%1 Links entfernt</translation>
+    </message>
+    <message>
+        <source>Copied 1 link</source>
+        <translation>1 Link kopiert</translation>
+    </message>
+    <message>
+        <source>Copied %1 links</source>
+        <translation>%1 Links kopiert</translation>
+    </message>
+    <message>
+        <source>  Nothing copied. No links were selected!</source>
+        <translation>  Nichts kopiert. Es waren keine Links ausgewählt!</translation>
+    </message>
+    <message>
+        <source>  Nothing added: %1</source>
+        <translation>  Nichts hinzugefügt: %1</translation>
+    </message>
+    <message>
+        <source>  Not read: %1</source>
+        <translation>  Nicht gelesen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ListFile</name>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>%1 konnte nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not save: no file name</source>
+        <translation>Speichern nicht möglich: kein Dateiname</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>es ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>write failed</source>
+        <translation>Schreiben fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1: %2 (not replaced: its contents could not be kept in a backup)</source>
+        <translation>%1: %2 (nicht ersetzt: der Inhalt ließ sich nicht in einer Sicherungskopie aufbewahren)</translation>
+    </message>
+    <message>
+        <source>no backup could be kept, so %1 was not replaced: %2</source>
+        <translation>es ließ sich keine Sicherungskopie anlegen, daher wurde %1 nicht ersetzt: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PrimaryMenu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>Aus&amp;wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Check</source>
+        <translation>&amp;Prüfen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Tarnwick %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Checks the links of a list: which still answer, and which are gone.&lt;/p&gt;&lt;p&gt;Tarnwick is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Tarnwick %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Prüft die Links einer Liste: welche noch antworten und welche verschwunden sind.&lt;/p&gt;&lt;p&gt;Tarnwick ist freie Software: Sie können sie unter den Bedingungen der GNU General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version (GPL-3.0-or-later), weitergeben und verändern. Sie wird ohne jede Gewährleistung geliefert.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>About Tarnwick</source>
+        <translation>Über Tarnwick</translation>
+    </message>
+</context>
+<context>
+    <name>RunProgress</name>
+    <message>
+        <source>%1 of %2  %3:%4</source>
+        <translation>%1 von %2  %3:%4</translation>
+    </message>
+    <message>
+        <source>No link is ticked: tick links with Space, or Select All (Ctrl+A)</source>
+        <translation>Kein Link ist angehakt: Links mit der Leertaste anhaken oder Alle auswählen (Strg+A)</translation>
+    </message>
+</context>
+<context>
+    <name>RunTexts</name>
+    <message>
+        <source>  Validating Link:  </source>
+        <translation>  Prüfe Link:  </translation>
+    </message>
+    <message>
+        <source>  Link check completed.    Links Checked: %1    Bad URLs: %2</source>
+        <translation>  Linkprüfung abgeschlossen.    Geprüfte Links: %1    Fehlerhafte URLs: %2</translation>
+    </message>
+    <message>
+        <source>  Link checking cancelled!   %1 threads not checked.</source>
+        <translation>  Linkprüfung abgebrochen!   %1 Threads nicht geprüft.</translation>
+    </message>
+</context>
+<context>
+    <name>StatusSummary</name>
+    <message>
+        <source>  Total Links: %1   Unknown:%2   Bad:%3   Good:%4</source>
+        <translation>  Links gesamt: %1   Unbekannt:%2   Fehlerhaft:%3   In Ordnung:%4</translation>
+    </message>
+</context>
+<context>
+    <name>ToolBar</name>
+    <message>
+        <source>Toolbar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>More commands</source>
+        <translation>Weitere Befehle</translation>
+    </message>
+    <message>
+        <source>Menu (F10)</source>
+        <translation>Menü (F10)</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::CheckCommand</name>
+    <message>
+        <source>%1: reading interrupted; nothing written</source>
+        <translation>%1: Lesen unterbrochen; nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 %2 lowered to %3 (%4)</source>
+        <translation>%1 %2 auf %3 gesenkt (%4)</translation>
+    </message>
+    <message>
+        <source>is a folder, not a list file</source>
+        <translation>ist ein Ordner, keine Listendatei</translation>
+    </message>
+    <message>
+        <source>is a pipe, not a list file</source>
+        <translation>ist eine Pipe, keine Listendatei</translation>
+    </message>
+    <message>
+        <source>is a socket, not a list file</source>
+        <translation>ist ein Socket, keine Listendatei</translation>
+    </message>
+    <message>
+        <source>is a device, not a list file</source>
+        <translation>ist ein Gerät, keine Listendatei</translation>
+    </message>
+    <message>
+        <source>is not a regular file, not a list file</source>
+        <translation>ist keine reguläre Datei, keine Listendatei</translation>
+    </message>
+    <message>
+        <source>Checks the links of a Tarnwick list file and writes their statuses back.
+Exit status: 0 no checked link is bad, 1 some are, 2 usage or file error, 130 cancelled.
+Ctrl+C starts nothing new and lets the checks under way finish; a second Ctrl+C gives those up. Either way the results so far are written.</source>
+        <translation>Prüft die Links einer Tarnwick-Listendatei und schreibt ihren Status zurück.
+Exit-Status: 0 kein geprüfter Link ist fehlerhaft, 1 einige sind es, 2 Aufruf- oder Dateifehler, 130 abgebrochen.
+Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; ein zweites Strg+C gibt diese auf. In beiden Fällen werden die bisherigen Ergebnisse geschrieben.</translation>
+    </message>
+    <message>
+        <source>Check every entry, not only the selected ones.</source>
+        <translation>Jeden Eintrag prüfen, nicht nur die ausgewählten.</translation>
+    </message>
+    <message>
+        <source>Do not write the statuses back.</source>
+        <translation>Den Status nicht zurückschreiben.</translation>
+    </message>
+    <message>
+        <source>Output format: text or json.</source>
+        <translation>Ausgabeformat: text oder json.</translation>
+    </message>
+    <message>
+        <source>Probes at once.</source>
+        <translation>Gleichzeitige Abfragen.</translation>
+    </message>
+    <message>
+        <source>Probes at once to one host.</source>
+        <translation>Gleichzeitige Abfragen an einen Host.</translation>
+    </message>
+    <message>
+        <source>Threads the probes are spread over (default: as the machine allows).</source>
+        <translation>Threads, auf die sich die Abfragen verteilen (Vorgabe: so viele, wie der Rechner zulässt).</translation>
+    </message>
+    <message>
+        <source>Seconds one probe may take.</source>
+        <translation>Sekunden, die eine Abfrage dauern darf.</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SEKUNDEN</translation>
+    </message>
+    <message>
+        <source>No line per link and no progress; only the final line.</source>
+        <translation>Keine Zeile je Link und kein Fortschritt; nur die Schlusszeile.</translation>
+    </message>
+    <message>
+        <source>LISTFILE</source>
+        <translation>LISTENDATEI</translation>
+    </message>
+    <message>
+        <source>The list file, or a browser&apos;s bookmarks export (HTML: every web link in it is checked, the file is only read); by default the current list of the settings.</source>
+        <translation>Die Listendatei oder die exportierten Lesezeichen eines Browsers (HTML: jeder Weblink darin wird geprüft, die Datei wird nur gelesen); ohne Angabe die aktuelle Liste der Einstellungen.</translation>
+    </message>
+    <message>
+        <source>[LISTFILE]</source>
+        <translation>[LISTENDATEI]</translation>
+    </message>
+    <message>
+        <source>only one list file may be given</source>
+        <translation>es darf nur eine Listendatei angegeben werden</translation>
+    </message>
+    <message>
+        <source>--format must be text or json, not &quot;%1&quot;</source>
+        <translation>--format muss text oder json sein, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>--parallel needs a whole number of at least 1</source>
+        <translation>--parallel braucht eine ganze Zahl ab 1</translation>
+    </message>
+    <message>
+        <source>--per-host needs a whole number of at least 1</source>
+        <translation>--per-host braucht eine ganze Zahl ab 1</translation>
+    </message>
+    <message>
+        <source>--workers needs a whole number of at least 1</source>
+        <translation>--workers braucht eine ganze Zahl ab 1</translation>
+    </message>
+    <message>
+        <source>at most 64 and twice the cores</source>
+        <translation>höchstens 64 und doppelt so viele wie Prozessorkerne</translation>
+    </message>
+    <message>
+        <source>probes at once</source>
+        <translation>gleichzeitige Abfragen</translation>
+    </message>
+    <message>
+        <source>as many as the open-file limit leaves room for</source>
+        <translation>so viele, wie die Grenze für offene Dateien zulässt</translation>
+    </message>
+    <message>
+        <source>--timeout needs a number of seconds above 0, at most %1</source>
+        <translation>--timeout braucht eine Sekundenzahl über 0, höchstens %1</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1: not checked: only %2 of its %3 lines are list lines or addresses, so it may not be a list and is not written; --dry-run checks it without writing</source>
+        <translation>%1: nicht geprüft: nur %2 ihrer %3 Zeilen sind Listenzeilen oder Adressen, daher ist sie vielleicht keine Liste und wird nicht geschrieben; --dry-run prüft sie, ohne zu schreiben</translation>
+    </message>
+    <message>
+        <source>%1: too big for a bookmarks file</source>
+        <translation>%1: zu groß für eine Lesezeichendatei</translation>
+    </message>
+    <message>
+        <source>%1: read as HTML bookmarks, %2 web links, %3 other links skipped; the file is not written</source>
+        <translation>%1: als HTML-Lesezeichen gelesen, %2 Weblinks, %3 andere Links übersprungen; die Datei wird nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>  %1/%2  good %3  bad %4  %5 links/s  ETA %6</source>
+        <translation>  %1/%2  in Ordnung %3  fehlerhaft %4  %5 Links/s  Rest %6</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::LinkTableModel</name>
+    <message>
+        <source>Ticked</source>
+        <translation>Angehakt</translation>
+    </message>
+    <message>
+        <source>Not ticked</source>
+        <translation>Nicht angehakt</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>In Ordnung</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>Fehlerhaft</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::ListDocument</name>
+    <message>
+        <source>%1
+does not look like a list of links: it holds binary data.
+
+Its lines are shown as links. Before Tarnwick saves over it, the file as it is now is kept as %1.bak.</source>
+        <translation>%1
+sieht nicht wie eine Liste von Links aus: sie enthält Binärdaten.
+
+Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die Datei, wie sie jetzt ist, als %1.bak aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>the list could not be saved (%1); it was kept in %2</source>
+        <translation>die Liste konnte nicht gespeichert werden (%1); sie wurde in %2 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>the list could not be saved (%1), nor kept in %2: %3</source>
+        <translation>die Liste konnte weder gespeichert werden (%1) noch in %2 aufbewahrt werden: %3</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::MainWindow</name>
+    <message>
+        <source>Links</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>The list of links: a check box and the status of each, and its URL</source>
+        <translation>Die Liste der Links: zu jedem ein Kästchen zum Anhaken, sein Status und seine URL</translation>
+    </message>
+    <message>
+        <source>Status bar</source>
+        <translation>Statusleiste</translation>
+    </message>
+    <message>
+        <source>The list&apos;s counts, or how the check run goes</source>
+        <translation>Die Zahlen der Liste oder der Stand der Prüfung</translation>
+    </message>
+    <message>
+        <source>  List not saved automatically: %1</source>
+        <translation>  Liste nicht automatisch gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Ticked: %1</source>
+        <translation>Angehakt: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::RunProgress</name>
+    <message>
+        <source>Check progress</source>
+        <translation>Fortschritt der Prüfung</translation>
+    </message>
+    <message>
+        <source>Links checked of those to check, and the time taken</source>
+        <translation>Geprüfte von allen zu prüfenden Links und die verstrichene Zeit</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::SaveWorker</name>
+    <message>
+        <source>no list file is set</source>
+        <translation>keine Listendatei festgelegt</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::WindowCommands</name>
+    <message>
+        <source>Check Links</source>
+        <translation>Links prüfen</translation>
+    </message>
+    <message>
+        <source>Check Selected Links (ESC to Cancel)</source>
+        <translation>Ausgewählte Links prüfen (Esc bricht ab)</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Select File Containing Links</source>
+        <translation>Datei mit Links wählen</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Save Link List to New File</source>
+        <translation>Linkliste in neue Datei speichern</translation>
+    </message>
+    <message>
+        <source>New Link</source>
+        <translation>Neuer Link</translation>
+    </message>
+    <message>
+        <source>Add New Link to List</source>
+        <translation>Neuen Link zur Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Select All Items in List</source>
+        <translation>Alle Einträge der Liste auswählen</translation>
+    </message>
+    <message>
+        <source>UnSelect All</source>
+        <translation>Alle abwählen</translation>
+    </message>
+    <message>
+        <source>UnSelect All Items in List</source>
+        <translation>Alle Einträge der Liste abwählen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Selected Items From List</source>
+        <translation>Ausgewählte Einträge aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy Selected Items to Clipboard</source>
+        <translation>Ausgewählte Einträge in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Append</source>
+        <translation>Anfügen</translation>
+    </message>
+    <message>
+        <source>Append Links From Clipboard</source>
+        <translation>Links aus der Zwischenablage anfügen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Online Help</source>
+        <translation>Online-Hilfe</translation>
+    </message>
+    <message>
+        <source>Select All Untested Links</source>
+        <translation>Alle ungeprüften Links auswählen</translation>
+    </message>
+    <message>
+        <source>Select All Good Links</source>
+        <translation>Alle Links in Ordnung auswählen</translation>
+    </message>
+    <message>
+        <source>Select All Bad Links</source>
+        <translation>Alle fehlerhaften Links auswählen</translation>
+    </message>
+    <message>
+        <source>Set Selected Links as Unknown</source>
+        <translation>Ausgewählte Links als unbekannt markieren</translation>
+    </message>
+    <message>
+        <source>Set Selected Links as Good</source>
+        <translation>Ausgewählte Links als in Ordnung markieren</translation>
+    </message>
+    <message>
+        <source>Set Selected Links as Bad</source>
+        <translation>Ausgewählte Links als fehlerhaft markieren</translation>
+    </message>
+    <message>
+        <source>Open Link List File Folder</source>
+        <translation>Ordner der Linklistendatei öffnen</translation>
+    </message>
+    <message>
+        <source>Open Link in Browser</source>
+        <translation>Link im Browser öffnen</translation>
+    </message>
+    <message>
+        <source>Long Timeout (30s)</source>
+        <translation>Lange Wartezeit (30 s)</translation>
+    </message>
+    <message>
+        <source>Edit URL</source>
+        <translation>URL bearbeiten</translation>
+    </message>
+    <message>
+        <source>Remove Duplicates</source>
+        <translation>Doppelte Einträge entfernen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Open Current Link</source>
+        <translation>Aktuellen Link öffnen</translation>
+    </message>
+    <message>
+        <source>Cancel Check</source>
+        <translation>Prüfung abbrechen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>About Tarnwick</source>
+        <translation>Über Tarnwick</translation>
+    </message>
+    <message>
+        <source>  List not saved: %1</source>
+        <translation>  Liste nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Saved 1 link to %1</source>
+        <translation>1 Link in %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Saved %1 links to %2</source>
+        <translation>%1 Links in %2 gespeichert</translation>
+    </message>
+    <message>
+        <source>No URL contains “%1”</source>
+        <translation>Keine URL enthält „%1“</translation>
+    </message>
+    <message>
+        <source>List commands</source>
+        <translation>Befehle für die Liste</translation>
+    </message>
+</context>
+</TS>
