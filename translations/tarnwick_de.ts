@@ -571,6 +571,14 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
 <context>
     <name>tarnwick::LinkTableModel</name>
     <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Not checked yet</source>
+        <translation>Noch nicht geprüft</translation>
+    </message>
+    <message>
         <source>Ticked</source>
         <translation>Angehakt</translation>
     </message>
@@ -667,6 +675,14 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
 </context>
 <context>
     <name>tarnwick::WindowCommands</name>
+    <message>
+        <source>Select Bad in 3 Checks in a Row</source>
+        <translation>Dreimal in Folge fehlerhafte Links auswählen</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Verlauf löschen</translation>
+    </message>
     <message>
         <source>Check Links</source>
         <translation>Links prüfen</translation>
