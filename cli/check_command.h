@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookmarks_source.h"
+#include "browser_source.h"
 #include "check_types.h"
 #include "compact_link_list.h"
 
@@ -57,6 +58,7 @@ private:
     void onFinished(const QString& text, bool beep, bool cancelled);
     void drawProgress(bool force);
     void clearProgress();
+    int run(QList<RunItem> range, const RunOptions& options);
     int fail(const QString& message);
     void printOut(QStringView text);
     void flushOut();
@@ -66,6 +68,9 @@ private:
     QString m_fileName;
     // Set when the file is browser bookmarks (or other HTML): checked, never written.
     std::optional<BookmarksSource> m_bookmarks;
+    // Set with --browser: the browsers' own bookmarks, checked, never written.
+    std::optional<BrowserSource> m_browser;
+    bool m_profilesUnread = false;  // some profile could not be read: the exit says so
     bool m_dryRun = false;
     // The file did not look like text: its bytes are kept in NAME.bak before it is written.
     bool m_keepOriginal = false;
