@@ -16,10 +16,6 @@ namespace tarnwick {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("BrowserStore", text);
-}
-
 // One browser of the Chromium family: where its user data lives.
 struct ChromiumBrowser {
     const char* name;        // the short name
@@ -184,8 +180,10 @@ StoreRead ReadChromiumProfile(const QString& folder) {
         AppendBookmarks(read.scan, std::move(part.scan));
     }
     if (!any && !dir.entryList({QStringLiteral("Encrypted*")}, QDir::Files).isEmpty()) {
-        read.error = folder + QStringLiteral(": ") +
-                     Tr("the profile's bookmarks are encrypted and cannot be read");
+        read.error =
+            folder + QStringLiteral(": ") +
+            QCoreApplication::translate("BrowserStore",
+                                        "the profile's bookmarks are encrypted and cannot be read");
     }
     return read;
 }
@@ -232,9 +230,10 @@ QList<BrowserProfile> FindBrowserProfiles(const BrowserHome& home) {
     const QString native = QFileInfo::exists(h + QStringLiteral("/.mozilla"))
                                ? h + QStringLiteral("/.mozilla/firefox")
                                : home.configHome + QStringLiteral("/mozilla/firefox");
-    for (const QString& base : {native, h + QStringLiteral("/snap/firefox/common/.mozilla/firefox"),
-                                h + QStringLiteral("/.var/app/org.mozilla.firefox/config/mozilla/firefox"),
-                                h + QStringLiteral("/.var/app/org.mozilla.firefox/.mozilla/firefox")}) {
+    for (const QString& base :
+         {native, h + QStringLiteral("/snap/firefox/common/.mozilla/firefox"),
+          h + QStringLiteral("/.var/app/org.mozilla.firefox/config/mozilla/firefox"),
+          h + QStringLiteral("/.var/app/org.mozilla.firefox/.mozilla/firefox")}) {
         FindFirefoxProfiles(base, found, known);
     }
     for (const ChromiumBrowser& browser : kChromiumFamily) {
@@ -257,8 +256,9 @@ StoreRead ReadBrowserProfile(const BrowserProfile& profile) {
     const QFileInfo folder(profile.folder);
     if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable()) {
         StoreRead read;
-        read.error = profile.folder + QStringLiteral(": ") +
-                     Tr("the profile's folder cannot be read");
+        read.error =
+            profile.folder + QStringLiteral(": ") +
+            QCoreApplication::translate("BrowserStore", "the profile's folder cannot be read");
         return read;
     }
     if (profile.browser == u"firefox") {

@@ -11,10 +11,10 @@ namespace tarnwick {
 
 // A browser profile whose bookmarks can be read.
 struct BrowserProfile {
-    QString browser;      // its browser's short name: "firefox", "chrome", ... (BrowserNames)
-    QString profile;      // the profile's name as the browser shows it
-    QString folder;       // the profile's folder, absolute
-    bool inUse = false;   // Firefox: the profile an installation starts with
+    QString browser;     // its browser's short name: "firefox", "chrome", ... (BrowserNames)
+    QString profile;     // the profile's name as the browser shows it
+    QString folder;      // the profile's folder, absolute
+    bool inUse = false;  // Firefox: the profile an installation starts with
 };
 
 // Where the profiles are looked for: the home folder and $XDG_CONFIG_HOME.

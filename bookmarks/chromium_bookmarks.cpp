@@ -11,10 +11,6 @@ namespace tarnwick {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("BrowserStore", text);
-}
-
 // The permanent roots, in the order the browser shows them.
 constexpr const char* kFirstRoots[] = {"bookmark_bar", "other", "synced"};
 // Roots that hold what the user threw away.
@@ -65,14 +61,16 @@ StoreRead ReadChromiumBookmarksBytes(QByteArrayView bytes, const QString& path) 
     QJsonParseError parsed{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parsed);
     if (parsed.error != QJsonParseError::NoError) {
-        read.error = path + QStringLiteral(": ") +
-                     Tr("not a bookmarks file (%1 at byte %2)")
-                         .arg(parsed.errorString(), QString::number(parsed.offset));
+        read.error =
+            path + QStringLiteral(": ") +
+            QCoreApplication::translate("BrowserStore", "not a bookmarks file (%1 at byte %2)")
+                .arg(parsed.errorString(), QString::number(parsed.offset));
         return read;
     }
     const QJsonValue roots = document.object().value(u"roots");
     if (!document.isObject() || !roots.isObject()) {
-        read.error = path + QStringLiteral(": ") + Tr("not a bookmarks file (no roots)");
+        read.error = path + QStringLiteral(": ") +
+                     QCoreApplication::translate("BrowserStore", "not a bookmarks file (no roots)");
         return read;
     }
     const QJsonObject rootObject = roots.toObject();

@@ -13,8 +13,10 @@ enum class FileKind {
     Html,       // other markup (a saved page, a fragment): read for its links like bookmarks
     OtherText,  // text that is not a list (notes, Markdown, a list after a heading)
     Binary,     // not text: control bytes, NUL, or bytes no text encoding the list reads gives
-    FirefoxPlaces,      // Firefox's bookmark database (places.sqlite): read, never written
-    ChromiumBookmarks,  // a Chromium-family browser's Bookmarks JSON: read, never written
+    // Firefox's bookmark database (places.sqlite): read, never written
+    FirefoxPlaces,
+    // a Chromium-family browser's Bookmarks JSON: read, never written
+    ChromiumBookmarks,
 };
 
 // Whether a file of this kind is read for its links as HTML.

@@ -15,10 +15,6 @@ namespace tarnwick {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("BrowserStore", text);
-}
-
 // The bookmark roots, found by the guids Firefox gives them, in the order its library shows
 // them, each with the name the user sees (the database itself stores "menu", "toolbar", ...).
 struct Root {
@@ -85,8 +81,8 @@ struct Row {
 // Whether the database has the table `name`.
 bool HasTable(sqlite3* db, const char* name) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
-                           -1, &raw, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1,
+                           &raw, nullptr) != SQLITE_OK) {
         return false;
     }
     const Statement statement(raw);
@@ -97,8 +93,8 @@ bool HasTable(sqlite3* db, const char* name) {
 // Reads the bookmarks of the copy at `path`; an error is SQLite's own message.
 QString ReadCopy(const QString& path, BookmarkScan& scan) {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                       SQLITE_OPEN_READWRITE, nullptr);
+    const int opened =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     const Database db(raw);
     if (opened != SQLITE_OK) {
         return QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
@@ -115,7 +111,7 @@ QString ReadCopy(const QString& path, BookmarkScan& scan) {
     }
     probeStatement.reset();
     if (!HasTable(raw, "moz_bookmarks") || !HasTable(raw, "moz_places")) {
-        return Tr("no bookmark tables");
+        return QCoreApplication::translate("BrowserStore", "no bookmark tables");
     }
 
     sqlite3_stmt* select = nullptr;
@@ -164,7 +160,7 @@ QString ReadCopy(const QString& path, BookmarkScan& scan) {
         if (found == idOfGuid.cend()) {
             continue;
         }
-        builder.enter(Tr(root.name));
+        builder.enter(QCoreApplication::translate("BrowserStore", root.name));
         QList<Frame> stack{Frame{*found, 0}};
         while (!stack.isEmpty()) {
             Frame& frame = stack.last();
@@ -206,7 +202,9 @@ StoreRead ReadFirefoxPlaces(const QString& placesPath) {
     };
     QTemporaryDir folder;
     if (!folder.isValid()) {
-        return failed(Tr("no temporary folder for a copy: %1").arg(folder.errorString()));
+        return failed(
+            QCoreApplication::translate("BrowserStore", "no temporary folder for a copy: %1")
+                .arg(folder.errorString()));
     }
     const QString copy = folder.filePath(QStringLiteral("places.sqlite"));
     if (const QString why = CopyFile(placesPath, copy); !why.isEmpty()) {

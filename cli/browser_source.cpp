@@ -9,10 +9,6 @@ namespace tarnwick {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("BrowserSource", text);
-}
-
 bool IsOfBrowser(const BrowserProfile& profile, const QString& browser) {
     return browser == u"all" || profile.browser == browser;
 }
@@ -28,20 +24,26 @@ bool BrowserSource::knowsBrowser(const QString& name) {
     return name == u"all" || BrowserNames().contains(name);
 }
 
-QString BrowserSource::load(const BrowserHome& home, const QString& browser,
-                            const QString& profile, QStringList& problems) {
+QString BrowserSource::load(const BrowserHome& home, const QString& browser, const QString& profile,
+                            QStringList& problems) {
     QList<BrowserProfile> chosen;
     for (const BrowserProfile& found : FindBrowserProfiles(home)) {
         if (IsOfBrowser(found, browser) && (profile.isEmpty() || IsNamed(found, profile))) {
             chosen.append(found);
         }
     }
-    const QString which = browser == u"all" ? Tr("browser") : BrowserTitle(browser);
+    const QString which = browser == u"all"
+                              ? QCoreApplication::translate("BrowserSource", "browser")
+                              : BrowserTitle(browser);
     if (chosen.isEmpty()) {
         return profile.isEmpty()
-                   ? Tr("no %1 profile found; --list-browsers shows the profiles found")
+                   ? QCoreApplication::translate(
+                         "BrowserSource",
+                         "no %1 profile found; --list-browsers shows the profiles found")
                          .arg(which)
-                   : Tr("no %1 profile \"%2\" found; --list-browsers shows the profiles found")
+                   : QCoreApplication::translate(
+                         "BrowserSource",
+                         "no %1 profile \"%2\" found; --list-browsers shows the profiles found")
                          .arg(which, profile);
     }
     BookmarkScan all;
@@ -91,18 +93,22 @@ QString BrowserListText(const BrowserHome& home, bool json, qsizetype& unreadabl
             array.append(object);
             continue;
         }
-        const QString what =
-            read.ok() ? QCoreApplication::translate("BrowserSource", "%n web bookmarks", nullptr,
-                                                    static_cast<int>(read.scan.links.size()))
-                      : read.error;
+        const QString what = read.ok()
+                                 ? QCoreApplication::translate("BrowserSource", "web bookmarks: %1")
+                                       .arg(read.scan.links.size())
+                                 : read.error;
         text += QStringLiteral("%1\t%2%3\t%4\t%5\n")
-                    .arg(p.browser, p.profile, p.inUse ? Tr(" (in use)") : QString(), what,
-                         p.folder);
+                    .arg(p.browser, p.profile,
+                         p.inUse ? QCoreApplication::translate("BrowserSource", " (in use)")
+                                 : QString(),
+                         what, p.folder);
     }
     if (json) {
         return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
     }
-    return text.isEmpty() ? Tr("No browser profiles found.") + u'\n' : text;
+    return text.isEmpty()
+               ? QCoreApplication::translate("BrowserSource", "No browser profiles found.") + u'\n'
+               : text;
 }
 
 }  // namespace tarnwick

@@ -149,7 +149,8 @@ void PlacesFixture::separator(qint64 parent) {
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
         throw std::runtime_error("cannot write " + path.toStdString());
     }
 }
@@ -167,9 +168,10 @@ QByteArray ChromiumFolder(const QString& name, const QList<QByteArray>& children
     for (qsizetype i = 0; i < children.size(); ++i) {
         json += (i ? ", " : "") + children[i];
     }
-    return json + " ], \"date_added\": \"13300000000000000\", \"date_modified\": \"0\", "
-                  "\"guid\": \"0bc5d13f-2cba-5d74-951f-3f233fe6c908\", \"id\": \"1\", "
-                  "\"name\": " +
+    return json +
+           " ], \"date_added\": \"13300000000000000\", \"date_modified\": \"0\", "
+           "\"guid\": \"0bc5d13f-2cba-5d74-951f-3f233fe6c908\", \"id\": \"1\", "
+           "\"name\": " +
            Quoted(name) + ", \"type\": \"folder\" }";
 }
 

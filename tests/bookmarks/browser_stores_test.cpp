@@ -57,7 +57,8 @@ protected:
 TEST_F(FirefoxPlacesTest, ReadsEveryRootNestedFoldersAndTitlesButNotTagsSeparatorsOrQueries) {
     {
         PlacesFixture db(places());
-        db.bookmark(PlacesFixture::kMenu, QStringLiteral("https://a.example/"), QStringLiteral("A"));
+        db.bookmark(PlacesFixture::kMenu, QStringLiteral("https://a.example/"),
+                    QStringLiteral("A"));
         const qint64 news = db.folder(PlacesFixture::kMenu, QStringLiteral("News"));
         const qint64 local = db.folder(news, QStringLiteral("Local  papers"));
         db.bookmark(local, QStringLiteral("https://b.example/caf%C3%A9?q=a%20b"), QString(),
@@ -77,18 +78,23 @@ TEST_F(FirefoxPlacesTest, ReadsEveryRootNestedFoldersAndTitlesButNotTagsSeparato
         db.bookmark(PlacesFixture::kMobile, QStringLiteral("https://f.example/"),
                     QStringLiteral("F"));
     }
-    const QMap<QString, QByteArray> before = FolderContents(m_dir.filePath(QStringLiteral("profile")));
+    const QMap<QString, QByteArray> before =
+        FolderContents(m_dir.filePath(QStringLiteral("profile")));
     const StoreRead read = ReadFirefoxPlaces(places());
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
     const QList<Link> expected{
-        {QStringLiteral("https://a.example/"), QStringLiteral("A"), QStringLiteral("Bookmarks Menu")},
+        {QStringLiteral("https://a.example/"), QStringLiteral("A"),
+         QStringLiteral("Bookmarks Menu")},
         {QStringLiteral("https://b.example/caf%C3%A9?q=a%20b"), QStringLiteral("Page title"),
          QStringLiteral("Bookmarks Menu / News / Local papers")},
         {QStringLiteral("http://c.example/"), QStringLiteral("http://c.example/"),
          QStringLiteral("Bookmarks Menu / News")},
-        {QStringLiteral("https://d.example/"), QStringLiteral("D"), QStringLiteral("Bookmarks Toolbar")},
-        {QStringLiteral("https://e.example/"), QStringLiteral("E"), QStringLiteral("Other Bookmarks")},
-        {QStringLiteral("https://f.example/"), QStringLiteral("F"), QStringLiteral("Mobile Bookmarks")},
+        {QStringLiteral("https://d.example/"), QStringLiteral("D"),
+         QStringLiteral("Bookmarks Toolbar")},
+        {QStringLiteral("https://e.example/"), QStringLiteral("E"),
+         QStringLiteral("Other Bookmarks")},
+        {QStringLiteral("https://f.example/"), QStringLiteral("F"),
+         QStringLiteral("Mobile Bookmarks")},
     };
     EXPECT_EQ(LinksOf(read.scan), expected);
     EXPECT_EQ(read.scan.skipped, 2);  // the place: query and the script
@@ -129,7 +135,8 @@ TEST_F(FirefoxPlacesTest, ReadsWhatARunningBrowserKeepsInItsLogWithoutTouchingIt
 
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
     const QList<Link> expected{
-        {QStringLiteral("https://old.example/"), QStringLiteral("Old"), QStringLiteral("Bookmarks Menu")},
+        {QStringLiteral("https://old.example/"), QStringLiteral("Old"),
+         QStringLiteral("Bookmarks Menu")},
         {QStringLiteral("https://only-in-wal.example/"), QStringLiteral("Only in the log"),
          QStringLiteral("Bookmarks Menu")},
     };
@@ -143,7 +150,8 @@ TEST_F(FirefoxPlacesTest, ABadDatabaseGivesAnErrorNamingItAndWritesNothing) {
     QByteArray firefox;
     {
         PlacesFixture db(m_dir.filePath(QStringLiteral("good/places.sqlite")));
-        db.bookmark(PlacesFixture::kMenu, QStringLiteral("https://a.example/"), QStringLiteral("A"));
+        db.bookmark(PlacesFixture::kMenu, QStringLiteral("https://a.example/"),
+                    QStringLiteral("A"));
     }
     firefox = ReadAll(m_dir.filePath(QStringLiteral("good/places.sqlite")));
     ASSERT_GT(firefox.size(), 100000);
@@ -152,8 +160,8 @@ TEST_F(FirefoxPlacesTest, ABadDatabaseGivesAnErrorNamingItAndWritesNothing) {
         const QString path = m_dir.filePath(QStringLiteral("other.sqlite"));
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(path).constData(), &db);
-        sqlite3_exec(db, "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)", nullptr, nullptr,
+                     nullptr);
         sqlite3_close(db);
         noTables = ReadAll(path);
     }
@@ -197,37 +205,44 @@ protected:
 TEST_F(ChromiumBookmarksTest, ReadsThePermanentRootsAndOthersButNotTheTrash) {
     const QByteArray file = ChromiumBookmarksFile({
         {QStringLiteral("bookmark_bar"),
-         ChromiumFolder(QStringLiteral("Bookmarks bar"),
-                        {ChromiumUrl(QStringLiteral("A"), QStringLiteral("https://a.example/")),
-                         ChromiumFolder(QStringLiteral("Deep"),
-                                        {ChromiumFolder(QStringLiteral("Deeper"),
-                                                        {ChromiumUrl(QString(),
-                                                                     QStringLiteral("http://b.example/x"))}),
-                                         ChromiumUrl(QStringLiteral("Apps"),
-                                                     QStringLiteral("chrome://apps/"))})})},
+         ChromiumFolder(
+             QStringLiteral("Bookmarks bar"),
+             {ChromiumUrl(QStringLiteral("A"), QStringLiteral("https://a.example/")),
+              ChromiumFolder(
+                  QStringLiteral("Deep"),
+                  {ChromiumFolder(QStringLiteral("Deeper"),
+                                  {ChromiumUrl(QString(), QStringLiteral("http://b.example/x"))}),
+                   ChromiumUrl(QStringLiteral("Apps"), QStringLiteral("chrome://apps/"))})})},
         {QStringLiteral("custom_root"),
-         ChromiumFolder(QStringLiteral("Speed Dials"),
-                        {ChromiumUrl(QStringLiteral("Dial"), QStringLiteral("https://dial.example/"))})},
+         ChromiumFolder(
+             QStringLiteral("Speed Dials"),
+             {ChromiumUrl(QStringLiteral("Dial"), QStringLiteral("https://dial.example/"))})},
         {QStringLiteral("other"),
-         ChromiumFolder(QStringLiteral("Other bookmarks"),
-                        {ChromiumUrl(QStringLiteral("C  c"), QStringLiteral("https://c.example/"))})},
+         ChromiumFolder(
+             QStringLiteral("Other bookmarks"),
+             {ChromiumUrl(QStringLiteral("C  c"), QStringLiteral("https://c.example/"))})},
         {QStringLiteral("synced"),
          ChromiumFolder(QStringLiteral("Mobile bookmarks"),
                         {ChromiumUrl(QStringLiteral("D"), QStringLiteral("https://d.example/"))})},
         {QStringLiteral("trash"),
-         ChromiumFolder(QStringLiteral("Trash"),
-                        {ChromiumUrl(QStringLiteral("Gone"), QStringLiteral("https://gone.example/"))})},
+         ChromiumFolder(
+             QStringLiteral("Trash"),
+             {ChromiumUrl(QStringLiteral("Gone"), QStringLiteral("https://gone.example/"))})},
         {QStringLiteral("a_newer_key"), QByteArray("{ \"whatever\": [1, 2] }")},
     });
     const StoreRead read = ReadChromiumBookmarksBytes(file, QStringLiteral("Bookmarks"));
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
     const QList<Link> expected{
-        {QStringLiteral("https://a.example/"), QStringLiteral("A"), QStringLiteral("Bookmarks bar")},
+        {QStringLiteral("https://a.example/"), QStringLiteral("A"),
+         QStringLiteral("Bookmarks bar")},
         {QStringLiteral("http://b.example/x"), QStringLiteral("http://b.example/x"),
          QStringLiteral("Bookmarks bar / Deep / Deeper")},
-        {QStringLiteral("https://c.example/"), QStringLiteral("C c"), QStringLiteral("Other bookmarks")},
-        {QStringLiteral("https://d.example/"), QStringLiteral("D"), QStringLiteral("Mobile bookmarks")},
-        {QStringLiteral("https://dial.example/"), QStringLiteral("Dial"), QStringLiteral("Speed Dials")},
+        {QStringLiteral("https://c.example/"), QStringLiteral("C c"),
+         QStringLiteral("Other bookmarks")},
+        {QStringLiteral("https://d.example/"), QStringLiteral("D"),
+         QStringLiteral("Mobile bookmarks")},
+        {QStringLiteral("https://dial.example/"), QStringLiteral("Dial"),
+         QStringLiteral("Speed Dials")},
     };
     EXPECT_EQ(LinksOf(read.scan), expected);
     EXPECT_EQ(read.scan.skipped, 1);  // chrome://apps/
@@ -236,8 +251,9 @@ TEST_F(ChromiumBookmarksTest, ReadsThePermanentRootsAndOthersButNotTheTrash) {
 TEST_F(ChromiumBookmarksTest, ABadFileGivesAnErrorNamingIt) {
     const QByteArray good = ChromiumBookmarksFile(
         {{QStringLiteral("bookmark_bar"),
-          ChromiumFolder(QStringLiteral("Bookmarks bar"),
-                         {ChromiumUrl(QStringLiteral("A"), QStringLiteral("https://a.example/"))})}});
+          ChromiumFolder(
+              QStringLiteral("Bookmarks bar"),
+              {ChromiumUrl(QStringLiteral("A"), QStringLiteral("https://a.example/"))})}});
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -251,7 +267,8 @@ TEST_F(ChromiumBookmarksTest, ABadFileGivesAnErrorNamingIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral("/Bookmarks"));
+        const QString path =
+            m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral("/Bookmarks"));
         WriteFile(path, c.bytes);
         const StoreRead read = ReadChromiumBookmarks(path);
         EXPECT_FALSE(read.ok());
@@ -266,12 +283,14 @@ TEST(BrowserStoreKind, TheClassifierTellsBothStoresByContent) {
     QTemporaryDir dir;
     {
         PlacesFixture db(dir.filePath(QStringLiteral("places.sqlite")));
-        db.bookmark(PlacesFixture::kMenu, QStringLiteral("https://a.example/"), QStringLiteral("A"));
+        db.bookmark(PlacesFixture::kMenu, QStringLiteral("https://a.example/"),
+                    QStringLiteral("A"));
     }
     const QByteArray places = ReadAll(dir.filePath(QStringLiteral("places.sqlite")));
     {
         sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("other.sqlite"))).constData(), &db);
+        sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("other.sqlite"))).constData(),
+                     &db);
         sqlite3_exec(db, "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY)", nullptr, nullptr,
                      nullptr);
         sqlite3_close(db);
@@ -290,7 +309,8 @@ TEST(BrowserStoreKind, TheClassifierTellsBothStoresByContent) {
         {"Bookmarks", chromium, FileKind::ChromiumBookmarks},
         {"AccountBookmarks, empty", QByteArray("{\"checksum\":\"\",\"roots\": {},\"version\":1}"),
          FileKind::ChromiumBookmarks},
-        {"Bookmarks with a byte-order mark", "\xEF\xBB\xBF" + chromium, FileKind::ChromiumBookmarks},
+        {"Bookmarks with a byte-order mark", "\xEF\xBB\xBF" + chromium,
+         FileKind::ChromiumBookmarks},
         {"other JSON", QByteArray("{\"roots\": [1, 2]}\n"), FileKind::OtherText},
         {"JSON with no roots", QByteArray("{\"name\": \"roots\"}\n"), FileKind::OtherText},
         {"a list naming roots", QByteArray("https://a.example/\"roots\":{\n"), FileKind::List},
