@@ -32,18 +32,19 @@ void ScanBuilder::leave() {
 }
 
 // The folder at `depth` of the open ones, added to the scan (with its parents) the first
-// time a link needs it.
+// time a link needs it. Walked without recursion: a corrupt store may nest folders
+// without end.
 qsizetype ScanBuilder::folderIndex(qsizetype depth) {
-    if (depth < 0) {
-        return kTopLevel;
+    qsizetype first = depth;  // becomes the innermost open folder already in the scan
+    while (first >= 0 && m_open[first].index == kTopLevel) {
+        --first;
     }
-    Open& open = m_open[depth];
-    if (open.index == kTopLevel) {
-        const qsizetype parent = folderIndex(depth - 1);
-        open.index = m_scan.folders.size();
-        m_scan.folders.append(BookmarkFolder{open.name, parent});
+    for (qsizetype d = first + 1; d <= depth; ++d) {
+        m_open[d].index = m_scan.folders.size();
+        m_scan.folders.append(
+            BookmarkFolder{m_open[d].name, d > 0 ? m_open[d - 1].index : kTopLevel});
     }
-    return open.index;
+    return depth < 0 ? kTopLevel : m_open[depth].index;
 }
 
 void ScanBuilder::add(const QString& url, const QString& title) {

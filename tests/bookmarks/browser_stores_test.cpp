@@ -146,6 +146,44 @@ TEST_F(FirefoxPlacesTest, ReadsWhatARunningBrowserKeepsInItsLogWithoutTouchingIt
     EXPECT_FALSE(after.contains(QStringLiteral("places.sqlite-journal")));
 }
 
+// A corrupt or hostile database may nest folders without end, or put one root inside
+// another: each row is read once, and the reading does not recurse.
+TEST_F(FirefoxPlacesTest, FoldersNestedDeepOrARootInsideAnotherAreReadOnce) {
+    constexpr int kDepth = 100000;
+    qint64 inner = 0;
+    {
+        PlacesFixture db(places());
+        db.begin();
+        qint64 folder = PlacesFixture::kMenu;
+        for (int i = 0; i < kDepth; ++i) {
+            folder = db.folder(folder, QStringLiteral("f"));
+        }
+        db.bookmark(folder, QStringLiteral("https://deep.example/"), QStringLiteral("Deep"));
+        inner = db.folder(PlacesFixture::kToolbar, QStringLiteral("Inner"));
+        db.bookmark(PlacesFixture::kMobile, QStringLiteral("https://mobile.example/"),
+                    QStringLiteral("M"));
+        db.commit();
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(places()).constData(), &db), SQLITE_OK);
+        const QByteArray sql = "UPDATE moz_bookmarks SET parent = " + QByteArray::number(inner) +
+                               " WHERE guid = 'mobile______'";
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    const StoreRead read = ReadFirefoxPlaces(places());
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    ASSERT_EQ(read.scan.links.size(), 2);
+    EXPECT_EQ(read.scan.links[0].url, QStringLiteral("https://deep.example/"));
+    EXPECT_EQ(read.scan.folderPath(read.scan.links[0]).size(), kDepth + 1);
+    EXPECT_EQ(read.scan.links[1].url, QStringLiteral("https://mobile.example/"));
+    EXPECT_EQ(read.scan.folderPath(read.scan.links[1]),
+              (QStringList{QStringLiteral("Bookmarks Toolbar"), QStringLiteral("Inner"),
+                           QStringLiteral("mobile")}));
+}
+
 TEST_F(FirefoxPlacesTest, ABadDatabaseGivesAnErrorNamingItAndWritesNothing) {
     QByteArray firefox;
     {
