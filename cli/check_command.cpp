@@ -1,6 +1,7 @@
 #include "check_command.h"
 
 #include "apply_results.h"
+#include "browser_profiles.h"
 #include "compact_list_file.h"
 #include "curl_prober.h"
 #include "file_kind.h"
@@ -185,8 +186,20 @@ int CheckCommand::start(const QStringList& arguments) {
         QStringLiteral("notify"),
         tr("A desktop notification when links went bad since the last check; "
            "clicking it opens the list in the window."));
+    const QCommandLineOption browser(
+        QStringLiteral("browser"),
+        tr("Check the bookmarks a browser keeps, in every profile of it found: firefox, "
+           "chromium, chrome, brave, edge, vivaldi, opera or all. Its files are only read."),
+        tr("NAME"));
+    const QCommandLineOption profile(QStringLiteral("profile"),
+                                     tr("With --browser: only the profile of this name."),
+                                     tr("NAME"));
+    const QCommandLineOption listBrowsers(
+        QStringLiteral("list-browsers"),
+        tr("List the browser profiles found with their numbers of web bookmarks."));
     parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, maxRetryWait,
                        ignoreBlocked, quiet, schedule, notify});
+    parser.addOptions({browser, profile, listBrowsers});
     HistoryOptions historyOptions;
     historyOptions.addTo(parser);
     const QCommandLineOption help = parser.addHelpOption();
@@ -263,6 +276,10 @@ int CheckCommand::start(const QStringList& arguments) {
     m_exitOptions.ignoreBlocked = parser.isSet(ignoreBlocked);
     m_dryRun = parser.isSet(dryRun);
     m_quiet = parser.isSet(quiet);
+    m_exitOptions.failAfter = historyOptions.failAfter();
+    m_useHistory = historyOptions.useHistory();
+    m_historyPath = HistoryStore::DefaultPath(home);
+    m_notify = parser.isSet(notify);
     if (historyOptions.isAction()) {
         const HistoryOptions::Outcome outcome =
             historyOptions.runAction(HistoryStore::DefaultPath(home), m_json);
@@ -272,6 +289,49 @@ int CheckCommand::start(const QStringList& arguments) {
             Print(stderr, QStringLiteral("tarnwick-check: ") + outcome.err + u'\n');
         }
         return outcome.exitCode;
+    }
+
+    if (parser.isSet(listBrowsers)) {
+        qsizetype unreadable = 0;
+        Print(stdout, BrowserListText(CurrentBrowserHome(), m_json, unreadable));
+        return unreadable > 0 ? Failed : AllGood;
+    }
+    if (parser.isSet(profile) && !parser.isSet(browser)) {
+        return fail(tr("--profile needs --browser"));
+    }
+    if (parser.isSet(browser)) {
+        const QString name = parser.value(browser);
+        if (!BrowserSource::knowsBrowser(name)) {
+            return fail(tr("--browser must be one of %1 or all, not \"%2\"")
+                            .arg(BrowserNames().join(QStringLiteral(", ")), name));
+        }
+        if (!parser.positionalArguments().isEmpty()) {
+            return fail(tr("--browser takes no list file"));
+        }
+        QStringList problems;
+        m_browser.emplace();
+        const QString why =
+            m_browser->load(CurrentBrowserHome(), name, parser.value(profile), problems);
+        for (const QString& problem : std::as_const(problems)) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") + problem + u'\n');
+        }
+        if (!why.isEmpty()) {
+            return fail(why);
+        }
+        if (m_browser->profileCount() == 0) {
+            return Failed;  // each profile said why above
+        }
+        m_profilesUnread = !problems.isEmpty();
+        if (!m_quiet) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") +
+                              tr("%1 web links from %2 browser profiles; no browser file "
+                                 "is written")
+                                  .arg(QString::number(m_browser->linkCount()),
+                                       QString::number(m_browser->profileCount())) +
+                              u'\n');
+        }
+        m_total = m_browser->linkCount();
+        return run(m_browser->runItems(), options);
     }
 
     m_fileName = parser.positionalArguments().value(0);
@@ -307,6 +367,26 @@ int CheckCommand::start(const QStringList& arguments) {
     const QByteArray start = file.read(kListSampleBytes);
     const bool whole = file.atEnd();
     const FileKind kind = ClassifyFile(start, whole);
+    if (IsBrowserStore(kind)) {
+        // A browser's own bookmarks: read (a database through a copy), never written.
+        file.close();
+        StoreRead read = ReadBrowserStore(m_fileName, kind);
+        if (!read.ok()) {
+            return fail(read.error);
+        }
+        m_bookmarks.emplace();
+        m_bookmarks->load(std::move(read.scan));
+        if (!m_quiet) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") +
+                              tr("%1: read as a browser's bookmarks, %2 web links, %3 other "
+                                 "links skipped; the file is not written")
+                                  .arg(m_fileName, QString::number(m_bookmarks->linkCount()),
+                                       QString::number(m_bookmarks->skipped())) +
+                              u'\n');
+        }
+        m_total = m_bookmarks->linkCount();
+        return run(m_bookmarks->runItems(), options);
+    }
     // Written back only when it is sure to be a list: most of its lines are list lines
     // or addresses. Anything else (notes, a page of text) is checked only with --dry-run.
     if (const ListLineCount count = CountListLines(start, whole);
@@ -366,11 +446,14 @@ int CheckCommand::start(const QStringList& arguments) {
         range = m_bookmarks->runItems();
         m_total = range.size();
     }
-    m_exitOptions.failAfter = historyOptions.failAfter();
-    if (historyOptions.useHistory()) {
+    return run(std::move(range), options);
+}
+
+int CheckCommand::run(QList<RunItem> range, const RunOptions& options) {
+    if (m_useHistory) {
         m_history.expect(range);
     }
-    if (parser.isSet(notify)) {
+    if (m_notify) {
         m_notifier = std::make_unique<RunNotifier>();
         if (QString why; !m_notifier->connect(why)) {
             // Said once, and the run goes on: the list gets its statuses all the same.
@@ -388,7 +471,7 @@ int CheckCommand::start(const QStringList& arguments) {
     if (!m_checker->start(std::move(range), options)) {
         return fail(m_checker->startError());
     }
-    if (historyOptions.useHistory() && !m_history.open(HistoryStore::DefaultPath(home))) {
+    if (m_useHistory && !m_history.open(m_historyPath)) {
         printHistoryOff(m_history.offReason());
     }
     m_exitOptions.historyKnown = m_history.isOn();
@@ -450,7 +533,10 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         printHistoryOff(off);
     }
     int code = cancelled ? Cancelled : (m_badCounted > 0 ? SomeBad : AllGood);
-    if (!m_dryRun && !m_bookmarks && m_applied > 0) {
+    if (m_profilesUnread && !cancelled) {
+        code = Failed;
+    }
+    if (!m_dryRun && !m_bookmarks && !m_browser && m_applied > 0) {
         // Bytes the program did not write are kept in NAME.bak first, as the window keeps them.
         bool vouched = false;
         SaveResult saved = KeepForeignOriginal(m_fileName, m_keepOriginal, vouched);
@@ -483,6 +569,9 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
             AddHistoryFields(fields, history);
             if (m_bookmarks) {
                 m_bookmarks->addFields(r.id, fields);
+            }
+            if (m_browser) {
+                m_browser->addFields(r.id, fields);
             }
             writer.record(std::move(fields));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookmarks_source.h"
+#include "browser_source.h"
 #include "check_types.h"
 #include "compact_link_list.h"
 #include "exit_status.h"
@@ -51,6 +52,7 @@ private:
     void onFinished(const QString& text, bool beep, bool cancelled);
     void drawProgress(bool force);
     void clearProgress();
+    int run(QList<RunItem> range, const RunOptions& options);
     int fail(const QString& message);
     void printOut(QStringView text);
     void flushOut();
@@ -63,6 +65,9 @@ private:
     QString m_fileName;
     // Set when the file is browser bookmarks (or other HTML): checked, never written.
     std::optional<BookmarksSource> m_bookmarks;
+    // Set with --browser: the browsers' own bookmarks, checked, never written.
+    std::optional<BrowserSource> m_browser;
+    bool m_profilesUnread = false;  // some profile could not be read: the exit says so
     bool m_dryRun = false;
     // The file did not look like text: its bytes are kept in NAME.bak before it is written.
     bool m_keepOriginal = false;
@@ -81,6 +86,9 @@ private:
     std::int64_t m_applied = 0;
     // Links Bad now that were not Bad in the list before the run.
     std::int64_t m_wentBad = 0;
+    bool m_useHistory = true;  // read and write the history (not --no-history)
+    QString m_historyPath;
+    bool m_notify = false;  // --notify
     RunHistory m_history;
     // Sorted into list order at the end, each with what the history says of its URL.
     QList<std::pair<LinkResult, HistoryFields>> m_jsonResults;
