@@ -29,6 +29,7 @@ struct SettingsValues {
     std::int32_t PerHost;   // probes at once to one host
     QString OpenFolder;     // the folder Open last chose a file in
     QString OpenFilter;     // the file kind Open last showed
+    QString UserAgent;      // sent in place of the built-in User-Agent; empty: the built-in
 };
 
 }  // namespace tarnwick
