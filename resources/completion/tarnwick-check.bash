@@ -8,15 +8,21 @@ _tarnwick_check() {
             mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
             return
             ;;
-        --parallel|--per-host|--workers|--timeout)
-            # A number: nothing to offer.
+        --sites)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return
+            ;;
+        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent)
+            # A number or a text: nothing to offer.
             COMPREPLY=()
             return
             ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--all --dry-run --format --parallel --per-host
-            --workers --timeout --quiet --help --help-all --version -h -v' -- "$cur")
+            --workers --timeout --max-retry-wait --ignore-blocked --quiet --user-agent --sites
+            --help --help-all --version -h -v' -- "$cur")
         return
     fi
     # The list file or a bookmarks export.
