@@ -19,10 +19,6 @@ namespace tarnwick {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("SiteOptions", text);
-}
-
 // The ASCII form of a host name or pattern, lower-case; empty when it is none.
 QString AsciiHost(const QString& host) {
     if (host.contains(u':')) {
@@ -75,15 +71,17 @@ QString UnsafeFile(int fd) {
         return QString::fromLocal8Bit(std::strerror(errno));
     }
     if ((info.st_mode & S_IFMT) != S_IFREG) {
-        return Tr("is not a regular file");
+        return QCoreApplication::translate("tarnwick::SiteOptions", "is not a regular file");
     }
     if (info.st_uid != ::geteuid()) {
-        return Tr(
+        return QCoreApplication::translate(
+            "tarnwick::SiteOptions",
             "belongs to another user; it holds passwords and cookies, so it must be "
             "yours alone");
     }
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        return Tr(
+        return QCoreApplication::translate(
+            "tarnwick::SiteOptions",
             "other users may read or change it; it holds passwords and cookies: "
             "make it yours alone with chmod 600");
     }
@@ -135,14 +133,19 @@ bool UsableHeaderValue(const QByteArray& value) {
 SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
     SiteFileRead read;
     const auto refuse = [&read, &path](int line, const QString& why) {
-        read.error = line > 0 ? Tr("%1 line %2: %3").arg(path, QString::number(line), why)
-                              : Tr("%1: %2").arg(path, why);
+        read.error =
+            line > 0
+                ? QCoreApplication::translate("tarnwick::SiteOptions", "%1 line %2: %3")
+                      .arg(path, QString::number(line), why)
+                : QCoreApplication::translate("tarnwick::SiteOptions", "%1: %2").arg(path, why);
         read.options = SiteOptions();
         return read;
     };
     QFile file(path);
     if (!file.exists()) {
-        return mustExist ? refuse(0, Tr("no such file")) : read;
+        return mustExist
+                   ? refuse(0, QCoreApplication::translate("tarnwick::SiteOptions", "no such file"))
+                   : read;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         return refuse(0, file.errorString());
@@ -168,18 +171,24 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
         }
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']')) {
-                return refuse(number, Tr("a section name ends in ]"));
+                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                                  "a section name ends in ]"));
             }
             const QString name = line.mid(1, line.size() - 2).trimmed();
             const bool wild = name.startsWith(u"*.");
             const QString pattern =
                 wild ? QStringLiteral("*.") + AsciiHost(name.mid(2)) : AsciiHost(name);
             if (pattern.isEmpty() || pattern == u"*." || pattern.mid(wild ? 2 : 0).contains(u'*')) {
-                return refuse(number, Tr("\"%1\" is not a host or *.domain").arg(name));
+                return refuse(number,
+                              QCoreApplication::translate("tarnwick::SiteOptions",
+                                                          "\"%1\" is not a host or *.domain")
+                                  .arg(name));
             }
             if (std::any_of(sections.cbegin(), sections.cend(),
                             [&pattern](const SiteSection& s) { return s.pattern == pattern; })) {
-                return refuse(number, Tr("[%1] is given twice").arg(name));
+                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                                  "[%1] is given twice")
+                                          .arg(name));
             }
             SiteSection& section = sections.emplace_back();
             section.pattern = pattern;
@@ -187,55 +196,74 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0) {
-            return refuse(number, Tr("a line is [host], Key=value or a # comment"));
+            return refuse(
+                number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                    "a line is [host], Key=value or a # comment"));
         }
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
         if (sections.isEmpty()) {
-            return refuse(number, Tr("%1= comes before the first [host]").arg(key));
+            return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                              "%1= comes before the first [host]")
+                                      .arg(key));
         }
         SiteSection& s = sections.last();
         if (key.compare(u"Header", Qt::CaseInsensitive) == 0) {
             const QByteArray header = value.toUtf8();
             const qsizetype colon = header.indexOf(':');
             if (colon <= 0 || !IsHeaderName(header.left(colon)) || !UsableHeaderValue(header)) {
-                return refuse(number, Tr("Header= takes Name: value"));
+                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                                  "Header= takes Name: value"));
             }
             s.headers.append(header);
         } else if (key.compare(u"Cookies", Qt::CaseInsensitive) == 0) {
             const QString cookies = QDir::cleanPath(folder.absoluteFilePath(value));
             if (value.isEmpty() || !QFileInfo(cookies).isFile()) {
-                return refuse(number, Tr("Cookies= names no file: %1").arg(cookies));
+                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                                  "Cookies= names no file: %1")
+                                          .arg(cookies));
             }
             s.cookies = cookies;
         } else if (key.compare(u"User", Qt::CaseInsensitive) == 0) {
             s.user = value.toUtf8();
             if (!UsableHeaderValue(s.user) || s.user.contains(':')) {
-                return refuse(number, Tr("User= takes a name without a colon"));
+                return refuse(number,
+                              QCoreApplication::translate("tarnwick::SiteOptions",
+                                                          "User= takes a name without a colon"));
             }
         } else if (key.compare(u"Password", Qt::CaseInsensitive) == 0) {
             s.password = value.toUtf8();
             if (!s.password.isEmpty() && !UsableHeaderValue(s.password)) {
-                return refuse(number, Tr("Password= holds a control character"));
+                return refuse(number,
+                              QCoreApplication::translate("tarnwick::SiteOptions",
+                                                          "Password= holds a control character"));
             }
         } else if (key.compare(u"Rate", Qt::CaseInsensitive) == 0) {
             if (!ParseRate(value, s.rateCount, s.ratePeriod)) {
-                return refuse(number, Tr("Rate= takes a count per s, min or h, as 1/s or 60/h"));
+                return refuse(number, QCoreApplication::translate(
+                                          "tarnwick::SiteOptions",
+                                          "Rate= takes a count per s, min or h, as 1/s or 60/h"));
             }
         } else if (key.compare(u"Parallel", Qt::CaseInsensitive) == 0) {
             bool ok = false;
             s.parallel = value.toInt(&ok);
             if (!ok || s.parallel < cap.min || s.parallel > cap.max) {
-                return refuse(number, Tr("Parallel= takes a whole number from %1 to %2")
+                return refuse(number, QCoreApplication::translate(
+                                          "tarnwick::SiteOptions",
+                                          "Parallel= takes a whole number from %1 to %2")
                                           .arg(QString::number(cap.min), QString::number(cap.max)));
             }
         } else {
-            return refuse(number, Tr("unknown key %1=").arg(key));
+            return refuse(
+                number,
+                QCoreApplication::translate("tarnwick::SiteOptions", "unknown key %1=").arg(key));
         }
     }
     for (const SiteSection& s : std::as_const(sections)) {
         if (!s.password.isEmpty() && s.user.isEmpty()) {
-            return refuse(0, Tr("[%1] has a Password= but no User=").arg(s.pattern));
+            return refuse(0, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                         "[%1] has a Password= but no User=")
+                                 .arg(s.pattern));
         }
     }
     read.options = SiteOptions(std::move(sections));
