@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -254,6 +255,33 @@ TEST_F(RequestsTest, ASiteFileSendsItsHeaderCookiesAndLoginToItsHostAlone) {
         EXPECT_EQ(HeaderValue(head, "X-Token"), "") << head;
         EXPECT_EQ(HeaderValue(head, "Cookie"), "") << head;
     }
+}
+
+// How many lines of `head` carry header `name` (names in lower case).
+int HeaderLines(std::string head, const std::string& name) {
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    int count = 0;
+    for (size_t at = head.find("\r\n" + name + ":"); at != std::string::npos;
+         at = head.find("\r\n" + name + ":", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(RequestsTest, ASitesHeaderTakesThePlaceOfTheOneOfTheSameName) {
+    m_server.route("/api", {Status(200)});
+    writeFile(QStringLiteral("sites.ini"),
+              "[127.0.0.1]\nHeader=accept: application/vnd.api+json\nHeader=X-Api: 2\n");
+    writeList({url("/api")});
+    const Outcome o = run({QStringLiteral("--dry-run")});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const auto heads = m_server.heads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(HeaderLines(heads[0], "accept"), 1) << heads[0];
+    EXPECT_EQ(HeaderValue(heads[0], "Accept"), "application/vnd.api+json");
+    EXPECT_EQ(HeaderValue(heads[0], "X-Api"), "2");
+    EXPECT_EQ(HeaderValue(heads[0], "Sec-Fetch-Mode"), "navigate");  // the others stay
 }
 
 // The most requests that arrived within any `window`.
