@@ -310,6 +310,7 @@ QSize MainWindow::minimumWindowSize() const {
 void MainWindow::createRunController() {
     m_run = std::make_unique<RunController>(*m_model, *m_document, m_settings, m_desktop, m_dialogs,
                                             this, m_statusBar);
+    m_run->setSitesFile(SitesFilePath(m_home));
     connect(m_run.get(), &RunController::statusText, this, &MainWindow::setStatusText);
     connect(m_run.get(), &RunController::started, m_document,
             [this] { m_document->setRunning(true); });

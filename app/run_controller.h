@@ -63,6 +63,8 @@ public:
     void forgetWaiting();
 
     RunProgress* progress() const { return m_progress; }
+    // The per-site options file each run reads when it starts; none when empty.
+    void setSitesFile(const QString& path) { m_sitesFile = path; }
 
 Q_SIGNALS:
     void started();
@@ -90,6 +92,7 @@ private:
     QList<std::function<void()>> m_waiting;
     QTimer m_endWait;
     bool m_busyCursor = false;
+    QString m_sitesFile;
     // Last member: destroyed first, so a run under way stops before anything it reports to.
     std::unique_ptr<LinkChecker> m_checker;
 };

@@ -17,6 +17,7 @@
 #include "schedule.h"
 #include "settings_file.h"
 #include "settings_table.h"
+#include "site_options.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -197,9 +198,19 @@ int CheckCommand::start(const QStringList& arguments) {
     const QCommandLineOption listBrowsers(
         QStringLiteral("list-browsers"),
         tr("List the browser profiles found with their numbers of web bookmarks."));
+    const QCommandLineOption userAgent(
+        QStringLiteral("user-agent"),
+        tr("The User-Agent to send in place of the built-in one (and of the UserAgent "
+           "setting)."),
+        tr("TEXT"));
+    const QCommandLineOption sites(
+        QStringLiteral("sites"),
+        tr("The per-site options file (headers, cookies, logins, rates) to use in place of "
+           "sites.ini in the settings folder; it must be readable by you alone."),
+        tr("FILE"));
     parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, maxRetryWait,
                        ignoreBlocked, quiet, schedule, notify});
-    parser.addOptions({browser, profile, listBrowsers});
+    parser.addOptions({browser, profile, listBrowsers, userAgent, sites});
     HistoryOptions historyOptions;
     historyOptions.addTo(parser);
     const QCommandLineOption help = parser.addHelpOption();
@@ -232,7 +243,19 @@ int CheckCommand::start(const QStringList& arguments) {
 
     const HomeFolder home = CurrentHomeFolder();
     const SettingsValues settings = LoadSettings(home.settingsPath, home.defaultListFile);
-    RunOptions options = RunOptionsFrom(settings);
+    const SiteFileRead siteFile = parser.isSet(sites) ? ReadSiteOptions(parser.value(sites), true)
+                                                      : ReadSiteOptions(SitesFilePath(home));
+    if (siteFile.refused()) {
+        return fail(siteFile.error);
+    }
+    RunOptions options = RunOptionsFrom(settings, siteFile.options);
+    if (parser.isSet(userAgent)) {
+        const QByteArray agent = parser.value(userAgent).trimmed().toUtf8();
+        if (!UsableHeaderValue(agent)) {
+            return fail(tr("--user-agent needs a text without control characters"));
+        }
+        options.userAgent = agent;
+    }
     options.SingleLink = parser.isSet(all) ? 1 : 0;
     const QString formatText = parser.value(format);
     if (formatText != u"text" && formatText != u"json") {

@@ -68,6 +68,8 @@ inline constexpr std::array<SettingKey, 16> kSettingKeys{{
      .defaultNumber = 1,
      .min = 0,
      .max = 1},
+    // The User-Agent the probes send in place of the built-in one; empty: the built-in one.
+    {.key = u"UserAgent", .text = &SettingsValues::UserAgent, .omittedWhenEmpty = true},
 }};
 
 // The table's row for `key` (spelled as in the file); at compile time an unknown key does

@@ -554,10 +554,6 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <translation>Threads, auf die sich die Abfragen verteilen (Vorgabe: so viele, wie der Rechner zulässt).</translation>
     </message>
     <message>
-        <source>Seconds one probe may take.</source>
-        <translation>Sekunden, die eine Abfrage dauern darf.</translation>
-    </message>
-    <message>
         <source>SECONDS</source>
         <translation>SEKUNDEN</translation>
     </message>
@@ -672,6 +668,40 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     <message>
         <source>%1: read as a browser&apos;s bookmarks, %2 web links, %3 other links skipped; the file is not written</source>
         <translation>%1: als Lesezeichen eines Browsers gelesen, %2 Weblinks, %3 andere Links übergangen; die Datei wird nicht geschrieben</translation>
+        <source>Seconds one request may take; a link that never answers costs this once.</source>
+        <translation>Sekunden, die eine Anfrage dauern darf; ein Link, der nie antwortet, kostet diese Zeit einmal.</translation>
+    </message>
+    <message>
+        <source>The longest Retry-After waited for (default 60); a link answered 429 or 503 that asks for more is Bad at once as rate limited.</source>
+        <translation>Das längste Retry-After, auf das gewartet wird (Vorgabe 60); ein mit 429 oder 503 beantworteter Link, der mehr verlangt, ist sofort fehlerhaft als gedrosselt.</translation>
+    </message>
+    <message>
+        <source>Links the site&apos;s bot protection answered stay Bad but leave the exit status alone.</source>
+        <translation>Links, auf die der Bot-Schutz der Site antwortete, bleiben fehlerhaft, ändern aber den Exit-Status nicht.</translation>
+    </message>
+    <message>
+        <source>The User-Agent to send in place of the built-in one (and of the UserAgent setting).</source>
+        <translation>Der User-Agent, der statt des eingebauten (und der Einstellung UserAgent) gesendet wird.</translation>
+    </message>
+    <message>
+        <source>TEXT</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>The per-site options file (headers, cookies, logins, rates) to use in place of sites.ini in the settings folder; it must be readable by you alone.</source>
+        <translation>Die Datei mit den Optionen je Site (Header, Cookies, Anmeldungen, Raten) statt sites.ini im Ordner der Einstellungen; nur Sie dürfen sie lesen können.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>DATEI</translation>
+    </message>
+    <message>
+        <source>--user-agent needs a text without control characters</source>
+        <translation>--user-agent braucht einen Text ohne Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>--max-retry-wait needs a whole number of seconds from 0 to %1</source>
+        <translation>--max-retry-wait braucht eine ganze Zahl von Sekunden von 0 bis %1</translation>
     </message>
 </context>
 <context>
@@ -777,6 +807,85 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
     <message>
         <source>no list file is set</source>
         <translation>keine Listendatei festgelegt</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::SiteOptions</name>
+    <message>
+        <source>is not a regular file</source>
+        <translation>ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>%1 line %2: %3</source>
+        <translation>%1 Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>a section name ends in ]</source>
+        <translation>ein Abschnittsname endet mit ]</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a host or *.domain</source>
+        <translation>„%1“ ist weder ein Host noch *.Domain</translation>
+    </message>
+    <message>
+        <source>[%1] is given twice</source>
+        <translation>[%1] steht zweimal in der Datei</translation>
+    </message>
+    <message>
+        <source>a line is [host], Key=value or a # comment</source>
+        <translation>eine Zeile ist [Host], Schlüssel=Wert oder ein #-Kommentar</translation>
+    </message>
+    <message>
+        <source>%1= comes before the first [host]</source>
+        <translation>%1= steht vor dem ersten [Host]</translation>
+    </message>
+    <message>
+        <source>Header= takes Name: value</source>
+        <translation>Header= nimmt Name: Wert</translation>
+    </message>
+    <message>
+        <source>Cookies= names no file: %1</source>
+        <translation>Cookies= nennt keine Datei: %1</translation>
+    </message>
+    <message>
+        <source>User= takes a name without a colon</source>
+        <translation>User= nimmt einen Namen ohne Doppelpunkt</translation>
+    </message>
+    <message>
+        <source>Password= holds a control character</source>
+        <translation>Password= enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>Rate= takes a count per s, min or h, as 1/s or 60/h</source>
+        <translation>Rate= nimmt eine Anzahl je s, min oder h, etwa 1/s oder 60/h</translation>
+    </message>
+    <message>
+        <source>Parallel= takes a whole number from %1 to %2</source>
+        <translation>Parallel= nimmt eine ganze Zahl von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>unknown key %1=</source>
+        <translation>unbekannter Schlüssel %1=</translation>
+    </message>
+    <message>
+        <source>[%1] has a Password= but no User=</source>
+        <translation>[%1] hat ein Password=, aber kein User=</translation>
+    </message>
+    <message>
+        <source>belongs to another user; it holds passwords and cookies, so it must be yours alone</source>
+        <translation>gehört einem anderen Benutzer; sie enthält Passwörter und Cookies und muss daher Ihnen allein gehören</translation>
+    </message>
+    <message>
+        <source>other users may read or change it; it holds passwords and cookies: make it yours alone with chmod 600</source>
+        <translation>andere Benutzer können sie lesen oder ändern; sie enthält Passwörter und Cookies: machen Sie sie mit chmod 600 zu Ihrer eigenen</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1085,14 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
     <message>
         <source>List commands</source>
         <translation>Befehle für die Liste</translation>
+    </message>
+    <message>
+        <source>Select Blocked</source>
+        <translation>Blockierte auswählen</translation>
+    </message>
+    <message>
+        <source>Select Moved Home</source>
+        <translation>Auf die Startseite umgezogene auswählen</translation>
     </message>
 </context>
 </TS>

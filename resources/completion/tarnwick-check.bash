@@ -17,17 +17,23 @@ _tarnwick_check() {
             COMPREPLY=()
             return
             ;;
-        --parallel|--per-host|--workers|--timeout|--fail-after|--history)
-            # A number or a URL: nothing to offer.
+        --sites)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return
+            ;;
+        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent|--fail-after|--history)
+            # A number, a text or a URL: nothing to offer.
             COMPREPLY=()
             return
             ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--all --dry-run --format --parallel --per-host
-            --workers --timeout --quiet --fail-after --no-history --history --forget-history
-            --help --help-all --version -h -v
-            --browser --profile --list-browsers' -- "$cur")
+            --workers --timeout --max-retry-wait --ignore-blocked --quiet --user-agent --sites
+            --fail-after --no-history --history --forget-history
+            --browser --profile --list-browsers
+            --help --help-all --version -h -v' -- "$cur")
         return
     fi
     # The list file or a bookmarks export.

@@ -261,8 +261,9 @@ TEST(CheckerLanguage, HelpAndSummaryInGerman) {
     const Language german{{QStringLiteral("LANGUAGE"), QStringLiteral("de")}};
     const Outcome help = RunChecker({QStringLiteral("--help")}, german);
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(
-        help.out.contains(QStringLiteral("Jeden Eintrag prüfen, nicht nur die ausgewählten.")))
+    // Qt wraps the descriptions to the width of the longest option's column.
+    EXPECT_TRUE(help.out.simplified().contains(
+        QStringLiteral("Jeden Eintrag prüfen, nicht nur die ausgewählten.")))
         << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("--timeout <SEKUNDEN>")))
         << help.out.toStdString();
