@@ -33,7 +33,7 @@ struct SettingKey {
 // of a second (no site answers sooner) and at most an hour, as tarnwick-check's --timeout
 // allows; probes at once, overall and to one host, from 1 to 1024, the open-file limit a
 // process gets without raising it, beyond which a run could not hold its connections.
-inline constexpr std::array<SettingKey, 16> kSettingKeys{{
+inline constexpr std::array<SettingKey, 17> kSettingKeys{{
     {.key = u"Left", .number = &SettingsValues::Left, .defaultNumber = 300, .placement = true},
     {.key = u"Top", .number = &SettingsValues::Top, .defaultNumber = 300, .placement = true},
     {.key = u"Width", .number = &SettingsValues::Width, .defaultNumber = 595, .placement = true},
