@@ -272,4 +272,14 @@ void QtDialogs::checkNotStarted(QWidget* parent, const QString& reason) {
     box.exec();
 }
 
+bool QtDialogs::clearHistory(QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tarnwick"),
+                    QStringLiteral("Clear the history of every link?"),
+                    QMessageBox::Yes | QMessageBox::Cancel, parent);
+    box.setInformativeText(
+        QStringLiteral("The results of all earlier checks are forgotten. The list is kept."));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace tarnwick

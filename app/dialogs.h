@@ -47,6 +47,8 @@ public:
     virtual void showProblem(QWidget* parent, const QString& text) = 0;
     // A check that could not be started, and why.
     virtual void checkNotStarted(QWidget* parent, const QString& reason) = 0;
+    // Clear History: true when the user confirms that every link's history goes.
+    virtual bool clearHistory(QWidget* parent) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -63,6 +65,7 @@ public:
     ChangedOnDiskChoice listChangedOnDisk(QWidget* parent, const QString& fileName) override;
     void showProblem(QWidget* parent, const QString& text) override;
     void checkNotStarted(QWidget* parent, const QString& reason) override;
+    bool clearHistory(QWidget* parent) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.

@@ -1,5 +1,6 @@
 #include "link_drop.h"
 
+#include "browser_profiles.h"
 #include "clipboard_text.h"
 #include "compact_list_file.h"
 #include "file_kind.h"
@@ -73,6 +74,14 @@ void ReadFile(IncomingLinks& incoming, const QString& path, const std::function<
     const FileKind kind = ClassifyFile(bytes);
     if (IsHtml(kind)) {
         AddBookmarks(incoming, ReadBookmarks(bytes, stopped));
+    } else if (IsBrowserStore(kind)) {
+        // A browser's own bookmarks: read through a copy, never taken for a list.
+        StoreRead read = ReadBrowserStore(path, kind);
+        if (read.ok()) {
+            AddBookmarks(incoming, std::move(read.scan));
+        } else {
+            incoming.problems.append(read.error);
+        }
     } else if (HasHtmlName(path)) {
         incoming.problems.append(
             QCoreApplication::translate("LinkDrop", "%1: not an HTML file").arg(name));

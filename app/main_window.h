@@ -25,6 +25,7 @@ namespace tarnwick {
 class DesktopServices;
 class Dialogs;
 class ExitSignals;
+class HistorySession;
 class FindBar;
 class LinkTableModel;
 class LinkTableView;
@@ -91,6 +92,8 @@ public:
     RunController& runController() const { return *m_run; }
     // Open and a drop read their files through it.
     FileReader& fileReader() const;
+    // The history of the checks, shown in the list's Result column.
+    HistorySession& history() const { return *m_history; }
     // Where Open looks first, kept with the settings.
     OpenPlace openPlace() const { return {m_settings.OpenFolder, m_settings.OpenFilter}; }
     void setOpenPlace(const OpenPlace& place);
@@ -111,6 +114,7 @@ private:
     void createFindBar();
     void showTickedCount();
     void createRunController();
+    void createHistory();
     void initialise();
     void placeWindow();
     void layoutChildren();
@@ -147,8 +151,12 @@ private:
     QToolButton* m_menuButton = nullptr;
     bool m_noQuestions = false;
     QString m_listFile;
-    // Last member: destroyed first, so a run under way stops before the list goes.
+    // Destroyed before the model and the other widgets, so a run under way stops before the
+    // list goes.
     std::unique_ptr<RunController> m_run;
+    // Last member: destroyed first, while the run and the widgets that follow the model are
+    // still there; what it still has to write is written.
+    std::unique_ptr<HistorySession> m_history;
 };
 
 }  // namespace tarnwick

@@ -10,6 +10,7 @@
 #include "run_options.h"
 #include "run_progress.h"
 #include "settings_values.h"
+#include "site_options.h"
 
 #include <QApplication>
 
@@ -59,7 +60,15 @@ void RunController::startRun(QList<RunItem> range, int singleLink) {
         m_desktop.beep();
         return;
     }
-    RunOptions options = RunOptionsFrom(m_settings);
+    // A site file that others may read, or that cannot be read, stops the run: its links
+    // would go out without the logins and limits it names.
+    const SiteFileRead sites = ReadSiteOptions(m_sitesFile);
+    if (sites.refused()) {
+        Q_EMIT statusText(QStringLiteral("  ") + sites.error);
+        m_desktop.beep();
+        return;
+    }
+    RunOptions options = RunOptionsFrom(m_settings, sites.options);
     options.SingleLink = singleLink;
     const int toProbe = LinksToProbe(range, singleLink);
     if (!m_checker->start(std::move(range), options)) {
@@ -78,6 +87,7 @@ void RunController::startRun(QList<RunItem> range, int singleLink) {
 
 void RunController::applyResults(const QList<LinkResult>& results) {
     m_progress->addDone(static_cast<int>(results.size()));
+    Q_EMIT checked(results);
     m_document.applyResults(results);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check_types.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -19,7 +21,6 @@ class LinkChecker;
 class LinkTableModel;
 class ListDocument;
 class RunProgress;
-struct LinkResult;
 struct RunItem;
 struct SettingsValues;
 
@@ -62,11 +63,15 @@ public:
     void forgetWaiting();
 
     RunProgress* progress() const { return m_progress; }
+    // The per-site options file each run reads when it starts; none when empty.
+    void setSitesFile(const QString& path) { m_sitesFile = path; }
 
 Q_SIGNALS:
     void started();
     // The run's progress, its completion or its cancel text, for the status line.
     void statusText(const QString& text);
+    // Verdicts of the run under way, as they arrive (before they reach the list).
+    void checked(const QList<LinkResult>& results);
     // After the final text; what waits for the end runs after this.
     void ended();
 
@@ -87,6 +92,7 @@ private:
     QList<std::function<void()>> m_waiting;
     QTimer m_endWait;
     bool m_busyCursor = false;
+    QString m_sitesFile;
     // Last member: destroyed first, so a run under way stops before anything it reports to.
     std::unique_ptr<LinkChecker> m_checker;
 };

@@ -2,6 +2,7 @@
 
 #include "desktop_services.h"
 #include "find_bar.h"
+#include "history_session.h"
 #include "icons.h"
 #include "link_drop.h"
 #include "link_table_view.h"
@@ -94,6 +95,11 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
         {ID_SELECT_MOVED_HOME, u"selectMovedHome", QT_TR_NOOP("Select Moved Home"), "", u"", u"",
          true, [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
          static_cast<std::int32_t>(ResultKind::MovedHome), false, MenuGroup::Select},
+        {ID_SELECT_BAD_IN_A_ROW, u"selectBadInARow", QT_TR_NOOP("Select Bad in 3 Checks in a Row"),
+         "", u"", u"", true, [](auto& c, auto value) { c.m_editing.SelectBadInARow(value); }, 3,
+         false, MenuGroup::Select},
+        {ID_CLEAR_HISTORY, u"clearHistory", QT_TR_NOOP("Clear History"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_window.history().clearHistory(); }, 0, false, MenuGroup::Check},
         {ID_SET_UNKNOWN, u"setUnknown", QT_TR_NOOP("Set Selected Links as Unknown"), "", u"", u"",
          true, [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Unknown, false,
          MenuGroup::Select},
@@ -227,6 +233,7 @@ void WindowCommands::createPopupMenu() {
         ID_SELECT_BAD,
         ID_SELECT_BLOCKED,
         ID_SELECT_MOVED_HOME,
+        ID_SELECT_BAD_IN_A_ROW,
         0,
         ID_SET_UNKNOWN,
         ID_SET_GOOD,
@@ -237,6 +244,7 @@ void WindowCommands::createPopupMenu() {
         ID_EDIT_URL,
         0,
         ID_REMOVE_DUPLICATES,
+        ID_CLEAR_HISTORY,
         0,
         ID_LONG_TIMEOUT,
     };

@@ -118,9 +118,54 @@ QByteArrayView WithoutCutCharacter(QByteArrayView bytes) {
     return bytes;
 }
 
+// An SQLite database whose table of tables, on its first page, creates moz_bookmarks.
+bool IsFirefoxPlaces(QByteArrayView bytes) {
+    static constexpr QByteArrayView kSqliteHeader("SQLite format 3\0", 16);
+    return bytes.startsWith(kSqliteHeader) &&
+           bytes.first(std::min(bytes.size(), kDatabaseSniffBytes))
+                   .indexOf("CREATE TABLE moz_bookmarks") >= 0;
+}
+
+// A JSON object whose first keys include "roots" holding an object, as every Chromium-family
+// browser writes its Bookmarks (and AccountBookmarks) file.
+bool IsChromiumBookmarks(QByteArrayView bytes) {
+    bytes = bytes.first(std::min(bytes.size(), kHtmlSniffBytes));
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+    }
+    qsizetype i = 0;
+    const auto skipBlanks = [&bytes, &i] {
+        while (i < bytes.size() && IsBlank(bytes[i])) {
+            ++i;
+        }
+    };
+    skipBlanks();
+    if (i >= bytes.size() || bytes[i] != '{') {
+        return false;
+    }
+    const qsizetype key = bytes.indexOf("\"roots\"", i);
+    if (key < 0) {
+        return false;
+    }
+    i = key + 7;
+    skipBlanks();
+    if (i >= bytes.size() || bytes[i] != ':') {
+        return false;
+    }
+    ++i;
+    skipBlanks();
+    return i < bytes.size() && bytes[i] == '{';
+}
+
 }  // namespace
 
 FileKind ClassifyFile(QByteArrayView bytes, bool complete) {
+    if (IsFirefoxPlaces(bytes)) {
+        return FileKind::FirefoxPlaces;
+    }
+    if (IsChromiumBookmarks(bytes)) {
+        return FileKind::ChromiumBookmarks;
+    }
     switch (DetectHtml(bytes)) {
         case HtmlKind::Bookmarks:
             return FileKind::Bookmarks;

@@ -74,12 +74,28 @@ void CheckRun::makeGroups() {
             const auto ahead = m_groupsAhead.find(g.host);
             if (ahead == m_groupsAhead.end()) {
                 m_groupsAhead.insert(g.host, 1);
+                limitHost(g.host, item.url);
             } else {
                 g.host = ahead.key();  // shared, not one more copy per group
                 ++ahead.value();
             }
         }
     }
+}
+
+// A host whose site has options of its own gets its cap and its rate in the queue.
+void CheckRun::limitHost(const HostKey& host, const QString& url) {
+    const SiteSection* site = m_options.sites ? m_options.sites->forUrl(url) : nullptr;
+    if (!site || (site->parallel == 0 && site->rateCount == 0)) {
+        return;
+    }
+    HostQueue::HostLimits limits;
+    limits.perHost = site->parallel;
+    if (site->rateCount > 0) {
+        limits.interval =
+            std::chrono::duration_cast<Clock::duration>(site->ratePeriod) / site->rateCount;
+    }
+    m_queue.limit(host, limits);
 }
 
 void CheckRun::exec() {

@@ -89,6 +89,7 @@ private:
     ProbeResult& resultOf(Group& group);
     int nextTimeoutMs() const;
     void makeGroups();
+    void limitHost(const HostKey& host, const QString& url);
 
     QList<RunItem> m_range;
     RunOptions m_options;

@@ -4,12 +4,14 @@
 #include "probe_result.h"
 #include "retry_policy.h"
 #include "settings_table.h"
+#include "site_options.h"
 
 #include <QList>
 #include <QMetaType>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace tarnwick {
 
@@ -28,8 +30,11 @@ struct RunOptions {
     // probes at once; 1 gives the one-after-another run
     int parallel = Setting(u"Parallel").defaultNumber;
     int perHost = Setting(u"PerHost").defaultNumber;  // probes at once to one host
-    int workers = 0;    // threads the probes are spread over; 0: as the machine allows
-    RetryPolicy retry;  // the longest Retry-After waited for, and the back-off without one
+    int workers = 0;       // threads the probes are spread over; 0: as the machine allows
+    RetryPolicy retry;     // the longest Retry-After waited for, and the back-off without one
+    QByteArray userAgent;  // sent in place of the built-in User-Agent; empty: the built-in
+    // sites.ini: headers, cookies, logins, rates and caps by host; null: none
+    std::shared_ptr<const SiteOptions> sites;
 };
 
 // Whether a run probes an entry: every entry with SingleLink, else the selected ones.

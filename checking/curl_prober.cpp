@@ -74,7 +74,8 @@ CurlProber::~CurlProber() {
 void CurlProber::runStarted(const RunOptions& options) {
     runEnded();
     EnsureCurlInitialised();
-    m_setup = m_fixedSetup.value_or(ProbeSetup{TrustFromEnvironment(), DefaultIdentity()});
+    m_setup = ForRun(m_fixedSetup.value_or(ProbeSetup{TrustFromEnvironment(), DefaultIdentity()}),
+                     options);
     // A share and a store handed in (by the workers' owner) are used as they are.
     if (!m_setup.share) {
         m_share = std::make_unique<CurlShare>();
@@ -94,9 +95,11 @@ void CurlProber::runStarted(const RunOptions& options) {
     m_multi = curl_multi_init();
     if (m_multi) {
         // The run's per-host cap, which the run already keeps to: curl opens no more
-        // connections to a host than the probes it is given for it.
+        // connections to a host than the probes it is given for it, a site's own cap included.
+        const int mostPerHost =
+            std::max({1, options.perHost, options.sites ? options.sites->mostParallel() : 0});
         curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS,
-                          static_cast<long>(std::max(1, options.perHost)));
+                          static_cast<long>(mostPerHost));
         curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
         sizeConnectionCache();
     }

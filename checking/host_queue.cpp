@@ -23,11 +23,18 @@ void HostQueue::reindex(int index) {
         m_startable.erase({due, order, index});
         h.indexed.reset();
     }
-    if (h.busy < m_perHost && !h.queue.empty()) {
-        h.indexed = *h.queue.begin();
-        const auto& [due, order, item] = *h.indexed;
-        m_startable.insert({due, order, index});
+    if (h.busy < (h.cap > 0 ? h.cap : m_perHost) && !h.queue.empty()) {
+        const auto& [due, order, item] = *h.queue.begin();
+        h.indexed = Entry{std::max(due, h.nextStart), order, item};
+        m_startable.insert({std::get<0>(*h.indexed), order, index});
     }
+}
+
+void HostQueue::limit(const HostKey& host, HostLimits limits) {
+    Host& h = hostOf(host);
+    h.cap = std::max(0, limits.perHost);
+    h.interval = std::max(Clock::duration::zero(), limits.interval);
+    reindex(m_hostIndex.value(host));
 }
 
 void HostQueue::push(const HostKey& host, int item, Clock::time_point due) {
@@ -56,6 +63,9 @@ std::optional<int> HostQueue::take(Clock::time_point now) {
     --m_queued;
     ++h.busy;
     ++m_underWay;
+    if (h.interval > Clock::duration::zero()) {
+        h.nextStart = now + h.interval;
+    }
     reindex(index);
     return item;
 }

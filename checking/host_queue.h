@@ -17,8 +17,10 @@ namespace tarnwick {
 // starts once it is due, its host (host:port) has fewer than `perHost` probes under way and
 // fewer than `parallel` probes are under way in all; probes that wait for a name lookup do
 // not count against `parallel` (a lookup that hangs holds no one back), but at most three
-// times `parallel` are under way in all. Of several that may start, the one due first
-// (queued first, for the same time) goes first. Knows nothing of curl: the loop that drives
+// times `parallel` are under way in all. A host given limits of its own has its own cap in
+// place of `perHost`, and a rate: a probe of it starts no sooner than the interval after the
+// one before. Of several that may start, the one due first (queued first, for the same time)
+// goes first. Knows nothing of curl: the loop that drives
 // the transfers asks it "what may start now" and "when is the next thing due", and sleeps
 // until then; curl's own limit of connections to one host is set to the same `perHost`.
 class HostQueue {
@@ -26,6 +28,14 @@ public:
     using Clock = std::chrono::steady_clock;
 
     explicit HostQueue(int perHost, int parallel = 1 << 30);
+
+    // A host's own limits, from the options of its site.
+    struct HostLimits {
+        int perHost = 0;              // probes at once to it; 0: the queue's
+        Clock::duration interval{0};  // the least time from one start to the next; 0: none
+    };
+    // Gives `host` its own limits, from here on.
+    void limit(const HostKey& host, HostLimits limits);
 
     int perHost() const { return m_perHost; }
     int parallel() const { return m_parallel; }
@@ -56,8 +66,11 @@ private:
     using Entry = std::tuple<Clock::time_point, std::uint64_t, int>;
     struct Host {
         int busy = 0;
+        int cap = 0;  // 0: m_perHost
+        Clock::duration interval{0};
+        Clock::time_point nextStart{};  // with a rate, the earliest its next probe may start
         std::set<Entry> queue;
-        std::optional<Entry> indexed;  // its front in m_startable
+        std::optional<Entry> indexed;  // its front as m_startable has it
     };
     Host& hostOf(const HostKey& host);
     void reindex(int host);

@@ -18,6 +18,14 @@ void ApplyTrust(CURL* easy, const ProbeSetup& setup, TrustTie& tie) {
     }
 }
 
+ProbeSetup ForRun(ProbeSetup setup, const RunOptions& options) {
+    if (!options.userAgent.isEmpty()) {
+        setup.identity.userAgent = options.userAgent;
+    }
+    setup.sites = options.sites;
+    return setup;
+}
+
 void CommonOptions(CURL* easy, const ProbeSetup& setup) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);

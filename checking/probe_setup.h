@@ -1,9 +1,13 @@
 #pragma once
 
+#include "check_types.h"
 #include "request_identity.h"
+#include "site_options.h"
 #include "trust_store.h"
 
 #include <curl/curl.h>
+
+#include <memory>
 
 namespace tarnwick {
 
@@ -17,7 +21,13 @@ struct ProbeSetup {
     const TrustStore* store = nullptr;  // the run's parsed trust; null: each loads `trust`
     // What the run fetched from issuers' addresses; null: no chain is completed from them.
     IssuerCache* issuers = nullptr;
+    // Headers, logins and cookies by host; null: none.
+    std::shared_ptr<const SiteOptions> sites = nullptr;
 };
+
+// `setup` as a run with `options` uses it: the User-Agent the user named in place of the
+// built-in one, and the run's per-site options.
+ProbeSetup ForRun(ProbeSetup setup, const RunOptions& options);
 
 // Sets a transfer up to verify peers as `setup` says; `tie` stays where it is while the
 // transfer runs.

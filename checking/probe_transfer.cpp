@@ -66,7 +66,8 @@ void EnsureCurlInitialised() {
 }
 
 ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& setup)
-    : m_requested(url),
+    : m_request(setup),
+      m_requested(url),
       m_url(RequestBytes(url)),
       m_waitMs(waitMs),
       m_started(std::chrono::steady_clock::now()) {
@@ -74,11 +75,6 @@ ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& s
     m_easy = curl_easy_init();
     if (!m_easy) {
         return;
-    }
-    m_headers = curl_slist_append(nullptr, "Accept: */*");
-    if (!setup.identity.acceptLanguage.isEmpty()) {
-        m_headers = curl_slist_append(
-            m_headers, ("Accept-Language: " + setup.identity.acceptLanguage).constData());
     }
     setTarget(m_url, waitMs);
     CommonOptions(m_easy, setup);
@@ -92,12 +88,11 @@ ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& s
     // Redirects are followed here rather than by curl, which would read each redirect's
     // body first: a slow or endless one would end the probe as timed out.
     curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(m_easy, CURLOPT_USERAGENT, setup.identity.userAgent.constData());
-    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
     // Every encoding this libcurl can decode.
     curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
     // The cookie engine of this probe alone: the redirects of one link carry its cookies.
     curl_easy_setopt(m_easy, CURLOPT_COOKIEFILE, "");
+    m_request.apply(m_easy, m_url);
     curl_easy_setopt(m_easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &ProbeTransfer::onHeader);
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
@@ -110,7 +105,6 @@ ProbeTransfer::~ProbeTransfer() {
     if (m_easy) {
         curl_easy_cleanup(m_easy);
     }
-    curl_slist_free_all(m_headers);
 }
 
 void ProbeTransfer::setTarget(const QByteArray& url, long waitMs) {
@@ -157,6 +151,7 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
         }
         m_url = next;
         setTarget(m_url, static_cast<long>(left));
+        m_request.apply(m_easy, m_url);
         m_head = ResponseHead();
         m_walls = BotWallWatch();
         m_headDone = false;

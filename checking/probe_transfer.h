@@ -4,6 +4,7 @@
 #include "probe_setup.h"
 #include "probe_verdict.h"
 #include "response_head.h"
+#include "site_request.h"
 
 #include <QByteArray>
 #include <QList>
@@ -83,7 +84,7 @@ private:
     void noteChain();
 
     CURL* m_easy = nullptr;
-    curl_slist* m_headers = nullptr;
+    SiteRequest m_request;  // the headers and login of the hop under way
     QString m_requested;  // the URL as the list has it
     QByteArray m_url;
     int m_waitMs = 0;

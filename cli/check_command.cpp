@@ -1,10 +1,13 @@
 #include "check_command.h"
 
 #include "apply_results.h"
+#include "browser_profiles.h"
 #include "compact_list_file.h"
 #include "curl_prober.h"
 #include "file_kind.h"
 #include "foreign_backup.h"
+#include "history_options.h"
+#include "history_output.h"
 #include "home_folder.h"
 #include "json_results.h"
 #include "link_checker.h"
@@ -14,9 +17,11 @@
 #include "schedule.h"
 #include "settings_file.h"
 #include "settings_table.h"
+#include "site_options.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -105,13 +110,6 @@ void LowerTo(int& value, int most, const QString& what, const QString& why) {
 
 }  // namespace
 
-bool CountsForExitStatus(const LinkResult& result, const ExitStatusOptions& options) {
-    if (result.status == Good) {
-        return false;
-    }
-    return !(options.ignoreBlocked && result.kind == ResultKind::Blocked);
-}
-
 CheckCommand::CheckCommand(QObject* parent) : QObject(parent) {}
 
 CheckCommand::~CheckCommand() = default;
@@ -127,6 +125,14 @@ void CheckCommand::printOut(QStringView text) {
     if (!m_outClosed && !Print(stdout, text)) {
         m_outClosed = true;
     }
+}
+
+// One line on standard error; with --fail-after it says how the exit status is decided then.
+void CheckCommand::printHistoryOff(const QString& why) {
+    const QString failAfter = m_exitOptions.failAfter > 1
+                                  ? QStringLiteral("; --fail-after counts every Bad link")
+                                  : QString();
+    Print(stderr, QStringLiteral("tarnwick-check: ") + why + failAfter + u'\n');
 }
 
 void CheckCommand::flushOut() {
@@ -181,8 +187,32 @@ int CheckCommand::start(const QStringList& arguments) {
         QStringLiteral("notify"),
         tr("A desktop notification when links went bad since the last check; "
            "clicking it opens the list in the window."));
+    const QCommandLineOption browser(
+        QStringLiteral("browser"),
+        tr("Check the bookmarks a browser keeps, in every profile of it found: firefox, "
+           "chromium, chrome, brave, edge, vivaldi, opera or all. Its files are only read."),
+        tr("NAME"));
+    const QCommandLineOption profile(QStringLiteral("profile"),
+                                     tr("With --browser: only the profile of this name."),
+                                     tr("NAME"));
+    const QCommandLineOption listBrowsers(
+        QStringLiteral("list-browsers"),
+        tr("List the browser profiles found with their numbers of web bookmarks."));
+    const QCommandLineOption userAgent(
+        QStringLiteral("user-agent"),
+        tr("The User-Agent to send in place of the built-in one (and of the UserAgent "
+           "setting)."),
+        tr("TEXT"));
+    const QCommandLineOption sites(
+        QStringLiteral("sites"),
+        tr("The per-site options file (headers, cookies, logins, rates) to use in place of "
+           "sites.ini in the settings folder; it must be readable by you alone."),
+        tr("FILE"));
     parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, maxRetryWait,
                        ignoreBlocked, quiet, schedule, notify});
+    parser.addOptions({browser, profile, listBrowsers, userAgent, sites});
+    HistoryOptions historyOptions;
+    historyOptions.addTo(parser);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -206,10 +236,26 @@ int CheckCommand::start(const QStringList& arguments) {
     if (parser.positionalArguments().size() > 1) {
         return fail(tr("only one list file may be given"));
     }
+    if (const QString error = historyOptions.read(parser, !parser.positionalArguments().isEmpty());
+        !error.isEmpty()) {
+        return fail(error);
+    }
 
     const HomeFolder home = CurrentHomeFolder();
     const SettingsValues settings = LoadSettings(home.settingsPath, home.defaultListFile);
-    RunOptions options = RunOptionsFrom(settings);
+    const SiteFileRead siteFile = parser.isSet(sites) ? ReadSiteOptions(parser.value(sites), true)
+                                                      : ReadSiteOptions(SitesFilePath(home));
+    if (siteFile.refused()) {
+        return fail(siteFile.error);
+    }
+    RunOptions options = RunOptionsFrom(settings, siteFile.options);
+    if (parser.isSet(userAgent)) {
+        const QByteArray agent = parser.value(userAgent).trimmed().toUtf8();
+        if (!UsableHeaderValue(agent)) {
+            return fail(tr("--user-agent needs a text without control characters"));
+        }
+        options.userAgent = agent;
+    }
     options.SingleLink = parser.isSet(all) ? 1 : 0;
     const QString formatText = parser.value(format);
     if (formatText != u"text" && formatText != u"json") {
@@ -253,6 +299,63 @@ int CheckCommand::start(const QStringList& arguments) {
     m_exitOptions.ignoreBlocked = parser.isSet(ignoreBlocked);
     m_dryRun = parser.isSet(dryRun);
     m_quiet = parser.isSet(quiet);
+    m_exitOptions.failAfter = historyOptions.failAfter();
+    m_useHistory = historyOptions.useHistory();
+    m_historyPath = HistoryStore::DefaultPath(home);
+    m_notify = parser.isSet(notify);
+    if (historyOptions.isAction()) {
+        const HistoryOptions::Outcome outcome =
+            historyOptions.runAction(HistoryStore::DefaultPath(home), m_json);
+        printOut(outcome.out);
+        flushOut();
+        if (!outcome.err.isEmpty()) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") + outcome.err + u'\n');
+        }
+        return outcome.exitCode;
+    }
+
+    if (parser.isSet(listBrowsers)) {
+        qsizetype unreadable = 0;
+        Print(stdout, BrowserListText(CurrentBrowserHome(), m_json, unreadable));
+        return unreadable > 0 ? Failed : AllGood;
+    }
+    if (parser.isSet(profile) && !parser.isSet(browser)) {
+        return fail(tr("--profile needs --browser"));
+    }
+    if (parser.isSet(browser)) {
+        const QString name = parser.value(browser);
+        if (!BrowserSource::knowsBrowser(name)) {
+            return fail(tr("--browser must be one of %1 or all, not \"%2\"")
+                            .arg(BrowserNames().join(QStringLiteral(", ")), name));
+        }
+        if (!parser.positionalArguments().isEmpty()) {
+            return fail(tr("--browser takes no list file"));
+        }
+        QStringList problems;
+        m_browser.emplace();
+        const QString why =
+            m_browser->load(CurrentBrowserHome(), name, parser.value(profile), problems);
+        for (const QString& problem : std::as_const(problems)) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") + problem + u'\n');
+        }
+        if (!why.isEmpty()) {
+            return fail(why);
+        }
+        if (m_browser->profileCount() == 0) {
+            return Failed;  // each profile said why above
+        }
+        m_profilesUnread = !problems.isEmpty();
+        if (!m_quiet) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") +
+                              tr("%1 web links from %2 browser profiles; no browser file "
+                                 "is written")
+                                  .arg(QString::number(m_browser->linkCount()),
+                                       QString::number(m_browser->profileCount())) +
+                              u'\n');
+        }
+        m_total = m_browser->linkCount();
+        return run(m_browser->runItems(), options);
+    }
 
     m_fileName = parser.positionalArguments().value(0);
     if (m_fileName.isEmpty()) {
@@ -287,6 +390,26 @@ int CheckCommand::start(const QStringList& arguments) {
     const QByteArray start = file.read(kListSampleBytes);
     const bool whole = file.atEnd();
     const FileKind kind = ClassifyFile(start, whole);
+    if (IsBrowserStore(kind)) {
+        // A browser's own bookmarks: read (a database through a copy), never written.
+        file.close();
+        StoreRead read = ReadBrowserStore(m_fileName, kind);
+        if (!read.ok()) {
+            return fail(read.error);
+        }
+        m_bookmarks.emplace();
+        m_bookmarks->load(std::move(read.scan));
+        if (!m_quiet) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") +
+                              tr("%1: read as a browser's bookmarks, %2 web links, %3 other "
+                                 "links skipped; the file is not written")
+                                  .arg(m_fileName, QString::number(m_bookmarks->linkCount()),
+                                       QString::number(m_bookmarks->skipped())) +
+                              u'\n');
+        }
+        m_total = m_bookmarks->linkCount();
+        return run(m_bookmarks->runItems(), options);
+    }
     // Written back only when it is sure to be a list: most of its lines are list lines
     // or addresses. Anything else (notes, a page of text) is checked only with --dry-run.
     if (const ListLineCount count = CountListLines(start, whole);
@@ -346,7 +469,14 @@ int CheckCommand::start(const QStringList& arguments) {
         range = m_bookmarks->runItems();
         m_total = range.size();
     }
-    if (parser.isSet(notify)) {
+    return run(std::move(range), options);
+}
+
+int CheckCommand::run(QList<RunItem> range, const RunOptions& options) {
+    if (m_useHistory) {
+        m_history.expect(range);
+    }
+    if (m_notify) {
         m_notifier = std::make_unique<RunNotifier>();
         if (QString why; !m_notifier->connect(why)) {
             // Said once, and the run goes on: the list gets its statuses all the same.
@@ -365,6 +495,10 @@ int CheckCommand::start(const QStringList& arguments) {
     if (!m_checker->start(std::move(range), options)) {
         return fail(m_checker->startError());
     }
+    if (m_useHistory && !m_history.open(m_historyPath)) {
+        printHistoryOff(m_history.offReason());
+    }
+    m_exitOptions.historyKnown = m_history.isOn();
     drawProgress(true);
     return -1;
 }
@@ -392,22 +526,25 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         }
     }
     m_applied += ApplyResults(m_list, results);
+    const qint64 checkedAt = QDateTime::currentMSecsSinceEpoch();
     for (const LinkResult& r : results) {
         ++m_done;
         const bool good = r.status == Good;
         ++(good ? m_good : m_bad);
-        if (CountsForExitStatus(r, m_exitOptions)) {
+        const UrlHistory history = m_history.note(r, checkedAt);
+        if (CountsForExitStatus(r, history, m_exitOptions)) {
             ++m_badCounted;
         }
         if (m_json) {
-            m_jsonResults.append(r);
+            m_jsonResults.append({r, FieldsOf(history)});
         } else if (!m_quiet) {
             clearProgress();
             const QString http =
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
             printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
             printOut(r.url);
-            printOut(QStringLiteral("  ") + ReasonWithKind(r.reason, r.kind) + u'\n');
+            printOut(QStringLiteral("  ") + ReasonWithKind(r.reason, r.kind) +
+                     FailingSuffix(history) + u'\n');
         }
     }
     flushOut();
@@ -416,8 +553,14 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
 
 void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
+    if (const QString off = m_history.finish(); !off.isEmpty()) {
+        printHistoryOff(off);
+    }
     int code = cancelled ? Cancelled : (m_badCounted > 0 ? SomeBad : AllGood);
-    if (!m_dryRun && !m_bookmarks && m_applied > 0) {
+    if (m_profilesUnread && !cancelled) {
+        code = Failed;
+    }
+    if (!m_dryRun && !m_bookmarks && !m_browser && m_applied > 0) {
         // Bytes the program did not write are kept in NAME.bak first, as the window keeps them.
         bool vouched = false;
         SaveResult saved = KeepForeignOriginal(m_fileName, m_keepOriginal, vouched);
@@ -432,10 +575,10 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     if (m_json) {
         // Entries got their ids in list order when the file was read.
         std::stable_sort(m_jsonResults.begin(), m_jsonResults.end(),
-                         [](const LinkResult& a, const LinkResult& b) { return a.id < b.id; });
+                         [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
         JsonResultsWriter writer([this](QStringView piece) { printOut(piece); });
         writer.begin();
-        for (const LinkResult& r : std::as_const(m_jsonResults)) {
+        for (const auto& [r, history] : std::as_const(m_jsonResults)) {
             QList<JsonField> fields{
                 {QLatin1StringView("url"), r.url},
                 {QLatin1StringView("status"),
@@ -447,8 +590,12 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
                 {QLatin1StringView("final_url"), r.finalUrl},
                 {QLatin1StringView("redirects"), qint64{r.redirects}},
             };
+            AddHistoryFields(fields, history);
             if (m_bookmarks) {
                 m_bookmarks->addFields(r.id, fields);
+            }
+            if (m_browser) {
+                m_browser->addFields(r.id, fields);
             }
             writer.record(std::move(fields));
         }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "bookmarks_source.h"
+#include "browser_source.h"
 #include "check_types.h"
 #include "compact_link_list.h"
+#include "exit_status.h"
+#include "history_output.h"
+#include "run_history.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,15 +23,6 @@ namespace tarnwick {
 
 class LinkChecker;
 class RunNotifier;
-
-// What leaves a bad link out of tarnwick-check's exit status.
-struct ExitStatusOptions {
-    bool ignoreBlocked = false;  // --ignore-blocked: links a bot wall answered
-};
-
-// Whether `result` is a bad link that the exit status counts: the one rule for every count
-// that decides how tarnwick-check exits.
-bool CountsForExitStatus(const LinkResult& result, const ExitStatusOptions& options);
 
 // tarnwick-check: reads a list file, checks its selected entries (or all), writes the
 // statuses back and reports on stdout. Exit codes: 0 no bad link, 1 some bad, 2 usage or
@@ -57,9 +52,11 @@ private:
     void onFinished(const QString& text, bool beep, bool cancelled);
     void drawProgress(bool force);
     void clearProgress();
+    int run(QList<RunItem> range, const RunOptions& options);
     int fail(const QString& message);
     void printOut(QStringView text);
     void flushOut();
+    void printHistoryOff(const QString& why);
 
     std::unique_ptr<LinkChecker> m_checker;
     // --notify, when a session bus is there.
@@ -68,6 +65,9 @@ private:
     QString m_fileName;
     // Set when the file is browser bookmarks (or other HTML): checked, never written.
     std::optional<BookmarksSource> m_bookmarks;
+    // Set with --browser: the browsers' own bookmarks, checked, never written.
+    std::optional<BrowserSource> m_browser;
+    bool m_profilesUnread = false;  // some profile could not be read: the exit says so
     bool m_dryRun = false;
     // The file did not look like text: its bytes are kept in NAME.bak before it is written.
     bool m_keepOriginal = false;
@@ -86,7 +86,12 @@ private:
     std::int64_t m_applied = 0;
     // Links Bad now that were not Bad in the list before the run.
     std::int64_t m_wentBad = 0;
-    QList<LinkResult> m_jsonResults;  // sorted into list order at the end
+    bool m_useHistory = true;  // read and write the history (not --no-history)
+    QString m_historyPath;
+    bool m_notify = false;  // --notify
+    RunHistory m_history;
+    // Sorted into list order at the end, each with what the history says of its URL.
+    QList<std::pair<LinkResult, HistoryFields>> m_jsonResults;
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;
 };

@@ -36,6 +36,8 @@ void JsonResultsWriter::record(QList<JsonField> fields) {
             writeString(*text);
         } else if (const auto* number = std::get_if<qint64>(&fields[i].value)) {
             write(QString::number(*number));
+        } else if (std::holds_alternative<std::nullptr_t>(fields[i].value)) {
+            write(u"null");
         } else {
             const auto& names = std::get<QStringList>(fields[i].value);
             write(u"[\n");
@@ -100,7 +102,8 @@ void JsonResultsWriter::writeString(QStringView text) {
                     m_pending += HexDigit(c >> 4);
                     m_pending += HexDigit(c & 0xF);
             }
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                   text[i + 1].isLowSurrogate()) {
             m_pending += text[i];
             m_pending += text[++i];
         } else if (QChar::isSurrogate(c)) {

@@ -11,10 +11,10 @@
 
 namespace tarnwick {
 
-// One member of a result's record: a string, a whole number or an array of strings.
+// One member of a result's record: a string, a whole number, an array of strings or null.
 struct JsonField {
     QLatin1StringView key;
-    std::variant<QString, qint64, QStringList> value;
+    std::variant<QString, qint64, QStringList, std::nullptr_t> value;
 };
 
 // The --format json output, written as QJsonDocument's indented form writes an array of

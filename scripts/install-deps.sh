@@ -9,7 +9,9 @@ packages=(
   # The catalogues: lupdate and lrelease, their CMake functions, and Qt's own translations.
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libcurl4-openssl-dev libxml2-dev
+  libsqlite3-dev
   libssl-dev
+  libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl
   nghttp2-server

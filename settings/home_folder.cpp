@@ -46,6 +46,10 @@ HomeFolder CurrentHomeFolder() {
                             IsInstalledCopy(exe));
 }
 
+QString SitesFilePath(const HomeFolder& home) {
+    return Join(QFileInfo(home.settingsPath).path(), u"sites.ini");
+}
+
 void CreateSubfolder(const HomeFolder& home) {
     // The installed case also needs the config folder that holds tarnwick.ini.
     QDir().mkpath(QFileInfo(home.settingsPath).absolutePath());

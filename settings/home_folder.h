@@ -27,6 +27,9 @@ bool IsInstalledCopy(const QString& executableFolder);
 // Needs a QCoreApplication.
 HomeFolder CurrentHomeFolder();
 
+// The per-site options file, sites.ini beside tarnwick.ini. Tarnwick never writes it.
+QString SitesFilePath(const HomeFolder& home);
+
 // Creates the "files" folder when it is missing; failures are silent.
 void CreateSubfolder(const HomeFolder& home);
 

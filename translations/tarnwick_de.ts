@@ -29,6 +29,76 @@
     </message>
 </context>
 <context>
+    <name>BrowserSource</name>
+    <message>
+        <source>browser</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>no %1 profile found; --list-browsers shows the profiles found</source>
+        <translation>kein Profil von %1 gefunden; --list-browsers zeigt die gefundenen Profile</translation>
+    </message>
+    <message>
+        <source>no %1 profile &quot;%2&quot; found; --list-browsers shows the profiles found</source>
+        <translation>kein Profil „%2“ von %1 gefunden; --list-browsers zeigt die gefundenen Profile</translation>
+    </message>
+    <message>
+        <source>web bookmarks: %1</source>
+        <translation>Web-Lesezeichen: %1</translation>
+    </message>
+    <message>
+        <source> (in use)</source>
+        <translation> (in Gebrauch)</translation>
+    </message>
+    <message>
+        <source>No browser profiles found.</source>
+        <translation>Keine Browserprofile gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>BrowserStore</name>
+    <message>
+        <source>the profile&apos;s bookmarks are encrypted and cannot be read</source>
+        <translation>die Lesezeichen des Profils sind verschlüsselt und können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the profile&apos;s folder cannot be read</source>
+        <translation>der Ordner des Profils kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>not a bookmarks file (%1 at byte %2)</source>
+        <translation>keine Lesezeichendatei (%1 bei Byte %2)</translation>
+    </message>
+    <message>
+        <source>not a bookmarks file (no roots)</source>
+        <translation>keine Lesezeichendatei (keine Wurzeln)</translation>
+    </message>
+    <message>
+        <source>Bookmarks Menu</source>
+        <translation>Lesezeichen-Menü</translation>
+    </message>
+    <message>
+        <source>Bookmarks Toolbar</source>
+        <translation>Lesezeichen-Symbolleiste</translation>
+    </message>
+    <message>
+        <source>Other Bookmarks</source>
+        <translation>Weitere Lesezeichen</translation>
+    </message>
+    <message>
+        <source>Mobile Bookmarks</source>
+        <translation>Mobile Lesezeichen</translation>
+    </message>
+    <message>
+        <source>no bookmark tables</source>
+        <translation>keine Lesezeichentabellen</translation>
+    </message>
+    <message>
+        <source>no temporary folder for a copy: %1</source>
+        <translation>kein temporärer Ordner für eine Kopie: %1</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>tarnwick: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); to check links without a window, use tarnwick-check
@@ -787,16 +857,72 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <translation>  %1/%2  in Ordnung %3  fehlerhaft %4  %5 Links/s  Rest %6</translation>
     </message>
     <message>
+        <source>Check the bookmarks a browser keeps, in every profile of it found: firefox, chromium, chrome, brave, edge, vivaldi, opera or all. Its files are only read.</source>
+        <translation>Die Lesezeichen eines Browsers prüfen, in jedem gefundenen Profil: firefox, chromium, chrome, brave, edge, vivaldi, opera oder all. Seine Dateien werden nur gelesen.</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>With --browser: only the profile of this name.</source>
+        <translation>Mit --browser: nur das Profil dieses Namens.</translation>
+    </message>
+    <message>
+        <source>List the browser profiles found with their numbers of web bookmarks.</source>
+        <translation>Die gefundenen Browserprofile mit der Zahl ihrer Web-Lesezeichen auflisten.</translation>
+    </message>
+    <message>
+        <source>--profile needs --browser</source>
+        <translation>--profile braucht --browser</translation>
+    </message>
+    <message>
+        <source>--browser must be one of %1 or all, not &quot;%2&quot;</source>
+        <translation>--browser muss eines von %1 oder all sein, nicht „%2“</translation>
+    </message>
+    <message>
+        <source>--browser takes no list file</source>
+        <translation>--browser nimmt keine Listendatei</translation>
+    </message>
+    <message>
+        <source>%1 web links from %2 browser profiles; no browser file is written</source>
+        <translation>%1 Weblinks aus %2 Browserprofilen; keine Datei eines Browsers wird geschrieben</translation>
+    </message>
+    <message>
         <source>Seconds one request may take; a link that never answers costs this once.</source>
         <translation>Sekunden, die eine Anfrage dauern darf; ein Link, der nie antwortet, kostet diese Zeit einmal.</translation>
     </message>
     <message>
         <source>The longest Retry-After waited for (default 60); a link answered 429 or 503 that asks for more is Bad at once as rate limited.</source>
-        <translation>Die längste Wartezeit, die ein Retry-After bekommt (Vorgabe 60); ein mit 429 oder 503 beantworteter Link, der mehr verlangt, ist sofort fehlerhaft: Anfragelimit erreicht.</translation>
+        <translation>Das längste Retry-After, auf das gewartet wird (Vorgabe 60); ein mit 429 oder 503 beantworteter Link, der mehr verlangt, ist sofort fehlerhaft als gedrosselt.</translation>
     </message>
     <message>
         <source>Links the site&apos;s bot protection answered stay Bad but leave the exit status alone.</source>
-        <translation>Links, für die der Bot-Schutz der Website antwortete, bleiben fehlerhaft, zählen aber nicht für den Exit-Status.</translation>
+        <translation>Links, auf die der Bot-Schutz der Site antwortete, bleiben fehlerhaft, ändern aber den Exit-Status nicht.</translation>
+    </message>
+    <message>
+        <source>The User-Agent to send in place of the built-in one (and of the UserAgent setting).</source>
+        <translation>Der User-Agent, der statt des eingebauten (und der Einstellung UserAgent) gesendet wird.</translation>
+    </message>
+    <message>
+        <source>TEXT</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>The per-site options file (headers, cookies, logins, rates) to use in place of sites.ini in the settings folder; it must be readable by you alone.</source>
+        <translation>Die Datei mit den Optionen je Site (Header, Cookies, Anmeldungen, Raten) statt sites.ini im Ordner der Einstellungen; nur Sie dürfen sie lesen können.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>DATEI</translation>
+    </message>
+    <message>
+        <source>--user-agent needs a text without control characters</source>
+        <translation>--user-agent braucht einen Text ohne Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>--max-retry-wait needs a whole number of seconds from 0 to %1</source>
+        <translation>--max-retry-wait braucht eine ganze Zahl von Sekunden von 0 bis %1</translation>
     </message>
     <message>
         <source>Check the list daily or weekly with a systemd user timer, or no longer (off); nothing is checked now.</source>
@@ -807,12 +933,12 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <translation>Eine Desktop-Benachrichtigung, wenn seit der letzten Prüfung Links fehlerhaft wurden; ein Klick darauf öffnet die Liste im Fenster.</translation>
     </message>
     <message>
-        <source>--max-retry-wait needs a whole number of seconds from 0 to %1</source>
-        <translation>--max-retry-wait braucht eine ganze Sekundenzahl von 0 bis %1</translation>
-    </message>
-    <message>
         <source>--schedule must be daily, weekly or off, not &quot;%1&quot;</source>
         <translation>--schedule muss daily, weekly oder off sein, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>%1: read as a browser&apos;s bookmarks, %2 web links, %3 other links skipped; the file is not written</source>
+        <translation>%1: als Lesezeichen eines Browsers gelesen, %2 Weblinks, %3 andere Links übersprungen; die Datei wird nicht geschrieben</translation>
     </message>
     <message>
         <source>cannot notify (%1); the check goes on without a notification</source>
@@ -840,6 +966,14 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
 </context>
 <context>
     <name>tarnwick::LinkTableModel</name>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Not checked yet</source>
+        <translation>Noch nicht geprüft</translation>
+    </message>
     <message>
         <source>Ticked</source>
         <translation>Angehakt</translation>
@@ -995,7 +1129,94 @@ Klicken, um die Liste zu öffnen.</translation>
     </message>
 </context>
 <context>
+    <name>tarnwick::SiteOptions</name>
+    <message>
+        <source>is not a regular file</source>
+        <translation>ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>%1 line %2: %3</source>
+        <translation>%1 Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>a section name ends in ]</source>
+        <translation>ein Abschnittsname endet mit ]</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a host or *.domain</source>
+        <translation>„%1“ ist weder ein Host noch *.Domain</translation>
+    </message>
+    <message>
+        <source>[%1] is given twice</source>
+        <translation>[%1] steht zweimal in der Datei</translation>
+    </message>
+    <message>
+        <source>a line is [host], Key=value or a # comment</source>
+        <translation>eine Zeile ist [Host], Schlüssel=Wert oder ein #-Kommentar</translation>
+    </message>
+    <message>
+        <source>%1= comes before the first [host]</source>
+        <translation>%1= steht vor dem ersten [Host]</translation>
+    </message>
+    <message>
+        <source>Header= takes Name: value</source>
+        <translation>Header= nimmt Name: Wert</translation>
+    </message>
+    <message>
+        <source>Cookies= names no file: %1</source>
+        <translation>Cookies= nennt keine Datei: %1</translation>
+    </message>
+    <message>
+        <source>User= takes a name without a colon</source>
+        <translation>User= nimmt einen Namen ohne Doppelpunkt</translation>
+    </message>
+    <message>
+        <source>Password= holds a control character</source>
+        <translation>Password= enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>Rate= takes a count per s, min or h, as 1/s or 60/h</source>
+        <translation>Rate= nimmt eine Anzahl je s, min oder h, etwa 1/s oder 60/h</translation>
+    </message>
+    <message>
+        <source>Parallel= takes a whole number from %1 to %2</source>
+        <translation>Parallel= nimmt eine ganze Zahl von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>unknown key %1=</source>
+        <translation>unbekannter Schlüssel %1=</translation>
+    </message>
+    <message>
+        <source>[%1] has a Password= but no User=</source>
+        <translation>[%1] hat ein Password=, aber kein User=</translation>
+    </message>
+    <message>
+        <source>belongs to another user; it holds passwords and cookies, so it must be yours alone</source>
+        <translation>gehört einem anderen Benutzer; sie enthält Passwörter und Cookies und muss daher Ihnen allein gehören</translation>
+    </message>
+    <message>
+        <source>other users may read or change it; it holds passwords and cookies: make it yours alone with chmod 600</source>
+        <translation>andere Benutzer können sie lesen oder ändern; sie enthält Passwörter und Cookies: machen Sie sie mit chmod 600 zu Ihrer eigenen</translation>
+    </message>
+</context>
+<context>
     <name>tarnwick::WindowCommands</name>
+    <message>
+        <source>Select Bad in 3 Checks in a Row</source>
+        <translation>Dreimal in Folge fehlerhafte Links auswählen</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Verlauf löschen</translation>
+    </message>
     <message>
         <source>Check Links</source>
         <translation>Links prüfen</translation>
@@ -1190,7 +1411,7 @@ Klicken, um die Liste zu öffnen.</translation>
     </message>
     <message>
         <source>Select Moved Home</source>
-        <translation>Zur Startseite umgeleitete auswählen</translation>
+        <translation>Auf die Startseite umgezogene auswählen</translation>
     </message>
     <message>
         <source>  Still reading %1;  Esc cancels</source>

@@ -12,8 +12,22 @@ _tarnwick_check() {
             mapfile -t COMPREPLY < <(compgen -W 'daily weekly off' -- "$cur")
             return
             ;;
-        --parallel|--per-host|--workers|--timeout|--max-retry-wait)
-            # A number: nothing to offer.
+        --browser)
+            mapfile -t COMPREPLY < <(compgen -W 'firefox chromium chrome brave edge vivaldi opera all' -- "$cur")
+            return
+            ;;
+        --profile)
+            # A profile's name: --list-browsers shows them.
+            COMPREPLY=()
+            return
+            ;;
+        --sites)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return
+            ;;
+        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent|--fail-after|--history)
+            # A number, a text or a URL: nothing to offer.
             COMPREPLY=()
             return
             ;;
@@ -21,6 +35,9 @@ _tarnwick_check() {
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--all --dry-run --format --parallel --per-host
             --workers --timeout --max-retry-wait --ignore-blocked --quiet --schedule --notify
+            --user-agent --sites
+            --fail-after --no-history --history --forget-history
+            --browser --profile --list-browsers
             --help --help-all --version -h -v' -- "$cur")
         return
     fi

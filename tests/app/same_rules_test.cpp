@@ -1,9 +1,11 @@
 // The window and tarnwick-check follow the same rules on the same files: they take a file for
 // the same kind of thing, and run a check with the same options from the same settings.
 #include "file_kind.h"
+#include "home_folder.h"
 #include "link_table_view.h"
 #include "loopback_http_server.h"
 #include "main_window.h"
+#include "run_controller.h"
 #include "run_options.h"
 #include "settings_file.h"
 #include "test_support.h"
@@ -86,6 +88,7 @@ class SameRulesTest : public QObject {
 private Q_SLOTS:
     void aFileIsTakenForTheSameKindByOpenADropAndTheChecker();
     void handEditedRunSettingsGiveBothProgramsTheSameRun();
+    void aSiteFileOthersMayReadStopsBothProgramsRuns();
 };
 
 void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
@@ -216,6 +219,37 @@ void SameRulesTest::handEditedRunSettingsGiveBothProgramsTheSameRun() {
         }
         QCOMPARE(window.settings().nWait, LoadSettings(fixture.home().settingsPath, {}).nWait);
     }
+}
+
+void SameRulesTest::aSiteFileOthersMayReadStopsBothProgramsRuns() {
+    WindowFixture fixture;
+    LoopbackHttpServer server;
+    fixture.writeListFile(ListLine(1, 5, server.url(u"/good"_s)));
+    const QString sites = fixture.writeFile(u"sites.ini"_s, "[127.0.0.1]\nRate=10/s\n");
+    QCOMPARE(sites, SitesFilePath(fixture.home()));
+    QVERIFY(QFile::setPermissions(
+        sites, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    const CheckerOutcome refused = RunChecker(fixture, {u"--dry-run"_s});
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.err.contains(sites) && refused.err.contains(u"chmod 600"_s),
+             qPrintable(refused.err));
+
+    MainWindow& window = fixture.start();
+    QTest::keyClick(window.listView(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(!window.runController().isChecking());
+    QVERIFY2(window.statusText().contains(sites) && window.statusText().contains(u"chmod 600"_s),
+             qPrintable(window.statusText()));
+    QCOMPARE(server.requests(), 0);
+    QCOMPARE(window.links().entries().at(0).Status, std::int32_t{Unknown});
+
+    // Once it is the user's alone, both run with it.
+    QVERIFY(QFile::setPermissions(sites, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(fixture.checkLinks());
+    QCOMPARE(window.links().entries().at(0).Status, std::int32_t{Good});
+    const CheckerOutcome checked = RunChecker(fixture, {u"--dry-run"_s});
+    QVERIFY2(checked.exitCode == 0, qPrintable(checked.out + checked.err));
+    QCOMPARE(server.requests(), 2);
 }
 
 QTEST_MAIN(SameRulesTest)

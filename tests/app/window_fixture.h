@@ -45,6 +45,10 @@ public:
     ChangedOnDiskChoice listChangedOnDisk(QWidget* parent, const QString& fileName) override;
     void showProblem(QWidget*, const QString& text) override { problems.append(text); }
     void checkNotStarted(QWidget* parent, const QString& reason) override;
+    bool clearHistory(QWidget*) override {
+        ++clearHistoryAsked;
+        return clearHistoryAnswer;
+    }
 
     QString openAnswer;
     OpenPlace openPlaceAnswer;  // the place a choice leaves (when both are set)
@@ -64,6 +68,8 @@ public:
     QList<ChangedOnDiskChoice> changedAnswers;    // taken from the front; Cancel when none left
     QStringList changedAsked;                     // the file each "changed on disk" named
     QStringList notStarted;                       // why each check could not be started
+    bool clearHistoryAnswer = false;              // Clear History's question: confirmed?
+    int clearHistoryAsked = 0;
 };
 
 // A temporary home folder (settings file, "files" folder) and a window started on it.

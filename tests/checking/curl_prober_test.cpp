@@ -165,7 +165,7 @@ TEST_P(ProbeTest, AnswersOneOnlyForAFinalStatus200) {
     EXPECT_EQ(server.requests("/round"), 11);
 }
 
-TEST_P(ProbeTest, SendsAGetAsABrowserCompatibleClientDoes) {
+TEST_P(ProbeTest, SendsAGetAsABrowsersNavigationDoes) {
     server.route("/ok", {Status(200)});
     ASSERT_EQ(ProbeOnce(Q(server.url("/ok")), 3000).answer, 1);
     const auto heads = server.heads();
@@ -174,8 +174,18 @@ TEST_P(ProbeTest, SendsAGetAsABrowserCompatibleClientDoes) {
     EXPECT_EQ(head.rfind("GET /ok HTTP/1.1\r\n", 0), 0u) << head;
     EXPECT_EQ(testing::HeaderValue(head, "Host"), server.origin().substr(7));
     EXPECT_EQ(testing::HeaderValue(head, "User-Agent"),
-              "Mozilla/5.0 (compatible; Tarnwick/" TARNWICK_VERSION ")");
-    EXPECT_EQ(testing::HeaderValue(head, "Accept"), "*/*");
+              "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko; "
+              "compatible; Tarnwick/" TARNWICK_VERSION ") Chrome/" +
+                  std::to_string(kChromeMajor) + ".0.0.0 Safari/537.36");
+    EXPECT_EQ(testing::HeaderValue(head, "Accept"),
+              "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    // What a browser's navigation to a typed-in address carries.
+    EXPECT_EQ(testing::HeaderValue(head, "Upgrade-Insecure-Requests"), "1");
+    EXPECT_EQ(testing::HeaderValue(head, "Sec-Fetch-Dest"), "document");
+    EXPECT_EQ(testing::HeaderValue(head, "Sec-Fetch-Mode"), "navigate");
+    EXPECT_EQ(testing::HeaderValue(head, "Sec-Fetch-Site"), "none");
+    EXPECT_EQ(testing::HeaderValue(head, "Sec-Fetch-User"), "?1");
+    EXPECT_EQ(testing::HeaderValue(head, "Authorization"), "");
     EXPECT_EQ(testing::HeaderValue(head, "Accept-Language"),
               AcceptLanguageFor(QLocale::system()).toStdString());
     EXPECT_NE(testing::HeaderValue(head, "Accept-Encoding").find("gzip"), std::string::npos);

@@ -82,5 +82,50 @@ TEST(HostQueue, AdmitsAtMostParallelInAllNotCountingThoseWaitingForANameUpToThre
     EXPECT_EQ(q.queued(), 4);
 }
 
+TEST(HostQueue, AHostWithARateStartsOneProbeEachIntervalAndOthersAreNotHeldBack) {
+    HostQueue q(4);
+    q.limit(Key("api:443"), {.perHost = 0, .interval = milliseconds(500)});
+    const auto t = Clock::now();
+    for (int i = 0; i < 3; ++i) {
+        q.push(Key("api:443"), i, t);
+    }
+    q.push(Key("www:443"), 10, t);
+    EXPECT_EQ(q.take(t), 0);
+    EXPECT_EQ(q.take(t), 10);  // the rate is api's alone
+    EXPECT_EQ(q.take(t), std::nullopt);
+    EXPECT_EQ(q.nextDue(), t + milliseconds(500));  // the run sleeps until then
+    EXPECT_EQ(q.take(t + milliseconds(499)), std::nullopt);
+    EXPECT_EQ(q.take(t + milliseconds(500)), 1);
+    // A retry due now waits for the interval too; one due later keeps its own time.
+    q.push(Key("api:443"), 3, t + milliseconds(2000));
+    EXPECT_EQ(q.take(t + milliseconds(999)), std::nullopt);
+    EXPECT_EQ(q.take(t + milliseconds(1000)), 2);
+    EXPECT_EQ(q.nextDue(), t + milliseconds(2000));
+    EXPECT_EQ(q.take(t + milliseconds(2000)), 3);
+}
+
+TEST(HostQueue, AHostsOwnCapTakesThePlaceOfThePerHostCap) {
+    struct Case {
+        int own;
+        int started;  // of 8 queued, before any release
+    };
+    for (const Case& c : {Case{1, 1}, Case{6, 6}, Case{0, 3}}) {
+        SCOPED_TRACE(c.own);
+        HostQueue q(3);
+        q.limit(Key("a:80"), {.perHost = c.own, .interval = {}});
+        const auto t = Clock::now();
+        for (int i = 0; i < 8; ++i) {
+            q.push(Key("a:80"), i, t);
+        }
+        int started = 0;
+        while (q.take(t)) {
+            ++started;
+        }
+        EXPECT_EQ(started, c.started);
+        q.release(Key("a:80"));
+        EXPECT_EQ(q.take(t), c.started);
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick

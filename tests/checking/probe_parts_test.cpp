@@ -154,8 +154,15 @@ TEST(TrustFromEnvironment, ReadsTheVariablesAsCurlDoes) {
 }
 
 TEST(RequestIdentity, IsBrowserCompatibleWithTheUsersLanguagesThenEnglish) {
-    EXPECT_EQ(DefaultIdentity().userAgent,
-              QByteArray("Mozilla/5.0 (compatible; Tarnwick/" TARNWICK_VERSION ")"));
+    // A crawler's form: the product by name, and the tokens sites that screen clients want.
+    const QByteArray agent = DefaultIdentity().userAgent;
+    EXPECT_TRUE(
+        agent.startsWith("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, "
+                         "like Gecko; compatible; Tarnwick/" TARNWICK_VERSION ") "))
+        << agent.constData();
+    EXPECT_TRUE(
+        agent.endsWith(" Chrome/" + QByteArray::number(kChromeMajor) + ".0.0.0 Safari/537.36"))
+        << agent.constData();
     struct Case {
         const char* locale;
         const char* accept;

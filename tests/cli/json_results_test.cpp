@@ -22,6 +22,8 @@ QByteArray AsQJson(const QList<QList<JsonField>>& records) {
                 object.insert(f.key, *text);
             } else if (const auto* number = std::get_if<qint64>(&f.value)) {
                 object.insert(f.key, *number);
+            } else if (std::holds_alternative<std::nullptr_t>(f.value)) {
+                object.insert(f.key, QJsonValue::Null);
             } else {
                 object.insert(f.key, QJsonArray::fromStringList(std::get<QStringList>(f.value)));
             }
@@ -75,10 +77,12 @@ TEST(JsonResultsWriter, WritesTheBytesQJsonDocumentWrites) {
         {QLatin1StringView("ms"), qint64{1234567890123}},
         {QLatin1StringView("final_url"), QString()},
         {QLatin1StringView("redirects"), qint64{0}},
+        {QLatin1StringView("last_good"), nullptr},
     };
     QList<JsonField> bookmark = result;
     bookmark.append({QLatin1StringView("title"), QStringLiteral("Caf\u00e9 \u2014 menu")});
-    bookmark.append({QLatin1StringView("folder"), QStringList{QStringLiteral("Bar"), QStringLiteral("Old \"one\"")}});
+    bookmark.append({QLatin1StringView("folder"),
+                     QStringList{QStringLiteral("Bar"), QStringLiteral("Old \"one\"")}});
     QList<JsonField> topLevel = result;
     topLevel.append({QLatin1StringView("title"), QString()});
     topLevel.append({QLatin1StringView("folder"), QStringList{}});
@@ -107,8 +111,8 @@ TEST(JsonResultsWriter, AHugeStringIsWrittenInSlices) {
     url += QString(8 << 20, u'x');
     url += u"\"\U0001F600";
     url += QString(1 << 20, u'\u00e9');
-    const QList<QList<JsonField>> records{{{QLatin1StringView("url"), url},
-                                           {QLatin1StringView("final_url"), url}}};
+    const QList<QList<JsonField>> records{
+        {{QLatin1StringView("url"), url}, {QLatin1StringView("final_url"), url}}};
     const Written written = Write(records);
     EXPECT_LE(written.largestPiece, JsonResultsWriter::kPieceChars + 16);
     EXPECT_EQ(written.text.toUtf8(), AsQJson(records));

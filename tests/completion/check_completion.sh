@@ -60,8 +60,10 @@ check_bash "" --parallel ""
 check_bash "" --max-retry-wait ""
 check_bash "daily off weekly " --schedule ""
 check_bash "weekly " --schedule w
-check_bash "--notify " "$work/links.txt" --schedule daily --n
-check_bash "--parallel --per-host " --all --p
+check_bash "--notify " "$work/links.txt" --schedule daily --not
+check_bash "--parallel --per-host --profile " --all --p
+check_bash "chrome chromium " --browser ch
+check_bash "" --profile ""
 check_bash "--quiet " "$work/links.txt" --q
 check_bash "$work/links.txt $work/lists.html " "$work/l"
 

@@ -261,8 +261,7 @@ TEST(CheckerLanguage, HelpAndSummaryInGerman) {
     const Language german{{QStringLiteral("LANGUAGE"), QStringLiteral("de")}};
     const Outcome help = RunChecker({QStringLiteral("--help")}, german);
     EXPECT_EQ(help.exitCode, 0);
-    // The help wraps each description to the width its longest option leaves; the words are
-    // compared as they read, whatever the line breaks.
+    // Qt wraps the descriptions to the width of the longest option's column.
     EXPECT_TRUE(help.out.simplified().contains(
         QStringLiteral("Jeden Eintrag prüfen, nicht nur die ausgewählten.")))
         << help.out.toStdString();

@@ -1,0 +1,273 @@
+#include "site_options.h"
+
+#include "settings_table.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tarnwick {
+
+namespace {
+
+// The ASCII form of a host name or pattern, lower-case; empty when it is none.
+QString AsciiHost(const QString& host) {
+    if (host.contains(u':')) {
+        return host.toLower();  // an IPv6 literal
+    }
+    return QString::fromLatin1(QUrl::toAce(host.toLower())).toLower();
+}
+
+// A header name as HTTP allows one: a token.
+bool IsHeaderName(QByteArrayView name) {
+    if (name.isEmpty()) {
+        return false;
+    }
+    static constexpr std::string_view kSeparators = "()<>@,;:\\\"/[]?={} \t";
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 32 && u < 127 && kSeparators.find(c) == std::string_view::npos;
+    });
+}
+
+// "1/s", "10/min", "60/h": the count and its period; false for anything else.
+bool ParseRate(const QString& text, int& count, std::chrono::seconds& period) {
+    const qsizetype slash = text.indexOf(u'/');
+    if (slash < 0) {
+        return false;
+    }
+    bool ok = false;
+    const int n = text.left(slash).trimmed().toInt(&ok);
+    const QString unit = text.mid(slash + 1).trimmed().toLower();
+    if (!ok || n < 1) {
+        return false;
+    }
+    if (unit == u"s") {
+        period = std::chrono::seconds(1);
+    } else if (unit == u"m" || unit == u"min") {
+        period = std::chrono::minutes(1);
+    } else if (unit == u"h") {
+        period = std::chrono::hours(1);
+    } else {
+        return false;
+    }
+    count = n;
+    return true;
+}
+
+// Why the file at `path`, open as `fd`, may not hold secrets; empty when it may.
+QString UnsafeFile(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if ((info.st_mode & S_IFMT) != S_IFREG) {
+        return QCoreApplication::translate("tarnwick::SiteOptions", "is not a regular file");
+    }
+    if (info.st_uid != ::geteuid()) {
+        return QCoreApplication::translate(
+            "tarnwick::SiteOptions",
+            "belongs to another user; it holds passwords and cookies, so it must be "
+            "yours alone");
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        return QCoreApplication::translate(
+            "tarnwick::SiteOptions",
+            "other users may read or change it; it holds passwords and cookies: "
+            "make it yours alone with chmod 600");
+    }
+    return {};
+}
+
+}  // namespace
+
+const SiteSection* SiteOptions::forHost(const QString& host) const {
+    const QString name = AsciiHost(host);
+    if (name.isEmpty()) {
+        return nullptr;
+    }
+    const SiteSection* best = nullptr;
+    for (const SiteSection& s : m_sections) {
+        if (s.pattern == name) {
+            return &s;
+        }
+        if (s.pattern.startsWith(u"*.") && name.endsWith(QStringView(s.pattern).mid(1)) &&
+            (!best || s.pattern.size() > best->pattern.size())) {
+            best = &s;
+        }
+    }
+    return best;
+}
+
+const SiteSection* SiteOptions::forUrl(const QString& url) const {
+    if (m_sections.isEmpty()) {
+        return nullptr;
+    }
+    return forHost(QUrl(url).host());
+}
+
+int SiteOptions::mostParallel() const {
+    int most = 0;
+    for (const SiteSection& s : m_sections) {
+        most = std::max(most, s.parallel);
+    }
+    return most;
+}
+
+bool UsableHeaderValue(const QByteArray& value) {
+    return !value.isEmpty() && std::none_of(value.begin(), value.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 32 || u == 127;
+    });
+}
+
+SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
+    SiteFileRead read;
+    const auto refuse = [&read, &path](int line, const QString& why) {
+        read.error =
+            line > 0
+                ? QCoreApplication::translate("tarnwick::SiteOptions", "%1 line %2: %3")
+                      .arg(path, QString::number(line), why)
+                : QCoreApplication::translate("tarnwick::SiteOptions", "%1: %2").arg(path, why);
+        read.options = SiteOptions();
+        return read;
+    };
+    QFile file(path);
+    if (!file.exists()) {
+        return mustExist
+                   ? refuse(0, QCoreApplication::translate("tarnwick::SiteOptions", "no such file"))
+                   : read;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return refuse(0, file.errorString());
+    }
+    if (const QString why = UnsafeFile(file.handle()); !why.isEmpty()) {
+        return refuse(0, why);
+    }
+    const QDir folder = QFileInfo(path).absoluteDir();
+    QList<SiteSection> sections;
+    const SettingKey& cap = Setting(u"PerHost");
+    int number = 0;
+    // Not QSettings: it keeps one value of a repeated key (Header=), splits values at commas
+    // and reads backslashes and percent signs in them as escapes.
+    QByteArray text = file.readAll();
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        text.remove(0, 3);
+    }
+    for (const QByteArray& raw : text.split('\n')) {
+        ++number;
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) {
+            continue;
+        }
+        if (line.startsWith(u'[')) {
+            if (!line.endsWith(u']')) {
+                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                                  "a section name ends in ]"));
+            }
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            const bool wild = name.startsWith(u"*.");
+            const QString pattern =
+                wild ? QStringLiteral("*.") + AsciiHost(name.mid(2)) : AsciiHost(name);
+            if (pattern.isEmpty() || pattern == u"*." || pattern.mid(wild ? 2 : 0).contains(u'*')) {
+                return refuse(number,
+                              QCoreApplication::translate("tarnwick::SiteOptions",
+                                                          "\"%1\" is not a host or *.domain")
+                                  .arg(name));
+            }
+            if (std::any_of(sections.cbegin(), sections.cend(),
+                            [&pattern](const SiteSection& s) { return s.pattern == pattern; })) {
+                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                                  "[%1] is given twice")
+                                          .arg(name));
+            }
+            SiteSection& section = sections.emplace_back();
+            section.pattern = pattern;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0) {
+            return refuse(
+                number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                    "a line is [host], Key=value or a # comment"));
+        }
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (sections.isEmpty()) {
+            return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                              "%1= comes before the first [host]")
+                                      .arg(key));
+        }
+        SiteSection& s = sections.last();
+        if (key.compare(u"Header", Qt::CaseInsensitive) == 0) {
+            const QByteArray header = value.toUtf8();
+            const qsizetype colon = header.indexOf(':');
+            if (colon <= 0 || !IsHeaderName(header.left(colon)) || !UsableHeaderValue(header)) {
+                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                                  "Header= takes Name: value"));
+            }
+            s.headers.append(header);
+        } else if (key.compare(u"Cookies", Qt::CaseInsensitive) == 0) {
+            const QString cookies = QDir::cleanPath(folder.absoluteFilePath(value));
+            if (value.isEmpty() || !QFileInfo(cookies).isFile()) {
+                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                                  "Cookies= names no file: %1")
+                                          .arg(cookies));
+            }
+            s.cookies = cookies;
+        } else if (key.compare(u"User", Qt::CaseInsensitive) == 0) {
+            s.user = value.toUtf8();
+            if (!UsableHeaderValue(s.user) || s.user.contains(':')) {
+                return refuse(number,
+                              QCoreApplication::translate("tarnwick::SiteOptions",
+                                                          "User= takes a name without a colon"));
+            }
+        } else if (key.compare(u"Password", Qt::CaseInsensitive) == 0) {
+            s.password = value.toUtf8();
+            if (!s.password.isEmpty() && !UsableHeaderValue(s.password)) {
+                return refuse(number,
+                              QCoreApplication::translate("tarnwick::SiteOptions",
+                                                          "Password= holds a control character"));
+            }
+        } else if (key.compare(u"Rate", Qt::CaseInsensitive) == 0) {
+            if (!ParseRate(value, s.rateCount, s.ratePeriod)) {
+                return refuse(number, QCoreApplication::translate(
+                                          "tarnwick::SiteOptions",
+                                          "Rate= takes a count per s, min or h, as 1/s or 60/h"));
+            }
+        } else if (key.compare(u"Parallel", Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            s.parallel = value.toInt(&ok);
+            if (!ok || s.parallel < cap.min || s.parallel > cap.max) {
+                return refuse(number, QCoreApplication::translate(
+                                          "tarnwick::SiteOptions",
+                                          "Parallel= takes a whole number from %1 to %2")
+                                          .arg(QString::number(cap.min), QString::number(cap.max)));
+            }
+        } else {
+            return refuse(
+                number,
+                QCoreApplication::translate("tarnwick::SiteOptions", "unknown key %1=").arg(key));
+        }
+    }
+    for (const SiteSection& s : std::as_const(sections)) {
+        if (!s.password.isEmpty() && s.user.isEmpty()) {
+            return refuse(0, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                         "[%1] has a Password= but no User=")
+                                 .arg(s.pattern));
+        }
+    }
+    read.options = SiteOptions(std::move(sections));
+    return read;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+
+namespace tarnwick {
+
+// What sites.ini says for one host pattern: a host ("github.com") or every name below a
+// domain ("*.example.org", which example.org itself does not match). Holds secrets: nothing
+// of it but the pattern is ever shown.
+struct SiteSection {
+    QString pattern;            // lower-case, the host in its ASCII (punycode) form
+    QList<QByteArray> headers;  // "Name: value", in the file's order
+    QString cookies;            // a Netscape cookies.txt, absolute; empty: none
+    QByteArray user;            // Basic auth; empty: none
+    QByteArray password;
+    // At most `rateCount` requests each `ratePeriod`; no rate while the count is 0.
+    int rateCount = 0;
+    std::chrono::seconds ratePeriod{0};
+    int parallel = 0;  // probes at once to the host; 0: the run's per-host cap
+};
+
+// The per-site options of sites.ini, read once for a run.
+class SiteOptions {
+public:
+    SiteOptions() = default;
+    explicit SiteOptions(QList<SiteSection> sections) : m_sections(std::move(sections)) {}
+
+    // The section for `host` (as a URL has it, any case, Unicode or punycode): the one named
+    // exactly, else the longest "*." pattern it falls under; null when none.
+    const SiteSection* forHost(const QString& host) const;
+    // The section for the host of `url`; null when none or `url` has no host.
+    const SiteSection* forUrl(const QString& url) const;
+    // The largest per-host cap a section asks for; 0 when none does.
+    int mostParallel() const;
+    bool isEmpty() const { return m_sections.isEmpty(); }
+    const QList<SiteSection>& sections() const { return m_sections; }
+
+private:
+    QList<SiteSection> m_sections;
+};
+
+// What reading a site file gave: its options, or why it is refused (then the options are
+// empty and a run must not start: it would go out without the logins and rates it names).
+struct SiteFileRead {
+    SiteOptions options;
+    QString error;  // names the file and the line, never a value from it
+    bool refused() const { return !error.isEmpty(); }
+};
+
+// Reads `path`. A missing file is no error unless `mustExist` (a file the user named). A file
+// that others than its owner may read or write, or that another user owns, is refused: it
+// holds passwords and cookies.
+SiteFileRead ReadSiteOptions(const QString& path, bool mustExist = false);
+
+// Whether `value` may go out as (part of) a request header: no control characters (a line
+// break would start a header of its own), not empty.
+bool UsableHeaderValue(const QByteArray& value);
+
+}  // namespace tarnwick

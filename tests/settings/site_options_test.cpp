@@ -1,0 +1,170 @@
+#include "site_options.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tarnwick {
+namespace {
+
+class SiteOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString write(const QString& name, const QByteArray& bytes, unsigned mode = 0600) {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SiteOptionsTest, ReadsEverySectionWithRepeatedHeadersCookiesLoginRateAndCap) {
+    write(QStringLiteral("cookies.txt"), "# Netscape HTTP Cookie File\n");
+    const QString path = write(QStringLiteral("sites.ini"),
+                               "\xEF\xBB\xBF# logins\r\n"
+                               "[GitHub.com]\r\n"
+                               "Header = Authorization: Bearer ghp_x=y,z%41\\n\r\n"
+                               "Header=X-Api-Version: 2022-11-28\r\n"
+                               "Rate=60/h\r\n"
+                               "\r\n"
+                               "; the intranet\n"
+                               "[*.example.org]\n"
+                               "Cookies=cookies.txt\n"
+                               "User=alice\n"
+                               "Password= p@ss word=1 \n"
+                               "Parallel=2\n"
+                               "Rate=3/s\n"
+                               "[bücher.example]\n"
+                               "Rate=10/min\n");
+    const SiteFileRead read = ReadSiteOptions(path);
+    ASSERT_FALSE(read.refused()) << read.error.toStdString();
+    const QList<SiteSection>& s = read.options.sections();
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[0].pattern, QStringLiteral("github.com"));
+    // Kept as written: commas, percent signs and backslashes are no escapes.
+    EXPECT_EQ(s[0].headers, (QList<QByteArray>{"Authorization: Bearer ghp_x=y,z%41\\n",
+                                               "X-Api-Version: 2022-11-28"}));
+    EXPECT_EQ(s[0].rateCount, 60);
+    EXPECT_EQ(s[0].ratePeriod, std::chrono::hours(1));
+    EXPECT_EQ(s[1].pattern, QStringLiteral("*.example.org"));
+    EXPECT_EQ(s[1].cookies, m_dir.filePath(QStringLiteral("cookies.txt")));
+    EXPECT_EQ(s[1].user, "alice");
+    EXPECT_EQ(s[1].password, "p@ss word=1");
+    EXPECT_EQ(s[1].parallel, 2);
+    EXPECT_EQ(s[1].rateCount, 3);
+    EXPECT_EQ(s[1].ratePeriod, std::chrono::seconds(1));
+    EXPECT_EQ(s[2].pattern, QStringLiteral("xn--bcher-kva.example"));
+    EXPECT_EQ(s[2].ratePeriod, std::chrono::minutes(1));
+    EXPECT_EQ(read.options.mostParallel(), 2);
+}
+
+TEST_F(SiteOptionsTest, AHostGetsItsOwnSectionElseTheLongestDomainAbove) {
+    const QString path = write(QStringLiteral("sites.ini"),
+                               "[*.example.org]\nRate=1/s\n"
+                               "[*.docs.example.org]\nRate=2/s\n"
+                               "[api.example.org]\nRate=3/s\n"
+                               "[bücher.example]\nRate=4/s\n"
+                               "[::1]\nRate=5/s\n");
+    const SiteFileRead read = ReadSiteOptions(path);
+    ASSERT_FALSE(read.refused()) << read.error.toStdString();
+    struct Case {
+        const char* url;
+        int rate;  // the section's count; 0: none
+    };
+    for (const Case& c : {
+             Case{"https://www.example.org/a", 1},
+             Case{"https://a.b.example.org/", 1},
+             Case{"https://api.example.org/v1", 3},
+             Case{"https://API.Example.ORG:8443/v1", 3},
+             Case{"https://x.docs.example.org/", 2},
+             Case{"https://example.org/", 0},  // "*." names what lies below, not the domain
+             Case{"https://badexample.org/", 0},
+             Case{"https://example.org.evil.test/", 0},
+             Case{"https://user:pw@api.example.org/", 3},
+             Case{"https://bücher.example/", 4},
+             Case{"https://xn--bcher-kva.example/", 4},
+             Case{"http://[::1]:8080/", 5},
+             Case{"not a url", 0},
+         }) {
+        SCOPED_TRACE(c.url);
+        const SiteSection* s = read.options.forUrl(QString::fromUtf8(c.url));
+        EXPECT_EQ(s ? s->rateCount : 0, c.rate);
+    }
+}
+
+TEST_F(SiteOptionsTest, AFileOthersMayReadOrChangeOrThatIsBrokenIsRefusedWithoutItsValues) {
+    write(QStringLiteral("cookies.txt"), "");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        unsigned mode;
+        const char* says;  // null: read
+    };
+    const QByteArray ok = "[a.test]\nUser=bob\nPassword=Hunter22\n";
+    for (const Case& c : {
+             Case{"private", ok, 0600, nullptr},
+             Case{"owner read only", ok, 0400, nullptr},
+             Case{"readable by all", ok, 0644, "chmod 600"},
+             Case{"readable by the group", ok, 0640, "chmod 600"},
+             Case{"writable by others", ok, 0602, "chmod 600"},
+             Case{"an unknown key", "[a.test]\nPasswd=Hunter22\n", 0600, "line 2: unknown key"},
+             Case{"before any section", "Password=Hunter22\n", 0600, "line 1"},
+             Case{"a section never closed", "[a.test\n", 0600, "line 1"},
+             Case{"a pattern with a star inside", "[a.*.test]\n", 0600, "line 1"},
+             Case{"only a star", "[*.]\n", 0600, "line 1"},
+             Case{"a section twice", "[a.test]\n[A.test]\n", 0600, "line 2"},
+             Case{"a header without a name", "[a.test]\nHeader=: Hunter22\n", 0600, "line 2"},
+             Case{"a header name with a blank", "[a.test]\nHeader=X Y: Hunter22\n", 0600, "line 2"},
+             Case{"a rate of nothing", "[a.test]\nRate=0/s\n", 0600, "line 2"},
+             Case{"a rate per day", "[a.test]\nRate=100/d\n", 0600, "line 2"},
+             Case{"a cap of 0", "[a.test]\nParallel=0\n", 0600, "line 2"},
+             Case{"a cookies file not there", "[a.test]\nCookies=gone.txt\n", 0600, "gone.txt"},
+             Case{"a user with a colon", "[a.test]\nUser=bob:Hunter22\n", 0600, "line 2"},
+             Case{"a password without a user", "[a.test]\nPassword=Hunter22\n", 0600, "no User="},
+         }) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QStringLiteral("sites.ini"), c.bytes, c.mode);
+        const SiteFileRead read = ReadSiteOptions(path);
+        if (!c.says) {
+            EXPECT_FALSE(read.refused()) << read.error.toStdString();
+            EXPECT_FALSE(read.options.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(read.refused());
+        EXPECT_TRUE(read.options.isEmpty());
+        EXPECT_TRUE(read.error.startsWith(path)) << read.error.toStdString();
+        EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.says))) << read.error.toStdString();
+        EXPECT_FALSE(read.error.contains(QStringLiteral("Hunter22"))) << read.error.toStdString();
+    }
+}
+
+TEST_F(SiteOptionsTest, AMissingFileIsNoneUnlessItWasNamed) {
+    const QString path = m_dir.filePath(QStringLiteral("sites.ini"));
+    const SiteFileRead quiet = ReadSiteOptions(path);
+    EXPECT_FALSE(quiet.refused());
+    EXPECT_TRUE(quiet.options.isEmpty());
+    const SiteFileRead named = ReadSiteOptions(path, true);
+    EXPECT_TRUE(named.refused());
+    EXPECT_TRUE(named.error.startsWith(path));
+}
+
+TEST(HeaderValue, TakesPrintableTextAndRefusesControlCharactersAndNothing) {
+    EXPECT_TRUE(UsableHeaderValue("Mozilla/5.0 (X11) Gecko/20100101 Firefox/128.0"));
+    EXPECT_TRUE(UsableHeaderValue("Bücher-Bot/1"));  // UTF-8 passes through
+    for (const char* bad : {"", "a\r\nX-Evil: 1", "a\nb", "tab\there", "del\x7f"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(UsableHeaderValue(bad));
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick
