@@ -274,10 +274,10 @@ void QtDialogs::checkNotStarted(QWidget* parent, const QString& reason) {
 
 bool QtDialogs::clearHistory(QWidget* parent) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Tarnwick"),
-                    QStringLiteral("Clear the history of every link?"),
+                    QCoreApplication::translate("Dialogs", "Clear the history of every link?"),
                     QMessageBox::Yes | QMessageBox::Cancel, parent);
-    box.setInformativeText(
-        QStringLiteral("The results of all earlier checks are forgotten. The list is kept."));
+    box.setInformativeText(QCoreApplication::translate(
+        "Dialogs", "The results of all earlier checks are forgotten. The list is kept."));
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Yes;
 }

@@ -1,5 +1,6 @@
 #include "history_cache.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 
@@ -69,7 +70,8 @@ QString ChecksToolTip(const QList<CheckRecord>& checks) {
         const QDateTime when = QDateTime::fromMSecsSinceEpoch(check.checkedAt).toLocalTime();
         QString found = check.reason;
         if (found.isEmpty()) {
-            found = check.status == Good ? QStringLiteral("OK") : QStringLiteral("failed");
+            found = check.status == Good ? QCoreApplication::translate("HistoryTexts", "OK")
+                                         : QCoreApplication::translate("HistoryTexts", "failed");
         }
         lines.append(english.toString(when, QStringLiteral("d MMM yyyy HH:mm")) +
                      QStringLiteral("  ") + found);

@@ -90,7 +90,7 @@ HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
             ++m_transactions;
         } else {
             m_off = true;
-            outcome.failure = QStringLiteral("history is off: ") + m_store->lastError();
+            outcome.failure = tr("history is off: %1").arg(m_store->lastError());
             outcome.ids.clear();
             outcome.urls.clear();
         }
@@ -104,7 +104,7 @@ HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
                     m_runId = m_store->beginRun(u"window");
                     if (m_runId == 0) {
                         m_off = true;
-                        outcome.failure = QStringLiteral("history is off: ") + m_store->lastError();
+                        outcome.failure = tr("history is off: %1").arg(m_store->lastError());
                     }
                 }
                 break;
@@ -121,7 +121,7 @@ HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
                 flush();
                 outcome.forgot = true;
                 if (m_off) {
-                    outcome.forgetError = QStringLiteral("history is off");
+                    outcome.forgetError = tr("history is off");
                 } else if (!m_store->forgetAll()) {
                     outcome.forgetError = m_store->lastError();
                 }

@@ -44,8 +44,8 @@ void HistorySession::open() {
         connect(m_recorder.get(), &HistoryRecorder::failed, this, &HistorySession::offFor);
         connect(m_recorder.get(), &HistoryRecorder::forgotten, this, [this](const QString& error) {
             m_model.historyChanged();
-            Q_EMIT notice(error.isEmpty() ? QStringLiteral("  History cleared.")
-                                          : QStringLiteral("  History not cleared: ") + error);
+            Q_EMIT notice(error.isEmpty() ? tr("  History cleared.")
+                                          : tr("  History not cleared: %1").arg(error));
         });
     } else {
         m_offReason = why;
@@ -81,7 +81,7 @@ void HistorySession::clearHistory() {
     // Off: a damaged file is moved aside and a new history begun; anything else stays off.
     QString why;
     if (!HistoryStore::StartAfresh(m_path, &why)) {
-        Q_EMIT notice(QStringLiteral("  History not cleared: ") + why);
+        Q_EMIT notice(tr("  History not cleared: %1").arg(why));
         return;
     }
     m_model.setHistory(nullptr);
@@ -90,7 +90,7 @@ void HistorySession::clearHistory() {
     m_told = false;
     open();
     if (m_offReason.isEmpty()) {
-        Q_EMIT notice(QStringLiteral("  History cleared."));
+        Q_EMIT notice(tr("  History cleared."));
     }
 }
 

@@ -135,8 +135,9 @@ SetFieldCommand* SetFieldCommand::MarkSelected(LinkTableModel& model, std::int32
 }
 
 SetFieldCommand* SetFieldCommand::SelectBadInARow(LinkTableModel& model, std::int32_t checks) {
-    return new SetFieldCommand(model, QStringLiteral("Select Bad in a Row"), EntryField::Selected,
-                               &LinkTableModel::SelectBadInARow, checks);
+    return new SetFieldCommand(model,
+                               QCoreApplication::translate("ListCommands", "Select Bad in a Row"),
+                               EntryField::Selected, &LinkTableModel::SelectBadInARow, checks);
 }
 
 void SetFieldCommand::redo() {

@@ -3,6 +3,7 @@
 #include "history_output.h"
 #include "history_store.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace tarnwick {
@@ -21,18 +22,23 @@ constexpr int kMostFailAfter = HistoryStore::kChecksKept;
 
 HistoryOptions::HistoryOptions()
     : m_noHistory(QStringLiteral("no-history"),
-                  QStringLiteral("Leave the history alone: neither read nor write it.")),
+                  QCoreApplication::translate(
+                      "HistoryOptions", "Leave the history alone: neither read nor write it.")),
       m_forgetHistory(QStringLiteral("forget-history"),
-                      QStringLiteral("Empty the history of every link, then exit.")),
+                      QCoreApplication::translate("HistoryOptions",
+                                                  "Empty the history of every link, then exit.")),
       m_history(QStringLiteral("history"),
-                QStringLiteral("Print what the history knows of URL and its last checks, then "
-                               "exit."),
+                QCoreApplication::translate(
+                    "HistoryOptions",
+                    "Print what the history knows of URL and its last checks, then "
+                    "exit."),
                 QStringLiteral("URL")),
-      m_failAfterOption(
-          QStringLiteral("fail-after"),
-          QStringLiteral("Exit status 1 only for links Bad in N checks in a row (a link never "
-                         "seen Good counts from its first failure)."),
-          QStringLiteral("N")) {}
+      m_failAfterOption(QStringLiteral("fail-after"),
+                        QCoreApplication::translate(
+                            "HistoryOptions",
+                            "Exit status 1 only for links Bad in N checks in a row (a link never "
+                            "seen Good counts from its first failure)."),
+                        QStringLiteral("N")) {}
 
 void HistoryOptions::addTo(QCommandLineParser& parser) const {
     parser.addOptions({m_noHistory, m_forgetHistory, m_history, m_failAfterOption});
@@ -43,29 +49,33 @@ QString HistoryOptions::read(const QCommandLineParser& parser, bool listFileGive
     m_forget = parser.isSet(m_forgetHistory);
     m_showUrl = parser.isSet(m_history) ? parser.value(m_history) : QString();
     if (parser.isSet(m_history) && m_showUrl.isEmpty()) {
-        return QStringLiteral("--history needs a URL");
+        return QCoreApplication::translate("HistoryOptions", "--history needs a URL");
     }
     if (parser.isSet(m_failAfterOption)) {
         bool ok = false;
         m_failAfter = parser.value(m_failAfterOption).toInt(&ok);
         if (!ok || m_failAfter < 1 || m_failAfter > kMostFailAfter) {
-            return QStringLiteral("--fail-after needs a whole number from 1 to %1")
+            return QCoreApplication::translate("HistoryOptions",
+                                               "--fail-after needs a whole number from 1 to %1")
                 .arg(kMostFailAfter);
         }
     }
     if (m_forget && parser.isSet(m_history)) {
-        return QStringLiteral("--forget-history and --history cannot be given together");
+        return QCoreApplication::translate(
+            "HistoryOptions", "--forget-history and --history cannot be given together");
     }
     if (isAction() && !m_use) {
-        return QStringLiteral("--no-history cannot be given with %1")
+        return QCoreApplication::translate("HistoryOptions", "--no-history cannot be given with %1")
             .arg(m_forget ? QStringLiteral("--forget-history") : QStringLiteral("--history"));
     }
     if (isAction() && listFileGiven) {
-        return QStringLiteral("%1 checks no list, so it takes no list file")
+        return QCoreApplication::translate("HistoryOptions",
+                                           "%1 checks no list, so it takes no list file")
             .arg(m_forget ? QStringLiteral("--forget-history") : QStringLiteral("--history"));
     }
     if (m_failAfter > 1 && !m_use) {
-        return QStringLiteral("--fail-after needs the history, which --no-history leaves out");
+        return QCoreApplication::translate(
+            "HistoryOptions", "--fail-after needs the history, which --no-history leaves out");
     }
     return {};
 }
@@ -78,12 +88,13 @@ HistoryOptions::Outcome HistoryOptions::runAction(const QString& path, bool json
             if (!store->forgetAll()) {
                 return {kFailed, {}, store->lastError()};
             }
-            return {kDone, QStringLiteral("History cleared.\n"), {}};
+            return {kDone, QCoreApplication::translate("HistoryOptions", "History cleared.\n"), {}};
         }
         // A damaged history cannot be emptied: it is moved aside and a new one made.
         QString afresh;
         if (QFileInfo::exists(path) && HistoryStore::StartAfresh(path, &afresh)) {
-            return {kDone, QStringLiteral("History cleared.\n"), afresh};
+            return {kDone, QCoreApplication::translate("HistoryOptions", "History cleared.\n"),
+                    afresh};
         }
         return {kFailed, {}, afresh.isEmpty() ? why : why + QStringLiteral("; ") + afresh};
     }

@@ -2,6 +2,8 @@
 
 #include "history_writer.h"
 
+#include <QCoreApplication>
+
 #include <system_error>
 
 namespace tarnwick {
@@ -33,7 +35,8 @@ bool RunHistory::open(const QString& path) {
     }
     m_runId = m_store->beginRun(u"cli");
     if (m_runId == 0) {
-        m_offReason = QStringLiteral("history is off: ") + m_store->lastError();
+        m_offReason =
+            QCoreApplication::translate("History", "history is off: %1").arg(m_store->lastError());
         m_store.reset();
         return false;
     }
@@ -59,7 +62,8 @@ bool RunHistory::open(const QString& path) {
     }
     readKnown();
     if (!m_store->lastError().isEmpty()) {
-        m_offReason = QStringLiteral("history is off: ") + m_store->lastError();
+        m_offReason =
+            QCoreApplication::translate("History", "history is off: %1").arg(m_store->lastError());
         m_store.reset();
         return false;
     }

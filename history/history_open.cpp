@@ -6,6 +6,7 @@
 #include "home_folder.h"
 #include "sqlite_statement.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ namespace tarnwick {
 namespace {
 
 QString Off(const QString& why) {
-    return QStringLiteral("history is off: ") + why;
+    return QCoreApplication::translate("History", "history is off: %1").arg(why);
 }
 
 // Whether SQLite's answer means the file is no database of any kind, or a damaged one.
@@ -57,18 +58,19 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
     QString& reason = why ? *why : ignored;
     const QString name = QDir::toNativeSeparators(path);
     if (readOnly && !QFileInfo::exists(path)) {
-        reason = Off(name + QStringLiteral(" does not exist yet"));
+        reason = Off(QCoreApplication::translate("History", "%1 does not exist yet").arg(name));
         return nullptr;
     }
     if (!readOnly && !QDir().mkpath(QFileInfo(path).absolutePath())) {
-        reason = Off(QStringLiteral("cannot make the folder of ") + name);
+        reason =
+            Off(QCoreApplication::translate("History", "cannot make the folder of %1").arg(name));
         return nullptr;
     }
     sqlite3* db = nullptr;
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const QByteArray encoded = QFile::encodeName(path);
     if (const int rc = sqlite3_open_v2(encoded.constData(), &db, flags, nullptr); rc != SQLITE_OK) {
-        reason = Off(QStringLiteral("cannot open %1 (%2)")
+        reason = Off(QCoreApplication::translate("History", "cannot open %1 (%2)")
                          .arg(name, db ? SqliteError(db) : QString::fromUtf8(sqlite3_errstr(rc))));
         sqlite3_close(db);
         return nullptr;
@@ -78,25 +80,28 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
-        reason = Off(name + QStringLiteral(" cannot be written (read-only)"));
+        reason = Off(
+            QCoreApplication::translate("History", "%1 cannot be written (read-only)").arg(name));
         return nullptr;
     }
     int version = 0;
     if (const int rc = ReadSchemaVersion(db, &version); rc != SQLITE_OK) {
         if (IsDamage(rc)) {
-            reason = Off(QStringLiteral("%1 is damaged (%2); it is left as it is")
-                             .arg(name, SqliteError(db)));
+            reason = Off(
+                QCoreApplication::translate("History", "%1 is damaged (%2); it is left as it is")
+                    .arg(name, SqliteError(db)));
         } else {
-            reason = Off(QStringLiteral("cannot read %1 (%2)").arg(name, SqliteError(db)));
+            reason = Off(QCoreApplication::translate("History", "cannot read %1 (%2)")
+                             .arg(name, SqliteError(db)));
         }
         return nullptr;
     }
     if (version > kSchemaVersion) {
-        reason = Off(QStringLiteral("%1 was written by a newer Tarnwick (schema version %2, this "
-                                    "one knows up to %3); it is left as it is")
-                         .arg(name)
-                         .arg(version)
-                         .arg(kSchemaVersion));
+        reason = Off(QCoreApplication::translate("History",
+                                                 "%1 was written by a newer Tarnwick (schema "
+                                                 "version %2, this one knows up to %3); it is "
+                                                 "left as it is")
+                         .arg(name, QString::number(version), QString::number(kSchemaVersion)));
         return nullptr;
     }
     if (!readOnly) {
@@ -113,9 +118,11 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
             rc = wal.step();
         }
         if (rc != SQLITE_ROW) {
-            reason = Off((IsDamage(rc) ? QStringLiteral("%1 is damaged (%2); it is left as it is")
-                                       : QStringLiteral("cannot use %1 (%2)"))
-                             .arg(name, SqliteError(db)));
+            reason =
+                Off((IsDamage(rc) ? QCoreApplication::translate(
+                                        "History", "%1 is damaged (%2); it is left as it is")
+                                  : QCoreApplication::translate("History", "cannot use %1 (%2)"))
+                        .arg(name, SqliteError(db)));
             return nullptr;
         }
         ExecuteSql(db, "PRAGMA synchronous = NORMAL");
@@ -123,8 +130,11 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
     }
     if (version < kSchemaVersion) {
         if (readOnly) {
-            reason = Off(name + QStringLiteral(" has an older schema; the checker or the window "
-                                               "brings it up to date when it next writes"));
+            reason =
+                Off(QCoreApplication::translate("History",
+                                                "%1 has an older schema; the checker or the window "
+                                                "brings it up to date when it next writes")
+                        .arg(name));
             return nullptr;
         }
         // Another program may have upgraded it meanwhile: the version is read again under
@@ -139,17 +149,21 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
                 failure = SqliteError(db);
             }
             ExecuteSql(db, "ROLLBACK");
-            reason = Off(QStringLiteral("cannot bring %1 up to date: %2; it is left as it was")
+            reason = Off(QCoreApplication::translate(
+                             "History", "cannot bring %1 up to date: %2; it is left as it was")
                              .arg(name, failure));
             return nullptr;
         }
     }
     std::unique_ptr<HistoryStore> store(new HistoryStore(guard.release(), readOnly));
     if (const int rc = store->preparedStatements(); rc != SQLITE_OK) {
-        reason = Off((IsDamage(rc) ? QStringLiteral("%1 is damaged (%2); it is left as it is")
-                                   : QStringLiteral("%1 is not a history Tarnwick can use (%2); "
-                                                    "it is left as it is"))
-                         .arg(name, SqliteError(store->m_db)));
+        reason = Off(
+            (IsDamage(rc)
+                 ? QCoreApplication::translate("History", "%1 is damaged (%2); it is left as it is")
+                 : QCoreApplication::translate("History",
+                                               "%1 is not a history Tarnwick can use (%2); "
+                                               "it is left as it is"))
+                .arg(name, SqliteError(store->m_db)));
         return nullptr;
     }
     reason.clear();
@@ -171,13 +185,15 @@ bool HistoryStore::StartAfresh(const QString& path, QString* why) {
         }
         sqlite3_close(db);
         if (!IsDamage(rc)) {
-            reason = name + QStringLiteral(" is not damaged; it is left as it is");
+            reason =
+                QCoreApplication::translate("History", "%1 is not damaged; it is left as it is")
+                    .arg(name);
             return false;
         }
         // The damaged file and what SQLite kept beside it move together.
         const QString broken = BrokenName(path);
         if (!QFile::rename(path, broken)) {
-            reason = QStringLiteral("cannot move %1 aside").arg(name);
+            reason = QCoreApplication::translate("History", "cannot move %1 aside").arg(name);
             return false;
         }
         for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
@@ -185,7 +201,7 @@ bool HistoryStore::StartAfresh(const QString& path, QString* why) {
                 QFile::rename(path + suffix, broken + suffix);
             }
         }
-        reason = QStringLiteral("%1 was damaged; it was moved aside as %2")
+        reason = QCoreApplication::translate("History", "%1 was damaged; it was moved aside as %2")
                      .arg(name, QDir::toNativeSeparators(broken));
     }
     QString opened;

@@ -2,6 +2,8 @@
 
 #include "sqlite_statement.h"
 
+#include <QCoreApplication>
+
 #include <sqlite3.h>
 
 namespace tarnwick {
@@ -106,9 +108,8 @@ bool UpgradeSchema(sqlite3* db, int from, int to, QString* why) {
     constexpr int kKnown = static_cast<int>(std::size(kSteps));
     for (int version = from + 1; version <= to && version <= kKnown; ++version) {
         if (ExecuteSql(db, kSteps[version - 1]) != SQLITE_OK) {
-            *why = QStringLiteral("its upgrade to version %1 failed (%2)")
-                       .arg(version)
-                       .arg(SqliteError(db));
+            *why = QCoreApplication::translate("History", "its upgrade to version %1 failed (%2)")
+                       .arg(QString::number(version), SqliteError(db));
             return false;
         }
         const QByteArray pragma = "PRAGMA user_version = " + QByteArray::number(version);

@@ -2,6 +2,7 @@
 
 #include "sqlite_statement.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -122,7 +123,7 @@ qint64 HistoryStore::beginRun(QStringView source) {
     const int rc = insert.step();
     insert.reset();
     if (rc != SQLITE_DONE) {
-        fail(QStringLiteral("cannot start a run"));
+        fail(QCoreApplication::translate("History", "cannot start a run"));
         return 0;
     }
     return sqlite3_last_insert_rowid(m_db);
@@ -223,7 +224,7 @@ bool HistoryStore::record(qint64 runId, const QList<QPair<QString, CheckRecord>>
             continue;
         }
         if (rc != SQLITE_OK) {
-            return fail(QStringLiteral("cannot write the history"));
+            return fail(QCoreApplication::translate("History", "cannot write the history"));
         }
         rc = writeChecks(runId, checks);
         if (rc == SQLITE_OK) {
@@ -235,11 +236,13 @@ bool HistoryStore::record(qint64 runId, const QList<QPair<QString, CheckRecord>>
         const QString error = SqliteError(m_db);
         ExecuteSql(m_db, "ROLLBACK");
         if ((rc & 0xff) != SQLITE_BUSY) {
-            m_lastError = QStringLiteral("cannot write the history (") + error + u')';
+            m_lastError =
+                QCoreApplication::translate("History", "cannot write the history (%1)").arg(error);
             return false;
         }
     }
-    m_lastError = QStringLiteral("another program kept the history locked for too long");
+    m_lastError = QCoreApplication::translate(
+        "History", "another program kept the history locked for too long");
     return false;
 }
 
@@ -251,7 +254,7 @@ std::optional<UrlHistory> HistoryStore::summary(const QString& url) {
     if (rc == SQLITE_ROW) {
         found = ReadSummary(query);
     } else if (rc != SQLITE_DONE) {
-        fail(QStringLiteral("cannot read the history"));
+        fail(QCoreApplication::translate("History", "cannot read the history"));
     }
     query.reset();
     return found;
@@ -273,7 +276,7 @@ QHash<QString, UrlHistory> HistoryStore::summaries(const QStringList& urls) {
         found.emplace(std::move(url), std::move(history));
     }
     if (rc != SQLITE_DONE) {
-        fail(QStringLiteral("cannot read the history"));
+        fail(QCoreApplication::translate("History", "cannot read the history"));
     }
     query.reset();
     return found;
@@ -289,7 +292,7 @@ QList<CheckRecord> HistoryStore::checks(const QString& url, int limit) {
         found.append(ReadCheck(query, 0, url));
     }
     if (rc != SQLITE_DONE) {
-        fail(QStringLiteral("cannot read the history"));
+        fail(QCoreApplication::translate("History", "cannot read the history"));
     }
     query.reset();
     return found;
@@ -297,11 +300,12 @@ QList<CheckRecord> HistoryStore::checks(const QString& url, int limit) {
 
 bool HistoryStore::forgetAll() {
     if (ExecuteSql(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        return fail(QStringLiteral("cannot clear the history"));
+        return fail(QCoreApplication::translate("History", "cannot clear the history"));
     }
     if (ExecuteSql(m_db, "DELETE FROM checks; DELETE FROM urls; DELETE FROM runs") != SQLITE_OK ||
         ExecuteSql(m_db, "COMMIT") != SQLITE_OK) {
-        const bool failed = fail(QStringLiteral("cannot clear the history"));
+        const bool failed =
+            fail(QCoreApplication::translate("History", "cannot clear the history"));
         ExecuteSql(m_db, "ROLLBACK");
         return failed;
     }

@@ -1,5 +1,6 @@
 #include "history_store.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -39,17 +40,20 @@ QString ResultText(const UrlHistory& history) {
     const CheckRecord& last = history.last;
     if (last.status == Good) {
         if (last.kind == u"moved" && !last.finalUrl.isEmpty()) {
-            return QStringLiteral("moved permanently to ") + last.finalUrl;
+            return QCoreApplication::translate("HistoryTexts", "moved permanently to %1")
+                .arg(last.finalUrl);
         }
-        return QStringLiteral("OK, checked ") + ShortDate(history.lastChecked);
+        return QCoreApplication::translate("HistoryTexts", "OK, checked %1")
+            .arg(ShortDate(history.lastChecked));
     }
-    const QString reason = last.reason.isEmpty() ? QStringLiteral("failed") : last.reason;
+    const QString reason =
+        last.reason.isEmpty() ? QCoreApplication::translate("HistoryTexts", "failed") : last.reason;
     if (history.failuresInARow >= 2 && history.failingSince != 0) {
-        return QStringLiteral("%1, since %2 (%3 checks)")
-            .arg(reason, ShortDate(history.failingSince))
-            .arg(history.failuresInARow);
+        return QCoreApplication::translate("HistoryTexts", "%1, since %2 (%3 checks)")
+            .arg(reason, ShortDate(history.failingSince), QString::number(history.failuresInARow));
     }
-    return reason + QStringLiteral(", checked ") + ShortDate(history.lastChecked);
+    return QCoreApplication::translate("HistoryTexts", "%1, checked %2")
+        .arg(reason, ShortDate(history.lastChecked));
 }
 
 }  // namespace tarnwick

@@ -1,5 +1,7 @@
 #include "history_writer.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <utility>
 
@@ -64,7 +66,8 @@ void HistoryWriter::loop() {
             ++m_transactions;
             lock.lock();
             if (!written) {
-                m_failure = QStringLiteral("history is off: ") + m_store->lastError();
+                m_failure = QCoreApplication::translate("History", "history is off: %1")
+                                .arg(m_store->lastError());
                 m_pending.clear();
             }
         }

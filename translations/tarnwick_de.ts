@@ -230,6 +230,14 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
         <source>Keep Mine</source>
         <translation>Meine behalten</translation>
     </message>
+    <message>
+        <source>Clear the history of every link?</source>
+        <translation>Den Verlauf aller Links löschen?</translation>
+    </message>
+    <message>
+        <source>The results of all earlier checks are forgotten. The list is kept.</source>
+        <translation>Die Ergebnisse aller früheren Prüfungen werden vergessen. Die Liste bleibt erhalten.</translation>
+    </message>
 </context>
 <context>
     <name>FileCommands</name>
@@ -321,6 +329,173 @@ Es wurde nichts geöffnet.</translation>
     </message>
 </context>
 <context>
+    <name>History</name>
+    <message>
+        <source>history is off: %1</source>
+        <translation>Verlauf ist aus: %1</translation>
+    </message>
+    <message>
+        <source>%1 does not exist yet</source>
+        <translation>%1 gibt es noch nicht</translation>
+    </message>
+    <message>
+        <source>cannot make the folder of %1</source>
+        <translation>der Ordner für %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>cannot open %1 (%2)</source>
+        <translation>%1 kann nicht geöffnet werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written (read-only)</source>
+        <translation>%1 kann nicht geschrieben werden (schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (%2); it is left as it is</source>
+        <translation>%1 ist beschädigt (%2); die Datei bleibt, wie sie ist</translation>
+    </message>
+    <message>
+        <source>cannot read %1 (%2)</source>
+        <translation>%1 kann nicht gelesen werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1 was written by a newer Tarnwick (schema version %2, this one knows up to %3); it is left as it is</source>
+        <translation>%1 wurde von einem neueren Tarnwick geschrieben (Schemaversion %2, dieses kennt bis %3); die Datei bleibt, wie sie ist</translation>
+    </message>
+    <message>
+        <source>cannot use %1 (%2)</source>
+        <translation>%1 kann nicht verwendet werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1 has an older schema; the checker or the window brings it up to date when it next writes</source>
+        <translation>%1 hat ein älteres Schema; der Prüfer oder das Fenster bringt es auf den neuesten Stand, sobald es das nächste Mal schreibt</translation>
+    </message>
+    <message>
+        <source>cannot bring %1 up to date: %2; it is left as it was</source>
+        <translation>%1 kann nicht auf den neuesten Stand gebracht werden: %2; die Datei bleibt, wie sie war</translation>
+    </message>
+    <message>
+        <source>%1 is not a history Tarnwick can use (%2); it is left as it is</source>
+        <translation>%1 ist kein Verlauf, den Tarnwick verwenden kann (%2); die Datei bleibt, wie sie ist</translation>
+    </message>
+    <message>
+        <source>%1 is not damaged; it is left as it is</source>
+        <translation>%1 ist nicht beschädigt; die Datei bleibt, wie sie ist</translation>
+    </message>
+    <message>
+        <source>cannot move %1 aside</source>
+        <translation>%1 kann nicht beiseitegelegt werden</translation>
+    </message>
+    <message>
+        <source>%1 was damaged; it was moved aside as %2</source>
+        <translation>%1 war beschädigt; die Datei wurde als %2 beiseitegelegt</translation>
+    </message>
+    <message>
+        <source>its upgrade to version %1 failed (%2)</source>
+        <translation>die Aktualisierung auf Version %1 ist fehlgeschlagen (%2)</translation>
+    </message>
+    <message>
+        <source>cannot start a run</source>
+        <translation>ein Prüflauf kann nicht begonnen werden</translation>
+    </message>
+    <message>
+        <source>cannot write the history</source>
+        <translation>der Verlauf kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>cannot write the history (%1)</source>
+        <translation>der Verlauf kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>another program kept the history locked for too long</source>
+        <translation>ein anderes Programm hat den Verlauf zu lange gesperrt</translation>
+    </message>
+    <message>
+        <source>cannot read the history</source>
+        <translation>der Verlauf kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot clear the history</source>
+        <translation>der Verlauf kann nicht gelöscht werden</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryOptions</name>
+    <message>
+        <source>Leave the history alone: neither read nor write it.</source>
+        <translation>Den Verlauf nicht anrühren: weder lesen noch schreiben.</translation>
+    </message>
+    <message>
+        <source>Empty the history of every link, then exit.</source>
+        <translation>Den Verlauf aller Links leeren, dann beenden.</translation>
+    </message>
+    <message>
+        <source>Print what the history knows of URL and its last checks, then exit.</source>
+        <translation>Ausgeben, was der Verlauf über URL und ihre letzten Prüfungen weiß, dann beenden.</translation>
+    </message>
+    <message>
+        <source>Exit status 1 only for links Bad in N checks in a row (a link never seen Good counts from its first failure).</source>
+        <translation>Exit-Status 1 nur für Links, die in N Prüfungen hintereinander fehlerhaft waren (ein Link, der nie in Ordnung war, zählt ab seinem ersten Fehler).</translation>
+    </message>
+    <message>
+        <source>--history needs a URL</source>
+        <translation>--history braucht eine URL</translation>
+    </message>
+    <message>
+        <source>--fail-after needs a whole number from 1 to %1</source>
+        <translation>--fail-after braucht eine ganze Zahl von 1 bis %1</translation>
+    </message>
+    <message>
+        <source>--forget-history and --history cannot be given together</source>
+        <translation>--forget-history und --history können nicht zusammen angegeben werden</translation>
+    </message>
+    <message>
+        <source>--no-history cannot be given with %1</source>
+        <translation>--no-history kann nicht mit %1 angegeben werden</translation>
+    </message>
+    <message>
+        <source>%1 checks no list, so it takes no list file</source>
+        <translation>%1 prüft keine Liste und nimmt daher keine Listendatei</translation>
+    </message>
+    <message>
+        <source>--fail-after needs the history, which --no-history leaves out</source>
+        <translation>--fail-after braucht den Verlauf, den --no-history auslässt</translation>
+    </message>
+    <message>
+        <source>History cleared.
+</source>
+        <translation>Verlauf gelöscht.
+</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryTexts</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>moved permanently to %1</source>
+        <translation>dauerhaft verschoben nach %1</translation>
+    </message>
+    <message>
+        <source>OK, checked %1</source>
+        <translation>OK, geprüft am %1</translation>
+    </message>
+    <message>
+        <source>%1, since %2 (%3 checks)</source>
+        <translation>%1, seit %2 (%3 Prüfungen)</translation>
+    </message>
+    <message>
+        <source>%1, checked %2</source>
+        <translation>%1, geprüft am %2</translation>
+    </message>
+</context>
+<context>
     <name>LinkChecker</name>
     <message>
         <source>no thread for the check could be made (%1)</source>
@@ -395,6 +570,10 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>Select by Result</source>
         <translation>Nach Ergebnis auswählen</translation>
+    </message>
+    <message>
+        <source>Select Bad in a Row</source>
+        <translation>In Folge fehlerhafte auswählen</translation>
     </message>
 </context>
 <context>
@@ -962,6 +1141,28 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::HistoryRecorder</name>
+    <message>
+        <source>history is off: %1</source>
+        <translation>Verlauf ist aus: %1</translation>
+    </message>
+    <message>
+        <source>history is off</source>
+        <translation>Verlauf ist aus</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::HistorySession</name>
+    <message>
+        <source>  History cleared.</source>
+        <translation>  Verlauf gelöscht.</translation>
+    </message>
+    <message>
+        <source>  History not cleared: %1</source>
+        <translation>  Verlauf nicht gelöscht: %1</translation>
     </message>
 </context>
 <context>
