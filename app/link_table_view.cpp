@@ -59,7 +59,7 @@ LinkTableView::LinkTableView(QWidget* parent)
     : QTableView(parent),
       m_header(new SortHeaderView(this)),
       m_headerMenu(new QMenu(this)),
-      m_resultColumn(new QAction(QStringLiteral("Result"), this)) {
+      m_resultColumn(new QAction(tr("Result"), this)) {
     setHorizontalHeader(m_header);
     // The header's context menu shows or hides the Result column.
     m_resultColumn->setObjectName(QStringLiteral("showResultColumn"));

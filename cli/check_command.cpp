@@ -129,9 +129,8 @@ void CheckCommand::printOut(QStringView text) {
 
 // One line on standard error; with --fail-after it says how the exit status is decided then.
 void CheckCommand::printHistoryOff(const QString& why) {
-    const QString failAfter = m_exitOptions.failAfter > 1
-                                  ? QStringLiteral("; --fail-after counts every Bad link")
-                                  : QString();
+    const QString failAfter =
+        m_exitOptions.failAfter > 1 ? tr("; --fail-after counts every Bad link") : QString();
     Print(stderr, QStringLiteral("tarnwick-check: ") + why + failAfter + u'\n');
 }
 

@@ -1127,6 +1127,10 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <source>could not notify: %1</source>
         <translation>Benachrichtigung fehlgeschlagen: %1</translation>
     </message>
+    <message>
+        <source>; --fail-after counts every Bad link</source>
+        <translation>; --fail-after zählt jeden fehlerhaften Link</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::FileReader</name>
@@ -1202,6 +1206,13 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     <message>
         <source>URL</source>
         <translation>URL</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::LinkTableView</name>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
     </message>
 </context>
 <context>

@@ -1,3 +1,4 @@
+#include "history_store.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "result_kind.h"
@@ -7,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void commandsAndMenuSpeakGerman();
     void theToolBarFitsTheFirstWidth();
     void theTooltipNamesTheKindInGerman();
+    void theResultColumnSpeaksGerman();
     void commandLineSpeaksGerman();
 
 private:
@@ -170,6 +173,41 @@ void WindowLanguageTest::theTooltipNamesTheKindInGerman() {
                  c.tooltip);
         QCOMPARE(ReasonWithKind(c.reason, c.kind), c.checkerLine);
     }
+}
+
+// The Result column's words in German; the "since" that follows a result line of the
+// checker stays English, as scripts read it.
+void WindowLanguageTest::theResultColumnSpeaksGerman() {
+    const qint64 checked = QDateTime::currentDateTime().addDays(-1).toMSecsSinceEpoch();
+    const auto history = [checked](std::int32_t status, int failures, const QString& kind) {
+        UrlHistory h;
+        h.lastChecked = checked;
+        h.failuresInARow = failures;
+        h.failingSince = failures > 0 ? checked - 86'400'000LL : 0;
+        h.last.checkedAt = checked;
+        h.last.status = status;
+        h.last.kind = kind;
+        h.last.reason = status == Good ? u"HTTP 200"_s : u"HTTP 404"_s;
+        h.last.finalUrl = u"https://new.example/"_s;
+        return h;
+    };
+    struct Case {
+        UrlHistory history;
+        QString starts;
+        QString ends;
+    };
+    const Case cases[] = {
+        {history(Good, 0, u"ok"_s), u"OK, geprüft am "_s, QString()},
+        {history(Good, 0, u"moved"_s), u"dauerhaft verschoben nach https://new.example/"_s,
+         QString()},
+        {history(Bad, 1, u"not-found"_s), u"HTTP 404, geprüft am "_s, QString()},
+        {history(Bad, 4, u"not-found"_s), u"HTTP 404, seit "_s, u" (4 Prüfungen)"_s},
+    };
+    for (const Case& c : cases) {
+        const QString shown = ResultText(c.history);
+        QVERIFY2(shown.startsWith(c.starts) && shown.endsWith(c.ends), qPrintable(shown));
+    }
+    QVERIFY(FailingSinceText(history(Bad, 4, u"not-found"_s)).startsWith(u"since "_s));
 }
 
 // The window's own command line: its help, and the line that says no display is there.
