@@ -75,8 +75,9 @@ bool RunHistory::startWriting() {
     try {
         m_writer = std::make_unique<HistoryWriter>(std::move(m_store), m_runId);
     } catch (const std::system_error& e) {
-        m_offReason = QStringLiteral("history is off: no thread for writing it could be made (") +
-                      QString::fromLocal8Bit(e.what()) + u')';
+        m_offReason = QCoreApplication::translate(
+                          "History", "history is off: no thread for writing it could be made (%1)")
+                          .arg(QString::fromLocal8Bit(e.what()));
         m_on = false;
         return false;
     }

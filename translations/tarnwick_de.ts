@@ -418,6 +418,10 @@ Es wurde nichts geöffnet.</translation>
         <source>cannot clear the history</source>
         <translation>der Verlauf kann nicht gelöscht werden</translation>
     </message>
+    <message>
+        <source>history is off: no thread for writing it could be made (%1)</source>
+        <translation>Verlauf ist aus: es konnte kein Thread zum Schreiben angelegt werden (%1)</translation>
+    </message>
 </context>
 <context>
     <name>HistoryOptions</name>
