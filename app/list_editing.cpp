@@ -112,8 +112,8 @@ void ListEditing::SelectOnStatus(std::int32_t status) {
     document().push(SetFieldCommand::SelectOnStatus(model(), status));
 }
 
-void ListEditing::SelectOnKind(std::int32_t kind) {
-    document().push(SetFieldCommand::SelectOnKind(model(), static_cast<ResultKind>(kind)));
+void ListEditing::SelectOnKind(std::int32_t kinds) {
+    document().push(SetFieldCommand::SelectOnKind(model(), kinds));
 }
 
 void ListEditing::MarkSelected(std::int32_t status) {

@@ -31,8 +31,8 @@ public:
     void newLink();
     void SelectAll(std::int32_t selected);
     void SelectOnStatus(std::int32_t status);
-    // Select Blocked, Select Moved Home: `kind` is a ResultKind.
-    void SelectOnKind(std::int32_t kind);
+    // Select Blocked, Select Moved Home, Select Suspicious: `kinds` is a set of KindBit.
+    void SelectOnKind(std::int32_t kinds);
     void MarkSelected(std::int32_t status);
     void removeSelected();
     void removeDuplicates();
