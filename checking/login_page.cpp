@@ -1,5 +1,7 @@
 #include "login_page.h"
 
+#include "moved_home.h"
+
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -35,14 +37,6 @@ bool IsLoginPath(const QString& path) {
                        });
 }
 
-QString HostOf(const QUrl& url) {
-    QString host = url.host(QUrl::FullyEncoded).toLower();
-    if (host.startsWith(QStringLiteral("www."))) {
-        host.remove(0, 4);
-    }
-    return host;
-}
-
 QString PathAndQuery(const QUrl& url) {
     QString path = url.path(QUrl::FullyEncoded);
     while (path.size() > 1 && path.endsWith(u'/')) {
@@ -58,7 +52,7 @@ QString PathAndQuery(const QUrl& url) {
 // of `requested` (a "www." and the scheme aside).
 bool NamesAddress(const QString& value, const QUrl& final, const QUrl& requested) {
     const QUrl named = final.resolved(QUrl(value));
-    return named.isValid() && HostOf(named) == HostOf(requested) &&
+    return named.isValid() && SiteHost(named) == SiteHost(requested) &&
            PathAndQuery(named) == PathAndQuery(requested);
 }
 
