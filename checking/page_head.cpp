@@ -159,7 +159,9 @@ PageHead ReadPageHead(QByteArrayView html, const QByteArray& charset) {
     // The parser stops at a NUL byte; a browser reads one as a replacement character.
     QByteArray bytes = html.toByteArray();
     bytes.replace('\0', ' ');
-    xmlInitParser();
+    // Once per process, before the first parse on any of the run's threads.
+    static const bool initialised = (xmlInitParser(), true);
+    (void)initialised;
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NONET | HTML_PARSE_NOIMPLIED;
     htmlDocPtr doc = nullptr;
