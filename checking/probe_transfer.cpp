@@ -250,6 +250,7 @@ size_t ProbeTransfer::body(const char* data, size_t length) {
     if (m_readingPage) {
         m_readingPage = m_page.feedBody(bytes);
         if (m_readingPage) {
+            m_bodyLeft -= m_drain ? static_cast<std::int64_t>(length) : 0;
             return length;
         }
     }
