@@ -25,10 +25,12 @@ void Print(std::FILE* stream, const QString& text) {
 QString HelpText() {
     return QCoreApplication::translate(
         "CommandLine",
-        "Usage: tarnwick [Qt options]\n"
+        "Usage: tarnwick [Qt options] [LISTFILE]\n"
         "\n"
         "Tarnwick checks the links of a list in a window: which still answer, and which are\n"
         "gone. The list, the settings and the window's place are kept between sessions.\n"
+        "LISTFILE opens that list instead of the current one; a list that another window\n"
+        "has open brings that window to the front.\n"
         "\n"
         "Options:\n"
         "  -h, --help     show this help and exit\n"

@@ -167,6 +167,25 @@ std::unique_ptr<QMessageBox> MakeSaveBeforeOpenFailedBox(QWidget* parent, const 
     return box;
 }
 
+std::unique_ptr<QMessageBox> MakeChangedOnDiskBox(QWidget* parent, const QString& fileName) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setIcon(QMessageBox::Question);
+    box->setWindowTitle(QStringLiteral("Tarnwick"));
+    box->setText(QStringLiteral("The list file was changed by another program:\n%1").arg(fileName));
+    box->setInformativeText(
+        QStringLiteral("The list in the window has changes that are not saved yet.\n\n"
+                       "Reload: read the file again; the window's changes are dropped.\n"
+                       "Keep Mine: save the window's list over the file.\n"
+                       "Save As: keep the window's list in another file."));
+    box->addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box->addButton(QStringLiteral("Keep Mine"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::ActionRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
 QString QtDialogs::openListFile(QWidget* parent, const QString& fileName, OpenPlace& place) {
     const auto dialog = MakeOpenDialog(parent, fileName, place);
     const QString chosen = RunFileDialog(*dialog);
@@ -216,6 +235,25 @@ SaveFailureChoice QtDialogs::listNotSavedBeforeOpen(QWidget* parent, const QStri
                : SaveFailureChoice::OpenWithoutSaving;
 }
 
+ChangedOnDiskChoice QtDialogs::listChangedOnDisk(QWidget* parent, const QString& fileName) {
+    auto box = MakeChangedOnDiskBox(parent, fileName);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    if (clicked == nullptr || clicked == box->button(QMessageBox::Cancel)) {
+        return ChangedOnDiskChoice::Cancel;
+    }
+    switch (box->buttonRole(clicked)) {
+        case QMessageBox::DestructiveRole:
+            return ChangedOnDiskChoice::Reload;
+        case QMessageBox::AcceptRole:
+            return ChangedOnDiskChoice::KeepMine;
+        case QMessageBox::ActionRole:
+            return ChangedOnDiskChoice::SaveAs;
+        default:
+            return ChangedOnDiskChoice::Cancel;
+    }
+}
+
 void QtDialogs::showProblem(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"), text, QMessageBox::Ok,
                     parent);
@@ -228,6 +266,16 @@ void QtDialogs::checkNotStarted(QWidget* parent, const QString& reason) {
                     QMessageBox::Ok, parent);
     box.setInformativeText(reason);
     box.exec();
+}
+
+bool QtDialogs::clearHistory(QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tarnwick"),
+                    QStringLiteral("Clear the history of every link?"),
+                    QMessageBox::Yes | QMessageBox::Cancel, parent);
+    box.setInformativeText(
+        QStringLiteral("The results of all earlier checks are forgotten. The list is kept."));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace tarnwick

@@ -14,6 +14,8 @@ namespace tarnwick {
 // The answer to "the list could not be saved", when the window closes or before Open.
 enum class SaveFailureChoice { Retry, SaveAs, Quit, OpenWithoutSaving, Cancel };
 
+// The answer to "the list changed on disk and in the window".
+enum class ChangedOnDiskChoice { Reload, KeepMine, SaveAs, Cancel };
 // Where Open looks first: the folder it last chose a file in and the kind of file it showed.
 // Empty values, or a folder that is gone, leave the list file's folder and the first kind.
 struct OpenPlace {
@@ -38,10 +40,15 @@ public:
     // Before Open: Save As, Open Without Saving or Cancel.
     virtual SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
                                                      const QString& reason) = 0;
+    // Another program wrote the list file while the window holds changes not saved yet:
+    // Reload (the window's changes go), Keep Mine (saved over the file), Save As or Cancel.
+    virtual ChangedOnDiskChoice listChangedOnDisk(QWidget* parent, const QString& fileName) = 0;
     // Something the user asked for could not be done, or a file needs care.
     virtual void showProblem(QWidget* parent, const QString& text) = 0;
     // A check that could not be started, and why.
     virtual void checkNotStarted(QWidget* parent, const QString& reason) = 0;
+    // Clear History: true when the user confirms that every link's history goes.
+    virtual bool clearHistory(QWidget* parent) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -55,8 +62,10 @@ public:
                                    const QString& reason) override;
     SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
                                              const QString& reason) override;
+    ChangedOnDiskChoice listChangedOnDisk(QWidget* parent, const QString& fileName) override;
     void showProblem(QWidget* parent, const QString& text) override;
     void checkNotStarted(QWidget* parent, const QString& reason) override;
+    bool clearHistory(QWidget* parent) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.
@@ -68,5 +77,6 @@ std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& f
                                                const QString& reason);
 std::unique_ptr<QMessageBox> MakeSaveBeforeOpenFailedBox(QWidget* parent, const QString& fileName,
                                                          const QString& reason);
+std::unique_ptr<QMessageBox> MakeChangedOnDiskBox(QWidget* parent, const QString& fileName);
 
 }  // namespace tarnwick

@@ -2,10 +2,12 @@
 
 #include "desktop_services.h"
 #include "dialogs.h"
+#include "file_kind.h"
 #include "help_page.h"
 #include "link_drop.h"
 #include "link_table_view.h"
 #include "list_document.h"
+#include "list_read.h"
 #include "main_window.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,8 @@ FileCommands::FileCommands(MainWindow& window, DesktopServices& desktop, Dialogs
       m_desktop(desktop),
       m_dialogs(dialogs),
       m_editing(editing),
-      m_notice(std::move(notice)) {}
+      m_notice(std::move(notice)),
+      m_reader(&window, m_notice) {}
 
 ListDocument& FileCommands::document() const {
     return *m_window.document();
@@ -36,16 +39,67 @@ void FileCommands::openList() {
     OpenPlace place = m_window.openPlace();
     const QString chosen = m_dialogs.openListFile(&m_window, document().fileName(), place);
     m_window.setOpenPlace(place);
-    if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) {
+    if (chosen.isEmpty() || !QFileInfo::exists(chosen)) {
         return;
     }
+    // A folder, a pipe or a device is turned down before anything opens it: a pipe without
+    // a writer would never answer.
+    if (const QString why = NotAFile(chosen); !why.isEmpty()) {
+        m_dialogs.showProblem(&m_window,
+                              QStringLiteral("%1\n%2.\n\nNothing was opened.").arg(chosen, why));
+        return;
+    }
+    const QString name = QFileInfo(chosen).fileName();
     if (IsBookmarksChoice(chosen)) {
         // Bookmarks are appended, never opened: the list would be saved over the HTML.
-        m_editing.appendIncoming(ReadLinkFiles({chosen}));
+        readIncoming(name, {chosen}, [chosen](const std::function<bool()>& stopped) {
+            return ReadLinkFiles({chosen}, stopped);
+        });
         return;
     }
-    document().load(chosen);
-    m_window.UpdateStatusBar();
+    const int column = document().sortColumn();
+    const int direction = document().sortDirection();
+    const quint64 changes = document().changeCount();
+    m_reader.start(
+        name, BytesToRead({chosen}),
+        [this, chosen, column, direction, changes](const std::function<bool()>& stopped) {
+            ListRead read = ReadList(chosen, column, direction, stopped);
+            return FileReader::Finish([this, chosen, changes, read = std::move(read)]() mutable {
+                // The list changed while the file was read (a tick before the progress
+                // showed): it is saved first, as at the start of Open.
+                if (const SaveResult saved =
+                        document().changeCount() == changes
+                            ? SaveResult{}
+                            : document().saveChanges(ListDocument::Asking::BeforeOpen);
+                    !saved) {
+                    m_notice(QStringLiteral("  List not saved, nothing opened: ") + saved.error);
+                    return;
+                }
+                document().load(chosen, std::move(read));
+                m_window.UpdateStatusBar();
+            });
+        });
+}
+
+void FileCommands::readDropped(const QMimeData& data) {
+    const DropContent content = TakeDropContent(data);
+    const QStringList files = DroppedFiles(content);
+    const QString name =
+        files.size() == 1 ? QFileInfo(files.first()).fileName() : QStringLiteral("the dropped files");
+    readIncoming(name, files, [content](const std::function<bool()>& stopped) {
+        return ReadDropContent(content, stopped);
+    });
+}
+
+void FileCommands::readIncoming(const QString& name, const QStringList& files,
+                                std::function<IncomingLinks(const std::function<bool()>&)> read) {
+    m_reader.start(name, BytesToRead(files),
+                   [this, read = std::move(read)](const std::function<bool()>& stopped) {
+                       IncomingLinks incoming = read(stopped);
+                       return FileReader::Finish([this, incoming = std::move(incoming)]() mutable {
+                           m_editing.appendIncoming(std::move(incoming));
+                       });
+                   });
 }
 
 void FileCommands::SaveFile() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "file_reader.h"
 #include "list_editing.h"
 
+class QMimeData;
 class QUrl;
 class QString;
 
@@ -10,6 +12,7 @@ namespace tarnwick {
 class DesktopServices;
 class Dialogs;
 class ListDocument;
+struct IncomingLinks;
 class MainWindow;
 
 // The commands on the list's file (Open, Save As) and the ones that hand something to the
@@ -20,7 +23,12 @@ public:
     FileCommands(MainWindow& window, DesktopServices& desktop, Dialogs& dialogs,
                  ListEditing& editing, StatusNotice notice);
 
+    // Open: a list file becomes the list, bookmarks are appended. A big file is read off the
+    // window's thread; while it is read other commands are refused (see WindowCommands).
     void openList();
+    // A drop: the files it names are read as Open reads them.
+    void readDropped(const QMimeData& data);
+    FileReader& reader() { return m_reader; }
     void SaveFile();
     void openHelp();
     void openListFolder();
@@ -30,12 +38,16 @@ private:
     // Tells the user what could not be opened.
     void openOrComplain(const QUrl& url, const QString& what);
     ListDocument& document() const;
+    // Appends what a drop or a bookmarks file brought, once it is read.
+    void readIncoming(const QString& name, const QStringList& files,
+                      std::function<IncomingLinks(const std::function<bool()>&)> read);
 
     MainWindow& m_window;
     DesktopServices& m_desktop;
     Dialogs& m_dialogs;
     ListEditing& m_editing;
     StatusNotice m_notice;
+    FileReader m_reader;
 };
 
 }  // namespace tarnwick

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QMimeData;
 
 namespace tarnwick {
@@ -23,15 +25,33 @@ struct IncomingLinks {
 // Whether a drag carries anything the list can take (URLs, text, HTML).
 bool CanReceive(const QMimeData& data);
 
+// What a drop or a paste carries, copied off its QMimeData on the window's thread so that
+// the files it names can be read on another.
+struct DropContent {
+    bool hasUrls = false;
+    QStringList uriLines;  // the text/uri-list lines, as they were sent
+    bool hasHtml = false;
+    QString html;
+    QString text;
+};
+DropContent TakeDropContent(const QMimeData& data);
+// The local files a drop names.
+QStringList DroppedFiles(const DropContent& content);
+
 // A drop or a paste: local files (link-list files are appended, bookmarks and other HTML
 // files imported), other URLs as bare links, else the links of HTML (a browser's copied
-// selection), else the text as Append reads it.
+// selection), else the text as Append reads it. Runs on any thread; `stopped` is asked while
+// files are read, and once it answers true what was read is incomplete and to be dropped.
+IncomingLinks ReadDropContent(const DropContent& content,
+                              const std::function<bool()>& stopped = {});
 IncomingLinks ReadMimeData(const QMimeData& data);
 
 // Whether the file at `path` is to be imported rather than opened as a list: an .html or
 // .htm name, or HTML content whatever the name. Reads only the file's first bytes.
 bool IsBookmarksChoice(const QString& path);
 // Files, each read as a dropped one is (the Open command passes the one chosen).
-IncomingLinks ReadLinkFiles(const QStringList& paths);
+IncomingLinks ReadLinkFiles(const QStringList& paths, const std::function<bool()>& stopped = {});
+// How many bytes reading `paths` reads: the sizes of those that are regular files.
+qint64 BytesToRead(const QStringList& paths);
 
 }  // namespace tarnwick

@@ -1,6 +1,7 @@
 #include "link_table_model.h"
 
 #include "apply_results.h"
+#include "history_cache.h"
 #include "icons.h"
 #include "result_kind.h"
 
@@ -26,6 +27,9 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const LinkEntry& entry = m_list.at(index.row());
+    if (index.column() == ResultColumn) {
+        return resultData(index.row(), role);
+    }
     if (index.column() == UrlColumn) {
         return role == Qt::DisplayRole ? QVariant(entry.Url) : QVariant();
     }
@@ -111,6 +115,8 @@ QVariant LinkTableModel::headerData(int section, Qt::Orientation orientation, in
             return tr("Status");
         case UrlColumn:
             return tr("URL");
+        case ResultColumn:
+            return tr("Result");
         default:
             return {};
     }
@@ -126,6 +132,10 @@ auto LinkTableModel::reset(Change change) {
             QHash<EntryId, LastCheck>& checks = model->m_lastChecks;
             for (auto it = checks.begin(); it != checks.end();) {
                 it = model->m_list.indexOfId(it.key()) < 0 ? checks.erase(it) : std::next(it);
+            }
+            if (model->m_history != nullptr) {
+                // A load may bring a list another program checked meanwhile.
+                model->m_history->clear();
             }
             model->endResetModel();
         }
@@ -289,6 +299,75 @@ void LinkTableModel::setLastCheck(EntryId id, const LastCheck& check) {
 
 void LinkTableModel::dropLastCheck(EntryId id) {
     m_lastChecks.remove(id);
+}
+
+QVariant LinkTableModel::resultData(int row, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole) {
+        return {};
+    }
+    const UrlHistory* known =
+        m_history == nullptr ? nullptr : m_history->find(row, m_list.size(), [this](int other) {
+            return m_list.at(other).Url;
+        });
+    if (known == nullptr) {
+        // A screen reader says what an empty cell means.
+        return role == Qt::AccessibleTextRole ? QVariant(tr("Not checked yet")) : QVariant();
+    }
+    if (role == Qt::ToolTipRole) {
+        return ChecksToolTip(m_history->lastChecks(m_list.at(row).Url, kToolTipChecks));
+    }
+    return ResultText(*known);
+}
+
+void LinkTableModel::setHistory(HistoryCache* history) {
+    m_history = history;
+    historyChanged();
+}
+
+void LinkTableModel::historyWritten(const QList<EntryId>& ids, const QStringList& urls) {
+    if (m_history == nullptr) {
+        return;
+    }
+    m_history->forget(urls);
+    int first = m_list.size();
+    int last = -1;
+    for (EntryId id : ids) {
+        const int row = m_list.indexOfId(id);
+        if (row >= 0) {
+            first = std::min(first, row);
+            last = std::max(last, row);
+        }
+    }
+    if (last >= 0) {
+        Q_EMIT dataChanged(index(first, ResultColumn), index(last, ResultColumn),
+                           {Qt::DisplayRole, Qt::ToolTipRole});
+    }
+}
+
+void LinkTableModel::historyChanged() {
+    if (m_history != nullptr) {
+        m_history->clear();
+    }
+    if (!m_list.isEmpty()) {
+        Q_EMIT dataChanged(index(0, ResultColumn), index(m_list.size() - 1, ResultColumn),
+                           {Qt::DisplayRole, Qt::ToolTipRole});
+    }
+}
+
+QList<RowValue> LinkTableModel::SelectBadInARow(std::int32_t checks) {
+    if (m_history == nullptr) {
+        return {};
+    }
+    QStringList urls;
+    urls.reserve(m_list.size());
+    for (const LinkEntry& entry : m_list.entries()) {
+        urls.append(entry.Url);
+    }
+    const QHash<QString, UrlHistory> known = m_history->summaries(urls);
+    return changed(m_list.setWhere(EntryField::Selected, 1, [&](const LinkEntry& entry) {
+        const auto it = known.constFind(entry.Url);
+        return it != known.cend() && it->failuresInARow >= checks && entry.Selected != 1;
+    }));
 }
 
 }  // namespace tarnwick

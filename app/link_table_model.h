@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPixmap>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -22,15 +23,19 @@ struct LastCheck {
     ResultKind kind = ResultKind::Other;
 };
 
+class HistoryCache;
+
 // The window's link list and the list view's picture of it: one row per entry, the check box
-// and status image in the first column, the URL in the second. The model owns the list and is
+// and status image in the first column, the URL in the second, and in the third what the
+// history knows of the URL (its last check, how long it has failed; the last five checks as
+// its tooltip). The model owns the list and is
 // its only writer, so every change reaches the view. The check box is a view of the entry's
 // Selected: ticking it, by mouse or key, sets Selected at once.
 class LinkTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { StatusColumn, UrlColumn, ColumnCount };
+    enum Column { StatusColumn, UrlColumn, ResultColumn, ColumnCount };
 
     explicit LinkTableModel(QObject* parent = nullptr);
 
@@ -92,11 +97,27 @@ public:
     // A status in words: "Good", "Bad" or "Unknown" (any other value).
     static QString StatusName(std::int32_t status);
 
+    // The history the Result column shows; nullptr shows nothing there. Not owned.
+    void setHistory(HistoryCache* history);
+    HistoryCache* history() const { return m_history; }
+    // The history of these entries' URLs has new checks: their Result cells are read again.
+    void historyWritten(const QList<EntryId>& ids, const QStringList& urls);
+    // The history was emptied or replaced: every Result cell is read again.
+    void historyChanged();
+    // Select Bad in N Checks in a Row: ticks the links whose last `checks` checks or more all
+    // failed, by the history; the rows changed, with their old values.
+    QList<RowValue> SelectBadInARow(std::int32_t checks);
+
 Q_SIGNALS:
     // A check box was ticked or cleared in the view.
     void ticked();
 
 private:
+    // The tooltip of a Result cell lists this many of the URL's checks.
+    static constexpr int kToolTipChecks = 5;
+
+    // The Result cell of `row`.
+    QVariant resultData(int row, int role) const;
     // Entries changed in place; one update covers the span of `rows`.
     void rowsChanged(const QList<int>& rows);
     // Shows the rows of the values' span anew; answers the values.
@@ -108,6 +129,7 @@ private:
     LinkList m_list;
     std::array<QPixmap, 4> m_images;
     QHash<EntryId, LastCheck> m_lastChecks;
+    HistoryCache* m_history = nullptr;
 };
 
 }  // namespace tarnwick

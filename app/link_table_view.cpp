@@ -4,11 +4,13 @@
 #include "link_table_model.h"
 #include "sort_header_view.h"
 
+#include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -54,8 +56,31 @@ bool AcceptAsCopy(QDropEvent& event) {
 }  // namespace
 
 LinkTableView::LinkTableView(QWidget* parent)
-    : QTableView(parent), m_header(new SortHeaderView(this)) {
+    : QTableView(parent),
+      m_header(new SortHeaderView(this)),
+      m_headerMenu(new QMenu(this)),
+      m_resultColumn(new QAction(QStringLiteral("Result"), this)) {
     setHorizontalHeader(m_header);
+    // The header's context menu shows or hides the Result column.
+    m_resultColumn->setObjectName(QStringLiteral("showResultColumn"));
+    m_resultColumn->setCheckable(true);
+    m_resultColumn->setChecked(true);
+    m_headerMenu->setObjectName(QStringLiteral("headerMenu"));
+    m_headerMenu->addAction(m_resultColumn);
+    m_header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_header, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        m_headerMenu->popup(m_header->mapToGlobal(position));
+    });
+    connect(m_resultColumn, &QAction::triggered, this, [this](bool shown) {
+        setResultColumnShown(shown);
+        Q_EMIT resultColumnToggled(shown);
+    });
+    // The URL column gives the Result column its room.
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == LinkTableModel::ResultColumn) {
+            fitUrlColumn();
+        }
+    });
     m_header->setStretchLastSection(false);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     // Fixed, uniform row heights keep a list of a million rows fast.
@@ -118,6 +143,16 @@ void LinkTableView::setModel(QAbstractItemModel* model) {
     measureUrls();
 }
 
+void LinkTableView::setResultColumnShown(bool shown) {
+    m_resultColumn->setChecked(shown);
+    setColumnHidden(LinkTableModel::ResultColumn, !shown);
+    fitUrlColumn();
+}
+
+bool LinkTableView::isResultColumnShown() const {
+    return m_resultColumn->isChecked();
+}
+
 void LinkTableView::setUrlColumnWidth(int width) {
     m_layoutUrlWidth = width;
     fitUrlColumn();
@@ -172,8 +207,13 @@ void LinkTableView::measureRow(int row) {
 }
 
 void LinkTableView::fitUrlColumn() {
-    const int room = viewport()->width() - columnWidth(0);
-    const int width = std::max(std::min(m_layoutUrlWidth, room), m_widestUrl);
+    // A shown Result column takes its width from the URL column's share (a hidden one is 0)
+    // and stays in view: the URL column gets what is left, and grows to the widest URL only
+    // while the Result column is hidden.
+    const int result = columnWidth(LinkTableModel::ResultColumn);
+    const int room = viewport()->width() - columnWidth(0) - result;
+    const int widest = result > 0 ? 0 : m_widestUrl;
+    const int width = std::max(std::min(m_layoutUrlWidth - result, room), widest);
     if (columnWidth(1) != width) {
         setColumnWidth(1, std::max(0, width));
     }

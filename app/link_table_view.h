@@ -2,6 +2,9 @@
 
 #include <QTableView>
 
+class QAction;
+class QMenu;
+
 namespace tarnwick {
 
 class SortHeaderView;
@@ -25,9 +28,17 @@ public:
     // Highlights `row` (nothing when it is out of range) and makes it current.
     void highlightRow(int row);
     // The URL column: `width` as the layout gives it, but never wider than the view has room
-    // for (no sideways scroll bar while every URL fits), and wide enough for the widest URL.
+    // for (no sideways scroll bar while every URL fits), and, while the Result column is
+    // hidden, wide enough for the widest URL.
     void setUrlColumnWidth(int width);
     void setModel(QAbstractItemModel* model) override;
+
+    // The Result column shown or hidden, as the header's context menu does it.
+    void setResultColumnShown(bool shown);
+    bool isResultColumnShown() const;
+    // The header's context menu's item that shows or hides the Result column.
+    QAction* resultColumnAction() const { return m_resultColumn; }
+    QMenu* headerMenu() const { return m_headerMenu; }
 
     // Scrolls up or down to `index`'s row only: the row is highlighted whole, and sliding
     // sideways to a long URL cell would hide the check boxes.
@@ -39,6 +50,8 @@ Q_SIGNALS:
     void doubleClickedList();
     // Something the list can take was dropped on it. `data` lives only during the call.
     void linksDropped(const QMimeData* data);
+    // The user showed or hid the Result column.
+    void resultColumnToggled(bool shown);
 
 protected:
     bool event(QEvent* event) override;
@@ -57,6 +70,8 @@ private:
     void fitUrlColumn();
 
     SortHeaderView* m_header;
+    QMenu* m_headerMenu;
+    QAction* m_resultColumn;
     int m_layoutUrlWidth = 0;
     int m_widestUrl = 0;  // pixels
 };

@@ -133,6 +133,11 @@ SetFieldCommand* SetFieldCommand::MarkSelected(LinkTableModel& model, std::int32
                                EntryField::Status, &LinkTableModel::MarkSelected, status);
 }
 
+SetFieldCommand* SetFieldCommand::SelectBadInARow(LinkTableModel& model, std::int32_t checks) {
+    return new SetFieldCommand(model, QStringLiteral("Select Bad in a Row"), EntryField::Selected,
+                               &LinkTableModel::SelectBadInARow, checks);
+}
+
 void SetFieldCommand::redo() {
     if (!m_done) {
         m_done = true;
@@ -141,6 +146,10 @@ void SetFieldCommand::redo() {
             setObsolete(true);
             return;
         }
+        // Not always the operation's argument: a select by status is given the status and
+        // ticks the box.
+        const LinkEntry& changed = m_model.list().at(m_before.first().row);
+        m_written = m_field == EntryField::Status ? changed.Status : changed.Selected;
         if (m_field == EntryField::Status) {
             for (const RowValue& change : m_before) {
                 m_lastChecks.append(m_model.lastCheck(m_model.list().at(change.row).Id));
@@ -149,7 +158,7 @@ void SetFieldCommand::redo() {
     } else {
         QList<RowValue> after = m_before;
         for (RowValue& change : after) {
-            change.value = m_value;
+            change.value = m_written;
         }
         apply(after);
     }

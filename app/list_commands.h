@@ -79,6 +79,8 @@ public:
     // `kinds` (a set of KindBit).
     static SetFieldCommand* SelectOnKind(LinkTableModel& model, std::int32_t kinds);
     static SetFieldCommand* MarkSelected(LinkTableModel& model, std::int32_t status);
+    // Select Bad in `checks` Checks in a Row, by the history.
+    static SetFieldCommand* SelectBadInARow(LinkTableModel& model, std::int32_t checks);
 
     void redo() override;
     void undo() override;
@@ -91,8 +93,9 @@ private:
 
     LinkTableModel& m_model;
     EntryField m_field;
-    Operation m_operation;  // the model's operation the first redo runs
-    std::int32_t m_value;
+    Operation m_operation;       // the model's operation the first redo runs
+    std::int32_t m_value;        // what the operation is given
+    std::int32_t m_written = 0;  // what it wrote into the field, written again by a redo
     bool m_done = false;
     QList<RowValue> m_before;       // the rows it changed, with their old values
     QList<LastCheck> m_lastChecks;  // the marks' rows' check verdicts, given back on undo

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "file_kind.h"
 #include "link_table_model.h"
+#include "list_read.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -68,16 +69,25 @@ void ListDocument::setSortState(int column, int direction) {
 
 void ListDocument::load(const QString& fileName) {
     settle();
-    RestoreOutcome outcome = RestoreOutcome::NoFile;
-    bool binary = false;
-    LinkList list;
-    outcome = RestoreLinks(list, fileName);
-    if (outcome == RestoreOutcome::Loaded) {
-        QFile file(fileName);
-        binary = file.open(QIODevice::ReadOnly) && !LooksLikeText(file.readAll());
+    load(fileName, ReadList(fileName, m_sortColumn, m_sortDirection));
+}
+
+void ListDocument::load(const QString& fileName, ListRead read) {
+    if (read.outcome == RestoreOutcome::Stopped) {
+        return;
     }
-    list.SortData(m_sortColumn, m_sortDirection);
-    m_model.replaceAll(list.takeAll());
+    settle();
+    const RestoreOutcome outcome = read.outcome;
+    const bool binary = read.binary;
+    if (read.sortColumn != m_sortColumn || read.sortDirection != m_sortDirection) {
+        LinkList list;
+        list.replaceAll(std::move(read.entries));
+        list.SortData(m_sortColumn, m_sortDirection);
+        read.entries = list.takeAll();
+    }
+    m_model.replaceAll(std::move(read.entries));
+    m_stampPath = fileName;
+    m_stamp = read.stamp;
     if (binary) {
         m_notText.insert(Key(fileName));
     }
@@ -99,6 +109,26 @@ void ListDocument::load(const QString& fileName) {
                                  "the file as it is now is kept as %1.bak.")
                                   .arg(fileName));
     }
+}
+
+void ListDocument::reload() {
+    m_vouched.remove(Key(m_fileName));
+    load(m_fileName);
+    Q_EMIT reloaded();
+}
+
+FileStamp ListDocument::knownStamp(const QString& path) const {
+    return path == m_stampPath ? m_stamp : FileStamp{};
+}
+
+ListDocument::DiskState ListDocument::diskState() const {
+    if (m_worker.isBusy()) {
+        return DiskState::Busy;
+    }
+    if (m_fileName.isEmpty()) {
+        return DiskState::Same;
+    }
+    return StampOf(m_fileName) == knownStamp(m_fileName) ? DiskState::Same : DiskState::Changed;
 }
 
 bool ListDocument::isModified() const {
@@ -168,7 +198,9 @@ void ListDocument::autoSave() {
         m_saveAgain = true;
         return;
     }
-    m_worker.start(snapshot(m_fileName));
+    SaveJob job = snapshot(m_fileName);
+    job.expected = knownStamp(m_fileName);
+    m_worker.start(std::move(job));
 }
 
 void ListDocument::autoSaveFinished(const SaveOutcome& outcome) {
@@ -181,6 +213,9 @@ void ListDocument::autoSaveFinished(const SaveOutcome& outcome) {
     if (!outcome.result) {
         // The next forced attempt comes a while later, not at every command.
         m_unsavedSince.start();
+        if (outcome.changedOnDisk) {
+            Q_EMIT changedOnDisk();
+        }
         if (!m_failureReported) {
             m_failureReported = true;
             Q_EMIT saveFailed(outcome.result.error);
@@ -212,6 +247,8 @@ bool ListDocument::takeOutcome(const SaveOutcome& outcome) {
     if (!outcome.result) {
         return false;
     }
+    m_stampPath = outcome.path;
+    m_stamp = outcome.stamp;
     m_notText.remove(key);
     m_failureReported = false;
     if (outcome.path != m_fileName || outcome.changes != m_changes) {
@@ -276,7 +313,34 @@ SaveResult ListDocument::saveChanges(Asking asking) {
         return {};
     }
     QString path = m_fileName;
-    SaveResult saved = save();
+    if (isModified() && diskState() == DiskState::Changed && QFileInfo::exists(m_fileName)) {
+        // Another program wrote the file since this window read or saved it: it is not
+        // written over without the user's word.
+        const QString why =
+            QStringLiteral("%1 changed on disk since Tarnwick read or saved it").arg(m_fileName);
+        if (asking == Asking::Nobody) {
+            keepRescueCopy(why);
+            return {};
+        }
+        switch (m_dialogs.listChangedOnDisk(m_window, m_fileName)) {
+            case ChangedOnDiskChoice::Reload:
+                // The file as the other program left it is the list; the window's changes go.
+                return {};
+            case ChangedOnDiskChoice::KeepMine:
+                break;
+            case ChangedOnDiskChoice::SaveAs: {
+                const QString chosen = m_dialogs.saveListFile(m_window, path);
+                if (chosen.isEmpty()) {
+                    return SaveResult::failure(why);
+                }
+                path = chosen;
+                break;
+            }
+            case ChangedOnDiskChoice::Cancel:
+                return SaveResult::failure(why);
+        }
+    }
+    SaveResult saved = path == m_fileName ? save() : saveAs(path);
     while (!saved) {
         if (asking == Asking::Nobody) {
             keepRescueCopy(saved.error);

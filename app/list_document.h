@@ -2,6 +2,7 @@
 
 #include "atomic_save.h"
 #include "check_types.h"
+#include "file_stamp.h"
 #include "list_file.h"
 #include "save_worker.h"
 
@@ -19,6 +20,7 @@ namespace tarnwick {
 
 class Dialogs;
 class LinkTableModel;
+struct ListRead;
 
 // The link list as a document, as a text editor keeps one: the current list file, whether the
 // list changed since it was read or last saved, the order it is sorted in, the automatic
@@ -61,9 +63,23 @@ public:
     // list as read is the saved state. A file that did not look like text is shown all the
     // same, with a warning that it is kept as NAME.bak before Tarnwick saves over it.
     void load(const QString& fileName);
+    // LoadList of a file already read (off the window's thread); a read that was stopped
+    // changes nothing.
+    void load(const QString& fileName, ListRead read);
+
+    // ReloadList: reads the current file again after another program wrote it, as load()
+    // does, and tells `reloaded`. The bytes read are this window's from now on; those of the
+    // file before are not vouched for any longer.
+    void reload();
+    // Whether the file on disk is still the one this window read or last wrote. Busy while
+    // an automatic save is under way: its outcome tells, a moment later.
+    enum class DiskState { Same, Changed, Busy };
+    DiskState diskState() const;
 
     // Changed since it was read or last saved.
     bool isModified() const;
+    // Grows with every change to the list: a caller that waited can tell whether it changed.
+    quint64 changeCount() const { return m_changes; }
     // At Open or at close: only a changed list is written, or one whose file is not there
     // yet. An automatic save under way is waited for first.
     bool needsSave();
@@ -100,6 +116,11 @@ Q_SIGNALS:
     // reported again.
     void saveFailed(const QString& error);
     void sortStateChanged(int column, int direction);
+    // The list was read again from its file (reload()).
+    void reloaded();
+    // An automatic save was not written: the file changed on disk since it was read or
+    // last written here.
+    void changedOnDisk();
 
 private:
     void changed();
@@ -117,6 +138,8 @@ private:
     void updateModified();
     void applyWaitingResults();
     void keepRescueCopy(const QString& reason) const;
+    // The stamp of `path` as this window read or last wrote it; none when it did neither.
+    FileStamp knownStamp(const QString& path) const;
 
     LinkTableModel& m_model;
     Dialogs& m_dialogs;
@@ -146,6 +169,9 @@ private:
     QSet<QString> m_vouched;
     // Files read although they did not look like text: always backed up before a write.
     QSet<QString> m_notText;
+    // The file this window last read or wrote, and its stamp then.
+    QString m_stampPath;
+    FileStamp m_stamp;
     // Results that came while an automatic save read the list; already counted as a change.
     QList<LinkResult> m_waitingResults;
     // Last member: destroyed first, so a save under way ends before the rest goes.

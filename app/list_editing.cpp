@@ -112,6 +112,10 @@ void ListEditing::SelectOnStatus(std::int32_t status) {
     document().push(SetFieldCommand::SelectOnStatus(model(), status));
 }
 
+void ListEditing::SelectBadInARow(std::int32_t checks) {
+    document().push(SetFieldCommand::SelectBadInARow(model(), checks));
+}
+
 void ListEditing::SelectOnKind(std::int32_t kinds) {
     document().push(SetFieldCommand::SelectOnKind(model(), kinds));
 }

@@ -3,11 +3,18 @@
 #include "dialogs.h"
 #include "exit_signals.h"
 #include "home_folder.h"
+#include "list_document.h"
+#include "list_lock.h"
 #include "main_window.h"
+#include "settings_file.h"
 #include "translation_loader.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     // --help, --version and a missing display are answered before Qt looks for a display,
@@ -22,13 +29,56 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     tarnwick::LoadTranslations(QCoreApplication::applicationDirPath());
+    QApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
     // Names the desktop entry, whose icon and name the desktop shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
-    tarnwick::MainWindow::installDialogFont();
 
+    // What Qt left of the arguments (its own options are taken out): the list to open.
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("LISTFILE"), QString());
+    if (!parser.parse(QApplication::arguments()) || parser.positionalArguments().size() > 1) {
+        std::fputs(
+            "tarnwick: one list file at most, and no options but --help and --version "
+            "(see tarnwick --help)\n",
+            stderr);
+        return 2;
+    }
+    QString listFile = parser.positionalArguments().value(0);
+    if (!listFile.isEmpty()) {
+        listFile = QFileInfo(listFile).absoluteFilePath();
+    }
+
+    const tarnwick::HomeFolder home = tarnwick::CurrentHomeFolder();
+    const QString opened =
+        listFile.isEmpty()
+            ? tarnwick::LoadSettings(home.settingsPath, home.defaultListFile).FileName
+            : listFile;
+    // One window per list: a second one brings the first to the front and goes.
+    tarnwick::ListLock lock(tarnwick::ListLock::RuntimeFolder());
+    switch (lock.lock(opened)) {
+        case tarnwick::ListLock::Outcome::HolderRaised:
+            return 0;
+        case tarnwick::ListLock::Outcome::HeldElsewhere:
+            std::fprintf(stderr, "tarnwick: %s: %s\n", qPrintable(opened),
+                         qPrintable(lock.error()));
+            return 1;
+        case tarnwick::ListLock::Outcome::Failed:
+            std::fprintf(stderr, "tarnwick: %s; the list is opened without a lock\n",
+                         qPrintable(lock.error()));
+            break;
+        case tarnwick::ListLock::Outcome::Locked:
+            if (!lock.error().isEmpty()) {
+                std::fprintf(stderr, "tarnwick: %s\n", qPrintable(lock.error()));
+            }
+            break;
+    }
+
+    tarnwick::MainWindow::installDialogFont();
     tarnwick::SystemDesktopServices desktop;
     tarnwick::QtDialogs dialogs;
-    tarnwick::MainWindow window(tarnwick::CurrentHomeFolder(), desktop, dialogs);
+    tarnwick::MainWindow window(home, desktop, dialogs, nullptr, listFile);
+    lock.follow(*window.document());
+    lock.raiseOnRequest(window);
     // Logout, shutdown or kill: the list and the settings are saved, then the window closes.
     tarnwick::ExitSignals exitSignals;
     window.closeOn(exitSignals);

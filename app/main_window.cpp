@@ -6,10 +6,13 @@
 #include "dialogs.h"
 #include "exit_signals.h"
 #include "find_bar.h"
+#include "history_session.h"
+#include "history_store.h"
 #include "icons.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
+#include "list_watcher.h"
 #include "run_controller.h"
 #include "run_progress.h"
 #include "settings_file.h"
@@ -49,6 +52,7 @@ namespace {
 constexpr int kListLeft = 10;
 constexpr int kListTop = 60;
 constexpr int kStatusColumnWidth = 77;
+constexpr int kResultColumnWidth = 180;
 
 // Whether a window at `rect` can be seen and grabbed on some screen: its top edge, where the
 // title bar is, must be on one.
@@ -79,8 +83,13 @@ constexpr int kMinimumRows = 3;
 
 }  // namespace
 
-MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_home(std::move(home)), m_desktop(desktop), m_dialogs(dialogs) {
+MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs, QWidget* parent,
+                       const QString& listFile)
+    : QWidget(parent),
+      m_home(std::move(home)),
+      m_desktop(desktop),
+      m_dialogs(dialogs),
+      m_listFile(listFile) {
     setWindowIcon(LoadIcon(QStringLiteral("logo"), {16, 24, 32, 48}));
     // The creation size; the settings place and size the window before it is shown.
     move(300, 300);
@@ -123,6 +132,10 @@ QAction* MainWindow::action(Command id) const {
     return m_commands->action(id);
 }
 
+FileReader& MainWindow::fileReader() const {
+    return m_commands->files().reader();
+}
+
 void MainWindow::runCommand(int id) {
     m_commands->run(id);
 }
@@ -155,10 +168,17 @@ void MainWindow::createListView() {
     m_view->setGeometry(kListLeft, kListTop, 600, 250);
     m_view->setColumnWidth(LinkTableModel::StatusColumn, kStatusColumnWidth);
     m_view->setColumnWidth(LinkTableModel::UrlColumn, 600);
+    m_view->setColumnWidth(LinkTableModel::ResultColumn, kResultColumnWidth);
+    connect(m_view, &LinkTableView::resultColumnToggled, this,
+            [this](bool shown) { m_settings.ResultColumn = shown ? 1 : 0; });
     // Rows shown anew (a load, a removal, a sort) start with the first row highlighted.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_view->highlightRow(0); });
-    connect(m_view->sortHeader(), &QHeaderView::sectionClicked, m_commands,
-            [this](int column) { m_commands->editing().headerClicked(column); });
+    connect(m_view->sortHeader(), &QHeaderView::sectionClicked, m_commands, [this](int column) {
+        // The list sorts by status or URL; the history's column is not a sort order.
+        if (column != LinkTableModel::ResultColumn) {
+            m_commands->editing().headerClicked(column);
+        }
+    });
     connect(m_view, &QWidget::customContextMenuRequested, m_commands,
             &WindowCommands::listContextMenu);
     connect(m_view, &LinkTableView::doubleClickedList, this,
@@ -176,6 +196,8 @@ void MainWindow::createListView() {
     connect(m_document, &ListDocument::saveFailed, this, [this](const QString& error) {
         setStatusText(tr("  List not saved automatically: %1").arg(error));
     });
+    // What other programs write to the list file comes into the window.
+    new ListWatcher(*this, m_dialogs);
     setCaption();
 }
 
@@ -295,17 +317,33 @@ void MainWindow::createRunController() {
             [this] { m_document->setRunning(false); });
 }
 
+void MainWindow::createHistory() {
+    m_history = std::make_unique<HistorySession>(HistoryStore::DefaultPath(m_home), *m_model,
+                                                 *m_run, m_dialogs, this);
+    connect(m_history.get(), &HistorySession::notice, this, &MainWindow::setStatusText);
+}
+
 void MainWindow::initialise() {
     CreateSubfolder(m_home);
+    // In the data folder, which now is there.
+    createHistory();
     // The keys are bound with the actions.
     m_settings = LoadSettings(m_home.settingsPath, m_home.defaultListFile);
+    if (!m_listFile.isEmpty()) {
+        m_settings.FileName = m_listFile;
+    }
     placeWindow();
     // Before the rows are filled, so that they come up in the list font.
     applyListFont();
     m_document->setSortState(m_settings.SortColumn, m_settings.SortDirection);
+    m_view->setResultColumnShown(InRangeOrDefault(m_settings, Setting(u"ResultColumn")) != 0);
     m_document->load(m_settings.FileName);
     SetMenus();
     UpdateStatusBar();
+    if (const QString off = m_history->offReason(); !off.isEmpty()) {
+        // Once, at start: the window works on without its history.
+        setStatusText(QStringLiteral("  ") + off);
+    }
 }
 
 void MainWindow::placeWindow() {

@@ -25,12 +25,14 @@ namespace tarnwick {
 class DesktopServices;
 class Dialogs;
 class ExitSignals;
+class HistorySession;
 class FindBar;
 class LinkTableModel;
 class LinkTableView;
 class ListDocument;
 class RunController;
 class WindowCommands;
+class FileReader;
 
 // Tarnwick's one window: the tool bar, the list of links with their check boxes and status
 // images, and the status line. It builds them and wires them up: the commands belong to
@@ -42,8 +44,9 @@ class MainWindow : public QWidget {
 public:
     // Starts up on the files of `home`: settings, list file, placement. Openings and the
     // beep go to `desktop`, modal questions to `dialogs`; both must outlive the window.
+    // A `listFile` given opens instead of the list the settings name.
     MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialogs,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, const QString& listFile = {});
     ~MainWindow() override;
 
     // Makes "Tahoma" 10 points the font of the window and its dialogs (the list has its own
@@ -87,6 +90,10 @@ public:
     void closeOn(const ExitSignals& signals);
 
     RunController& runController() const { return *m_run; }
+    // Open and a drop read their files through it.
+    FileReader& fileReader() const;
+    // The history of the checks, shown in the list's Result column.
+    HistorySession& history() const { return *m_history; }
     // Where Open looks first, kept with the settings.
     OpenPlace openPlace() const { return {m_settings.OpenFolder, m_settings.OpenFilter}; }
     void setOpenPlace(const OpenPlace& place);
@@ -107,6 +114,7 @@ private:
     void createFindBar();
     void showTickedCount();
     void createRunController();
+    void createHistory();
     void initialise();
     void placeWindow();
     void layoutChildren();
@@ -142,8 +150,13 @@ private:
     FindBar* m_findBar = nullptr;
     QToolButton* m_menuButton = nullptr;
     bool m_noQuestions = false;
-    // Last member: destroyed first, so a run under way stops before the list goes.
+    QString m_listFile;
+    // Destroyed before the model and the other widgets, so a run under way stops before the
+    // list goes.
     std::unique_ptr<RunController> m_run;
+    // Last member: destroyed first, while the run and the widgets that follow the model are
+    // still there; what it still has to write is written.
+    std::unique_ptr<HistorySession> m_history;
 };
 
 }  // namespace tarnwick

@@ -78,6 +78,7 @@ void RunController::startRun(QList<RunItem> range, int singleLink) {
 
 void RunController::applyResults(const QList<LinkResult>& results) {
     m_progress->addDone(static_cast<int>(results.size()));
+    Q_EMIT checked(results);
     m_document.applyResults(results);
 }
 

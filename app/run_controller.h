@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check_types.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -19,7 +21,6 @@ class LinkChecker;
 class LinkTableModel;
 class ListDocument;
 class RunProgress;
-struct LinkResult;
 struct RunItem;
 struct SettingsValues;
 
@@ -67,6 +68,8 @@ Q_SIGNALS:
     void started();
     // The run's progress, its completion or its cancel text, for the status line.
     void statusText(const QString& text);
+    // Verdicts of the run under way, as they arrive (before they reach the list).
+    void checked(const QList<LinkResult>& results);
     // After the final text; what waits for the end runs after this.
     void ended();
 

@@ -91,6 +91,14 @@ SaveOutcome SaveWorker::write(const SaveJob& job) {
         outcome.result = SaveResult::failure(tr("no list file is set"));
         return outcome;
     }
+    // Another program (tarnwick-check, an editor) wrote the file since the document took it
+    // in: its bytes are not the document's to replace without asking.
+    if (job.expected && StampOf(job.path) != *job.expected) {
+        outcome.changedOnDisk = true;
+        outcome.result = SaveResult::failure(
+            QStringLiteral("%1 changed on disk since Tarnwick read or saved it").arg(job.path));
+        return outcome;
+    }
     if (job.checkOriginal) {
         outcome.result = KeepForeignOriginal(job.path, job.keepOriginal, outcome.vouched);
         if (!outcome.result) {
@@ -99,6 +107,9 @@ SaveOutcome SaveWorker::write(const SaveJob& job) {
     }
     outcome.result = SaveListFile(job.entries, job.path);
     outcome.vouched = outcome.vouched || outcome.result.ok;
+    if (outcome.result) {
+        outcome.stamp = StampOf(job.path);
+    }
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "atomic_save.h"
+#include "file_stamp.h"
 #include "link_entry.h"
 
 #include <QList>
@@ -26,6 +27,9 @@ struct SaveJob {
     bool keepOriginal = false;
     // The document's count of changes when the entries were taken.
     quint64 changes = 0;
+    // An automatic save: the file must still be the one the document read or last wrote
+    // (this stamp), or it is not written over.
+    std::optional<FileStamp> expected;
 };
 
 struct SaveOutcome {
@@ -35,6 +39,10 @@ struct SaveOutcome {
     // The file's present bytes are known to be safe to replace: written by Tarnwick, found to
     // be its own, or kept in the backup.
     bool vouched = false;
+    // Not written: the file changed on disk since the document read or last wrote it.
+    bool changedOnDisk = false;
+    // The file as this save left it, when it wrote it.
+    FileStamp stamp;
 };
 
 // Writes the list file on a thread of its own, one save at a time, in the order they were

@@ -2,6 +2,7 @@
 
 #include "desktop_services.h"
 #include "find_bar.h"
+#include "history_session.h"
 #include "icons.h"
 #include "link_drop.h"
 #include "link_table_view.h"
@@ -97,6 +98,11 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
         {ID_SELECT_SUSPICIOUS, u"selectSuspicious", QT_TR_NOOP("Select Suspicious"), "", u"", u"",
          true, [](auto& c, auto value) { c.m_editing.SelectOnKind(value); }, kSuspiciousKinds,
          false, MenuGroup::Select},
+        {ID_SELECT_BAD_IN_A_ROW, u"selectBadInARow", QT_TR_NOOP("Select Bad in 3 Checks in a Row"),
+         "", u"", u"", true, [](auto& c, auto value) { c.m_editing.SelectBadInARow(value); }, 3,
+         false, MenuGroup::Select},
+        {ID_CLEAR_HISTORY, u"clearHistory", QT_TR_NOOP("Clear History"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_window.history().clearHistory(); }, 0, false, MenuGroup::Check},
         {ID_SET_UNKNOWN, u"setUnknown", QT_TR_NOOP("Set Selected Links as Unknown"), "", u"", u"",
          true, [](auto& c, auto value) { c.m_editing.MarkSelected(value); }, Unknown, false,
          MenuGroup::Select},
@@ -195,6 +201,16 @@ void WindowCommands::run(int id) {
 
 void WindowCommands::execute(const CommandRow& row) {
     m_statusNotice = false;
+    // While a file is read, Esc stops the reading and nothing else runs: the list is about
+    // to change, and a second Open would read another file on top of it.
+    if (FileReader& reader = m_files.reader(); reader.isReading()) {
+        if (row.id == IDCANCEL) {
+            reader.cancel();
+        } else {
+            refuseWhileReading();
+        }
+        return;
+    }
     row.run(*this, row.value);
     if (row.updatesStatus && !m_statusNotice) {
         m_window.UpdateStatusBar();
@@ -221,6 +237,7 @@ void WindowCommands::createPopupMenu() {
         ID_SELECT_BLOCKED,
         ID_SELECT_MOVED_HOME,
         ID_SELECT_SUSPICIOUS,
+        ID_SELECT_BAD_IN_A_ROW,
         0,
         ID_SET_UNKNOWN,
         ID_SET_GOOD,
@@ -231,6 +248,7 @@ void WindowCommands::createPopupMenu() {
         ID_EDIT_URL,
         0,
         ID_REMOVE_DUPLICATES,
+        ID_CLEAR_HISTORY,
         0,
         ID_LONG_TIMEOUT,
     };
@@ -321,7 +339,19 @@ void WindowCommands::listContextMenu(const QPoint& position) {
 
 void WindowCommands::linksDropped(const QMimeData* data) {
     m_statusNotice = false;
-    m_editing.appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
+    if (m_files.reader().isReading()) {
+        refuseWhileReading();
+    } else if (data != nullptr) {
+        m_files.readDropped(*data);
+    } else {
+        m_editing.appendIncoming(IncomingLinks{});
+    }
+}
+
+void WindowCommands::refuseWhileReading() {
+    m_desktop.beep();
+    setStatusNotice(
+        QStringLiteral("  Still reading %1;  Esc cancels").arg(m_files.reader().name()));
 }
 
 void WindowCommands::toggleLongTimeout() {

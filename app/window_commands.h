@@ -51,6 +51,7 @@ public:
     void linksDropped(const QMimeData* data);
     void listContextMenu(const QPoint& position);
     ListEditing& editing() { return m_editing; }
+    FileCommands& files() { return m_files; }
 
 private:
     struct CommandRow;
@@ -70,6 +71,7 @@ private:
     // A notice that stays in the status line although the command refreshes the summary.
     void setStatusNotice(const QString& text);
     void toggleLongTimeout();
+    void refuseWhileReading();
 
     MainWindow& m_window;
     DesktopServices& m_desktop;

@@ -82,6 +82,35 @@ void BM_StrayEndTags(benchmark::State& state) {
                                     tags[static_cast<std::size_t>(state.range(1))]));
 }
 
+// About 1 MB of each hostile shape that once made the end-tag scan unsure or left the end
+// tags in: something first, then `n` lists opened, then `n` times a stray end tag.
+void BM_HostileShapes(benchmark::State& state) {
+    struct Shape {
+        const char* before;
+        const char* repeated;
+    };
+    static const Shape shapes[] = {
+        {"<DT><A HREF=\"https://x.example/\">x</A>", "</a>"},  // 0: the element closed first
+        {"<DT>x", "</dt>"},                                    // 1: open, then closed once
+        {"<DL>hello", "</p>"},                                 // 2: stray text, a paragraph
+        {"<?xml version=\"1.0\"?>", "</x>"},                   // 3: a processing instruction
+        {"<script>1</script>", "</x>"},                        // 4: a script
+        {"a < b", "</x>"},                                     // 5: a "<" read as text
+        {"", " </x>x"},                                        // 6: between blanks and text
+        {"", "&a</x>"},                                        // 7: after a reference cut short
+    };
+    const Shape& shape = shapes[static_cast<std::size_t>(state.range(1))];
+    const int n = static_cast<int>(state.range(0));
+    QByteArray html = QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n") + shape.before;
+    for (int i = 0; i < n; ++i) {
+        html += "<DL>";
+    }
+    for (int i = 0; i < n; ++i) {
+        html += shape.repeated;
+    }
+    ReadHostile(state, html);
+}
+
 // Folders nested `n` deep, each with one link: every link sits under all the folders above.
 void BM_FolderLadder(benchmark::State& state) {
     QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
@@ -111,6 +140,9 @@ void BM_NewBookmarkEntries(benchmark::State& state) {
 BENCHMARK(BM_ReadBookmarks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrayEndTags)
     ->ArgsProduct({{25000, 50000, 100000}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileShapes)
+    ->ArgsProduct({{25000, 125000}, {0, 1, 2, 3, 4, 5, 6, 7}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderLadder)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewBookmarkEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,9 @@
 Each scenario starts its own loopback farm (loopback_farm.py, HTTP or HTTPS with a private CA),
 writes its list, runs every client on it --runs times and prints one Markdown table. Clients:
   tarnwick-check  the list file, --all --dry-run --parallel C (a text line per link);
-                  with --one-worker also with --workers 1;
+                  with --one-worker also with --workers 1; with --no-history-too also
+                  with --no-history (the history is written beside the build's
+                  tarnwick-check, in files/history.sqlite, when that folder is writable);
   curl            one `curl --parallel --parallel-max C` over every URL (curl's tool keeps at
                   most 4 connections per transfer it has under way in its cache, so on many
                   hosts it closes and reopens connections);
@@ -104,6 +106,7 @@ def verdicts_tarnwick(stdout):
             continue
         _, _, rest = line[5:].partition(" ")
         url, _, reason = rest.partition("  ")
+        reason = reason.split("  since ")[0]  # what the history adds to a Bad link's line
         seen.add(url)
         if status != "Good":
             bad.add(url)
@@ -158,6 +161,8 @@ def client_command(client, conc, lists, work, args):
     """(argv, output files or None for standard output) of one client run."""
     if client.startswith("tarnwick"):
         workers = ["--workers", "1"] if client == "tarnwick-1-worker" else []
+        if client == "tarnwick-no-history":
+            workers.append("--no-history")
         return ([args.tarnwick, lists["tarnwick"], "--all", "--dry-run", "--parallel",
                  str(conc), "--timeout", str(args.timeout)] + workers, None)
     curl = ["curl", "--parallel", "--silent", "--write-out", "%{http_code} %{url}\\n",
@@ -275,6 +280,10 @@ def run_scenario(name, args):
                 clients = list(scenario["clients"])
                 if args.one_worker:
                     clients.insert(1, "tarnwick-1-worker")
+                if args.no_history_too:
+                    clients.insert(1, "tarnwick-no-history")
+                if args.clients:
+                    clients = [c for c in clients if c in args.clients.split(",")]
                 for conc in scenario["conc"]:
                     for client in clients:
                         rows.append(measure(name, label, client, conc, scenario, lists,
@@ -373,6 +382,9 @@ def main():
     parser.add_argument("--jsonl", help="append every row here as JSON")
     parser.add_argument("--one-worker", action="store_true",
                         help="also run tarnwick-check --workers 1 (builds that have it)")
+    parser.add_argument("--clients", help="run only these clients (comma-separated names)")
+    parser.add_argument("--no-history-too", action="store_true",
+                        help="also run tarnwick-check --no-history (builds that have it)")
     args = parser.parse_args()
     # Ended from outside: unwind, so that the running scenario's farm is stopped too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))

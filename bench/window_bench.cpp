@@ -8,6 +8,9 @@
 #include "commands.h"
 #include "desktop_services.h"
 #include "dialogs.h"
+#include "history_cache.h"
+#include "history_session.h"
+#include "history_store.h"
 #include "home_folder.h"
 #include "http_test_server.h"
 #include "link_list.h"
@@ -20,6 +23,7 @@
 #include "sort_header_view.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -61,8 +65,12 @@ public:
     SaveFailureChoice listNotSavedBeforeOpen(QWidget*, const QString&, const QString&) override {
         return SaveFailureChoice::OpenWithoutSaving;
     }
+    ChangedOnDiskChoice listChangedOnDisk(QWidget*, const QString&) override {
+        return ChangedOnDiskChoice::Cancel;
+    }
     void showProblem(QWidget*, const QString&) override {}
     void checkNotStarted(QWidget*, const QString&) override {}
+    bool clearHistory(QWidget*) override { return false; }
 };
 
 // A home folder in a temporary folder whose list file holds `entries`; no settings file,
@@ -91,6 +99,38 @@ private:
     QTemporaryDir m_dir;
     HomeFolder m_home;
 };
+
+// The history of a home: one check of every URL of `entries`, Good and Bad in turn, written
+// in batches as a run would.
+void WriteHistoryOfEvery(const HomeFolder& home, const QList<LinkEntry>& entries) {
+    QString why;
+    const std::unique_ptr<HistoryStore> store =
+        HistoryStore::Open(HistoryStore::DefaultPath(home), &why);
+    if (!store)
+        qFatal("%s", qPrintable(why));
+    const qint64 runId = store->beginRun(u"cli");
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    constexpr qsizetype kBatch = 50000;
+    for (qsizetype first = 0; first < entries.size(); first += kBatch) {
+        QList<QPair<QString, CheckRecord>> batch;
+        for (qsizetype i = first; i < std::min(entries.size(), first + kBatch); ++i) {
+            CheckRecord check;
+            check.checkedAt = now - i;
+            check.status = i % 2 == 0 ? Good : Bad;
+            check.httpStatus = i % 2 == 0 ? 200 : 404;
+            check.reason = i % 2 == 0 ? QStringLiteral("HTTP 200") : QStringLiteral("HTTP 404");
+            check.runId = runId;
+            batch.append({entries[i].Url, check});
+        }
+        if (!store->record(runId, batch))
+            qFatal("%s", qPrintable(store->lastError()));
+    }
+}
+
+// A home whose history cannot be opened: a folder stands where the file would be.
+void BlockHistory(const HomeFolder& home) {
+    QDir().mkpath(HistoryStore::DefaultPath(home));
+}
 
 struct Services {
     QuietDesktop desktop;
@@ -129,6 +169,11 @@ void BM_StartupToShownWindow(benchmark::State& state, const Home& home, Services
         state.SetIterationTime(Seconds(timer));
         if (window->links().size() != state.range(0))
             state.SkipWithError("the window did not load the whole list");
+        if (const HistoryCache* cache = window->history().cache())
+            state.counters["urls_looked_up"] = static_cast<double>(cache->urlsLookedUp());
+        state.counters["history_on"] = window->history().offReason().isEmpty() ? 1 : 0;
+        state.counters["history_MB"] =
+            static_cast<double>(QFileInfo(HistoryStore::DefaultPath(home.folder())).size()) / 1e6;
     }
     state.SetLabel("target <= 2 s");
 }
@@ -372,6 +417,38 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(
         "Window/StartupToShownWindow",
         [&](benchmark::State& s) { BM_StartupToShownWindow(s, home, services); })
+        ->Arg(kRows)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    // The same start with a history of every URL, and with a history that cannot be opened.
+    // Made only when asked for (a million checks take a while to write), from the same
+    // entries made again and let go of at once: entries kept alive would weigh on every
+    // start's heap.
+    std::unique_ptr<Home> withHistory;
+    std::unique_ptr<Home> historyOff;
+    benchmark::RegisterBenchmark("Window/StartupToShownWindow/HistoryOfEveryUrl",
+                                 [&](benchmark::State& s) {
+                                     if (!withHistory) {
+                                         const auto entries = GenerateEntries(kRows);
+                                         withHistory = std::make_unique<Home>(entries);
+                                         WriteHistoryOfEvery(withHistory->folder(), entries);
+                                     }
+                                     BM_StartupToShownWindow(s, *withHistory, services);
+                                 })
+        ->Arg(kRows)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Window/StartupToShownWindow/HistoryOff",
+                                 [&](benchmark::State& s) {
+                                     if (!historyOff) {
+                                         historyOff =
+                                             std::make_unique<Home>(GenerateEntries(kRows));
+                                         BlockHistory(historyOff->folder());
+                                     }
+                                     BM_StartupToShownWindow(s, *historyOff, services);
+                                 })
         ->Arg(kRows)
         ->Iterations(3)
         ->UseManualTime()

@@ -256,3 +256,15 @@ BookmarkScan ReadHtmlLinks(const QString& html) {
 }
 
 }  // namespace tarnwick
+
+namespace tarnwick {
+
+QString CleanBookmarkUrl(const QString& url) {
+    return CleanUrl(url, false);
+}
+
+bool IsWebBookmark(const QString& url) {
+    return IsWebLink(url);
+}
+
+}  // namespace tarnwick

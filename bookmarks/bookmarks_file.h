@@ -57,4 +57,10 @@ inline bool HtmlTooBig(QByteArrayView bytes) {
     return bytes.size() > kMaxHtmlBytes;
 }
 
+// An address a browser stored, as a bookmark keeps it: no line breaks or tabs, "|" and other
+// control characters percent-encoded, no blanks at its ends.
+QString CleanBookmarkUrl(const QString& url);
+// Whether a bookmark's address is a web link worth a row (http or https, with a host).
+bool IsWebBookmark(const QString& url);
+
 }  // namespace tarnwick

@@ -2,10 +2,16 @@
 
 #include "list_line.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace tarnwick {
@@ -112,9 +118,54 @@ QByteArrayView WithoutCutCharacter(QByteArrayView bytes) {
     return bytes;
 }
 
+// An SQLite database whose table of tables, on its first page, creates moz_bookmarks.
+bool IsFirefoxPlaces(QByteArrayView bytes) {
+    static constexpr QByteArrayView kSqliteHeader("SQLite format 3\0", 16);
+    return bytes.startsWith(kSqliteHeader) &&
+           bytes.first(std::min(bytes.size(), kDatabaseSniffBytes))
+                   .indexOf("CREATE TABLE moz_bookmarks") >= 0;
+}
+
+// A JSON object whose first keys include "roots" holding an object, as every Chromium-family
+// browser writes its Bookmarks (and AccountBookmarks) file.
+bool IsChromiumBookmarks(QByteArrayView bytes) {
+    bytes = bytes.first(std::min(bytes.size(), kHtmlSniffBytes));
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+    }
+    qsizetype i = 0;
+    const auto skipBlanks = [&bytes, &i] {
+        while (i < bytes.size() && IsBlank(bytes[i])) {
+            ++i;
+        }
+    };
+    skipBlanks();
+    if (i >= bytes.size() || bytes[i] != '{') {
+        return false;
+    }
+    const qsizetype key = bytes.indexOf("\"roots\"", i);
+    if (key < 0) {
+        return false;
+    }
+    i = key + 7;
+    skipBlanks();
+    if (i >= bytes.size() || bytes[i] != ':') {
+        return false;
+    }
+    ++i;
+    skipBlanks();
+    return i < bytes.size() && bytes[i] == '{';
+}
+
 }  // namespace
 
 FileKind ClassifyFile(QByteArrayView bytes, bool complete) {
+    if (IsFirefoxPlaces(bytes)) {
+        return FileKind::FirefoxPlaces;
+    }
+    if (IsChromiumBookmarks(bytes)) {
+        return FileKind::ChromiumBookmarks;
+    }
     switch (DetectHtml(bytes)) {
         case HtmlKind::Bookmarks:
             return FileKind::Bookmarks;
@@ -219,6 +270,31 @@ bool LooksLikeText(QByteArrayView bytes) {
         const auto byte = static_cast<unsigned char>(c);
         return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
     });
+}
+
+// Asks stat, not open: opening a FIFO blocks until a writer comes.
+QString NotAFile(const QString& fileName) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    const mode_t type = info.st_mode & S_IFMT;
+    switch (type) {
+        case S_IFREG:
+            return {};
+        case S_IFDIR:
+            return QCoreApplication::translate("FileKind", "is a folder, not a list file");
+        case S_IFIFO:
+            return QCoreApplication::translate("FileKind", "is a pipe, not a list file");
+        case S_IFSOCK:
+            return QCoreApplication::translate("FileKind", "is a socket, not a list file");
+        case S_IFCHR:
+        case S_IFBLK:
+            return QCoreApplication::translate("FileKind", "is a device, not a list file");
+        default:
+            return QCoreApplication::translate("FileKind",
+                                               "is not a regular file, not a list file");
+    }
 }
 
 }  // namespace tarnwick

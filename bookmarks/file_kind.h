@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 namespace tarnwick {
@@ -13,11 +14,20 @@ enum class FileKind {
     Html,       // other markup (a saved page, a fragment): read for its links like bookmarks
     OtherText,  // text that is not a list (notes, Markdown, a list after a heading)
     Binary,     // not text: control bytes, NUL, or bytes no text encoding the list reads gives
+    // Firefox's bookmark database (places.sqlite): read, never written
+    FirefoxPlaces,
+    // a Chromium-family browser's Bookmarks JSON: read, never written
+    ChromiumBookmarks,
 };
 
 // Whether a file of this kind is read for its links as HTML.
 inline bool IsHtml(FileKind kind) {
     return kind == FileKind::Bookmarks || kind == FileKind::Html;
+}
+
+// Whether a file of this kind is a browser's own bookmark store, which is only ever read.
+inline bool IsBrowserStore(FileKind kind) {
+    return kind == FileKind::FirefoxPlaces || kind == FileKind::ChromiumBookmarks;
 }
 
 // The kind of a file from its bytes. `complete` false: `bytes` is only the file's start
@@ -33,6 +43,9 @@ ListLineCount CountListLines(QByteArrayView bytes, bool complete = true);
 
 // How much of a file's start ClassifyFile needs to tell HTML.
 inline constexpr qsizetype kHtmlSniffBytes = 4096;
+// How much it needs to tell a Firefox bookmark database: the database's first page, which
+// holds its table of tables, is at most this big.
+inline constexpr qsizetype kDatabaseSniffBytes = 65536;
 
 // A name that promises HTML: .html or .htm, in any letter case. A file so named is never
 // taken for a list, whatever it holds, so that a list is never saved over a web page.
@@ -51,5 +64,11 @@ HtmlKind DetectHtml(QByteArrayView bytes);
 // Whether `bytes` can be a list file: no control bytes but tabs, line ends, form feeds and the
 // end mark (so no NUL), and either UTF-8 or Windows-1252 with no byte that is undefined there.
 bool LooksLikeText(QByteArrayView bytes);
+
+// Why `fileName`, which exists, cannot be read as a list or bookmarks, or nothing when it is a
+// regular file ("is a folder, not a list file"). Anything else could block for ever (a FIFO
+// with no writer) or never end (a device), so Open, a drop and tarnwick-check turn it down
+// before they open it.
+QString NotAFile(const QString& fileName);
 
 }  // namespace tarnwick

@@ -1,7 +1,5 @@
 #include "bookmarks_source.h"
 
-#include <QJsonArray>
-
 namespace tarnwick {
 
 void BookmarksSource::load(BookmarkScan scan) {
@@ -17,13 +15,13 @@ QList<RunItem> BookmarksSource::runItems() const {
     return items;
 }
 
-void BookmarksSource::addFields(EntryId id, QJsonObject& object) const {
+void BookmarksSource::addFields(EntryId id, QList<JsonField>& fields) const {
     if (id < 1 || id > static_cast<EntryId>(m_scan.links.size())) {
         return;
     }
     const Bookmark& b = m_scan.links[static_cast<qsizetype>(id - 1)];
-    object.insert(QStringLiteral("title"), b.title);
-    object.insert(QStringLiteral("folder"), QJsonArray::fromStringList(m_scan.folderPath(b)));
+    fields.append({QLatin1StringView("title"), b.title});
+    fields.append({QLatin1StringView("folder"), m_scan.folderPath(b)});
 }
 
 }  // namespace tarnwick

@@ -2,10 +2,10 @@
 
 #include "bookmarks_file.h"
 #include "check_types.h"
+#include "json_results.h"
 #include "link_entry.h"
 
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
 
 namespace tarnwick {
@@ -21,8 +21,8 @@ public:
     qsizetype linkCount() const { return m_scan.links.size(); }
     qsizetype skipped() const { return m_scan.skipped; }
     // "title" and "folder" (an array of names, outermost first) of the item's bookmark
-    // into `object`; nothing for an id it does not know.
-    void addFields(EntryId id, QJsonObject& object) const;
+    // added to `fields`; nothing for an id it does not know.
+    void addFields(EntryId id, QList<JsonField>& fields) const;
 
 private:
     BookmarkScan m_scan;  // item id i is m_scan.links[i - 1]

@@ -1,33 +1,34 @@
 #include "check_command.h"
 
 #include "apply_results.h"
+#include "browser_profiles.h"
 #include "compact_list_file.h"
 #include "curl_prober.h"
 #include "file_kind.h"
 #include "foreign_backup.h"
+#include "history_options.h"
+#include "history_output.h"
 #include "home_folder.h"
+#include "json_results.h"
 #include "link_checker.h"
+#include "notify.h"
 #include "result_kind.h"
 #include "run_options.h"
+#include "schedule.h"
 #include "settings_file.h"
 #include "settings_table.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <thread>
 
 namespace tarnwick {
@@ -106,40 +107,7 @@ void LowerTo(int& value, int most, const QString& what, const QString& why) {
     value = most;
 }
 
-// Why `fileName`, which exists, cannot be read as a list or bookmarks, or nothing when it is a
-// regular file. Anything else could block for ever (a FIFO with no writer) or never end (a
-// device), so it is turned down before it is opened.
-QString NotAFile(const QString& fileName) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
-        return QString::fromLocal8Bit(std::strerror(errno));
-    }
-    const mode_t type = info.st_mode & S_IFMT;
-    switch (type) {
-        case S_IFREG:
-            return {};
-        case S_IFDIR:
-            return CheckCommand::tr("is a folder, not a list file");
-        case S_IFIFO:
-            return CheckCommand::tr("is a pipe, not a list file");
-        case S_IFSOCK:
-            return CheckCommand::tr("is a socket, not a list file");
-        case S_IFCHR:
-        case S_IFBLK:
-            return CheckCommand::tr("is a device, not a list file");
-        default:
-            return CheckCommand::tr("is not a regular file, not a list file");
-    }
-}
-
 }  // namespace
-
-bool CountsForExitStatus(const LinkResult& result, const ExitStatusOptions& options) {
-    if (result.status == Good) {
-        return false;
-    }
-    return !(options.ignoreBlocked && result.kind == ResultKind::Blocked);
-}
 
 CheckCommand::CheckCommand(QObject* parent) : QObject(parent) {}
 
@@ -156,6 +124,14 @@ void CheckCommand::printOut(QStringView text) {
     if (!m_outClosed && !Print(stdout, text)) {
         m_outClosed = true;
     }
+}
+
+// One line on standard error; with --fail-after it says how the exit status is decided then.
+void CheckCommand::printHistoryOff(const QString& why) {
+    const QString failAfter = m_exitOptions.failAfter > 1
+                                  ? QStringLiteral("; --fail-after counts every Bad link")
+                                  : QString();
+    Print(stderr, QStringLiteral("tarnwick-check: ") + why + failAfter + u'\n');
 }
 
 void CheckCommand::flushOut() {
@@ -201,8 +177,31 @@ int CheckCommand::start(const QStringList& arguments) {
            "status alone."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    tr("No line per link and no progress; only the final line."));
+    const QCommandLineOption schedule(
+        QStringLiteral("schedule"),
+        tr("Check the list daily or weekly with a systemd user timer, or no longer "
+           "(off); nothing is checked now."),
+        QStringLiteral("daily|weekly|off"));
+    const QCommandLineOption notify(
+        QStringLiteral("notify"),
+        tr("A desktop notification when links went bad since the last check; "
+           "clicking it opens the list in the window."));
+    const QCommandLineOption browser(
+        QStringLiteral("browser"),
+        tr("Check the bookmarks a browser keeps, in every profile of it found: firefox, "
+           "chromium, chrome, brave, edge, vivaldi, opera or all. Its files are only read."),
+        tr("NAME"));
+    const QCommandLineOption profile(QStringLiteral("profile"),
+                                     tr("With --browser: only the profile of this name."),
+                                     tr("NAME"));
+    const QCommandLineOption listBrowsers(
+        QStringLiteral("list-browsers"),
+        tr("List the browser profiles found with their numbers of web bookmarks."));
     parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, maxRetryWait,
-                       ignoreBlocked, quiet});
+                       ignoreBlocked, quiet, schedule, notify});
+    parser.addOptions({browser, profile, listBrowsers});
+    HistoryOptions historyOptions;
+    historyOptions.addTo(parser);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -225,6 +224,10 @@ int CheckCommand::start(const QStringList& arguments) {
     }
     if (parser.positionalArguments().size() > 1) {
         return fail(tr("only one list file may be given"));
+    }
+    if (const QString error = historyOptions.read(parser, !parser.positionalArguments().isEmpty());
+        !error.isEmpty()) {
+        return fail(error);
     }
 
     const HomeFolder home = CurrentHomeFolder();
@@ -273,6 +276,63 @@ int CheckCommand::start(const QStringList& arguments) {
     m_exitOptions.ignoreBlocked = parser.isSet(ignoreBlocked);
     m_dryRun = parser.isSet(dryRun);
     m_quiet = parser.isSet(quiet);
+    m_exitOptions.failAfter = historyOptions.failAfter();
+    m_useHistory = historyOptions.useHistory();
+    m_historyPath = HistoryStore::DefaultPath(home);
+    m_notify = parser.isSet(notify);
+    if (historyOptions.isAction()) {
+        const HistoryOptions::Outcome outcome =
+            historyOptions.runAction(HistoryStore::DefaultPath(home), m_json);
+        printOut(outcome.out);
+        flushOut();
+        if (!outcome.err.isEmpty()) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") + outcome.err + u'\n');
+        }
+        return outcome.exitCode;
+    }
+
+    if (parser.isSet(listBrowsers)) {
+        qsizetype unreadable = 0;
+        Print(stdout, BrowserListText(CurrentBrowserHome(), m_json, unreadable));
+        return unreadable > 0 ? Failed : AllGood;
+    }
+    if (parser.isSet(profile) && !parser.isSet(browser)) {
+        return fail(tr("--profile needs --browser"));
+    }
+    if (parser.isSet(browser)) {
+        const QString name = parser.value(browser);
+        if (!BrowserSource::knowsBrowser(name)) {
+            return fail(tr("--browser must be one of %1 or all, not \"%2\"")
+                            .arg(BrowserNames().join(QStringLiteral(", ")), name));
+        }
+        if (!parser.positionalArguments().isEmpty()) {
+            return fail(tr("--browser takes no list file"));
+        }
+        QStringList problems;
+        m_browser.emplace();
+        const QString why =
+            m_browser->load(CurrentBrowserHome(), name, parser.value(profile), problems);
+        for (const QString& problem : std::as_const(problems)) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") + problem + u'\n');
+        }
+        if (!why.isEmpty()) {
+            return fail(why);
+        }
+        if (m_browser->profileCount() == 0) {
+            return Failed;  // each profile said why above
+        }
+        m_profilesUnread = !problems.isEmpty();
+        if (!m_quiet) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") +
+                              tr("%1 web links from %2 browser profiles; no browser file "
+                                 "is written")
+                                  .arg(QString::number(m_browser->linkCount()),
+                                       QString::number(m_browser->profileCount())) +
+                              u'\n');
+        }
+        m_total = m_browser->linkCount();
+        return run(m_browser->runItems(), options);
+    }
 
     m_fileName = parser.positionalArguments().value(0);
     if (m_fileName.isEmpty()) {
@@ -280,6 +340,21 @@ int CheckCommand::start(const QStringList& arguments) {
     }
     if (!QFileInfo::exists(m_fileName)) {
         return fail(tr("%1: no such file").arg(m_fileName));
+    }
+    if (parser.isSet(schedule)) {
+        const std::optional<ScheduleKind> kind = ParseSchedule(parser.value(schedule));
+        if (!kind) {
+            return fail(tr("--schedule must be daily, weekly or off, not \"%1\"")
+                            .arg(parser.value(schedule)));
+        }
+        QString done;
+        if (const QString error = ApplySchedule(CurrentScheduleContext(), m_fileName, *kind,
+                                                parser.isSet(notify), done);
+            !error.isEmpty()) {
+            return fail(error);
+        }
+        Print(stdout, done + u'\n');
+        return AllGood;
     }
     if (const QString why = NotAFile(m_fileName); !why.isEmpty()) {
         return fail(m_fileName + QStringLiteral(": ") + why);
@@ -292,6 +367,26 @@ int CheckCommand::start(const QStringList& arguments) {
     const QByteArray start = file.read(kListSampleBytes);
     const bool whole = file.atEnd();
     const FileKind kind = ClassifyFile(start, whole);
+    if (IsBrowserStore(kind)) {
+        // A browser's own bookmarks: read (a database through a copy), never written.
+        file.close();
+        StoreRead read = ReadBrowserStore(m_fileName, kind);
+        if (!read.ok()) {
+            return fail(read.error);
+        }
+        m_bookmarks.emplace();
+        m_bookmarks->load(std::move(read.scan));
+        if (!m_quiet) {
+            Print(stderr, QStringLiteral("tarnwick-check: ") +
+                              tr("%1: read as a browser's bookmarks, %2 web links, %3 other "
+                                 "links skipped; the file is not written")
+                                  .arg(m_fileName, QString::number(m_bookmarks->linkCount()),
+                                       QString::number(m_bookmarks->skipped())) +
+                              u'\n');
+        }
+        m_total = m_bookmarks->linkCount();
+        return run(m_bookmarks->runItems(), options);
+    }
     // Written back only when it is sure to be a list: most of its lines are list lines
     // or addresses. Anything else (notes, a page of text) is checked only with --dry-run.
     if (const ListLineCount count = CountListLines(start, whole);
@@ -351,6 +446,23 @@ int CheckCommand::start(const QStringList& arguments) {
         range = m_bookmarks->runItems();
         m_total = range.size();
     }
+    return run(std::move(range), options);
+}
+
+int CheckCommand::run(QList<RunItem> range, const RunOptions& options) {
+    if (m_useHistory) {
+        m_history.expect(range);
+    }
+    if (m_notify) {
+        m_notifier = std::make_unique<RunNotifier>();
+        if (QString why; !m_notifier->connect(why)) {
+            // Said once, and the run goes on: the list gets its statuses all the same.
+            Print(stderr, QStringLiteral("tarnwick-check: cannot notify (%1); the check goes on "
+                                         "without a notification\n")
+                              .arg(why));
+            m_notifier.reset();
+        }
+    }
     m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
     m_checker = std::make_unique<LinkChecker>();
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
@@ -359,6 +471,10 @@ int CheckCommand::start(const QStringList& arguments) {
     if (!m_checker->start(std::move(range), options)) {
         return fail(m_checker->startError());
     }
+    if (m_useHistory && !m_history.open(m_historyPath)) {
+        printHistoryOff(m_history.offReason());
+    }
+    m_exitOptions.historyKnown = m_history.isOn();
     drawProgress(true);
     return -1;
 }
@@ -376,37 +492,35 @@ void CheckCommand::cancelNow() {
 }
 
 void CheckCommand::onResults(const QList<LinkResult>& results) {
+    if (m_notifier) {
+        for (const LinkResult& r : results) {
+            // Bookmarks carry no status of their own: each bad link there is news.
+            const qsizetype index = m_bookmarks ? -1 : m_list.indexOfId(r.id);
+            if (r.status == Bad && (index < 0 || m_list.status(index) != Bad)) {
+                ++m_wentBad;
+            }
+        }
+    }
     m_applied += ApplyResults(m_list, results);
+    const qint64 checkedAt = QDateTime::currentMSecsSinceEpoch();
     for (const LinkResult& r : results) {
         ++m_done;
         const bool good = r.status == Good;
         ++(good ? m_good : m_bad);
-        if (CountsForExitStatus(r, m_exitOptions)) {
+        const UrlHistory history = m_history.note(r, checkedAt);
+        if (CountsForExitStatus(r, history, m_exitOptions)) {
             ++m_badCounted;
         }
         if (m_json) {
-            m_jsonResults.append(
-                {r.id, QJsonObject{
-                           {QStringLiteral("url"), r.url},
-                           {QStringLiteral("status"),
-                            good ? QStringLiteral("Good") : QStringLiteral("Bad")},
-                           {QStringLiteral("http"), r.httpStatus},
-                           {QStringLiteral("reason"), r.reason},
-                           {QStringLiteral("kind"), KindName(r.kind)},
-                           {QStringLiteral("ms"), static_cast<qint64>(r.elapsedMs)},
-                           {QStringLiteral("final_url"), r.finalUrl},
-                           {QStringLiteral("redirects"), r.redirects},
-                       }});
-            if (m_bookmarks) {
-                m_bookmarks->addFields(r.id, m_jsonResults.last().second);
-            }
+            m_jsonResults.append({r, FieldsOf(history)});
         } else if (!m_quiet) {
             clearProgress();
             const QString http =
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
             printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
             printOut(r.url);
-            printOut(QStringLiteral("  ") + ReasonWithKind(r.reason, r.kind) + u'\n');
+            printOut(QStringLiteral("  ") + ReasonWithKind(r.reason, r.kind) +
+                     FailingSuffix(history) + u'\n');
         }
     }
     flushOut();
@@ -415,8 +529,14 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
 
 void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
+    if (const QString off = m_history.finish(); !off.isEmpty()) {
+        printHistoryOff(off);
+    }
     int code = cancelled ? Cancelled : (m_badCounted > 0 ? SomeBad : AllGood);
-    if (!m_dryRun && !m_bookmarks && m_applied > 0) {
+    if (m_profilesUnread && !cancelled) {
+        code = Failed;
+    }
+    if (!m_dryRun && !m_bookmarks && !m_browser && m_applied > 0) {
         // Bytes the program did not write are kept in NAME.bak first, as the window keeps them.
         bool vouched = false;
         SaveResult saved = KeepForeignOriginal(m_fileName, m_keepOriginal, vouched);
@@ -431,12 +551,31 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     if (m_json) {
         // Entries got their ids in list order when the file was read.
         std::stable_sort(m_jsonResults.begin(), m_jsonResults.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        QJsonArray array;
-        for (const auto& [id, object] : m_jsonResults) {
-            array.append(object);
+                         [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
+        JsonResultsWriter writer([this](QStringView piece) { printOut(piece); });
+        writer.begin();
+        for (const auto& [r, history] : std::as_const(m_jsonResults)) {
+            QList<JsonField> fields{
+                {QLatin1StringView("url"), r.url},
+                {QLatin1StringView("status"),
+                 r.status == Good ? QStringLiteral("Good") : QStringLiteral("Bad")},
+                {QLatin1StringView("http"), qint64{r.httpStatus}},
+                {QLatin1StringView("reason"), r.reason},
+                {QLatin1StringView("kind"), KindName(r.kind)},
+                {QLatin1StringView("ms"), static_cast<qint64>(r.elapsedMs)},
+                {QLatin1StringView("final_url"), r.finalUrl},
+                {QLatin1StringView("redirects"), qint64{r.redirects}},
+            };
+            AddHistoryFields(fields, history);
+            if (m_bookmarks) {
+                m_bookmarks->addFields(r.id, fields);
+            }
+            if (m_browser) {
+                m_browser->addFields(r.id, fields);
+            }
+            writer.record(std::move(fields));
         }
-        printOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        writer.end();
         if (!m_quiet) {
             Print(stderr, text + u'\n');
         }
@@ -444,6 +583,15 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         printOut(text + u'\n');
     }
     flushOut();
+    if (m_notifier && m_wentBad > 0 && !cancelled) {
+        m_notifier->notify(m_fileName, m_wentBad, m_bad, [this, code](const QString& error) {
+            if (!error.isEmpty()) {
+                Print(stderr, QStringLiteral("tarnwick-check: could not notify: ") + error + u'\n');
+            }
+            Q_EMIT done(code);
+        });
+        return;
+    }
     Q_EMIT done(code);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "bookmarks_source.h"
+#include "browser_source.h"
 #include "check_types.h"
 #include "compact_link_list.h"
+#include "exit_status.h"
+#include "history_output.h"
+#include "run_history.h"
 
 #include <QElapsedTimer>
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,15 +22,7 @@
 namespace tarnwick {
 
 class LinkChecker;
-
-// What leaves a bad link out of tarnwick-check's exit status.
-struct ExitStatusOptions {
-    bool ignoreBlocked = false;  // --ignore-blocked: links a bot wall answered
-};
-
-// Whether `result` is a bad link that the exit status counts: the one rule for every count
-// that decides how tarnwick-check exits.
-bool CountsForExitStatus(const LinkResult& result, const ExitStatusOptions& options);
+class RunNotifier;
 
 // tarnwick-check: reads a list file, checks its selected entries (or all), writes the
 // statuses back and reports on stdout. Exit codes: 0 no bad link, 1 some bad, 2 usage or
@@ -57,15 +52,22 @@ private:
     void onFinished(const QString& text, bool beep, bool cancelled);
     void drawProgress(bool force);
     void clearProgress();
+    int run(QList<RunItem> range, const RunOptions& options);
     int fail(const QString& message);
     void printOut(QStringView text);
     void flushOut();
+    void printHistoryOff(const QString& why);
 
     std::unique_ptr<LinkChecker> m_checker;
+    // --notify, when a session bus is there.
+    std::unique_ptr<RunNotifier> m_notifier;
     CompactLinkList m_list;  // a big list held compactly: one buffer for every URL
     QString m_fileName;
     // Set when the file is browser bookmarks (or other HTML): checked, never written.
     std::optional<BookmarksSource> m_bookmarks;
+    // Set with --browser: the browsers' own bookmarks, checked, never written.
+    std::optional<BrowserSource> m_browser;
+    bool m_profilesUnread = false;  // some profile could not be read: the exit says so
     bool m_dryRun = false;
     // The file did not look like text: its bytes are kept in NAME.bak before it is written.
     bool m_keepOriginal = false;
@@ -82,7 +84,14 @@ private:
     std::int64_t m_badCounted = 0;  // bad links the exit status counts
     ExitStatusOptions m_exitOptions;
     std::int64_t m_applied = 0;
-    QList<std::pair<EntryId, QJsonObject>> m_jsonResults;  // sorted into list order at the end
+    // Links Bad now that were not Bad in the list before the run.
+    std::int64_t m_wentBad = 0;
+    bool m_useHistory = true;  // read and write the history (not --no-history)
+    QString m_historyPath;
+    bool m_notify = false;  // --notify
+    RunHistory m_history;
+    // Sorted into list order at the end, each with what the history says of its URL.
+    QList<std::pair<LinkResult, HistoryFields>> m_jsonResults;
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;
 };

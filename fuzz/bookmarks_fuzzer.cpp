@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(tarnwick::IsHtml(whole) == tarnwick::IsHtml(start),
                "HTML as a whole %d, by its start %d", static_cast<int>(whole),
                static_cast<int>(start));
-    FUZZ_CHECK(whole == tarnwick::FileKind::Binary || start != tarnwick::FileKind::Binary,
+    FUZZ_CHECK(whole == tarnwick::FileKind::Binary || tarnwick::IsBrowserStore(whole) ||
+                   start != tarnwick::FileKind::Binary,
                "text whole, binary by its start");
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <span>
 #include <thread>
@@ -186,8 +187,9 @@ namespace {
 
 // The file's bytes; a big file is read in parts at once, each into its own stretch of the
 // buffer. Where a part cannot be read, the file is read again as a whole (and an error is
-// left on `file`).
-QByteArray ReadWholeFile(QFile& file) {
+// left on `file`). `stopped` is asked after each piece of a part; once it answers true the
+// reading ends with nothing.
+QByteArray ReadWholeFile(QFile& file, const std::function<bool()>& stopped) {
     const qint64 size = file.size();
     const qsizetype parts = std::clamp<qsizetype>(size / kPartBytes, 1, MaxParts());
     if (parts == 1)
@@ -195,13 +197,26 @@ QByteArray ReadWholeFile(QFile& file) {
     QByteArray bytes(size, Qt::Uninitialized);
     char* const buffer = bytes.data();
     std::vector<char> read(static_cast<std::size_t>(parts), 0);
+    std::atomic<bool> gaveUp{false};
     ForEachPart(static_cast<std::size_t>(parts), [&](std::size_t k) {
         const qint64 from = size * static_cast<qint64>(k) / parts;
         const qint64 to = size * static_cast<qint64>(k + 1) / parts;
         QFile own(file.fileName());
-        read[k] = own.open(QIODevice::ReadOnly) && own.seek(from) &&
-                  own.read(buffer + from, to - from) == to - from;
+        if (!own.open(QIODevice::ReadOnly) || !own.seek(from))
+            return;
+        for (qint64 at = from; at < to; at += kPartBytes) {
+            const qint64 piece = std::min<qint64>(kPartBytes, to - at);
+            if (gaveUp || own.read(buffer + at, piece) != piece)
+                return;
+            if (stopped && stopped()) {
+                gaveUp = true;
+                return;
+            }
+        }
+        read[k] = 1;
     });
+    if (gaveUp)
+        return {};
     if (std::find(read.begin(), read.end(), 0) != read.end() || !file.seek(size))
         return file.seek(0) ? file.readAll() : QByteArray();
     bytes += file.readAll();  // what was added to the file meanwhile
@@ -210,7 +225,8 @@ QByteArray ReadWholeFile(QFile& file) {
 
 }  // namespace
 
-RestoreOutcome RestoreLinks(LinkList& list, const QString& fileName) {
+RestoreOutcome RestoreLinks(LinkList& list, const QString& fileName,
+                            const std::function<bool()>& stopped) {
     list.clear();
     if (fileName.isEmpty() || fileName.contains(u'*') || fileName.contains(u'?') ||
         !QFileInfo(fileName).isFile())
@@ -218,7 +234,9 @@ RestoreOutcome RestoreLinks(LinkList& list, const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return RestoreOutcome::Unreadable;
-    const QByteArray bytes = ReadWholeFile(file);
+    const QByteArray bytes = ReadWholeFile(file, stopped);
+    if (stopped && stopped())
+        return RestoreOutcome::Stopped;
     if (file.error() != QFileDevice::NoError)
         return RestoreOutcome::Unreadable;
     list.replaceAll(DecodeListFile(bytes));

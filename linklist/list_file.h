@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace tarnwick {
 
 // The list file: one line per entry, " 1 | 3 | https://example.com/" and CR LF.
@@ -28,8 +30,12 @@ enum class RestoreOutcome {
     NoFile,      // nothing regular at that path: the list is empty, the caption unchanged
     Loaded,      // read: the caption names the file
     Unreadable,  // exists but could not be read: the list is empty, the caption names it
+    Stopped,     // `stopped` answered true: the list is empty, nothing else changed
 };
-// Replaces the list with the contents of `fileName`.
-RestoreOutcome RestoreLinks(LinkList& list, const QString& fileName);
+// Replaces the list with the contents of `fileName`. `stopped`, when given, is asked after
+// each 4 MiB piece of a big file is read (from any of the reading threads) and once before
+// the bytes are decoded.
+RestoreOutcome RestoreLinks(LinkList& list, const QString& fileName,
+                            const std::function<bool()>& stopped = {});
 
 }  // namespace tarnwick

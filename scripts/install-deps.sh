@@ -9,10 +9,14 @@ packages=(
   # The catalogues: lupdate and lrelease, their CMake functions, and Qt's own translations.
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libcurl4-openssl-dev libxml2-dev
+  libsqlite3-dev
   libssl-dev
+  libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl
   nghttp2-server
+  # --notify's test runs a private session bus; --schedule's compares with systemd-escape.
+  dbus-daemon systemd
   # Manual pages, the install tree's checks and the Debian package.
   scdoc man-db gzip desktop-file-utils appstream dpkg-dev fakeroot file lintian
 )

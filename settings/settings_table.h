@@ -33,7 +33,7 @@ struct SettingKey {
 // of a second (no site answers sooner) and at most an hour, as tarnwick-check's --timeout
 // allows; probes at once, overall and to one host, from 1 to 1024, the open-file limit a
 // process gets without raising it, beyond which a run could not hold its connections.
-inline constexpr std::array<SettingKey, 15> kSettingKeys{{
+inline constexpr std::array<SettingKey, 16> kSettingKeys{{
     {.key = u"Left", .number = &SettingsValues::Left, .defaultNumber = 300, .placement = true},
     {.key = u"Top", .number = &SettingsValues::Top, .defaultNumber = 300, .placement = true},
     {.key = u"Width", .number = &SettingsValues::Width, .defaultNumber = 595, .placement = true},
@@ -62,6 +62,12 @@ inline constexpr std::array<SettingKey, 15> kSettingKeys{{
     // Where Open last found a file, and the kind of file it showed.
     {.key = u"OpenFolder", .text = &SettingsValues::OpenFolder, .omittedWhenEmpty = true},
     {.key = u"OpenFilter", .text = &SettingsValues::OpenFilter, .omittedWhenEmpty = true},
+    // The list's Result column: 1 shown, 0 hidden (from the header's context menu).
+    {.key = u"ResultColumn",
+     .number = &SettingsValues::ResultColumn,
+     .defaultNumber = 1,
+     .min = 0,
+     .max = 1},
 }};
 
 // The table's row for `key` (spelled as in the file); at compile time an unknown key does

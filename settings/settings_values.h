@@ -29,6 +29,8 @@ struct SettingsValues {
     std::int32_t PerHost;   // probes at once to one host
     QString OpenFolder;     // the folder Open last chose a file in
     QString OpenFilter;     // the file kind Open last showed
+    // 1: the list shows its Result column, 0: it is hidden
+    std::int32_t ResultColumn;
 };
 
 }  // namespace tarnwick

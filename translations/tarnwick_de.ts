@@ -29,6 +29,76 @@
     </message>
 </context>
 <context>
+    <name>BrowserSource</name>
+    <message>
+        <source>browser</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>no %1 profile found; --list-browsers shows the profiles found</source>
+        <translation>kein Profil von %1 gefunden; --list-browsers zeigt die gefundenen Profile</translation>
+    </message>
+    <message>
+        <source>no %1 profile &quot;%2&quot; found; --list-browsers shows the profiles found</source>
+        <translation>kein Profil „%2“ von %1 gefunden; --list-browsers zeigt die gefundenen Profile</translation>
+    </message>
+    <message>
+        <source>web bookmarks: %1</source>
+        <translation>Web-Lesezeichen: %1</translation>
+    </message>
+    <message>
+        <source> (in use)</source>
+        <translation> (in Gebrauch)</translation>
+    </message>
+    <message>
+        <source>No browser profiles found.</source>
+        <translation>Keine Browserprofile gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>BrowserStore</name>
+    <message>
+        <source>the profile&apos;s bookmarks are encrypted and cannot be read</source>
+        <translation>die Lesezeichen des Profils sind verschlüsselt und können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the profile&apos;s folder cannot be read</source>
+        <translation>der Ordner des Profils kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>not a bookmarks file (%1 at byte %2)</source>
+        <translation>keine Lesezeichendatei (%1 bei Byte %2)</translation>
+    </message>
+    <message>
+        <source>not a bookmarks file (no roots)</source>
+        <translation>keine Lesezeichendatei (keine Wurzeln)</translation>
+    </message>
+    <message>
+        <source>Bookmarks Menu</source>
+        <translation>Lesezeichen-Menü</translation>
+    </message>
+    <message>
+        <source>Bookmarks Toolbar</source>
+        <translation>Lesezeichen-Symbolleiste</translation>
+    </message>
+    <message>
+        <source>Other Bookmarks</source>
+        <translation>Weitere Lesezeichen</translation>
+    </message>
+    <message>
+        <source>Mobile Bookmarks</source>
+        <translation>Mobile Lesezeichen</translation>
+    </message>
+    <message>
+        <source>no bookmark tables</source>
+        <translation>keine Lesezeichentabellen</translation>
+    </message>
+    <message>
+        <source>no temporary folder for a copy: %1</source>
+        <translation>kein temporärer Ordner für eine Kopie: %1</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Usage: tarnwick [Qt options]
@@ -567,9 +637,53 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <source>  %1/%2  good %3  bad %4  %5 links/s  ETA %6</source>
         <translation>  %1/%2  in Ordnung %3  fehlerhaft %4  %5 Links/s  Rest %6</translation>
     </message>
+    <message>
+        <source>Check the bookmarks a browser keeps, in every profile of it found: firefox, chromium, chrome, brave, edge, vivaldi, opera or all. Its files are only read.</source>
+        <translation>Die Lesezeichen eines Browsers prüfen, in jedem gefundenen Profil: firefox, chromium, chrome, brave, edge, vivaldi, opera oder all. Seine Dateien werden nur gelesen.</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>With --browser: only the profile of this name.</source>
+        <translation>Mit --browser: nur das Profil dieses Namens.</translation>
+    </message>
+    <message>
+        <source>List the browser profiles found with their numbers of web bookmarks.</source>
+        <translation>Die gefundenen Browserprofile mit der Zahl ihrer Web-Lesezeichen auflisten.</translation>
+    </message>
+    <message>
+        <source>--profile needs --browser</source>
+        <translation>--profile braucht --browser</translation>
+    </message>
+    <message>
+        <source>--browser must be one of %1 or all, not &quot;%2&quot;</source>
+        <translation>--browser muss eines von %1 oder all sein, nicht „%2“</translation>
+    </message>
+    <message>
+        <source>--browser takes no list file</source>
+        <translation>--browser nimmt keine Listendatei</translation>
+    </message>
+    <message>
+        <source>%1 web links from %2 browser profiles; no browser file is written</source>
+        <translation>%1 Weblinks aus %2 Browserprofilen; keine Datei eines Browsers wird geschrieben</translation>
+    </message>
+    <message>
+        <source>%1: read as a browser&apos;s bookmarks, %2 web links, %3 other links skipped; the file is not written</source>
+        <translation>%1: als Lesezeichen eines Browsers gelesen, %2 Weblinks, %3 andere Links übergangen; die Datei wird nicht geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::LinkTableModel</name>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Not checked yet</source>
+        <translation>Noch nicht geprüft</translation>
+    </message>
     <message>
         <source>Ticked</source>
         <translation>Angehakt</translation>
@@ -667,6 +781,14 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
 </context>
 <context>
     <name>tarnwick::WindowCommands</name>
+    <message>
+        <source>Select Bad in 3 Checks in a Row</source>
+        <translation>Dreimal in Folge fehlerhafte Links auswählen</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Verlauf löschen</translation>
+    </message>
     <message>
         <source>Check Links</source>
         <translation>Links prüfen</translation>

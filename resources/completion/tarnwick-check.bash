@@ -8,15 +8,26 @@ _tarnwick_check() {
             mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
             return
             ;;
-        --parallel|--per-host|--workers|--timeout)
-            # A number: nothing to offer.
+        --browser)
+            mapfile -t COMPREPLY < <(compgen -W 'firefox chromium chrome brave edge vivaldi opera all' -- "$cur")
+            return
+            ;;
+        --profile)
+            # A profile's name: --list-browsers shows them.
+            COMPREPLY=()
+            return
+            ;;
+        --parallel|--per-host|--workers|--timeout|--fail-after|--history)
+            # A number or a URL: nothing to offer.
             COMPREPLY=()
             return
             ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--all --dry-run --format --parallel --per-host
-            --workers --timeout --quiet --help --help-all --version -h -v' -- "$cur")
+            --workers --timeout --quiet --fail-after --no-history --history --forget-history
+            --help --help-all --version -h -v
+            --browser --profile --list-browsers' -- "$cur")
         return
     fi
     # The list file or a bookmarks export.

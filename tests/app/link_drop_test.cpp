@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void droppedAddressesAndTextAreAppendedAsAppendDoes();
     void aDroppedListFileIsAppendedNotOpened();
     void aDroppedBookmarksFileAddsOnlyNewLinksAndStaysAsItWas();
+    void aDroppedBrowserStoreAddsItsBookmarksAndIsNeverTakenForAList();
     void dropsOfNothingUsableAreRefusedOrExplained();
     void pastedHtmlAppendsTheLinksInIt();
     void openingABookmarksFileAppendsAndKeepsTheCurrentList();
@@ -145,6 +147,29 @@ void LinkDropTest::aDroppedBookmarksFileAddsOnlyNewLinksAndStaysAsItWas() {
     QCOMPARE(f.desktop.beeps, 0);
     QVERIFY(f.close());
     QCOMPARE(ReadBytes(path), html);
+}
+
+void LinkDropTest::aDroppedBrowserStoreAddsItsBookmarksAndIsNeverTakenForAList() {
+    WindowFixture f;
+    MainWindow& window = f.start();
+    const QByteArray json =
+        "{\n   \"checksum\": \"0f\",\n   \"roots\": {\n      \"bookmark_bar\": { \"children\": [ "
+        "{ \"name\": \"A\", \"type\": \"url\", \"url\": \"https://a.example/\" } ], "
+        "\"name\": \"Bookmarks bar\", \"type\": \"folder\" }\n   },\n   \"version\": 1\n}\n";
+    const QString path = f.path(u"Bookmarks"_s);
+    QVERIFY(WriteBytes(path, json));
+    QCOMPARE(Drop(window, *FileUrl(path)).action, Qt::CopyAction);
+    QCOMPARE(Entries(window), QStringList{u"0 5 https://a.example/"_s});
+
+    // Cut short: named, and nothing of it becomes a line of the list.
+    const QString cut = f.path(u"cut/Bookmarks"_s);
+    QVERIFY(QDir().mkpath(f.path(u"cut"_s)));
+    QVERIFY(WriteBytes(cut, json.first(40)));
+    Drop(window, *FileUrl(cut));
+    QCOMPARE(Entries(window), QStringList{u"0 5 https://a.example/"_s});
+    QVERIFY2(window.statusText().contains(cut), qPrintable(window.statusText()));
+    QVERIFY(f.close());
+    QCOMPARE(ReadBytes(path), json);
 }
 
 void LinkDropTest::dropsOfNothingUsableAreRefusedOrExplained() {

@@ -212,12 +212,20 @@ void MainWindowTest::layoutFollowsTheClientSize() {
     };
     WindowFixture fixture;
     MainWindow& window = fixture.start();
+    LinkTableView& view = *window.listView();
     for (const Case& c : cases) {
         window.resize(c.client);
         QCOMPARE(window.size(), c.client);
-        QCOMPARE(window.listView()->geometry(), c.listView);
-        QCOMPARE(window.listView()->columnWidth(1), c.urlColumn);
-        QCOMPARE(window.listView()->columnWidth(0), 77);
+        QCOMPARE(view.geometry(), c.listView);
+        // The Result column, shown, takes its room from the URL column; hidden, it gives it
+        // back.
+        QVERIFY(view.isResultColumnShown());
+        QCOMPARE(view.columnWidth(2), 180);
+        QCOMPARE(view.columnWidth(1) + view.columnWidth(2), c.urlColumn);
+        view.setResultColumnShown(false);
+        QCOMPARE(view.columnWidth(1), c.urlColumn);
+        view.setResultColumnShown(true);
+        QCOMPARE(view.columnWidth(0), 77);
         const QRect toolBar = window.toolBar()->geometry();
         QCOMPARE(toolBar.topLeft(), QPoint(0, 0));
         QCOMPARE(toolBar.width(), c.client.width());
@@ -530,6 +538,7 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
         u"Select Blocked"_s,
         u"Select Moved Home"_s,
         u"Select Suspicious"_s,
+        u"Select Bad in 3 Checks in a Row"_s,
         QString(),
         u"Set Selected Links as Unknown"_s,
         u"Set Selected Links as Good"_s,
@@ -540,6 +549,7 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
         u"Edit URL"_s,
         QString(),
         u"Remove Duplicates"_s,
+        u"Clear History"_s,
         QString(),
         u"Long Timeout (30s)"_s,
     };
@@ -569,7 +579,8 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
     QCOMPARE(window.settings().nWait, 5000);
     QVERIFY(!longTimeout->isChecked());
     // The popup's items are the same commands as the tool bar's keys and buttons.
-    QCOMPARE(popup->actions()[15], window.action(ID_OPEN_IN_BROWSER));
+    QCOMPARE(popup->actions()[texts.indexOf(u"Open Link in Browser"_s)],
+             window.action(ID_OPEN_IN_BROWSER));
 }
 
 void MainWindowTest::headerClicksFlipDirectionAndArrows() {
@@ -686,6 +697,8 @@ void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
     fixture.writeListFile(list);
     MainWindow& window = fixture.start();
     LinkTableView* view = window.listView();
+    // The widest URL widens the URL column while the Result column is hidden.
+    view->setResultColumnShown(false);
     QVERIFY(view->verticalScrollBar()->maximum() > 0);
     QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
 
@@ -970,7 +983,7 @@ void MainWindowTest::closingWritesListAndSettingsByteForByte() {
         "FontName=Tahoma\r\nFileName=" +
         fixture.home().defaultListFile.toUtf8() +
         "\r\nFontSize= 10\r\nFontAttr= 0\r\nSortDirection= 1\r\n"
-        "SortColumn= 1\r\nnWait= 30000\r\nParallel= 64\r\nPerHost= 4\r\n";
+        "SortColumn= 1\r\nnWait= 30000\r\nParallel= 64\r\nPerHost= 4\r\nResultColumn= 1\r\n";
     QCOMPARE(ReadBytes(fixture.home().settingsPath), settings);
 }
 

@@ -46,6 +46,11 @@ SaveFailureChoice FakeDialogs::listNotSavedBeforeOpen(QWidget*, const QString& f
                                         : openFailureAnswers.takeFirst();
 }
 
+ChangedOnDiskChoice FakeDialogs::listChangedOnDisk(QWidget*, const QString& fileName) {
+    changedAsked.append(fileName);
+    return changedAnswers.isEmpty() ? ChangedOnDiskChoice::Cancel : changedAnswers.takeFirst();
+}
+
 void FakeDialogs::checkNotStarted(QWidget*, const QString& reason) {
     notStarted.append(reason);
 }

@@ -42,8 +42,13 @@ public:
                                    const QString& reason) override;
     SaveFailureChoice listNotSavedBeforeOpen(QWidget* parent, const QString& fileName,
                                              const QString& reason) override;
+    ChangedOnDiskChoice listChangedOnDisk(QWidget* parent, const QString& fileName) override;
     void showProblem(QWidget*, const QString& text) override { problems.append(text); }
     void checkNotStarted(QWidget* parent, const QString& reason) override;
+    bool clearHistory(QWidget*) override {
+        ++clearHistoryAsked;
+        return clearHistoryAnswer;
+    }
 
     QString openAnswer;
     OpenPlace openPlaceAnswer;  // the place a choice leaves (when both are set)
@@ -60,7 +65,11 @@ public:
     QList<SaveFailureChoice> openFailureAnswers;  // taken from the front; Cancel when none left
     QStringList openFailureAsked;                 // "path: reason"
     QStringList problems;                         // texts of the problem messages
+    QList<ChangedOnDiskChoice> changedAnswers;    // taken from the front; Cancel when none left
+    QStringList changedAsked;                     // the file each "changed on disk" named
     QStringList notStarted;                       // why each check could not be started
+    bool clearHistoryAnswer = false;              // Clear History's question: confirmed?
+    int clearHistoryAsked = 0;
 };
 
 // A temporary home folder (settings file, "files" folder) and a window started on it.

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -123,8 +124,11 @@ TEST_F(CliTest, ChecksTheSelectedEntriesWritesTheirStatusesBackAndExitsOneOnABad
     EXPECT_EQ(
         lines.count(QStringLiteral("Good 200 ") + url("/ok") + QStringLiteral("  HTTP 200 (ok)")),
         2);
-    EXPECT_TRUE(lines.contains(QStringLiteral("Bad  404 ") + url("/missing") +
-                               QStringLiteral("  HTTP 404 (not found)")));
+    // A Bad link's line ends with since when it has failed, as the history knows it.
+    const QRegularExpression bad(
+        QStringLiteral("^Bad  404 ") + QRegularExpression::escape(url("/missing")) +
+        QStringLiteral("  HTTP 404 \\(not found\\)  since .+ \\(\\d+\\)$"));
+    EXPECT_EQ(lines.filter(bad).size(), 1) << o.out.toStdString();
     EXPECT_EQ(lines.last(),
               QStringLiteral("  Link check completed.    Links Checked:  3    Bad URLs:  1"));
     EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();  // no progress line off a terminal
@@ -186,6 +190,8 @@ TEST_F(CliTest, JsonOutputParsesAndDescribesEachCheckedLinkInListOrder) {
     ASSERT_EQ(error.error, QJsonParseError::NoError) << o.out.toStdString();
     const QJsonArray array = doc.array();
     ASSERT_EQ(array.size(), 3);
+    // Written a record at a time, the output has the bytes QJsonDocument gives it.
+    EXPECT_EQ(o.out.toUtf8(), doc.toJson(QJsonDocument::Indented));
     struct Expected {
         QString url;
         const char* status;
@@ -244,7 +250,7 @@ TEST_F(CliTest, IgnoreBlockedLeavesBotWallsOutOfTheExitStatusAndKeepsThemBad) {
         EXPECT_EQ(statuses().value(0), Bad);
         EXPECT_TRUE(o.out.contains(QStringLiteral("Bad  999 ") + url("/wall") +
                                    QStringLiteral("  blocked by the site's bot protection "
-                                                  "(LinkedIn): it may open in a browser\n")))
+                                                  "(LinkedIn): it may open in a browser  since ")))
             << o.out.toStdString();
         // The completion line counts it among the bad links all the same.
         EXPECT_TRUE(o.out.contains(QStringLiteral("Bad URLs:  ")));
@@ -657,6 +663,7 @@ TEST_F(CliTest, ChecksEveryWebLinkOfABookmarksFileAndNeverWritesIt) {
         << o.err.toStdString();
     const QJsonArray results = QJsonDocument::fromJson(o.out.toUtf8()).array();
     ASSERT_EQ(results.size(), 2) << o.out.toStdString();
+    EXPECT_EQ(o.out.toUtf8(), QJsonDocument(results).toJson(QJsonDocument::Indented));
     const QJsonObject fine = results[0].toObject();
     EXPECT_EQ(fine[u"url"].toString(), url("/ok"));
     EXPECT_EQ(fine[u"status"].toString(), u"Good");

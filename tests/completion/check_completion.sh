@@ -57,7 +57,9 @@ check_bash "--dry-run " --d
 check_bash "json text " --format ""
 check_bash "json " --format j
 check_bash "" --parallel ""
-check_bash "--parallel --per-host " --all --p
+check_bash "--parallel --per-host --profile " --all --p
+check_bash "chrome chromium " --browser ch
+check_bash "" --profile ""
 check_bash "--quiet " "$work/links.txt" --q
 check_bash "$work/links.txt $work/lists.html " "$work/l"
 

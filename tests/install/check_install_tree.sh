@@ -20,7 +20,8 @@ for f in bin/tarnwick bin/tarnwick-check \
          share/man/man1/tarnwick.1.gz share/man/man1/tarnwick-check.1.gz \
          share/tarnwick/help.html share/doc/tarnwick/copyright share/doc/tarnwick/changelog.gz \
          share/bash-completion/completions/tarnwick-check share/zsh/vendor-completions/_tarnwick-check \
-         share/fish/vendor_completions.d/tarnwick-check.fish share/tarnwick/translations/tarnwick_de.qm; do
+         share/fish/vendor_completions.d/tarnwick-check.fish share/tarnwick/translations/tarnwick_de.qm \
+         "lib/systemd/user/tarnwick-check@.service" "lib/systemd/user/tarnwick-check@.timer"; do
   [ -f "$prefix/$f" ] || fail "missing $f"
 done
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry names another icon"

@@ -31,6 +31,7 @@ SettingsValues Changed() {
     values.nWait = 30000;
     values.Parallel = 16;
     values.PerHost = 2;
+    values.ResultColumn = 0;
     return values;
 }
 
@@ -48,6 +49,7 @@ void ExpectSameValues(const SettingsValues& a, const SettingsValues& b) {
     EXPECT_EQ(a.nWait, b.nWait);
     EXPECT_EQ(a.Parallel, b.Parallel);
     EXPECT_EQ(a.PerHost, b.PerHost);
+    EXPECT_EQ(a.ResultColumn, b.ResultColumn);
 }
 
 SettingsValues Defaults() {
@@ -72,7 +74,8 @@ TEST(EncodeSettings, WritesEveryKeyInOrderWithBlankedNumbers) {
                                                        "SortColumn= 2\r\n"
                                                        "nWait= 5000\r\n"
                                                        "Parallel= 64\r\n"
-                                                       "PerHost= 4\r\n"));
+                                                       "PerHost= 4\r\n"
+                                                       "ResultColumn= 1\r\n"));
 }
 
 TEST(EncodeSettings, LeavesOutThePlacementOfAMinimisedOrMaximisedWindow) {
@@ -86,7 +89,8 @@ TEST(EncodeSettings, LeavesOutThePlacementOfAMinimisedOrMaximisedWindow) {
                                 "SortColumn= 1\r\n"
                                 "nWait= 30000\r\n"
                                 "Parallel= 16\r\n"
-                                "PerHost= 2\r\n"));
+                                "PerHost= 2\r\n"
+                                "ResultColumn= 0\r\n"));
     const SettingsValues next = ParseSettings(bytes, kDefaultList);
     EXPECT_EQ(next.Left, 300);
     EXPECT_EQ(next.Top, 300);

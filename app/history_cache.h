@@ -1,0 +1,53 @@
+#pragma once
+
+#include "history_store.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tarnwick {
+
+// What the list shows of the history, read on the window's thread through a connection of its
+// own. Only rows that are painted are looked up: a miss fills the block of rows around it in
+// one query, and what is known stays until the history changes for that URL. A list of a
+// million links costs nothing here until its rows are seen.
+class HistoryCache {
+public:
+    // Rows are looked up in blocks of this many.
+    static constexpr int kBlockRows = 64;
+    // Past this many URLs the cache starts again rather than grow with every scroll.
+    static constexpr qsizetype kMaxKnown = 50'000;
+
+    explicit HistoryCache(std::unique_ptr<HistoryStore> store);
+
+    // The history of the URL in `row`, filling the block around it from `urlOfRow` (rows 0 to
+    // `rowCount` - 1); nullptr when the URL was never checked or cannot be read.
+    const UrlHistory* find(int row, int rowCount, const std::function<QString(int)>& urlOfRow);
+    // The newest `count` checks of `url`, newest first.
+    QList<CheckRecord> lastChecks(const QString& url, int count);
+    // The histories of many URLs in one query, for a command that looks at the whole list.
+    QHash<QString, UrlHistory> summaries(const QStringList& urls);
+
+    // The history of these URLs changed: they are read again when next shown.
+    void forget(const QStringList& urls);
+    void clear();
+
+    // How many URLs were looked up in the store so far: what showing the list cost.
+    qint64 urlsLookedUp() const { return m_lookedUp; }
+
+private:
+    std::unique_ptr<HistoryStore> m_store;
+    QHash<QString, std::optional<UrlHistory>> m_known;  // empty: looked up, never checked
+    qint64 m_lookedUp = 0;
+};
+
+// The tooltip of a Result cell: one line for each of `checks` (newest first), its local date
+// and time and what the check found.
+QString ChecksToolTip(const QList<CheckRecord>& checks);
+
+}  // namespace tarnwick

@@ -1,0 +1,104 @@
+#include "chromium_bookmarks.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+
+namespace tarnwick {
+
+namespace {
+
+// The permanent roots, in the order the browser shows them.
+constexpr const char* kFirstRoots[] = {"bookmark_bar", "other", "synced"};
+// Roots that hold what the user threw away.
+constexpr const char* kLeftOutRoots[] = {"trash"};
+
+bool IsIn(const QString& key, const auto& names) {
+    for (const char* name : names) {
+        if (key == QLatin1StringView(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Walks a root folder and everything under it, with a stack of its own: a hostile file
+// may nest folders thousands deep.
+void ReadRoot(const QJsonObject& root, ScanBuilder& builder) {
+    struct Frame {
+        QJsonArray children;
+        qsizetype next = 0;
+    };
+    builder.enter(root.value(u"name").toString());
+    QList<Frame> stack{Frame{root.value(u"children").toArray(), 0}};
+    while (!stack.isEmpty()) {
+        Frame& frame = stack.last();
+        if (frame.next >= frame.children.size()) {
+            stack.removeLast();
+            builder.leave();
+            continue;
+        }
+        const QJsonObject node = frame.children.at(frame.next++).toObject();
+        const QString type = node.value(u"type").toString();
+        if (type == u"url") {
+            const QString url = node.value(u"url").toString();
+            const QString name = node.value(u"name").toString();
+            builder.add(url, name.isEmpty() ? url : name);
+        } else if (type == u"folder") {
+            builder.enter(node.value(u"name").toString());
+            stack.append(Frame{node.value(u"children").toArray(), 0});
+        }
+    }
+}
+
+}  // namespace
+
+StoreRead ReadChromiumBookmarksBytes(QByteArrayView bytes, const QString& path) {
+    StoreRead read;
+    QJsonParseError parsed{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parsed);
+    if (parsed.error != QJsonParseError::NoError) {
+        read.error =
+            path + QStringLiteral(": ") +
+            QCoreApplication::translate("BrowserStore", "not a bookmarks file (%1 at byte %2)")
+                .arg(parsed.errorString(), QString::number(parsed.offset));
+        return read;
+    }
+    const QJsonValue roots = document.object().value(u"roots");
+    if (!document.isObject() || !roots.isObject()) {
+        read.error = path + QStringLiteral(": ") +
+                     QCoreApplication::translate("BrowserStore", "not a bookmarks file (no roots)");
+        return read;
+    }
+    const QJsonObject rootObject = roots.toObject();
+    ScanBuilder builder(read.scan);
+    for (const char* key : kFirstRoots) {
+        const QJsonValue root = rootObject.value(QLatin1StringView(key));
+        if (root.isObject()) {
+            ReadRoot(root.toObject(), builder);
+        }
+    }
+    for (auto it = rootObject.constBegin(); it != rootObject.constEnd(); ++it) {
+        if (IsIn(it.key(), kFirstRoots) || IsIn(it.key(), kLeftOutRoots) || !it->isObject() ||
+            !it->toObject().value(u"children").isArray()) {
+            continue;
+        }
+        ReadRoot(it->toObject(), builder);
+    }
+    return read;
+}
+
+StoreRead ReadChromiumBookmarks(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        StoreRead read;
+        read.error = path + QStringLiteral(": ") + file.errorString();
+        return read;
+    }
+    return ReadChromiumBookmarksBytes(file.readAll(), path);
+}
+
+}  // namespace tarnwick

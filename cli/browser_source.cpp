@@ -1,0 +1,114 @@
+#include "browser_source.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace tarnwick {
+
+namespace {
+
+bool IsOfBrowser(const BrowserProfile& profile, const QString& browser) {
+    return browser == u"all" || profile.browser == browser;
+}
+
+bool IsNamed(const BrowserProfile& profile, const QString& name) {
+    return profile.profile.compare(name, Qt::CaseInsensitive) == 0 ||
+           QFileInfo(profile.folder).fileName().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool BrowserSource::knowsBrowser(const QString& name) {
+    return name == u"all" || BrowserNames().contains(name);
+}
+
+QString BrowserSource::load(const BrowserHome& home, const QString& browser, const QString& profile,
+                            QStringList& problems) {
+    QList<BrowserProfile> chosen;
+    for (const BrowserProfile& found : FindBrowserProfiles(home)) {
+        if (IsOfBrowser(found, browser) && (profile.isEmpty() || IsNamed(found, profile))) {
+            chosen.append(found);
+        }
+    }
+    const QString which = browser == u"all"
+                              ? QCoreApplication::translate("BrowserSource", "browser")
+                              : BrowserTitle(browser);
+    if (chosen.isEmpty()) {
+        return profile.isEmpty()
+                   ? QCoreApplication::translate(
+                         "BrowserSource",
+                         "no %1 profile found; --list-browsers shows the profiles found")
+                         .arg(which)
+                   : QCoreApplication::translate(
+                         "BrowserSource",
+                         "no %1 profile \"%2\" found; --list-browsers shows the profiles found")
+                         .arg(which, profile);
+    }
+    BookmarkScan all;
+    for (const BrowserProfile& p : std::as_const(chosen)) {
+        StoreRead read = ReadBrowserProfile(p);
+        if (!read.ok()) {
+            problems.append(read.error);
+            continue;
+        }
+        m_profileOfLink.insert(m_profileOfLink.size(), read.scan.links.size(), m_profiles.size());
+        m_profiles.append(p);
+        AppendBookmarks(all, std::move(read.scan));
+    }
+    m_links.load(std::move(all));
+    return {};
+}
+
+void BrowserSource::addFields(EntryId id, QList<JsonField>& fields) const {
+    if (id < 1 || id > static_cast<EntryId>(m_profileOfLink.size())) {
+        return;
+    }
+    const BrowserProfile& p = m_profiles[m_profileOfLink[static_cast<qsizetype>(id - 1)]];
+    fields.append({QLatin1StringView("browser"), p.browser});
+    fields.append({QLatin1StringView("profile"), p.profile});
+    m_links.addFields(id, fields);
+}
+
+QString BrowserListText(const BrowserHome& home, bool json, qsizetype& unreadable) {
+    unreadable = 0;
+    QString text;
+    QJsonArray array;
+    for (const BrowserProfile& p : FindBrowserProfiles(home)) {
+        const StoreRead read = ReadBrowserProfile(p);
+        if (!read.ok()) {
+            ++unreadable;
+        }
+        if (json) {
+            QJsonObject object{{QStringLiteral("browser"), p.browser},
+                               {QStringLiteral("profile"), p.profile},
+                               {QStringLiteral("folder"), p.folder},
+                               {QStringLiteral("in_use"), p.inUse}};
+            if (read.ok()) {
+                object.insert(QStringLiteral("bookmarks"), read.scan.links.size());
+            } else {
+                object.insert(QStringLiteral("error"), read.error);
+            }
+            array.append(object);
+            continue;
+        }
+        const QString what = read.ok()
+                                 ? QCoreApplication::translate("BrowserSource", "web bookmarks: %1")
+                                       .arg(read.scan.links.size())
+                                 : read.error;
+        text += QStringLiteral("%1\t%2%3\t%4\t%5\n")
+                    .arg(p.browser, p.profile,
+                         p.inUse ? QCoreApplication::translate("BrowserSource", " (in use)")
+                                 : QString(),
+                         what, p.folder);
+    }
+    if (json) {
+        return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    }
+    return text.isEmpty()
+               ? QCoreApplication::translate("BrowserSource", "No browser profiles found.") + u'\n'
+               : text;
+}
+
+}  // namespace tarnwick

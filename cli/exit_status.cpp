@@ -1,0 +1,21 @@
+#include "exit_status.h"
+
+#include "result_kind.h"
+
+namespace tarnwick {
+
+bool CountsForExitStatus(const LinkResult& result, const UrlHistory& history,
+                         const ExitStatusOptions& options) {
+    if (result.status == Good) {
+        return false;
+    }
+    if (options.ignoreBlocked && result.kind == ResultKind::Blocked) {
+        return false;
+    }
+    if (options.failAfter <= 1 || !options.historyKnown) {
+        return true;
+    }
+    return history.failuresInARow >= options.failAfter;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+
+namespace tarnwick {
+
+// tarnwick-check's history options: --no-history, --fail-after N, and --history URL and
+// --forget-history, which act on the history alone and check nothing.
+class HistoryOptions {
+public:
+    HistoryOptions();
+
+    void addTo(QCommandLineParser& parser) const;
+    // Takes the options' values; a usage error's words, or empty.
+    QString read(const QCommandLineParser& parser, bool listFileGiven);
+
+    bool useHistory() const { return m_use; }
+    int failAfter() const { return m_failAfter; }
+    // --history URL or --forget-history was given: that is all the command does.
+    bool isAction() const { return m_forget || !m_showUrl.isEmpty(); }
+
+    struct Outcome {
+        int exitCode = 0;
+        QString out;
+        QString err;
+    };
+    // Carries out --history URL or --forget-history on the history at `path`.
+    Outcome runAction(const QString& path, bool json) const;
+
+private:
+    QCommandLineOption m_noHistory;
+    QCommandLineOption m_forgetHistory;
+    QCommandLineOption m_history;
+    QCommandLineOption m_failAfterOption;
+    bool m_use = true;
+    bool m_forget = false;
+    QString m_showUrl;
+    int m_failAfter = 0;
+};
+
+}  // namespace tarnwick

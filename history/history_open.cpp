@@ -1,0 +1,199 @@
+// Where the history lives, and opening it: the checks of a file that may be missing, damaged,
+// of another schema, read-only or locked, before anything is written to it.
+#include "history_store.h"
+
+#include "history_schema.h"
+#include "home_folder.h"
+#include "sqlite_statement.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace tarnwick {
+
+namespace {
+
+QString Off(const QString& why) {
+    return QStringLiteral("history is off: ") + why;
+}
+
+// Whether SQLite's answer means the file is no database of any kind, or a damaged one.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// NAME.broken-DATE beside the file, with a number added when that name is taken.
+QString BrokenName(const QString& path) {
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = path + QStringLiteral(".broken-") + stamp;
+    for (int n = 2; QFileInfo::exists(name); ++n) {
+        name = path + QStringLiteral(".broken-") + stamp + u'-' + QString::number(n);
+    }
+    return name;
+}
+
+}  // namespace
+
+QString HistoryStore::DefaultPath(const HomeFolder& home) {
+    // Portable use keeps the settings beside the executable, with files/ beside them: the
+    // history goes into files/ with the lists. Otherwise files/ is in the user's data folder,
+    // and the history goes beside it there.
+    const QDir files(home.filesFolder);
+    const QString settingsFolder = QFileInfo(home.settingsPath).absolutePath();
+    const QString dataFolder = QFileInfo(files.absolutePath()).absolutePath();
+    const bool portable = settingsFolder == dataFolder;
+    return QDir::cleanPath((portable ? files.absolutePath() : dataFolder) +
+                           QStringLiteral("/history.sqlite"));
+}
+
+std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* why, bool readOnly) {
+    QString ignored;
+    QString& reason = why ? *why : ignored;
+    const QString name = QDir::toNativeSeparators(path);
+    if (readOnly && !QFileInfo::exists(path)) {
+        reason = Off(name + QStringLiteral(" does not exist yet"));
+        return nullptr;
+    }
+    if (!readOnly && !QDir().mkpath(QFileInfo(path).absolutePath())) {
+        reason = Off(QStringLiteral("cannot make the folder of ") + name);
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (const int rc = sqlite3_open_v2(encoded.constData(), &db, flags, nullptr); rc != SQLITE_OK) {
+        reason = Off(QStringLiteral("cannot open %1 (%2)")
+                         .arg(name, db ? SqliteError(db) : QString::fromUtf8(sqlite3_errstr(rc))));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    // From here on the connection is closed by whatever leaves early.
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, &sqlite3_close);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
+        reason = Off(name + QStringLiteral(" cannot be written (read-only)"));
+        return nullptr;
+    }
+    int version = 0;
+    if (const int rc = ReadSchemaVersion(db, &version); rc != SQLITE_OK) {
+        if (IsDamage(rc)) {
+            reason = Off(QStringLiteral("%1 is damaged (%2); it is left as it is")
+                             .arg(name, SqliteError(db)));
+        } else {
+            reason = Off(QStringLiteral("cannot read %1 (%2)").arg(name, SqliteError(db)));
+        }
+        return nullptr;
+    }
+    if (version > kSchemaVersion) {
+        reason = Off(QStringLiteral("%1 was written by a newer Tarnwick (schema version %2, this "
+                                    "one knows up to %3); it is left as it is")
+                         .arg(name)
+                         .arg(version)
+                         .arg(kSchemaVersion));
+        return nullptr;
+    }
+    if (!readOnly) {
+        // WAL lets the window and the checker write at once; NORMAL syncs at checkpoints
+        // only, which in WAL mode keeps the file whole on a crash.
+        // Switching a new file to WAL takes a lock that SQLite does not wait for: two programs
+        // making the file at once would fail here, so the switch is tried again until the busy
+        // timeout has passed.
+        SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
+        int rc = wal.step();
+        for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < kBusyTimeoutMs; waited += 10) {
+            wal.reset();
+            sqlite3_sleep(10);
+            rc = wal.step();
+        }
+        if (rc != SQLITE_ROW) {
+            reason = Off((IsDamage(rc) ? QStringLiteral("%1 is damaged (%2); it is left as it is")
+                                       : QStringLiteral("cannot use %1 (%2)"))
+                             .arg(name, SqliteError(db)));
+            return nullptr;
+        }
+        ExecuteSql(db, "PRAGMA synchronous = NORMAL");
+        ExecuteSql(db, "PRAGMA cache_size = -8192");
+    }
+    if (version < kSchemaVersion) {
+        if (readOnly) {
+            reason = Off(name + QStringLiteral(" has an older schema; the checker or the window "
+                                               "brings it up to date when it next writes"));
+            return nullptr;
+        }
+        // Another program may have upgraded it meanwhile: the version is read again under
+        // the write lock.
+        QString failure;
+        bool upgraded = ExecuteSql(db, "BEGIN IMMEDIATE") == SQLITE_OK &&
+                        ReadSchemaVersion(db, &version) == SQLITE_OK &&
+                        UpgradeSchema(db, version, kSchemaVersion, &failure) &&
+                        ExecuteSql(db, "COMMIT") == SQLITE_OK;
+        if (!upgraded) {
+            if (failure.isEmpty()) {
+                failure = SqliteError(db);
+            }
+            ExecuteSql(db, "ROLLBACK");
+            reason = Off(QStringLiteral("cannot bring %1 up to date: %2; it is left as it was")
+                             .arg(name, failure));
+            return nullptr;
+        }
+    }
+    std::unique_ptr<HistoryStore> store(new HistoryStore(guard.release(), readOnly));
+    if (const int rc = store->preparedStatements(); rc != SQLITE_OK) {
+        reason = Off((IsDamage(rc) ? QStringLiteral("%1 is damaged (%2); it is left as it is")
+                                   : QStringLiteral("%1 is not a history Tarnwick can use (%2); "
+                                                    "it is left as it is"))
+                         .arg(name, SqliteError(store->m_db)));
+        return nullptr;
+    }
+    reason.clear();
+    return store;
+}
+
+bool HistoryStore::StartAfresh(const QString& path, QString* why) {
+    QString ignored;
+    QString& reason = why ? *why : ignored;
+    const QString name = QDir::toNativeSeparators(path);
+    if (QFileInfo::exists(path)) {
+        sqlite3* db = nullptr;
+        const QByteArray encoded = QFile::encodeName(path);
+        int rc = sqlite3_open_v2(encoded.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        int version = 0;
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            rc = ReadSchemaVersion(db, &version);
+        }
+        sqlite3_close(db);
+        if (!IsDamage(rc)) {
+            reason = name + QStringLiteral(" is not damaged; it is left as it is");
+            return false;
+        }
+        // The damaged file and what SQLite kept beside it move together.
+        const QString broken = BrokenName(path);
+        if (!QFile::rename(path, broken)) {
+            reason = QStringLiteral("cannot move %1 aside").arg(name);
+            return false;
+        }
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            if (QFileInfo::exists(path + suffix)) {
+                QFile::rename(path + suffix, broken + suffix);
+            }
+        }
+        reason = QStringLiteral("%1 was damaged; it was moved aside as %2")
+                     .arg(name, QDir::toNativeSeparators(broken));
+    }
+    QString opened;
+    if (!Open(path, &opened)) {
+        reason = reason.isEmpty() ? opened : reason + QStringLiteral("; ") + opened;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,123 @@
+#include "history_schema.h"
+
+#include "sqlite_statement.h"
+
+#include <sqlite3.h>
+
+namespace tarnwick {
+
+namespace {
+
+// Version 1: each check of a URL, keyed by the URL, and nothing else.
+constexpr char kVersion1[] = R"sql(
+CREATE TABLE checks(
+  url TEXT NOT NULL,
+  checked_at INTEGER NOT NULL,
+  status INTEGER NOT NULL,
+  http_status INTEGER NOT NULL,
+  reason TEXT NOT NULL
+);
+CREATE INDEX checks_by_url ON checks(url, checked_at);
+)sql";
+
+// Version 2: runs, one row of what is known per URL, and checks that carry what a run knows
+// of them (kind, final URL, redirects, time taken, run). The URL rows' summary is worked out
+// from the version 1 checks before those past the last 100 of a URL are dropped. Checks are
+// ordered by id, the order in which they were written. A final URL that is the URL itself,
+// as it is for most checks, is kept as NULL rather than a second copy of the URL.
+constexpr char kVersion2[] = R"sql(
+CREATE TABLE runs(
+  id INTEGER PRIMARY KEY,
+  started_at INTEGER NOT NULL,
+  source TEXT NOT NULL
+);
+CREATE TABLE urls(
+  id INTEGER PRIMARY KEY,
+  url TEXT NOT NULL UNIQUE,
+  first_seen INTEGER NOT NULL,
+  last_checked INTEGER NOT NULL,
+  last_good INTEGER NOT NULL DEFAULT 0,
+  failing_since INTEGER NOT NULL DEFAULT 0,
+  failures_in_a_row INTEGER NOT NULL DEFAULT 0,
+  checks_kept INTEGER NOT NULL DEFAULT 0,
+  last_check INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE checks_v2(
+  id INTEGER PRIMARY KEY,
+  url_id INTEGER NOT NULL,
+  checked_at INTEGER NOT NULL,
+  status INTEGER NOT NULL,
+  http_status INTEGER NOT NULL DEFAULT 0,
+  reason TEXT NOT NULL DEFAULT '',
+  kind TEXT NOT NULL DEFAULT '',
+  final_url TEXT,
+  redirects INTEGER NOT NULL DEFAULT 0,
+  elapsed_ms INTEGER NOT NULL DEFAULT 0,
+  run_id INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO urls(url, first_seen, last_checked)
+  SELECT url, MIN(checked_at), MAX(checked_at) FROM checks GROUP BY url;
+INSERT INTO checks_v2(url_id, checked_at, status, http_status, reason)
+  SELECT urls.id, checks.checked_at, checks.status, checks.http_status, checks.reason
+  FROM checks JOIN urls ON urls.url = checks.url
+  ORDER BY checks.checked_at, checks.rowid;
+DROP TABLE checks;
+ALTER TABLE checks_v2 RENAME TO checks;
+CREATE INDEX checks_by_url ON checks(url_id, id);
+CREATE TEMP TABLE last_good_check AS
+  SELECT urls.id AS url_id,
+         (SELECT MAX(id) FROM checks WHERE url_id = urls.id AND status = 3) AS check_id
+  FROM urls;
+UPDATE urls SET
+  last_good = COALESCE((SELECT checked_at FROM checks WHERE id =
+      (SELECT check_id FROM last_good_check WHERE url_id = urls.id)), 0),
+  failures_in_a_row = (SELECT COUNT(*) FROM checks WHERE url_id = urls.id AND id >
+      COALESCE((SELECT check_id FROM last_good_check WHERE url_id = urls.id), 0)),
+  failing_since = COALESCE((SELECT MIN(checked_at) FROM checks WHERE url_id = urls.id AND id >
+      COALESCE((SELECT check_id FROM last_good_check WHERE url_id = urls.id), 0)), 0),
+  last_check = (SELECT MAX(id) FROM checks WHERE url_id = urls.id);
+DROP TABLE last_good_check;
+DELETE FROM checks WHERE id IN (
+  SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY url_id ORDER BY id DESC) AS newer
+                  FROM checks)
+  WHERE newer > 100);
+UPDATE urls SET checks_kept = (SELECT COUNT(*) FROM checks WHERE url_id = urls.id);
+)sql";
+
+// The statements that take a file from version N - 1 to version N.
+constexpr const char* kSteps[] = {kVersion1, kVersion2};
+
+}  // namespace
+
+int ReadSchemaVersion(sqlite3* db, int* version) {
+    SqliteStatement statement(db, "PRAGMA user_version");
+    if (statement.prepared() != SQLITE_OK) {
+        return statement.prepared();
+    }
+    const int rc = statement.step();
+    if (rc != SQLITE_ROW) {
+        return rc;
+    }
+    *version = static_cast<int>(statement.integer(0));
+    return SQLITE_OK;
+}
+
+bool UpgradeSchema(sqlite3* db, int from, int to, QString* why) {
+    constexpr int kKnown = static_cast<int>(std::size(kSteps));
+    for (int version = from + 1; version <= to && version <= kKnown; ++version) {
+        if (ExecuteSql(db, kSteps[version - 1]) != SQLITE_OK) {
+            *why = QStringLiteral("its upgrade to version %1 failed (%2)")
+                       .arg(version)
+                       .arg(SqliteError(db));
+            return false;
+        }
+        const QByteArray pragma = "PRAGMA user_version = " + QByteArray::number(version);
+        if (ExecuteSql(db, pragma.constData()) != SQLITE_OK) {
+            *why = SqliteError(db);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "link_entry.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace tarnwick {
+
+struct HomeFolder;
+struct LinkResult;
+
+// One check of one URL.
+struct CheckRecord {
+    qint64 checkedAt = 0;       // ms since the epoch, UTC
+    std::int32_t status = Bad;  // Good or Bad
+    int httpStatus = 0;
+    QString reason;  // the reason as the run gave it
+    QString kind;    // result kind token ("ok", "not-found", ...) or empty
+    QString finalUrl;
+    int redirects = 0;
+    qint64 elapsedMs = 0;
+    qint64 runId = 0;
+};
+
+// What is known of one URL.
+struct UrlHistory {
+    QString url;
+    qint64 firstSeen = 0, lastChecked = 0;
+    qint64 lastGood = 0;      // 0: never Good
+    qint64 failingSince = 0;  // 0: not failing now
+    int failuresInARow = 0;
+    CheckRecord last;
+};
+
+// The history of every checked URL, kept in one SQLite file that the window and
+// tarnwick-check share (WAL, so both may write at once). Keyed by the URL exactly as the
+// list writes it; the last kChecksKept checks of each URL are kept. One connection: use it
+// from one thread at a time.
+class HistoryStore {
+public:
+    static constexpr int kChecksKept = 100;
+    // The newest schema this build reads and writes.
+    static constexpr int kSchemaVersion = 2;
+
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    // nullptr when history is off; *why then says why in one line ("history is off: ...").
+    // A damaged file, or one of a newer schema than this build knows, is left as it is. A
+    // file of an older schema is brought up to date (not when `readOnly`).
+    static std::unique_ptr<HistoryStore> Open(const QString& path, QString* why,
+                                              bool readOnly = false);
+    // history.sqlite in the data folder: files/ beside the executable in portable use, else
+    // the user's data folder that holds files/.
+    static QString DefaultPath(const HomeFolder& home);
+
+    // Starts a run ("window" or "cli"); returns its id, or 0 when it could not be written.
+    qint64 beginRun(QStringView source);
+    // Writes the checks of a run in one transaction, each URL's summary with them, and drops
+    // what is past the last kChecksKept checks of those URLs. False (and nothing written)
+    // when the transaction failed; lastError() says why.
+    bool record(qint64 runId, const QList<QPair<QString, CheckRecord>>& checks);
+    std::optional<UrlHistory> summary(const QString& url);
+    // The summaries of many URLs at once; URLs never checked are missing from the result.
+    QHash<QString, UrlHistory> summaries(const QStringList& urls);
+    // The latest `limit` checks of one URL, newest first.
+    QList<CheckRecord> checks(const QString& url, int limit);
+    // Empties the history (Clear History, --forget-history).
+    bool forgetAll();
+    // Makes a new, empty history at `path` when the file there is damaged: the damaged file
+    // is moved aside as NAME.broken-DATE, never deleted. The way out of a damaged history
+    // that Clear History and --forget-history take when Open turned the file down.
+    static bool StartAfresh(const QString& path, QString* why);
+
+    bool readOnly() const { return m_readOnly; }
+    QString lastError() const { return m_lastError; }
+    // How long a write waits for another program's write to end before it is tried once
+    // more; kBusyTimeoutMs unless changed.
+    void setBusyTimeout(int ms);
+    static constexpr int kBusyTimeoutMs = 5000;
+
+private:
+    struct Statements;
+
+    HistoryStore(sqlite3* db, bool readOnly);
+    int writeChecks(qint64 runId, const QList<QPair<QString, CheckRecord>>& checks);
+    bool fail(const QString& what);
+    // SQLITE_OK when every statement was prepared: the file has the tables this build writes.
+    int preparedStatements() const;
+
+    sqlite3* m_db = nullptr;
+    std::unique_ptr<Statements> m_statements;
+    bool m_readOnly = false;
+    QString m_lastError;
+};
+
+// What is known of a URL once one more check of it is added: the one rule for first seen, last
+// Good, failing since and failures in a row, which the store and the checker's output share.
+UrlHistory Advanced(UrlHistory history, const CheckRecord& check);
+
+// The one mapping from a run's result to the check kept of it. Defined in the library
+// tarnwick_history_results, which brings in the checking library for the result's kind.
+CheckRecord RecordOf(const LinkResult& result, qint64 checkedAt, qint64 runId);
+
+// The words shown for a URL's history: the window's Result column and the checker's text
+// output both take them from here. "OK, checked 22 Dec", "HTTP 404, since 3 Dec (4 checks)",
+// "moved permanently to ...".
+QString ResultText(const UrlHistory& history);
+// "since 3 Dec (4)": how long a failing URL has failed, and how many checks in a row.
+QString FailingSinceText(const UrlHistory& history);
+
+}  // namespace tarnwick

@@ -1,0 +1,55 @@
+#include "history_store.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+namespace tarnwick {
+
+namespace {
+
+// "3 Dec" in the local calendar, with the year when it is not this year's. English month
+// names whatever the locale, as the rest of the program's words are English.
+QString ShortDate(qint64 msSinceEpoch) {
+    const QDate day = QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toLocalTime().date();
+    const QLocale english = QLocale::c();
+    QString text =
+        QString::number(day.day()) + u' ' + english.monthName(day.month(), QLocale::ShortFormat);
+    if (day.year() != QDate::currentDate().year()) {
+        text += u' ' + QString::number(day.year());
+    }
+    return text;
+}
+
+}  // namespace
+
+QString FailingSinceText(const UrlHistory& history) {
+    if (history.failuresInARow == 0 || history.failingSince == 0) {
+        return {};
+    }
+    return QStringLiteral("since %1 (%2)")
+        .arg(ShortDate(history.failingSince))
+        .arg(history.failuresInARow);
+}
+
+QString ResultText(const UrlHistory& history) {
+    if (history.lastChecked == 0) {
+        return {};
+    }
+    const CheckRecord& last = history.last;
+    if (last.status == Good) {
+        if (last.kind == u"moved" && !last.finalUrl.isEmpty()) {
+            return QStringLiteral("moved permanently to ") + last.finalUrl;
+        }
+        return QStringLiteral("OK, checked ") + ShortDate(history.lastChecked);
+    }
+    const QString reason = last.reason.isEmpty() ? QStringLiteral("failed") : last.reason;
+    if (history.failuresInARow >= 2 && history.failingSince != 0) {
+        return QStringLiteral("%1, since %2 (%3 checks)")
+            .arg(reason, ShortDate(history.failingSince))
+            .arg(history.failuresInARow);
+    }
+    return reason + QStringLiteral(", checked ") + ShortDate(history.lastChecked);
+}
+
+}  // namespace tarnwick

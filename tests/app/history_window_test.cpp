@@ -1,0 +1,457 @@
+// The window and the history of its checks: the Result column after a run and after a
+// restart, the column hidden and remembered, only the rows seen looked up, Select Bad in 3
+// Checks in a Row, Clear History, and a history that cannot be used.
+#include "commands.h"
+#include "history_cache.h"
+#include "history_session.h"
+#include "history_store.h"
+#include "link_table_model.h"
+#include "link_table_view.h"
+#include "list_document.h"
+#include "loopback_http_server.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tarnwick::testing {
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString HistoryPath(const WindowFixture& fixture) {
+    return HistoryStore::DefaultPath(fixture.home());
+}
+
+QString ResultCell(MainWindow& window, int row, int role = Qt::DisplayRole) {
+    return window.listModel()->index(row, LinkTableModel::ResultColumn).data(role).toString();
+}
+
+// A check as a run of long ago recorded it.
+CheckRecord Check(std::int32_t status, qint64 daysAgo) {
+    CheckRecord check;
+    check.status = status;
+    check.httpStatus = status == Good ? 200 : 404;
+    check.reason = status == Good ? u"HTTP 200"_s : u"HTTP 404"_s;
+    check.checkedAt = QDateTime::currentMSecsSinceEpoch() - daysAgo * 24 * 3600 * 1000;
+    return check;
+}
+
+// A history at `path` holding, for each URL, its checks in the order they were made ('G' Good,
+// 'B' Bad), one run for each position.
+void PrepareHistory(const QString& path, const QList<QPair<QString, QByteArray>>& checks) {
+    QString why;
+    const std::unique_ptr<HistoryStore> store = HistoryStore::Open(path, &why);
+    QVERIFY2(store, qPrintable(why));
+    qsizetype runs = 0;
+    for (const auto& [url, verdicts] : checks) {
+        runs = std::max(runs, verdicts.size());
+    }
+    for (qsizetype run = 0; run < runs; ++run) {
+        const qint64 runId = store->beginRun(u"cli");
+        QList<QPair<QString, CheckRecord>> batch;
+        for (const auto& [url, verdicts] : checks) {
+            if (run < verdicts.size()) {
+                CheckRecord check = Check(verdicts[run] == 'G' ? Good : Bad, runs - run);
+                check.runId = runId;
+                batch.append({url, check});
+            }
+        }
+        QVERIFY2(store->record(runId, batch), qPrintable(store->lastError()));
+    }
+}
+
+// A history file that is no database at all: its bytes.
+QByteArray WriteDamagedHistory(const QString& path) {
+    const QByteArray damaged(8192, '\x5a');
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(damaged) != damaged.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return damaged;
+}
+
+}  // namespace
+
+class HistoryWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void resultColumnAfterARunAndAfterARestart();
+    void hiddenResultColumnIsRemembered();
+    void resultColumnStaysInView();
+    void onlyTheRowsSeenAreLookedUp();
+    void selectBadInThreeChecksInARow();
+    void selectionsRedoneTickTheBox();
+    void clearHistoryAsksFirst();
+    void clearHistoryBeginsADamagedHistoryAnew();
+    void unusableHistoryIsSaidOnceAndTheWindowWorks();
+    void historyLockedDuringARunIsSaidOnce();
+};
+
+void HistoryWindowTest::resultColumnAfterARunAndAfterARestart() {
+    LoopbackHttpServer server;
+    QVERIFY(server.isListening());
+    WindowFixture fixture;
+    const QString good = server.url(u"/good"_s);
+    const QString bad = server.url(u"/missing"_s);
+    fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, bad) +
+                          ListLine(0, 5, server.url(u"/good/unticked"_s)));
+    MainWindow& window = fixture.start();
+    QCOMPARE(window.listModel()->headerData(2, Qt::Horizontal).toString(), u"Result"_s);
+    // Sorted by URL: good, good/unticked, missing.
+    QCOMPARE(window.links().at(2).Url, bad);
+    QCOMPARE(ResultCell(window, 0), QString());
+
+    QVERIFY(fixture.checkLinks());
+    // The column follows the writer's thread as the results are written.
+    QTRY_VERIFY_WITH_TIMEOUT(ResultCell(window, 0).startsWith(u"OK, checked "_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ResultCell(window, 2).startsWith(u"HTTP 404, checked "_s), 10000);
+    QCOMPARE(ResultCell(window, 1), QString());  // not checked
+
+    // A second run: the failing link says since when and how often.
+    QVERIFY(fixture.checkLinks());
+    QTRY_VERIFY_WITH_TIMEOUT(ResultCell(window, 2).contains(u"(2 checks)"_s), 10000);
+    QVERIFY2(ResultCell(window, 2).startsWith(u"HTTP 404, since "_s),
+             qPrintable(ResultCell(window, 2)));
+    const QStringList tip = ResultCell(window, 2, Qt::ToolTipRole).split(u'\n');
+    QCOMPARE(tip.size(), 2);
+    for (const QString& line : tip) {
+        QVERIFY2(line.endsWith(u"  HTTP 404"_s), qPrintable(line));
+    }
+    const QStringList shown = {ResultCell(window, 0), ResultCell(window, 1), ResultCell(window, 2)};
+
+    // A restart: a new window on the same home shows what the old one showed.
+    QVERIFY(fixture.close());
+    fixture.destroyWindow();
+    MainWindow& again = fixture.start();
+    QCOMPARE((QStringList{ResultCell(again, 0), ResultCell(again, 1), ResultCell(again, 2)}),
+             shown);
+    QVERIFY(again.history().offReason().isEmpty());
+}
+
+void HistoryWindowTest::hiddenResultColumnIsRemembered() {
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, u"https://a.example/"_s));
+    {
+        MainWindow& window = fixture.start();
+        LinkTableView& view = *window.listView();
+        QVERIFY(!view.isColumnHidden(LinkTableModel::ResultColumn));
+        QVERIFY(view.headerMenu()->actions().contains(view.resultColumnAction()));
+        view.resultColumnAction()->trigger();  // as a click on the menu's item
+        QVERIFY(view.isColumnHidden(LinkTableModel::ResultColumn));
+        // A refill of the rows (a load, a sort) keeps it hidden.
+        window.listModel()->LoadList();
+        QVERIFY(view.isColumnHidden(LinkTableModel::ResultColumn));
+        QVERIFY(fixture.close());
+    }
+    QVERIFY(ReadBytes(fixture.home().settingsPath).contains("\r\nResultColumn= 0\r\n"));
+    fixture.destroyWindow();
+    {
+        MainWindow& window = fixture.start();
+        LinkTableView& view = *window.listView();
+        QVERIFY(view.isColumnHidden(LinkTableModel::ResultColumn));
+        QVERIFY(!view.resultColumnAction()->isChecked());
+        view.resultColumnAction()->trigger();
+        QVERIFY(!view.isColumnHidden(LinkTableModel::ResultColumn));
+        QVERIFY(fixture.close());
+    }
+    QVERIFY(ReadBytes(fixture.home().settingsPath).contains("\r\nResultColumn= 1\r\n"));
+}
+
+// However long a URL, a shown Result column stays in view; hidden, the URL column grows to the
+// widest URL and the list scrolls sideways.
+void HistoryWindowTest::resultColumnStaysInView() {
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 5, u"https://wide.example/"_s + QString(400, u'w')));
+    MainWindow& window = fixture.start();
+    LinkTableView& view = *window.listView();
+    QCoreApplication::processEvents();
+    QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
+    const QRect result = view.visualRect(view.model()->index(0, LinkTableModel::ResultColumn));
+    QVERIFY(view.viewport()->rect().contains(result));
+    view.setResultColumnShown(false);
+    QTRY_VERIFY(view.horizontalScrollBar()->maximum() > 0);
+    view.setResultColumnShown(true);
+    QTRY_COMPARE(view.horizontalScrollBar()->maximum(), 0);
+}
+
+void HistoryWindowTest::onlyTheRowsSeenAreLookedUp() {
+    constexpr int kLinks = 20000;
+    WindowFixture fixture;
+    QByteArray list;
+    QList<QPair<QString, QByteArray>> checks;
+    for (int i = 0; i < kLinks; ++i) {
+        const QString url = u"https://site%1.example/"_s.arg(i, 5, 10, QChar(u'0'));
+        list += ListLine(0, 4, url);
+        checks.append({url, "B"});
+    }
+    fixture.writeListFile(list);
+    PrepareHistory(HistoryPath(fixture), checks);
+    MainWindow& window = fixture.start();
+    HistoryCache* cache = window.history().cache();
+    QVERIFY(cache != nullptr);
+    QTRY_VERIFY(cache->urlsLookedUp() > 0);
+    QTest::qWait(50);
+    // The first screen of rows: a block or two, not the list.
+    const qint64 atStart = cache->urlsLookedUp();
+    QVERIFY2(atStart <= 2 * HistoryCache::kBlockRows, qPrintable(QString::number(atStart)));
+    QVERIFY(ResultCell(window, 0).startsWith(u"HTTP 404, checked "_s));
+    // The end of the list: the rows there, and nothing in between.
+    LinkTableView& view = *window.listView();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QTRY_VERIFY(cache->urlsLookedUp() > atStart);
+    QTest::qWait(50);
+    QVERIFY2(cache->urlsLookedUp() - atStart <= 2 * HistoryCache::kBlockRows,
+             qPrintable(QString::number(cache->urlsLookedUp())));
+    // Scrolling back costs nothing: what was seen is known.
+    const qint64 seen = cache->urlsLookedUp();
+    view.verticalScrollBar()->setValue(0);
+    QTest::qWait(50);
+    QCOMPARE(cache->urlsLookedUp(), seen);
+}
+
+void HistoryWindowTest::selectBadInThreeChecksInARow() {
+    struct Case {
+        QString url;
+        QByteArray checks;  // oldest first
+        int selected;       // in the list file
+        bool ticked;        // after the command
+    };
+    const Case cases[] = {
+        {u"https://a-three-bad.example/"_s, "BBB", 0, true},
+        {u"https://b-two-bad.example/"_s, "BB", 0, false},
+        {u"https://c-good-then-three-bad.example/"_s, "GBBB", 0, true},
+        {u"https://d-three-bad-then-good.example/"_s, "BBBG", 0, false},
+        {u"https://e-five-bad.example/"_s, "BBBBB", 0, true},
+        {u"https://f-never-checked.example/"_s, "", 0, false},
+        {u"https://g-bad-interrupted.example/"_s, "BBGBB", 0, false},
+        {u"https://h-already-ticked.example/"_s, "BBB", 1, true},
+        {u"https://i-ticked-good.example/"_s, "GGG", 1, true},
+    };
+    WindowFixture fixture;
+    QByteArray list;
+    QList<QPair<QString, QByteArray>> checks;
+    for (const Case& c : cases) {
+        list += ListLine(c.selected, 5, c.url);
+        if (!c.checks.isEmpty()) {
+            checks.append({c.url, c.checks});
+        }
+    }
+    fixture.writeListFile(list);
+    PrepareHistory(HistoryPath(fixture), checks);
+    MainWindow& window = fixture.start();
+    QCOMPARE(window.links().size(), std::ssize(cases));  // sorted by URL: the table's order
+    window.runCommand(ID_SELECT_BAD_IN_A_ROW);
+    for (int row = 0; row < std::ssize(cases); ++row) {
+        QCOMPARE(window.links().at(row).Url, cases[row].url);
+        QVERIFY2((window.links().at(row).Selected != 0) == cases[row].ticked,
+                 qPrintable(cases[row].url));
+    }
+    // One undo step: the boxes as they were.
+    QVERIFY(window.document()->isModified());
+    window.runCommand(ID_UNDO);
+    for (int row = 0; row < std::ssize(cases); ++row) {
+        QCOMPARE(window.links().at(row).Selected, cases[row].selected);
+    }
+    window.runCommand(ID_REDO);
+    for (int row = 0; row < std::ssize(cases); ++row) {
+        QCOMPARE(window.links().at(row).Selected, cases[row].ticked ? 1 : 0);
+    }
+}
+
+// Undone and redone, a selection ticks the box (1) again, whatever the command was given.
+void HistoryWindowTest::selectionsRedoneTickTheBox() {
+    struct Case {
+        Command command;
+        int row;  // the one row it ticks
+    };
+    const Case cases[] = {{ID_SELECT_GOOD, 0},
+                          {ID_SELECT_BAD, 1},
+                          {ID_SELECT_UNTESTED, 2},
+                          {ID_SELECT_BAD_IN_A_ROW, 1},
+                          {ID_POPUP_SELECT_ALL, -1}};
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(0, 3, u"https://a.example/"_s) +
+                          ListLine(0, 4, u"https://b.example/"_s) +
+                          ListLine(0, 5, u"https://c.example/"_s));
+    PrepareHistory(HistoryPath(fixture), {{u"https://b.example/"_s, "BBB"}});
+    MainWindow& window = fixture.start();
+    for (const Case& c : cases) {
+        window.runCommand(c.command);
+        window.runCommand(ID_UNDO);
+        window.runCommand(ID_REDO);
+        for (int row = 0; row < 3; ++row) {
+            const int expected = c.row < 0 || c.row == row ? 1 : 0;
+            QVERIFY2(window.links().at(row).Selected == expected,
+                     qPrintable(u"command %1, row %2"_s.arg(c.command).arg(row)));
+        }
+        window.runCommand(ID_UNDO);
+    }
+}
+
+void HistoryWindowTest::clearHistoryAsksFirst() {
+    WindowFixture fixture;
+    const QString url = u"https://a.example/"_s;
+    fixture.writeListFile(ListLine(0, 4, url));
+    PrepareHistory(HistoryPath(fixture), {{url, "BB"}});
+    MainWindow& window = fixture.start();
+    const QString before = ResultCell(window, 0);
+    QVERIFY2(before.startsWith(u"HTTP 404, since "_s), qPrintable(before));
+
+    fixture.dialogs.clearHistoryAnswer = false;
+    window.runCommand(ID_CLEAR_HISTORY);
+    QCOMPARE(fixture.dialogs.clearHistoryAsked, 1);
+    QTest::qWait(100);
+    QCOMPARE(ResultCell(window, 0), before);
+
+    fixture.dialogs.clearHistoryAnswer = true;
+    window.runCommand(ID_CLEAR_HISTORY);
+    QCOMPARE(fixture.dialogs.clearHistoryAsked, 2);
+    QTRY_COMPARE(ResultCell(window, 0), QString());
+    QCOMPARE(window.statusText(), u"  History cleared."_s);
+    // The list is the user's and stays; only its history went.
+    QCOMPARE(window.links().size(), 1);
+    QCOMPARE(window.links().at(0).Status, 4);
+    QString why;
+    const std::unique_ptr<HistoryStore> store = HistoryStore::Open(HistoryPath(fixture), &why);
+    QVERIFY2(store, qPrintable(why));
+    QVERIFY(!store->summary(url).has_value());
+}
+
+// A damaged history is off until Clear History: then it is moved aside, whole, and a new one
+// records the runs.
+void HistoryWindowTest::clearHistoryBeginsADamagedHistoryAnew() {
+    LoopbackHttpServer server;
+    QVERIFY(server.isListening());
+    WindowFixture fixture;
+    const QString url = server.url(u"/good"_s);
+    fixture.writeListFile(ListLine(1, 5, url));
+    const QString path = HistoryPath(fixture);
+    const QByteArray damaged = WriteDamagedHistory(path);
+    MainWindow& window = fixture.start();
+    QVERIFY(!window.history().offReason().isEmpty());
+    fixture.dialogs.clearHistoryAnswer = true;
+    window.runCommand(ID_CLEAR_HISTORY);
+    QCOMPARE(window.statusText(), u"  History cleared."_s);
+    QVERIFY(window.history().offReason().isEmpty());
+    const QStringList aside =
+        QDir(QFileInfo(path).absolutePath())
+            .entryList({QFileInfo(path).fileName() + u".broken-*"_s}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(ReadBytes(QFileInfo(path).absolutePath() + u'/' + aside.first()), damaged);
+
+    QVERIFY(fixture.checkLinks());
+    QTRY_VERIFY_WITH_TIMEOUT(ResultCell(window, 0).startsWith(u"OK, checked "_s), 10000);
+}
+
+void HistoryWindowTest::unusableHistoryIsSaidOnceAndTheWindowWorks() {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> spoil;
+        bool needsNonRoot;
+    };
+    const Case cases[] = {
+        {"damaged", [](const QString& path) { WriteDamagedHistory(path); }, false},
+        {"newer schema",
+         [](const QString& path) {
+             PrepareHistory(path, {{u"https://a.example/"_s, "B"}});
+             sqlite3* db = nullptr;
+             QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+             QCOMPARE(sqlite3_exec(db, "PRAGMA user_version = 999", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+             sqlite3_close(db);
+         },
+         false},
+        {"read-only file",
+         [](const QString& path) {
+             PrepareHistory(path, {{u"https://a.example/"_s, "B"}});
+             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsNonRoot && ::geteuid() == 0) {
+            qInfo("%s: skipped, root writes anywhere", c.name);
+            continue;
+        }
+        LoopbackHttpServer server;
+        QVERIFY(server.isListening());
+        WindowFixture fixture;
+        const QString url = server.url(u"/good"_s);
+        fixture.writeListFile(ListLine(1, 5, url));
+        const QString path = HistoryPath(fixture);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        c.spoil(path);
+        const QByteArray spoilt = ReadBytes(path);
+        MainWindow& window = fixture.start();
+        QVERIFY2(window.statusText().startsWith(u"  history is off: "_s),
+                 qPrintable(u"%1: %2"_s.arg(QString::fromUtf8(c.name), window.statusText())));
+        QVERIFY2(!window.statusText().contains(u'\n'), c.name);
+        // The run goes on as without a history, and the list gets its verdict.
+        QVERIFY(fixture.checkLinks());
+        QCOMPARE(window.links().at(0).Status, Good);
+        QVERIFY2(window.statusText().contains(u"Link check completed"_s), c.name);
+        QVERIFY(fixture.close());
+        fixture.destroyWindow();
+        // The file is left as it was.
+        QCOMPARE(ReadBytes(path), spoilt);
+    }
+}
+
+// Another program holds the history's write lock past the busy timeout: the runs go on, the
+// status bar says once that the history is off, and nothing more is tried.
+void HistoryWindowTest::historyLockedDuringARunIsSaidOnce() {
+    LoopbackHttpServer server(60000);
+    QVERIFY(server.isListening());
+    WindowFixture fixture;
+    const QString url = server.url(u"/good"_s);
+    fixture.writeListFile(ListLine(1, 5, url));
+    PrepareHistory(HistoryPath(fixture), {{url, "B"}});
+    MainWindow& window = fixture.start();
+    QVERIFY(window.history().offReason().isEmpty());
+
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(HistoryPath(fixture)).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QVERIFY(fixture.checkLinks());
+    QCOMPARE(window.links().at(0).Status, Good);
+    QTRY_VERIFY_WITH_TIMEOUT(window.statusText().startsWith(u"  history is off: "_s),
+                             3 * HistoryStore::kBusyTimeoutMs);
+    QVERIFY(!window.statusText().contains(u'\n'));
+    QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    // Off for the session: the next run is not written and not said again.
+    QVERIFY(fixture.checkLinks());
+    QVERIFY2(window.statusText().contains(u"Link check completed"_s),
+             qPrintable(window.statusText()));
+    QTest::qWait(200);
+    QVERIFY2(window.statusText().contains(u"Link check completed"_s),
+             qPrintable(window.statusText()));
+    QVERIFY(ResultCell(window, 0).startsWith(u"HTTP 404, checked "_s));
+    // The list is the user's: it has its verdict whatever became of the history.
+    QVERIFY(fixture.close());
+    QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 3, url));
+}
+
+}  // namespace tarnwick::testing
+
+QTEST_MAIN(tarnwick::testing::HistoryWindowTest)
+#include "history_window_test.moc"

@@ -1,0 +1,369 @@
+// tarnwick-check --schedule (the systemd user units it writes and the systemctl calls it
+// makes, through a stand-in systemctl) and --notify (a private session bus with a stand-in
+// notification service, or no bus at all).
+#include "http_test_server.h"
+#include "list_file.h"
+#include "test_support.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+using testing::HttpTestServer;
+using testing::Reply;
+
+Reply NotFound() {
+    Reply reply;
+    reply.status = 404;
+    return reply;
+}
+
+constexpr int kProcessTimeoutMs = 20000;
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the checker while this thread's event loop turns (a bus service of the test answers
+// from it); one that does not end in time is killed.
+Finished RunChecker(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QProcess p;
+    p.setProcessEnvironment(environment);
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kProcessTimeoutMs, &loop, &QEventLoop::quit);
+    p.start(QStringLiteral(TARNWICK_CHECK_PATH), arguments);
+    if (p.state() != QProcess::NotRunning) {
+        loop.exec();
+    }
+    if (p.state() != QProcess::NotRunning) {
+        ADD_FAILURE() << "tarnwick-check did not end in time";
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A shell script that appends its arguments, one line per call, to `log`, and exits with
+// `status`.
+QString Recorder(const QString& path, const QString& log, int status = 0) {
+    const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(log) +
+                              "'\nexit " + QByteArray::number(status) + "\n";
+    if (!WriteBytes(path, script) ||
+        !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    }
+    return path;
+}
+
+// The instance name systemd itself gives the path, when its tool is there.
+QString SystemdEscaped(const QString& path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("systemd-escape"));
+    if (tool.isEmpty()) {
+        return {};
+    }
+    QProcess p;
+    p.start(tool, {QStringLiteral("--path"), path});
+    if (!p.waitForFinished(kProcessTimeoutMs) || p.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class CliScheduleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        m_environment.insert(QStringLiteral("TARNWICK_SYSTEMCTL"),
+                             Recorder(path(QStringLiteral("systemctl")), calls()));
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString calls() const { return path(QStringLiteral("calls.log")); }
+    QString units() const { return path(QStringLiteral("config/systemd/user")); }
+    QStringList takeCalls() const {
+        if (!QFileInfo::exists(calls())) {
+            return {};
+        }
+        QStringList lines = QString::fromUtf8(ReadBytes(calls())).split(u'\n', Qt::SkipEmptyParts);
+        QFile::remove(calls());
+        return lines;
+    }
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+};
+
+// Daily, then weekly without --notify, then off: the drop-ins say what the timer and the
+// check do, systemctl hears of each change, and the list itself is neither checked nor
+// written.
+TEST_F(CliScheduleTest, InstallsChangesAndRemovesTheListsTimer) {
+    // A name with what systemd escapes: a blank, a dash, a dot first, a letter beyond ASCII.
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral(".lists/my-links")));
+    const QString list = path(QStringLiteral(".lists/my-links/Läsning 1.txt"));
+    const QByteArray bytes =
+        EncodeListFile({LinkEntry{QStringLiteral("http://127.0.0.1:9/"), 5, 1, 0}});
+    ASSERT_TRUE(WriteBytes(list, bytes));
+    const QString canonical = QFileInfo(list).canonicalFilePath();
+    const QString escaped = SystemdEscaped(canonical);
+    if (escaped.isEmpty()) {
+        GTEST_SKIP() << "systemd-escape is not installed";
+    }
+    const QString timer = QStringLiteral("tarnwick-check@") + escaped + QStringLiteral(".timer");
+    const QString service =
+        QStringLiteral("tarnwick-check@") + escaped + QStringLiteral(".service");
+    const QString serviceDropIn =
+        units() + u'/' + service + QStringLiteral(".d/tarnwick-check.conf");
+    const QString timerDropIn = units() + u'/' + timer + QStringLiteral(".d/tarnwick-check.conf");
+
+    struct Step {
+        QStringList arguments;
+        QStringList calls;
+        QByteArray onCalendar;  // empty: no drop-in
+        bool notify;
+    };
+    const Step steps[] = {
+        {{QStringLiteral("--schedule"), QStringLiteral("daily"), QStringLiteral("--notify"), list},
+         {QStringLiteral("--user daemon-reload"), QStringLiteral("--user enable ") + timer,
+          QStringLiteral("--user restart ") + timer},
+         "daily",
+         true},
+        {{QStringLiteral("--schedule"), QStringLiteral("weekly"), list},
+         {QStringLiteral("--user daemon-reload"), QStringLiteral("--user enable ") + timer,
+          QStringLiteral("--user restart ") + timer},
+         "weekly",
+         false},
+        {{QStringLiteral("--schedule"), QStringLiteral("off"), list},
+         {QStringLiteral("--user disable --now ") + timer, QStringLiteral("--user daemon-reload")},
+         {},
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.arguments.join(u' ').toStdString());
+        const Finished run = RunChecker(step.arguments, m_environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(takeCalls(), step.calls);
+        EXPECT_TRUE(run.out.contains(canonical)) << run.out.toStdString();
+        if (step.onCalendar.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(serviceDropIn));
+            EXPECT_FALSE(QFileInfo::exists(timerDropIn));
+        } else {
+            const QByteArray execStart = "ExecStart=\"" +
+                                         QFile::encodeName(QStringLiteral(TARNWICK_CHECK_PATH)) +
+                                         "\" --quiet " + (step.notify ? "--notify " : "") + "%f\n";
+            const QByteArray serviceText = ReadBytes(serviceDropIn);
+            EXPECT_TRUE(serviceText.contains("\nExecStart=\n" + execStart))
+                << serviceText.toStdString();
+            const QByteArray timerText = ReadBytes(timerDropIn);
+            EXPECT_TRUE(timerText.contains("\nOnCalendar=\nOnCalendar=" + step.onCalendar + "\n"))
+                << timerText.toStdString();
+        }
+        // A build tree's checker brings the templates with it; they stay for other lists.
+        EXPECT_TRUE(ReadBytes(units() + QStringLiteral("/tarnwick-check@.service"))
+                        .contains("ExecStart=tarnwick-check --quiet %f"));
+        EXPECT_TRUE(ReadBytes(units() + QStringLiteral("/tarnwick-check@.timer"))
+                        .contains("WantedBy=timers.target"));
+        EXPECT_EQ(ReadBytes(list), bytes);
+    }
+}
+
+TEST_F(CliScheduleTest, RefusesWhatItCannotScheduleAndReportsSystemctlFailures) {
+    const QString list = path(QStringLiteral("list.txt"));
+    ASSERT_TRUE(WriteBytes(
+        list, EncodeListFile({LinkEntry{QStringLiteral("http://127.0.0.1:9/"), 5, 1, 0}})));
+    // Never scheduled: the list above has its drop-ins once systemctl failed after they were
+    // written.
+    const QString other = path(QStringLiteral("other.txt"));
+    ASSERT_TRUE(WriteBytes(other, ReadBytes(list)));
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int systemctlStatus;
+        int exitCode;
+        const char* said;  // on standard error
+        int calls;
+    };
+    const Case cases[] = {
+        {"unknown schedule",
+         {QStringLiteral("--schedule"), QStringLiteral("hourly"), list},
+         0,
+         2,
+         "--schedule must be daily, weekly or off",
+         0},
+        {"no such list",
+         {QStringLiteral("--schedule"), QStringLiteral("daily"), path(QStringLiteral("none.txt"))},
+         0,
+         2,
+         "no such file",
+         0},
+        {"systemctl fails",
+         {QStringLiteral("--schedule"), QStringLiteral("daily"), list},
+         1,
+         2,
+         "failed with status 1",
+         1},
+        // Nothing was scheduled: turning it off is no failure, whatever systemctl says.
+        {"off when never on",
+         {QStringLiteral("--schedule"), QStringLiteral("off"), other},
+         1,
+         0,
+         "",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = m_environment;
+        environment.insert(
+            QStringLiteral("TARNWICK_SYSTEMCTL"),
+            Recorder(path(QStringLiteral("systemctl-") + QString::number(c.systemctlStatus)),
+                     calls(), c.systemctlStatus));
+        const Finished run = RunChecker(c.arguments, environment);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
+        EXPECT_EQ(takeCalls().size(), c.calls);
+    }
+}
+
+// Without a session bus the run goes on, writes its statuses and says once that it could
+// not notify.
+TEST(CliNotifyTest, WithoutASessionBusTheRunGoesOnAndSaysSoOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    const QString bad = QString::fromStdString(server.url("/gone"));
+    server.route("/gone", {NotFound()});
+    const QString list = dir.filePath(QStringLiteral("list.txt"));
+    ASSERT_TRUE(WriteBytes(list, EncodeListFile({LinkEntry{bad, 3, 1, 0}})));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
+    const Finished run = RunChecker({QStringLiteral("--notify"), list}, environment);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("cannot notify")), 1) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("notify")), 1) << run.err.toStdString();
+    EXPECT_EQ(ReadBytes(list), EncodeListFile({LinkEntry{bad, 4, 1, 0}}));
+}
+
+// The desktop's notification service as the test plays it: records each notification and
+// clicks it at once.
+class FakeNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    explicit FakeNotifications(QDBusConnection bus) : m_bus(std::move(bus)) {}
+
+    QStringList summaries;
+    QStringList bodies;
+    QStringList actions;
+
+public Q_SLOTS:
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
+                const QStringList& actionList, const QVariantMap&, int) {
+        summaries.append(summary);
+        bodies.append(body);
+        actions = actionList;
+        const uint id = 7;
+        QTimer::singleShot(0, this, [this, id] {
+            QDBusMessage clicked = QDBusMessage::createSignal(
+                QStringLiteral("/org/freedesktop/Notifications"),
+                QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+            clicked << id << QStringLiteral("default");
+            m_bus.send(clicked);
+        });
+        return id;
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
+// On a private session bus: one notification that counts the links that went bad in this
+// run (not those already Bad), and its click starts the window on the list.
+TEST(CliNotifyTest, CountsTheLinksThatWentBadAndAClickOpensTheList) {
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty()) {
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Routed before any process starts: ThreadSanitizer loses track of this thread's locks
+    // across QProcess's start.
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    server.route("/ok", {Reply{}});
+    server.route("/gone", {NotFound()});
+    server.route("/still-gone", {NotFound()});
+    server.route("/new", {NotFound()});
+    QProcess bus;
+    bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(bus.waitForStarted(kProcessTimeoutMs));
+    while (!bus.canReadLine() && bus.waitForReadyRead(kProcessTimeoutMs)) {
+    }
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("fake"));
+        ASSERT_TRUE(connection.isConnected());
+        FakeNotifications service(connection);
+        ASSERT_TRUE(connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                              &service, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        const auto url = [&server](const char* p) { return QString::fromStdString(server.url(p)); };
+        const QString list = dir.filePath(QStringLiteral("list.txt"));
+        ASSERT_TRUE(WriteBytes(
+            list, EncodeListFile({LinkEntry{url("/ok"), 4, 1, 0}, LinkEntry{url("/gone"), 3, 1, 0},
+                                  LinkEntry{url("/still-gone"), 4, 1, 0},
+                                  LinkEntry{url("/new"), 5, 1, 0}})));
+        const QString opened = dir.filePath(QStringLiteral("opened.log"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        environment.insert(QStringLiteral("TARNWICK_WINDOW"),
+                           Recorder(dir.filePath(QStringLiteral("tarnwick")), opened));
+        const Finished run = RunChecker({QStringLiteral("--notify"), list}, environment);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("notify"))) << run.err.toStdString();
+        EXPECT_EQ(service.summaries, QStringList{QStringLiteral("2 links went bad")});
+        ASSERT_EQ(service.bodies.size(), 1);
+        EXPECT_TRUE(service.bodies.first().contains(QStringLiteral("3 bad in all")))
+            << service.bodies.first().toStdString();
+        EXPECT_TRUE(service.actions.contains(QStringLiteral("default")));
+        // Started detached: it may write a moment after the checker ended.
+        for (int i = 0; i < 200 && !QFileInfo::exists(opened); ++i) {
+            QThread::msleep(50);
+        }
+        EXPECT_EQ(ReadBytes(opened), QFile::encodeName(list) + "\n");
+        connection.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
+    bus.kill();
+    bus.waitForFinished(kProcessTimeoutMs);
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+#include "cli_schedule_test.moc"

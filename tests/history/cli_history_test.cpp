@@ -1,0 +1,473 @@
+#include "http_test_server.h"
+#include "list_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace tarnwick {
+namespace {
+
+using testing::HttpTestServer;
+using testing::Reply;
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Reply Status(int status) {
+    Reply reply;
+    reply.status = status;
+    return reply;
+}
+
+LinkEntry Entry(const QString& url) {
+    return LinkEntry{url, Unknown, 1, 0};
+}
+
+qint64 Count(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* s = nullptr;
+    qint64 value = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        value = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return value;
+}
+
+// tarnwick-check copied into a folder of its own, so that it keeps its settings and its
+// history there (portable use): files/history.sqlite beside the lists.
+class CliHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_server.listening());
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("files"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_CHECK_PATH), program()));
+        m_server.route("/ok", {Status(200)});
+        m_server.route("/missing", {Status(404)});
+    }
+    QString program() const { return m_dir.filePath(QStringLiteral("tarnwick-check")); }
+    QString historyPath() const { return m_dir.filePath(QStringLiteral("files/history.sqlite")); }
+    QString listPath(int n = 0) const {
+        return m_dir.filePath(QStringLiteral("files/list%1.txt").arg(n));
+    }
+    QString url(const std::string& path) const {
+        return QString::fromStdString(m_server.url(path));
+    }
+    void writeList(const QList<LinkEntry>& entries, int n = 0) {
+        QFile f(listPath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(EncodeListFile(entries));
+    }
+    QList<std::int32_t> statuses(int n = 0) const {
+        QFile f(listPath(n));
+        QList<std::int32_t> s;
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const LinkEntry& e : DecodeListFile(f.readAll())) {
+                s.append(e.Status);
+            }
+        }
+        return s;
+    }
+    static QByteArray bytesOf(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    Outcome run(const QStringList& arguments,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        QProcess p;
+        p.setProcessEnvironment(environment);
+        p.start(program(), arguments);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    QJsonArray runJson(QStringList arguments, int expectedExit) {
+        const Outcome o = run(arguments << QStringLiteral("--format") << QStringLiteral("json"));
+        EXPECT_EQ(o.exitCode, expectedExit) << o.err.toStdString();
+        EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();  // the final line alone
+        return QJsonDocument::fromJson(o.out.toUtf8()).array();
+    }
+
+    QTemporaryDir m_dir;
+    HttpTestServer m_server;
+};
+
+// Four runs over a link that answers 200, 404, 404, 200: the fields right after each, and
+// --fail-after 2's exit statuses (1 only on the second failure in a row).
+TEST_F(CliHistoryTest, ALinkFlippingGoodBadBadGoodOverFourRuns) {
+    m_server.route("/flip", {Status(200), Status(404), Status(404), Status(200)});
+    writeList({Entry(url("/flip"))});
+    struct Step {
+        const char* status;
+        int exitCode;
+        bool lastGoodIsThisCheck;
+        int failingSinceRun;  // 0: null
+        int failures;
+    };
+    const Step steps[] = {{"Good", 0, true, 0, 0},
+                          {"Bad", 0, false, 2, 1},
+                          {"Bad", 1, false, 2, 2},
+                          {"Good", 0, true, 0, 0}};
+    QString checkedAt[5];
+    QString firstGood;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        const QJsonArray array = runJson(
+            {QStringLiteral("--fail-after"), QStringLiteral("2"), listPath()}, steps[i].exitCode);
+        ASSERT_EQ(array.size(), 1);
+        const QJsonObject item = array[0].toObject();
+        EXPECT_EQ(item.value(u"status").toString(), QString::fromUtf8(steps[i].status));
+        checkedAt[i + 1] = item.value(u"checked_at").toString();
+        EXPECT_TRUE(checkedAt[i + 1].endsWith(u'Z')) << checkedAt[i + 1].toStdString();
+        if (i == 0) {
+            firstGood = checkedAt[1];
+        }
+        EXPECT_EQ(item.value(u"last_good").toString(),
+                  steps[i].lastGoodIsThisCheck ? checkedAt[i + 1] : firstGood);
+        if (steps[i].failingSinceRun == 0) {
+            EXPECT_TRUE(item.value(u"failing_since").isNull());
+        } else {
+            EXPECT_EQ(item.value(u"failing_since").toString(), checkedAt[steps[i].failingSinceRun]);
+        }
+        EXPECT_EQ(item.value(u"failures_in_a_row").toInt(-1), steps[i].failures);
+    }
+    EXPECT_EQ(m_server.requests("/flip"), 4);
+    // The history holds the four checks, newest first, with the runs they belong to.
+    const Outcome shown = run({QStringLiteral("--history"), url("/flip"),
+                               QStringLiteral("--format"), QStringLiteral("json")});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const QJsonObject history = QJsonDocument::fromJson(shown.out.toUtf8()).object();
+    const QJsonArray checks = history.value(u"checks").toArray();
+    ASSERT_EQ(checks.size(), 4);
+    const char* http[] = {"200", "404", "404", "200"};
+    qint64 previousRun = 1 << 30;
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject check = checks[3 - i].toObject();
+        EXPECT_EQ(QString::number(check.value(u"http").toInt()), QString::fromUtf8(http[i]));
+        EXPECT_EQ(check.value(u"checked_at").toString(), checkedAt[i + 1]);
+        const qint64 runId = checks[i].toObject().value(u"run").toInteger();
+        EXPECT_LT(runId, previousRun);
+        previousRun = runId;
+    }
+    EXPECT_EQ(history.value(u"failures_in_a_row").toInt(-1), 0);
+    EXPECT_EQ(history.value(u"last_good").toString(), checkedAt[4]);
+}
+
+// --fail-after and --ignore-blocked decide the exit status by one rule: a bot wall left out
+// stays out however long it has failed.
+TEST_F(CliHistoryTest, FailAfterAndIgnoreBlockedGoTogether) {
+    m_server.route("/wall", {Status(999)});  // LinkedIn's bot wall
+    writeList({Entry(url("/wall"))});
+    struct Step {
+        QStringList options;
+        int exitCode;
+    };
+    const Step steps[] = {
+        {{QStringLiteral("--fail-after"), QStringLiteral("2")}, 0},
+        {{QStringLiteral("--fail-after"), QStringLiteral("2"), QStringLiteral("--ignore-blocked")},
+         0},
+        {{QStringLiteral("--fail-after"), QStringLiteral("2")}, 1},
+        {{QStringLiteral("--ignore-blocked")}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.options.join(u' ').toStdString());
+        const Outcome o = run(QStringList(step.options) << listPath());
+        EXPECT_EQ(o.exitCode, step.exitCode) << o.err.toStdString();
+        EXPECT_EQ(statuses(), QList<std::int32_t>{Bad});
+    }
+}
+
+// The text output adds since when a Bad link has failed; --history prints its checks.
+TEST_F(CliHistoryTest, TextSaysSinceWhenABadLinkFailsAndHistoryPrintsItsChecks) {
+    writeList({Entry(url("/missing")), Entry(url("/ok")), Entry(url("/missing"))});
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        const Outcome o = run({listPath()});
+        EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+        EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
+        const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 4);
+        // The URL twice in the list is one check of it in the history.
+        const QRegularExpression bad(QStringLiteral("^Bad  404 %1  HTTP 404 \\(not found\\)  since "
+                                                    "\\d{1,2} [A-Z][a-z]{2}( \\d{4})? \\(%2\\)$")
+                                         .arg(QRegularExpression::escape(url("/missing")))
+                                         .arg(n));
+        EXPECT_EQ(lines.filter(bad).size(), 2) << o.out.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Good 200 ") + url("/ok") +
+                                   QStringLiteral("  HTTP 200 (ok)")))
+            << o.out.toStdString();
+    }
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 4);
+
+    const Outcome shown = run({QStringLiteral("--history"), url("/missing")});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const QStringList lines = shown.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << shown.out.toStdString();
+    EXPECT_EQ(lines[0], url("/missing"));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("last Good never"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("2 checks in a row"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("Bad  404  HTTP 404"))) << lines[3].toStdString();
+
+    const Outcome unknown = run({QStringLiteral("--history"), url("/never")});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.out, url("/never") + QStringLiteral(": no checks in the history\n"));
+}
+
+// Two checkers writing the one history at once: every check of both is kept, and neither
+// finds the file locked.
+TEST_F(CliHistoryTest, TwoCheckersWritingAtOnceLoseNothing) {
+    constexpr int kLinks = 1500;
+    for (int n = 0; n < 2; ++n) {
+        QList<LinkEntry> entries;
+        for (int i = 0; i < kLinks; ++i) {
+            // Every third link is refused: nothing listens on port 1.
+            entries.append(Entry((i % 3 ? url("/ok") : QStringLiteral("http://127.0.0.1:1/")) +
+                                 QStringLiteral("?n=%1&i=%2").arg(n).arg(i)));
+        }
+        writeList(entries, n);
+    }
+    m_server.route("*", {Status(200)});
+    // Both start on a history not made yet: they make it at once, then write it at once.
+    QProcess checkers[2];
+    for (int n = 0; n < 2; ++n) {
+        checkers[n].start(program(), {QStringLiteral("--quiet"), QStringLiteral("--parallel"),
+                                      QStringLiteral("64"), listPath(n)});
+    }
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(checkers[n].waitForFinished(60000));
+        const QString err = QString::fromUtf8(checkers[n].readAllStandardError());
+        EXPECT_EQ(checkers[n].exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    }
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 2 * kLinks);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM urls"), 2 * kLinks);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM runs"), 2);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM urls WHERE failures_in_a_row = 1"),
+              2 * (kLinks / 3));
+}
+
+// Many checkers starting at once on a history none of them has made: each makes or finds it,
+// and none turns history off.
+TEST_F(CliHistoryTest, CheckersMakingTheHistoryAtOnceAllUseIt) {
+    m_server.route("*", {Status(200)});
+    constexpr int kCheckers = 8;
+    for (int n = 0; n < kCheckers; ++n) {
+        writeList({Entry(url("/ok") + QStringLiteral("?checker=%1").arg(n))}, n);
+    }
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile::remove(historyPath() + QString::fromUtf8(suffix));
+        }
+        QProcess checkers[kCheckers];
+        for (int n = 0; n < kCheckers; ++n) {
+            checkers[n].start(program(), {QStringLiteral("--quiet"), listPath(n)});
+        }
+        for (QProcess& checker : checkers) {
+            ASSERT_TRUE(checker.waitForFinished(30000));
+            const QString err = QString::fromUtf8(checker.readAllStandardError());
+            EXPECT_EQ(checker.exitCode(), 0) << err.toStdString();
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        }
+        EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), kCheckers);
+    }
+}
+
+struct BadFileCase {
+    const char* name;
+    const char* word;  // in the line saying why history is off
+};
+
+// A damaged history, one of a newer schema, or one on a read-only disk: the run checks and
+// writes the list as without history, says in one line why history is off, and leaves the
+// file as it was.
+TEST_F(CliHistoryTest, ABadHistoryFileTurnsHistoryOffAndTheRunGoesOn) {
+    writeList({Entry(url("/ok")), Entry(url("/missing"))});
+    const BadFileCase cases[] = {
+        {"damaged", "damaged"}, {"newer", "newer"}, {"read-only", "read-only"}};
+    for (const BadFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(historyPath());
+        QFile::remove(historyPath() + QStringLiteral("-wal"));
+        QFile::remove(historyPath() + QStringLiteral("-shm"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const std::string kind = c.name;
+        if (kind == "damaged") {
+            QFile f(historyPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else if (kind == "newer") {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(historyPath()).constData(), &db), SQLITE_OK);
+            sqlite3_exec(db, "CREATE TABLE t(x); PRAGMA user_version = 3;", nullptr, nullptr,
+                         nullptr);
+            sqlite3_close(db);
+        } else {
+            ASSERT_EQ(run({listPath()}).exitCode, 1);  // a history made while the disk was writable
+            env.insert(QStringLiteral("LD_PRELOAD"),
+                       QStringLiteral(TARNWICK_TEST_DISK_FAULTS_PATH));
+            env.insert(QStringLiteral("TARNWICK_TEST_READONLY_HISTORY"), QStringLiteral("1"));
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":verify_asan_link_order=0"));
+        }
+        writeList({Entry(url("/ok")), Entry(url("/missing"))});
+        const QByteArray before = bytesOf(historyPath());
+        for (const char* failAfter : {"1", "3"}) {
+            const Outcome o = run(
+                {QStringLiteral("--fail-after"), QString::fromUtf8(failAfter), listPath()}, env);
+            EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+            EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad}));
+            const QStringList lines = o.err.split(u'\n', Qt::SkipEmptyParts);
+            ASSERT_EQ(lines.size(), 1) << o.err.toStdString();
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tarnwick-check: history is off: ")))
+                << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.word))) << lines[0].toStdString();
+            // Without the history every Bad link counts, rather than none.
+            EXPECT_EQ(lines[0].endsWith(QStringLiteral("; --fail-after counts every Bad link")),
+                      std::string(failAfter) == "3")
+                << lines[0].toStdString();
+            EXPECT_TRUE(o.out.contains(QStringLiteral("Links Checked:  2"))) << o.out.toStdString();
+        }
+        EXPECT_EQ(bytesOf(historyPath()), before);
+        EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("files")))
+                        .entryList({QStringLiteral("*.broken-*")})
+                        .isEmpty());
+    }
+}
+
+// A disk that fills up while the run writes its history: the batch that does not fit is not
+// written, the run goes on and writes the list, and one line at its end says why history is
+// off. The history keeps what it held.
+TEST_F(CliHistoryTest, ADiskFillingUpDuringTheRunTurnsHistoryOffAndTheRunGoesOn) {
+    m_server.route("*", {Status(200)});
+    writeList({Entry(url("/ok"))});
+    ASSERT_EQ(run({listPath()}).exitCode, 0);  // the history made while there was room
+    QList<LinkEntry> entries;
+    for (int i = 0; i < 2000; ++i) {
+        entries.append(Entry(url("/ok") + QStringLiteral("?page=%1").arg(i)));
+    }
+    entries.append(Entry(url("/missing")));
+    writeList(entries);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TARNWICK_TEST_DISK_FAULTS_PATH));
+    env.insert(QStringLiteral("TARNWICK_TEST_FULL_HISTORY_LOG"), QStringLiteral("65536"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                   QStringLiteral(":verify_asan_link_order=0"));
+    const Outcome o = run({QStringLiteral("--quiet"), listPath()}, env);
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(statuses().size(), 2001);
+    EXPECT_EQ(statuses().count(Good), 2000);
+    EXPECT_EQ(statuses().last(), Bad);
+    const QStringList lines = o.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << o.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tarnwick-check: history is off: ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("full"))) << lines[0].toStdString();
+    EXPECT_TRUE(o.out.contains(QStringLiteral("Links Checked:  2001"))) << o.out.toStdString();
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 1);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM urls"), 1);
+}
+
+// --forget-history empties the history; on a damaged one it moves the file aside, keeping it.
+TEST_F(CliHistoryTest, ForgetHistoryEmptiesItAndMovesADamagedOneAside) {
+    writeList({Entry(url("/missing"))});
+    ASSERT_EQ(run({listPath()}).exitCode, 1);
+    Outcome o = run({QStringLiteral("--forget-history")});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, QStringLiteral("History cleared.\n"));
+    EXPECT_EQ(run({QStringLiteral("--history"), url("/missing")}).exitCode, 1);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 0);
+
+    QFile::remove(historyPath() + QStringLiteral("-wal"));
+    QFile::remove(historyPath() + QStringLiteral("-shm"));
+    QFile damaged(historyPath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(2048, 'z'));
+    damaged.close();
+    o = run({QStringLiteral("--forget-history")});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QStringList aside = QDir(m_dir.filePath(QStringLiteral("files")))
+                                  .entryList({QStringLiteral("history.sqlite.broken-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(o.err.contains(aside.first())) << o.err.toStdString();
+    EXPECT_EQ(bytesOf(m_dir.filePath(QStringLiteral("files/")) + aside.first()),
+              QByteArray(2048, 'z'));
+    ASSERT_EQ(run({listPath()}).exitCode, 1);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 1);
+}
+
+// --no-history neither makes nor touches the file.
+TEST_F(CliHistoryTest, NoHistoryLeavesTheFileAlone) {
+    writeList({Entry(url("/missing"))});
+    Outcome o = run({QStringLiteral("--no-history"), listPath()});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_FALSE(QFile::exists(historyPath()));
+    ASSERT_EQ(run({listPath()}).exitCode, 1);
+    QFile::remove(historyPath() + QStringLiteral("-shm"));
+    const QByteArray before = bytesOf(historyPath());
+    o = run({QStringLiteral("--no-history"), listPath()});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(bytesOf(historyPath()), before);
+    EXPECT_FALSE(QFile::exists(historyPath() + QStringLiteral("-shm")));
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 1);
+}
+
+struct UsageCase {
+    QStringList arguments;
+    const char* message;
+};
+
+TEST_F(CliHistoryTest, HistoryOptionsGivenWrongAreUsageErrors) {
+    writeList({Entry(url("/ok"))});
+    const UsageCase cases[] = {
+        {{QStringLiteral("--fail-after"), QStringLiteral("0")},
+         "--fail-after needs a whole number"},
+        {{QStringLiteral("--fail-after"), QStringLiteral("two")},
+         "--fail-after needs a whole number"},
+        {{QStringLiteral("--fail-after"), QStringLiteral("101")},
+         "--fail-after needs a whole number"},
+        {{QStringLiteral("--fail-after"), QStringLiteral("2"), QStringLiteral("--no-history")},
+         "--fail-after needs the history"},
+        {{QStringLiteral("--no-history"), QStringLiteral("--forget-history")},
+         "--no-history cannot"},
+        {{QStringLiteral("--forget-history"), QStringLiteral("--history"), QStringLiteral("u")},
+         "cannot be given together"},
+        {{QStringLiteral("--forget-history"), listPath()}, "takes no list file"},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Outcome o = run(c.arguments);
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_TRUE(o.err.startsWith(QStringLiteral("tarnwick-check: ")));
+        EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.message)));
+        EXPECT_EQ(o.err.count(u'\n'), 1);
+    }
+    EXPECT_EQ(m_server.totalRequests(), 0);
+    EXPECT_FALSE(QFile::exists(historyPath()));
+}
+
+}  // namespace
+}  // namespace tarnwick

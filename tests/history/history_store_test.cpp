@@ -1,0 +1,484 @@
+#include "history_store.h"
+#include "history_writer.h"
+#include "home_folder.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace tarnwick {
+namespace {
+
+constexpr qint64 kDay = 24LL * 3600 * 1000;
+
+// Noon UTC of a day of this year: the same calendar day in any time zone of the test machine.
+qint64 Noon(int month, int day) {
+    return QDateTime(QDate(QDate::currentDate().year(), month, day), QTime(12, 0), Qt::UTC)
+        .toMSecsSinceEpoch();
+}
+
+CheckRecord Check(qint64 at, std::int32_t status, int http = 0, QString reason = {}) {
+    CheckRecord check;
+    check.checkedAt = at;
+    check.status = status;
+    check.httpStatus = http ? http : (status == Good ? 200 : 404);
+    check.reason = reason.isEmpty() ? QStringLiteral("HTTP %1").arg(check.httpStatus) : reason;
+    check.finalUrl = QStringLiteral("https://final.example/");
+    check.redirects = 1;
+    check.elapsedMs = 42;
+    return check;
+}
+
+// Raw SQL on a history file, as another program (or an older Tarnwick) would run it.
+class RawDb {
+public:
+    explicit RawDb(const QString& path) {
+        sqlite3_open(QFile::encodeName(path).constData(), &m_db);
+    }
+    ~RawDb() { sqlite3_close(m_db); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    int exec(const std::string& sql) {
+        return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    qint64 number(const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        qint64 value = -1;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            value = sqlite3_column_int64(s, 0);
+        }
+        sqlite3_finalize(s);
+        return value;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class HistoryStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
+    std::unique_ptr<HistoryStore> open() {
+        QString why;
+        auto store = HistoryStore::Open(path(), &why);
+        EXPECT_TRUE(store) << why.toStdString();
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        return store;
+    }
+    QByteArray bytes() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeBytes(const QByteArray& data) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+const QString kUrl = QStringLiteral("https://flip.example/page");
+
+// The per-URL fields right after each check of a link that goes Good, Bad, Bad, Good.
+TEST_F(HistoryStoreTest, ALinkFlippingGoodBadBadGoodKeepsItsFieldsRightAfterEachCheck) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    struct Step {
+        std::int32_t status;
+        qint64 lastGood;  // as an index into the times, -1 none
+        qint64 failingSince;
+        int failures;
+    };
+    const qint64 t[] = {Noon(3, 1), Noon(3, 2), Noon(3, 3), Noon(3, 4)};
+    const Step steps[] = {{Good, 0, -1, 0}, {Bad, 0, 1, 1}, {Bad, 0, 1, 2}, {Good, 3, -1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const qint64 run = store->beginRun(u"cli");
+        ASSERT_GT(run, 0);
+        ASSERT_TRUE(store->record(run, {{kUrl, Check(t[i], steps[i].status)}}))
+            << store->lastError().toStdString();
+        const std::optional<UrlHistory> h = store->summary(kUrl);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->url, kUrl);
+        EXPECT_EQ(h->firstSeen, t[0]);
+        EXPECT_EQ(h->lastChecked, t[i]);
+        EXPECT_EQ(h->lastGood, t[steps[i].lastGood]);
+        EXPECT_EQ(h->failingSince, steps[i].failingSince < 0 ? 0 : t[steps[i].failingSince]);
+        EXPECT_EQ(h->failuresInARow, steps[i].failures);
+        EXPECT_EQ(h->last.status, steps[i].status);
+        EXPECT_EQ(h->last.checkedAt, t[i]);
+        EXPECT_EQ(h->last.runId, run);
+        EXPECT_EQ(h->last.finalUrl, QStringLiteral("https://final.example/"));
+        EXPECT_EQ(h->last.redirects, 1);
+        EXPECT_EQ(h->last.elapsedMs, 42);
+    }
+    const QList<CheckRecord> checks = store->checks(kUrl, 10);
+    ASSERT_EQ(checks.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(checks[i].checkedAt, t[3 - i]) << "newest first";
+    }
+}
+
+TEST_F(HistoryStoreTest, AUrlNeverSeenGoodFailsFromItsFirstFailure) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->record(store->beginRun(u"cli"),
+                              {{kUrl, Check(Noon(1, 5), Bad)}, {kUrl, Check(Noon(1, 6), Bad)}}));
+    const std::optional<UrlHistory> h = store->summary(kUrl);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->lastGood, 0);
+    EXPECT_EQ(h->failingSince, Noon(1, 5));
+    EXPECT_EQ(h->failuresInARow, 2);
+}
+
+// The last 100 checks of a URL are kept, pruned in the transaction that adds more; the
+// summary still counts every failure in a row.
+TEST_F(HistoryStoreTest, KeepsTheLast100ChecksOfEachUrlAndTheirCountBeyond) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const QString other = QStringLiteral("https://other.example/");
+    const qint64 run = store->beginRun(u"cli");
+    QList<QPair<QString, CheckRecord>> batch;
+    for (int i = 0; i < 130; ++i) {
+        batch.append({kUrl, Check(Noon(1, 1) + i * 1000, Bad)});
+        if (batch.size() == 40) {  // batches of several sizes, one beyond what is kept
+            ASSERT_TRUE(store->record(run, batch));
+            batch.clear();
+        }
+    }
+    ASSERT_TRUE(store->record(run, batch));
+    ASSERT_TRUE(store->record(run, {{other, Check(Noon(1, 1), Good)}}));
+    const QList<CheckRecord> checks = store->checks(kUrl, 1000);
+    ASSERT_EQ(checks.size(), HistoryStore::kChecksKept);
+    EXPECT_EQ(checks.first().checkedAt, Noon(1, 1) + 129 * 1000);
+    EXPECT_EQ(checks.last().checkedAt, Noon(1, 1) + 30 * 1000);
+    EXPECT_EQ(store->checks(other, 1000).size(), 1);
+    EXPECT_EQ(store->checks(kUrl, 3).size(), 3);
+    const std::optional<UrlHistory> h = store->summary(kUrl);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->failuresInARow, 130);
+    EXPECT_EQ(h->failingSince, Noon(1, 1));
+    EXPECT_EQ(h->firstSeen, Noon(1, 1));
+    store.reset();
+    RawDb raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM checks"), 101);
+}
+
+// Keyed by the URL exactly as the list writes it; one query answers for many URLs.
+TEST_F(HistoryStoreTest, SummariesAnswerForManyUrlsKeyedExactlyAsWritten) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const QStringList urls = {QStringLiteral("https://a.example/"),
+                              QStringLiteral("https://a.example"),
+                              QStringLiteral("https://A.example/"),
+                              QStringLiteral("https://b.example/\"quoted\" 'x' \\ café"),
+                              QStringLiteral("https://c.example/%E2%82%AC?q=1&r=2")};
+    QList<QPair<QString, CheckRecord>> batch;
+    for (int i = 0; i < urls.size(); ++i) {
+        batch.append({urls[i], Check(Noon(2, 1 + i), i % 2 ? Bad : Good)});
+    }
+    ASSERT_TRUE(store->record(store->beginRun(u"window"), batch));
+    QStringList asked = urls;
+    asked.append(QStringLiteral("https://never.example/"));
+    const QHash<QString, UrlHistory> found = store->summaries(asked);
+    ASSERT_EQ(found.size(), urls.size());
+    for (int i = 0; i < urls.size(); ++i) {
+        SCOPED_TRACE(urls[i].toStdString());
+        ASSERT_TRUE(found.contains(urls[i]));
+        EXPECT_EQ(found[urls[i]].lastChecked, Noon(2, 1 + i));
+        EXPECT_EQ(found[urls[i]].last.status, i % 2 ? Bad : Good);
+    }
+    EXPECT_FALSE(store->summary(QStringLiteral("https://never.example/")));
+    EXPECT_TRUE(store->summaries({}).isEmpty());
+}
+
+// The final URL is kept once when it is the URL itself; every form reads back as written.
+TEST_F(HistoryStoreTest, TheFinalUrlReadsBackAsWritten) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const QString finals[] = {kUrl, QStringLiteral("https://elsewhere.example/"), QString()};
+    const qint64 run = store->beginRun(u"cli");
+    for (const QString& final : finals) {
+        CheckRecord check = Check(Noon(1, 1), Good);
+        check.finalUrl = final;
+        ASSERT_TRUE(store->record(run, {{kUrl, check}}));
+        EXPECT_EQ(store->summary(kUrl)->last.finalUrl, final);
+        EXPECT_EQ(store->summaries({kUrl}).value(kUrl).last.finalUrl, final);
+        EXPECT_EQ(store->checks(kUrl, 1).first().finalUrl, final);
+    }
+}
+
+TEST_F(HistoryStoreTest, ForgetAllEmptiesTheHistoryAndItFillsAgain) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->record(store->beginRun(u"cli"), {{kUrl, Check(Noon(1, 1), Bad)}}));
+    ASSERT_TRUE(store->forgetAll()) << store->lastError().toStdString();
+    EXPECT_FALSE(store->summary(kUrl));
+    EXPECT_TRUE(store->checks(kUrl, 10).isEmpty());
+    ASSERT_TRUE(store->record(store->beginRun(u"cli"), {{kUrl, Check(Noon(1, 2), Bad)}}));
+    EXPECT_EQ(store->summary(kUrl)->failuresInARow, 1);
+    store.reset();
+    RawDb raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM runs"), 1);
+}
+
+// A version 1 file, as the first schema wrote it, is brought up to date: its checks keep
+// their order and the URL rows are worked out from them.
+TEST_F(HistoryStoreTest, AVersionOneFileIsUpgradedWithItsChecksAndSummaries) {
+    {
+        RawDb raw(path());
+        ASSERT_EQ(raw.exec("CREATE TABLE checks(url TEXT NOT NULL, checked_at INTEGER NOT NULL, "
+                           "status INTEGER NOT NULL, http_status INTEGER NOT NULL, reason TEXT "
+                           "NOT NULL); CREATE INDEX checks_by_url ON checks(url, checked_at); "
+                           "PRAGMA user_version = 1;"),
+                  SQLITE_OK);
+        std::string sql = "BEGIN;";
+        // good.example: Good, then Bad, Bad. bad.example: 120 failures and nothing else.
+        // mixed: Bad, Good.
+        const auto row = [&](const char* url, qint64 at, int status, int http) {
+            sql += "INSERT INTO checks VALUES('" + std::string(url) + "', " + std::to_string(at) +
+                   ", " + std::to_string(status) + ", " + std::to_string(http) + ", 'HTTP " +
+                   std::to_string(http) + "');";
+        };
+        row("https://good.example/", Noon(4, 1), Good, 200);
+        row("https://good.example/", Noon(4, 2), Bad, 500);
+        row("https://good.example/", Noon(4, 3), Bad, 503);
+        for (int i = 0; i < 120; ++i) {
+            row("https://bad.example/", Noon(4, 1) + i * 1000, Bad, 404);
+        }
+        row("https://mixed.example/", Noon(4, 2), Good, 200);  // written out of order
+        row("https://mixed.example/", Noon(4, 1), Bad, 404);
+        ASSERT_EQ(raw.exec(sql + "COMMIT;"), SQLITE_OK);
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    {
+        RawDb raw(path());
+        EXPECT_EQ(raw.number("PRAGMA user_version"), HistoryStore::kSchemaVersion);
+    }
+    struct Expected {
+        const char* url;
+        qint64 firstSeen, lastChecked, lastGood, failingSince;
+        int failures;
+        int kept;
+        int lastHttp;
+    };
+    const Expected expected[] = {
+        {"https://good.example/", Noon(4, 1), Noon(4, 3), Noon(4, 1), Noon(4, 2), 2, 3, 503},
+        {"https://bad.example/", Noon(4, 1), Noon(4, 1) + 119000, 0, Noon(4, 1), 120, 100, 404},
+        {"https://mixed.example/", Noon(4, 1), Noon(4, 2), Noon(4, 2), 0, 0, 2, 200},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.url);
+        const QString url = QString::fromUtf8(e.url);
+        const std::optional<UrlHistory> h = store->summary(url);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->firstSeen, e.firstSeen);
+        EXPECT_EQ(h->lastChecked, e.lastChecked);
+        EXPECT_EQ(h->lastGood, e.lastGood);
+        EXPECT_EQ(h->failingSince, e.failingSince);
+        EXPECT_EQ(h->failuresInARow, e.failures);
+        EXPECT_EQ(h->last.httpStatus, e.lastHttp);
+        EXPECT_EQ(store->checks(url, 1000).size(), e.kept);
+    }
+    // The upgraded file takes new checks as any other does.
+    ASSERT_TRUE(store->record(store->beginRun(u"cli"),
+                              {{QStringLiteral("https://good.example/"), Check(Noon(4, 4), Bad)}}));
+    EXPECT_EQ(store->summary(QStringLiteral("https://good.example/"))->failuresInARow, 3);
+    EXPECT_EQ(store->checks(QStringLiteral("https://good.example/"), 1).first().reason,
+              QStringLiteral("HTTP 404"));
+}
+
+// A damaged file is left as it is; only a fresh start moves it aside, never deleting it.
+TEST_F(HistoryStoreTest, ADamagedFileIsLeftAloneAndMovedAsideOnlyForAFreshStart) {
+    QByteArray garbage(8192, '\0');
+    for (int i = 0; i < garbage.size(); ++i) {
+        garbage[i] = static_cast<char>((i * 7919 + 13) & 0xff);
+    }
+    writeBytes(garbage);
+    QString why;
+    EXPECT_FALSE(HistoryStore::Open(path(), &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("history is off: "))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("damaged"))) << why.toStdString();
+    EXPECT_EQ(bytes(), garbage);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("history.sqlite")});
+
+    ASSERT_TRUE(HistoryStore::StartAfresh(path(), &why)) << why.toStdString();
+    const QStringList aside =
+        QDir(m_dir.path()).entryList({QStringLiteral("history.sqlite.broken-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(why.contains(aside.first())) << why.toStdString();
+    QFile kept(m_dir.filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->record(store->beginRun(u"cli"), {{kUrl, Check(Noon(1, 1), Good)}}));
+
+    // A sound history is never moved aside.
+    store.reset();
+    EXPECT_FALSE(HistoryStore::StartAfresh(path(), &why));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("history.sqlite.broken-*")}).size(), 1);
+    EXPECT_TRUE(HistoryStore::Open(path(), &why));
+}
+
+// A file of a newer schema is left exactly as it is: never downgraded, never written.
+TEST_F(HistoryStoreTest, ANewerSchemaIsLeftAloneWithAClearMessage) {
+    {
+        RawDb raw(path());
+        ASSERT_EQ(raw.exec("CREATE TABLE future(x); INSERT INTO future VALUES(1); "
+                           "PRAGMA user_version = 7;"),
+                  SQLITE_OK);
+    }
+    const QByteArray before = bytes();
+    for (const bool readOnly : {false, true}) {
+        QString why;
+        EXPECT_FALSE(HistoryStore::Open(path(), &why, readOnly));
+        EXPECT_TRUE(why.startsWith(QStringLiteral("history is off: "))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("newer"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("version 7"))) << why.toStdString();
+        EXPECT_FALSE(HistoryStore::StartAfresh(path(), &why));
+    }
+    EXPECT_EQ(bytes(), before);
+    RawDb raw(path());
+    EXPECT_EQ(raw.number("PRAGMA user_version"), 7);
+}
+
+// A file of the right version whose tables are not the history's is not written to.
+TEST_F(HistoryStoreTest, AForeignDatabaseOfTheSameNameIsNotUsed) {
+    {
+        RawDb raw(path());
+        ASSERT_EQ(raw.exec("CREATE TABLE notes(text); PRAGMA user_version = 2;"), SQLITE_OK);
+    }
+    QString why;
+    EXPECT_FALSE(HistoryStore::Open(path(), &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("history is off: "))) << why.toStdString();
+    RawDb raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM sqlite_master WHERE name = 'urls'"), 0);
+}
+
+// Another program holding the write lock past the busy timeout: the batch fails whole and
+// says so; once the lock is gone the same store writes again.
+TEST_F(HistoryStoreTest, AWriteLockHeldTooLongFailsTheBatchWholeAndThenWritesAgain) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    store->setBusyTimeout(20);
+    const qint64 run = store->beginRun(u"cli");
+    RawDb other(path());
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_FALSE(
+        store->record(run, {{kUrl, Check(Noon(1, 1), Bad)},
+                            {QStringLiteral("https://b.example/"), Check(Noon(1, 1), Good)}}));
+    EXPECT_TRUE(store->lastError().contains(QStringLiteral("locked")))
+        << store->lastError().toStdString();
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    EXPECT_EQ(other.number("SELECT COUNT(*) FROM checks"), 0);
+    ASSERT_TRUE(store->record(run, {{kUrl, Check(Noon(1, 2), Bad)}}));
+    EXPECT_EQ(store->summary(kUrl)->failuresInARow, 1);
+}
+
+// Writes are batched: a thousand checks take a few transactions, not a thousand.
+TEST_F(HistoryStoreTest, TheWriterWritesEveryCheckInBatches) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const qint64 run = store->beginRun(u"cli");
+    HistoryWriter writer(std::move(store), run, 500, 60000);
+    for (int i = 0; i < 1200; ++i) {
+        writer.add({{QStringLiteral("https://site.example/%1").arg(i), Check(Noon(1, 1), Bad)}});
+    }
+    EXPECT_EQ(writer.finish(), QString());
+    EXPECT_GE(writer.transactions(), 1);
+    EXPECT_LE(writer.transactions(), 3);
+    RawDb raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM checks"), 1200);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM urls"), 1200);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM checks WHERE run_id = " + std::to_string(run)),
+              1200);
+}
+
+TEST_F(HistoryStoreTest, TheFileUsesWriteAheadLogging) {
+    ASSERT_TRUE(open());
+    RawDb raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM pragma_journal_mode WHERE journal_mode = 'wal'"), 1);
+}
+
+struct PathCase {
+    const char* name;
+    bool portable;
+};
+
+// Portable use keeps the history in files/ with the lists; an installed copy beside files/
+// in the user's data folder.
+TEST(HistoryPath, LivesInFilesWhenPortableAndInTheDataFolderOtherwise) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString exe = dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(exe));
+    const QString config = dir.filePath(QStringLiteral("config/tarnwick"));
+    const QString data = dir.filePath(QStringLiteral("data/tarnwick"));
+    for (const PathCase& c : {PathCase{"portable", true}, PathCase{"installed", false}}) {
+        SCOPED_TRACE(c.name);
+        const HomeFolder home = ChooseHomeFolder(exe, config, data, !c.portable);
+        EXPECT_EQ(HistoryStore::DefaultPath(home),
+                  c.portable ? exe + QStringLiteral("/files/history.sqlite")
+                             : data + QStringLiteral("/history.sqlite"));
+    }
+}
+
+struct TextCase {
+    const char* name;
+    UrlHistory history;
+    QString result;
+    QString failingSince;
+};
+
+TEST(HistoryTexts, SayWhatHappenedAndSinceWhen) {
+    const auto history = [](std::int32_t status, int failures, qint64 since, QString kind = {}) {
+        UrlHistory h;
+        h.url = QStringLiteral("https://x.example/");
+        h.firstSeen = Noon(12, 1);
+        h.lastChecked = Noon(12, 22);
+        h.failuresInARow = failures;
+        h.failingSince = since;
+        h.last = Check(Noon(12, 22), status);
+        h.last.kind = std::move(kind);
+        h.last.finalUrl = QStringLiteral("https://new.example/");
+        return h;
+    };
+    const qint64 lastYear =
+        QDateTime(QDate(QDate::currentDate().year() - 1, 12, 3), QTime(12, 0), Qt::UTC)
+            .toMSecsSinceEpoch();
+    const TextCase cases[] = {
+        {"good", history(Good, 0, 0), QStringLiteral("OK, checked 22 Dec"), QString()},
+        {"moved", history(Good, 0, 0, QStringLiteral("moved")),
+         QStringLiteral("moved permanently to https://new.example/"), QString()},
+        {"one failure", history(Bad, 1, Noon(12, 22)), QStringLiteral("HTTP 404, checked 22 Dec"),
+         QStringLiteral("since 22 Dec (1)")},
+        {"failing", history(Bad, 4, Noon(12, 3)),
+         QStringLiteral("HTTP 404, since 3 Dec (4 checks)"), QStringLiteral("since 3 Dec (4)")},
+        {"since last year", history(Bad, 9, lastYear),
+         QStringLiteral("HTTP 404, since 3 Dec %1 (9 checks)").arg(QDate::currentDate().year() - 1),
+         QStringLiteral("since 3 Dec %1 (9)").arg(QDate::currentDate().year() - 1)},
+        {"never checked", UrlHistory{}, QString(), QString()},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ResultText(c.history), c.result);
+        EXPECT_EQ(FailingSinceText(c.history), c.failingSince);
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick
