@@ -123,9 +123,9 @@ SetFieldCommand* SetFieldCommand::SelectOnStatus(LinkTableModel& model, std::int
                                EntryField::Selected, &LinkTableModel::SelectOnStatus, status);
 }
 
-SetFieldCommand* SetFieldCommand::SelectOnKind(LinkTableModel& model, ResultKind kind) {
+SetFieldCommand* SetFieldCommand::SelectOnKind(LinkTableModel& model, std::int32_t kinds) {
     return new SetFieldCommand(model, QStringLiteral("Select by Result"), EntryField::Selected,
-                               &LinkTableModel::SelectOnKind, static_cast<std::int32_t>(kind));
+                               &LinkTableModel::SelectOnKind, kinds);
 }
 
 SetFieldCommand* SetFieldCommand::MarkSelected(LinkTableModel& model, std::int32_t status) {

@@ -90,11 +90,14 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
          [](auto& c, auto value) { c.m_editing.SelectOnStatus(value); }, Bad, false,
          MenuGroup::Select},
         {ID_SELECT_BLOCKED, u"selectBlocked", QT_TR_NOOP("Select Blocked"), "", u"", u"", true,
-         [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
-         static_cast<std::int32_t>(ResultKind::Blocked), false, MenuGroup::Select},
+         [](auto& c, auto value) { c.m_editing.SelectOnKind(value); }, KindBit(ResultKind::Blocked),
+         false, MenuGroup::Select},
         {ID_SELECT_MOVED_HOME, u"selectMovedHome", QT_TR_NOOP("Select Moved Home"), "", u"", u"",
          true, [](auto& c, auto value) { c.m_editing.SelectOnKind(value); },
-         static_cast<std::int32_t>(ResultKind::MovedHome), false, MenuGroup::Select},
+         KindBit(ResultKind::MovedHome), false, MenuGroup::Select},
+        {ID_SELECT_SUSPICIOUS, u"selectSuspicious", QT_TR_NOOP("Select Suspicious"), "", u"", u"",
+         true, [](auto& c, auto value) { c.m_editing.SelectOnKind(value); }, kSuspiciousKinds,
+         false, MenuGroup::Select},
         {ID_SELECT_BAD_IN_A_ROW, u"selectBadInARow", QT_TR_NOOP("Select Bad in 3 Checks in a Row"),
          "", u"", u"", true, [](auto& c, auto value) { c.m_editing.SelectBadInARow(value); }, 3,
          false, MenuGroup::Select},
@@ -233,6 +236,7 @@ void WindowCommands::createPopupMenu() {
         ID_SELECT_BAD,
         ID_SELECT_BLOCKED,
         ID_SELECT_MOVED_HOME,
+        ID_SELECT_SUSPICIOUS,
         ID_SELECT_BAD_IN_A_ROW,
         0,
         ID_SET_UNKNOWN,
@@ -346,7 +350,8 @@ void WindowCommands::linksDropped(const QMimeData* data) {
 
 void WindowCommands::refuseWhileReading() {
     m_desktop.beep();
-    setStatusNotice(QStringLiteral("  Still reading %1;  Esc cancels").arg(m_files.reader().name()));
+    setStatusNotice(
+        QStringLiteral("  Still reading %1;  Esc cancels").arg(m_files.reader().name()));
 }
 
 void WindowCommands::toggleLongTimeout() {
