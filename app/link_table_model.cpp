@@ -223,13 +223,13 @@ QList<RowValue> LinkTableModel::SelectOnStatus(std::int32_t status) {
     return changed(m_list.SelectOnStatus(status));
 }
 
-QList<RowValue> LinkTableModel::SelectOnKind(std::int32_t kind) {
+QList<RowValue> LinkTableModel::SelectOnKind(std::int32_t kinds) {
     return changed(m_list.setWhere(EntryField::Selected, 1, [&](const LinkEntry& entry) {
         if (entry.Selected == 1) {
             return false;
         }
         const auto check = m_lastChecks.constFind(entry.Id);
-        return check != m_lastChecks.constEnd() && static_cast<std::int32_t>(check->kind) == kind;
+        return check != m_lastChecks.constEnd() && (kinds & KindBit(check->kind)) != 0;
     }));
 }
 

@@ -79,8 +79,8 @@ public:
     // The select commands and the status marks: the rows changed, with their old values.
     QList<RowValue> SelectAll(std::int32_t selected);
     QList<RowValue> SelectOnStatus(std::int32_t status);
-    // Ticks the entries whose last check had the kind `kind` (a ResultKind).
-    QList<RowValue> SelectOnKind(std::int32_t kind);
+    // Ticks the entries whose last check had one of `kinds` (a set of KindBit).
+    QList<RowValue> SelectOnKind(std::int32_t kinds);
     QList<RowValue> MarkSelected(std::int32_t status);
     void setStatuses(const QList<RowValue>& statuses);
     void setSelections(const QList<RowValue>& selections);

@@ -123,10 +123,10 @@ SetFieldCommand* SetFieldCommand::SelectOnStatus(LinkTableModel& model, std::int
                                EntryField::Selected, &LinkTableModel::SelectOnStatus, status);
 }
 
-SetFieldCommand* SetFieldCommand::SelectOnKind(LinkTableModel& model, ResultKind kind) {
-    return new SetFieldCommand(
-        model, QCoreApplication::translate("ListCommands", "Select by Result"),
-        EntryField::Selected, &LinkTableModel::SelectOnKind, static_cast<std::int32_t>(kind));
+SetFieldCommand* SetFieldCommand::SelectOnKind(LinkTableModel& model, std::int32_t kinds) {
+    return new SetFieldCommand(model,
+                               QCoreApplication::translate("ListCommands", "Select by Result"),
+                               EntryField::Selected, &LinkTableModel::SelectOnKind, kinds);
 }
 
 SetFieldCommand* SetFieldCommand::MarkSelected(LinkTableModel& model, std::int32_t status) {

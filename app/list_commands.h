@@ -75,8 +75,9 @@ public:
     // Select All (1) and UnSelect All (0).
     static SetFieldCommand* SelectAll(LinkTableModel& model, std::int32_t selected);
     static SetFieldCommand* SelectOnStatus(LinkTableModel& model, std::int32_t status);
-    // Select Blocked and Select Moved Home: by the last check's kind.
-    static SetFieldCommand* SelectOnKind(LinkTableModel& model, ResultKind kind);
+    // Select Blocked, Select Moved Home, Select Suspicious: by the last check's kind, one of
+    // `kinds` (a set of KindBit).
+    static SetFieldCommand* SelectOnKind(LinkTableModel& model, std::int32_t kinds);
     static SetFieldCommand* MarkSelected(LinkTableModel& model, std::int32_t status);
     // Select Bad in `checks` Checks in a Row, by the history.
     static SetFieldCommand* SelectBadInARow(LinkTableModel& model, std::int32_t checks);

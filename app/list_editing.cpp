@@ -116,8 +116,8 @@ void ListEditing::SelectBadInARow(std::int32_t checks) {
     document().push(SetFieldCommand::SelectBadInARow(model(), checks));
 }
 
-void ListEditing::SelectOnKind(std::int32_t kind) {
-    document().push(SetFieldCommand::SelectOnKind(model(), static_cast<ResultKind>(kind)));
+void ListEditing::SelectOnKind(std::int32_t kinds) {
+    document().push(SetFieldCommand::SelectOnKind(model(), kinds));
 }
 
 void ListEditing::MarkSelected(std::int32_t status) {

@@ -33,8 +33,8 @@ public:
     void SelectOnStatus(std::int32_t status);
     // Ticks the links the history has seen fail `checks` times in a row or more.
     void SelectBadInARow(std::int32_t checks);
-    // Select Blocked, Select Moved Home: `kind` is a ResultKind.
-    void SelectOnKind(std::int32_t kind);
+    // Select Blocked, Select Moved Home, Select Suspicious: `kinds` is a set of KindBit.
+    void SelectOnKind(std::int32_t kinds);
     void MarkSelected(std::int32_t status);
     void removeSelected();
     void removeDuplicates();

@@ -65,14 +65,6 @@ bool IsRootPath(const QString& path) {
     return p.isEmpty() || IsLanguageSegment(p);
 }
 
-QString SiteHost(const QUrl& url) {
-    QString host = url.host(QUrl::FullyEncoded).toLower();
-    if (host.startsWith(QStringLiteral("www."))) {
-        host.remove(0, 4);
-    }
-    return host;
-}
-
 int DefaultPortOf(const QUrl& url) {
     return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
 }
@@ -87,6 +79,14 @@ bool SameSite(const QUrl& a, const QUrl& b) {
 }
 
 }  // namespace
+
+QString SiteHost(const QUrl& url) {
+    QString host = url.host(QUrl::FullyEncoded).toLower();
+    if (host.startsWith(QStringLiteral("www."))) {
+        host.remove(0, 4);
+    }
+    return host;
+}
 
 bool MovedHome(const QString& requested, const QString& final) {
     const QUrl from(requested);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace tarnwick {
 
@@ -10,6 +11,9 @@ namespace tarnwick {
 // upgrade from http to https counts as the same site) or a root with only a language segment
 // ("/en/", "/de-DE"), with no query.
 bool MovedHome(const QString& requested, const QString& final);
+
+// The host of `url` as the same site's links may spell it: lower-case, without a "www.".
+QString SiteHost(const QUrl& url);
 
 // The reason of a Good link that moved home.
 QString MovedHomeText();

@@ -3,8 +3,10 @@
 #include "host_key.h"
 #include "issuer_cache.h"
 #include "issuer_certificates.h"
+#include "login_page.h"
 #include "moved_home.h"
 #include "request_url.h"
+#include "soft_404.h"
 #include "web_url.h"
 
 #include <QUrl>
@@ -122,8 +124,25 @@ bool ProbeTransfer::answered(CURLcode code) const {
     return code == CURLE_OK || m_headDone;
 }
 
+void ProbeTransfer::startNext(const QByteArray& url, std::int64_t leftMs) {
+    m_url = url;
+    setTarget(m_url, static_cast<long>(leftMs));
+    // The site's own options (headers, login, cookies) go only to its own hosts.
+    m_request.apply(m_easy, m_url);
+    m_head = ResponseHead();
+    m_walls = BotWallWatch();
+    m_page = PageWatch();
+    m_readingPage = false;
+    m_headDone = false;
+    m_bodyLeft = 0;
+    m_drain = false;
+}
+
 bool ProbeTransfer::followRedirect(CURLcode code) {
     const int status = m_head.status();
+    if (answered(code) && status == 200) {
+        return followRefresh(code);
+    }
     if (!answered(code) || status < 300 || status >= 400 || !m_head.hasLocation()) {
         return false;
     }
@@ -149,19 +168,47 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
         if (m_onlyPermanent) {
             m_movedTo = next;
         }
-        m_url = next;
-        setTarget(m_url, static_cast<long>(left));
-        m_request.apply(m_easy, m_url);
-        m_head = ResponseHead();
-        m_walls = BotWallWatch();
-        m_headDone = false;
-        m_bodyLeft = 0;
+        startNext(next, left);
         return true;
     }
     failure.finalUrl = QString::fromUtf8(m_url);
     failure.redirects = m_redirects - 1;
     m_redirectFailure = failure;
     return false;
+}
+
+// A page whose meta refresh moves on at once is followed to the refresh's target, once: its
+// result is the page's own, unless the target fails. A refresh to the page itself reloads it.
+bool ProbeTransfer::followRefresh(CURLcode code) {
+    if (m_refreshingPage) {
+        return false;
+    }
+    const PageHead& page = m_page.head();
+    if (!page.refresh || page.refresh->url.isEmpty() ||
+        page.refresh->delaySeconds > kRefreshFollowedSeconds) {
+        return false;
+    }
+    QByteArray base = page.base.isEmpty() ? m_url : Resolve(m_url, page.base.toUtf8());
+    if (base.isEmpty()) {
+        base = m_url;
+    }
+    const QByteArray next = Resolve(base, page.refresh->url.toUtf8());
+    const auto left = m_waitMs - MsSince(m_started);
+    if (next.isEmpty() || !IsWebUrl(QString::fromUtf8(next)) || left <= 0 || m_redirects >= 10 ||
+        QUrl(QString::fromUtf8(next)).adjusted(QUrl::RemoveFragment) ==
+            QUrl(QString::fromUtf8(m_url)).adjusted(QUrl::RemoveFragment)) {
+        return false;
+    }
+    m_refreshingPage = requestVerdict(code);
+    notePage(*m_refreshingPage);
+    m_refreshTarget = next;
+    ++m_redirects;
+    noteChain();
+    m_issuersTried = false;
+    m_trust.issuers.reset();
+    m_trust.findings = std::make_shared<PeerFindings>();
+    startNext(next, left);
+    return true;
 }
 
 size_t ProbeTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
@@ -173,30 +220,43 @@ size_t ProbeTransfer::onBody(char* data, size_t size, size_t count, void* self) 
 }
 
 size_t ProbeTransfer::header(const char* data, size_t length) {
-    m_walls.feedHeader(QByteArrayView(data, static_cast<qsizetype>(length)));
+    const QByteArrayView line(data, static_cast<qsizetype>(length));
+    m_walls.feedHeader(line);
+    m_page.feedHeader(line);
     if (m_head.feed(data, length) != ResponseHead::Line::Final) {
         return length;
     }
     // The head of an answer that counts is in. A small body of known length is read and
-    // dropped so the connection stays open for the next request; any other ends the
-    // transfer here, before any byte of its body.
+    // dropped so the connection stays open for the next request. The start of an HTML page
+    // is read for what it says about itself (the target of a refresh is only probed). Any
+    // other body ends the transfer here, before any byte of it.
     m_headDone = true;
+    m_readingPage = !m_refreshingPage && m_page.wantsBody(m_head.status());
     const std::int64_t announced = m_head.bodyless() ? 0 : m_head.contentLength();
-    if (announced < 0 || announced > kDrainLimit) {
+    m_drain = announced >= 0 && announced <= kDrainLimit;
+    if (!m_drain && !m_readingPage) {
         return 0;
     }
-    m_bodyLeft = announced;
+    m_bodyLeft = m_drain ? announced : 0;
     return length;
 }
 
 size_t ProbeTransfer::body(const char* data, size_t length) {
+    const QByteArrayView bytes(data, static_cast<qsizetype>(length));
+    if (m_readingPage) {
+        m_readingPage = m_page.feedBody(bytes);
+        if (m_readingPage) {
+            m_bodyLeft -= m_drain ? static_cast<std::int64_t>(length) : 0;
+            return length;
+        }
+    }
     // More than announced (or than a decoded small body may grow to) is not waited for.
-    if (static_cast<std::int64_t>(length) > m_bodyLeft + kDrainLimit) {
+    if (!m_drain || static_cast<std::int64_t>(length) > m_bodyLeft + kDrainLimit) {
         return 0;
     }
     // A small body read anyway may show a bot wall's challenge.
     if (m_walls.wantsBody(m_head.status())) {
-        m_walls.feedBody(QByteArrayView(data, static_cast<qsizetype>(length)));
+        m_walls.feedBody(bytes);
     }
     m_bodyLeft -= static_cast<std::int64_t>(length);
     return length;
@@ -225,10 +285,7 @@ bool ProbeTransfer::retryWithIssuers(
     // The failed connection is gone; the next one verifies with the fetched issuers.
     m_trust.issuers = std::move(issuers);
     m_trust.findings = std::make_shared<PeerFindings>();
-    setTarget(m_url, static_cast<long>(left));
-    m_head = ResponseHead();
-    m_headDone = false;
-    m_bodyLeft = 0;
+    startNext(m_url, left);
     return true;
 }
 
@@ -246,6 +303,41 @@ void ProbeTransfer::noteChain() {
 }
 
 ProbeResult ProbeTransfer::finish(CURLcode code) {
+    ProbeResult r = requestVerdict(code);
+    if (!m_refreshingPage) {
+        notePage(r);
+        return r;
+    }
+    // The page's own result stands, unless the address its refresh moves on to fails.
+    ProbeResult page = *m_refreshingPage;
+    page.elapsedMs = r.elapsedMs;
+    if (r.answer != 1) {
+        page.reason = RefreshFailedText(QString::fromUtf8(m_refreshTarget), r.httpStatus, r.reason);
+        page.finding = Finding::RefreshToBroken;
+    }
+    return page;
+}
+
+// What the page of a Good answer says about itself: that it is missing, or that it is a login
+// page the link's redirects led to.
+void ProbeTransfer::notePage(ProbeResult& r) {
+    if (r.answer != 1) {
+        return;
+    }
+    const PageHead& page = m_page.head();
+    if (SaysMissing(page.title)) {
+        r.reason = SoftMissingText(page.title);
+        r.finding = Finding::Soft404;
+    } else if (SaysMissing(page.heading)) {
+        r.reason = SoftMissingText(page.heading);
+        r.finding = Finding::Soft404;
+    } else if (m_redirects > 0 && LandsOnLogin(m_requested, QString::fromUtf8(m_url))) {
+        r.reason = LoginText();
+        r.finding = Finding::Login;
+    }
+}
+
+ProbeResult ProbeTransfer::requestVerdict(CURLcode code) {
     if (m_redirectFailure) {
         ProbeResult r = *m_redirectFailure;
         r.elapsedMs = MsSince(m_started);

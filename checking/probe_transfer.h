@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bot_walls.h"
+#include "page_watch.h"
 #include "probe_setup.h"
 #include "probe_verdict.h"
 #include "response_head.h"
@@ -57,8 +58,9 @@ public:
 
     // Null when no handle could be made.
     CURL* handle() const { return m_easy; }
-    // After the transfer ended with `code`: true when its answer is a redirect and the handle
-    // has been set up for the next request (perform it, or add it to the multi handle, again).
+    // After the transfer ended with `code`: true when its answer is a redirect, or a page whose
+    // meta refresh moves on at once, and the handle has been set up for the next request
+    // (perform it, or add it to the multi handle, again).
     bool followRedirect(CURLcode code);
     // After the transfer ended with `code`: the http addresses of the issuer of the server's
     // certificate, when its verification failed only for want of that issuer and none were
@@ -82,6 +84,10 @@ private:
     void setTarget(const QByteArray& url, long waitMs);
     bool answered(CURLcode code) const;
     void noteChain();
+    void startNext(const QByteArray& url, std::int64_t leftMs);
+    bool followRefresh(CURLcode code);
+    ProbeResult requestVerdict(CURLcode code);
+    void notePage(ProbeResult& r);
 
     CURL* m_easy = nullptr;
     SiteRequest m_request;  // the headers and login of the hop under way
@@ -94,11 +100,18 @@ private:
     bool m_onlyPermanent = true;
     std::optional<ProbeResult> m_redirectFailure;
     std::chrono::steady_clock::time_point m_started;
-    ResponseHead m_head;   // of the response now arriving
-    BotWallWatch m_walls;  // of the response now arriving
+    ResponseHead m_head;         // of the response now arriving
+    BotWallWatch m_walls;        // of the response now arriving
+    PageWatch m_page;            // of the response now arriving
+    bool m_readingPage = false;  // the final response's page is being read
+    // While the target of a page's meta refresh is probed: the page's own result, and the
+    // target as the refresh named it.
+    std::optional<ProbeResult> m_refreshingPage;
+    QByteArray m_refreshTarget;
     // Set when the final response's head was all in: what follows cannot change the verdict.
     bool m_headDone = false;
     std::int64_t m_bodyLeft = 0;
+    bool m_drain = false;  // the final response's small body is read to its end
     char m_error[CURL_ERROR_SIZE] = {};
     LookupWatch m_lookup;
     TrustTie m_trust;

@@ -33,11 +33,18 @@ constexpr KindRow kKinds[] = {
     {ResultKind::ClientError, u"client-error", QT_TRANSLATE_NOOP("ResultKind", "client error")},
     {ResultKind::Auth, u"auth", QT_TRANSLATE_NOOP("ResultKind", "authentication required")},
     {ResultKind::Other, u"other", QT_TRANSLATE_NOOP("ResultKind", "other failure")},
+    {ResultKind::RefreshToBroken, u"refresh-to-broken",
+     QT_TRANSLATE_NOOP("ResultKind", "refresh to a broken page")},
+    {ResultKind::Soft404, u"soft-404", QT_TRANSLATE_NOOP("ResultKind", "soft 404")},
+    {ResultKind::Login, u"login", QT_TRANSLATE_NOOP("ResultKind", "login page")},
 };
+
+static_assert(std::size(kKinds) <= 31, "one bit per kind in a set of kinds");
 
 const KindRow& RowOf(ResultKind kind) {
     const auto index = static_cast<std::size_t>(kind);
-    return index < std::size(kKinds) ? kKinds[index] : kKinds[std::size(kKinds) - 1];
+    return index < std::size(kKinds) ? kKinds[index]
+                                     : kKinds[static_cast<std::size_t>(ResultKind::Other)];
 }
 
 }  // namespace
@@ -49,6 +56,12 @@ ResultKind DecideKind(const ProbeResult& r, bool good) {
                 return ResultKind::MovedHome;
             case Finding::MovedPermanently:
                 return ResultKind::Moved;
+            case Finding::RefreshToBroken:
+                return ResultKind::RefreshToBroken;
+            case Finding::Soft404:
+                return ResultKind::Soft404;
+            case Finding::Login:
+                return ResultKind::Login;
             default:
                 return ResultKind::Ok;
         }

@@ -26,6 +26,10 @@ enum class ResultKind : std::uint8_t {
     ClientError,  // another 4xx
     Auth,         // 401, 407
     Other,
+    // Good, but what the page says about itself asks the user to look:
+    RefreshToBroken,  // its meta refresh moves on at once to an address that fails
+    Soft404,          // its title or first heading says the page is missing
+    Login,            // the link's redirects ended on a login page
 };
 
 // What the engine noticed about a probe beyond its final status: the facts, besides the
@@ -39,6 +43,9 @@ enum class Finding : std::uint8_t {
     RateLimited,       // the retry policy gave up on a Retry-After beyond its longest wait
     MovedPermanently,  // every redirect followed was permanent
     MovedHome,         // a deep link's redirects ended on its site's home page
+    RefreshToBroken,   // the page's meta refresh leads on to an address that fails
+    Soft404,           // the page says it is missing
+    Login,             // the redirects ended on a login page
 };
 
 // The kind of `result`, whose verdict is Good when `good`.
@@ -50,6 +57,15 @@ QString KindName(ResultKind kind);
 QString KindWords(ResultKind kind);
 // The same words in the user's language, as the window shows them.
 QString ShownKindWords(ResultKind kind);
+
+// A set of kinds as bits, one per kind: what the window's Select commands tick by.
+constexpr std::int32_t KindBit(ResultKind kind) {
+    return std::int32_t{1} << static_cast<int>(kind);
+}
+// The Good results whose page suggests it is gone or out of reach: a meta refresh to a
+// failing address, a page that says it is missing, a login page.
+constexpr std::int32_t kSuspiciousKinds = KindBit(ResultKind::RefreshToBroken) |
+                                          KindBit(ResultKind::Soft404) | KindBit(ResultKind::Login);
 
 // A result's reason with its kind in words, as the checker's result lines show it, in English
 // whatever the language, for the scripts that read them: "HTTP 404 (not found)"; a reason that

@@ -763,6 +763,18 @@ Es wurde nichts geöffnet.</translation>
         <source>other failure</source>
         <translation>anderer Fehler</translation>
     </message>
+    <message>
+        <source>refresh to a broken page</source>
+        <translation>Weiterleitung auf eine defekte Seite</translation>
+    </message>
+    <message>
+        <source>soft 404</source>
+        <translation>verstecktes 404</translation>
+    </message>
+    <message>
+        <source>login page</source>
+        <translation>Anmeldeseite</translation>
+    </message>
 </context>
 <context>
     <name>RunProgress</name>
@@ -1632,6 +1644,10 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>  Still reading %1;  Esc cancels</source>
         <translation>  Noch beim Lesen: %1;  Esc bricht ab</translation>
+    </message>
+    <message>
+        <source>Select Suspicious</source>
+        <translation>Verdächtige auswählen</translation>
     </message>
 </context>
 </TS>

@@ -127,7 +127,7 @@ private Q_SLOTS:
     void clickingARowKeepsTheCheckBoxesInView();
     void checkRunMarksRowsAndEndsOnTheCompletionText();
     void markingByHandDropsTheCheckReason();
-    void selectBlockedAndMovedHomeTickByTheLastCheckAndUndo();
+    void selectBlockedMovedHomeAndSuspiciousTickByTheLastCheckAndUndo();
     void secondStartDuringARunBeeps();
     void doubleClickChecksTheCurrentRowAlone();
     void changesDuringARunKeepResultsOnTheirLinks();
@@ -537,6 +537,7 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
         u"Select All Bad Links"_s,
         u"Select Blocked"_s,
         u"Select Moved Home"_s,
+        u"Select Suspicious"_s,
         u"Select Bad in 3 Checks in a Row"_s,
         QString(),
         u"Set Selected Links as Unknown"_s,
@@ -796,14 +797,18 @@ void MainWindowTest::markingByHandDropsTheCheckReason() {
     QVERIFY(!toolTip(good).isEmpty());  // not ticked, not marked
 }
 
-void MainWindowTest::selectBlockedAndMovedHomeTickByTheLastCheckAndUndo() {
+void MainWindowTest::selectBlockedMovedHomeAndSuspiciousTickByTheLastCheckAndUndo() {
     const QString wall = u"https://wall.example/a"_s;
     const QString home = u"https://home.example/old"_s;
     const QString missing = u"https://missing.example/x"_s;
     const QString unchecked = u"https://unchecked.example/"_s;
+    const QString soft = u"https://soft.example/gone"_s;
+    const QString login = u"https://login.example/private"_s;
+    const QString refresh = u"https://refresh.example/old"_s;
     WindowFixture fixture;
     fixture.writeListFile(ListLine(0, 4, wall) + ListLine(0, 3, home) + ListLine(0, 4, missing) +
-                          ListLine(0, 5, unchecked));
+                          ListLine(0, 5, unchecked) + ListLine(0, 3, soft) + ListLine(0, 3, login) +
+                          ListLine(0, 3, refresh));
     MainWindow& window = fixture.start();
     QList<LinkResult> results;
     const auto result = [&](const QString& url, std::int32_t status, ResultKind kind,
@@ -819,6 +824,10 @@ void MainWindowTest::selectBlockedAndMovedHomeTickByTheLastCheckAndUndo() {
     result(wall, Bad, ResultKind::Blocked, BotWallText("Cloudflare"));
     result(home, Good, ResultKind::MovedHome, MovedHomeText());
     result(missing, Bad, ResultKind::NotFound, u"HTTP 404"_s);
+    result(soft, Good, ResultKind::Soft404, u"the page says 'Not found'"_s);
+    result(login, Good, ResultKind::Login, u"redirected to a login page"_s);
+    result(refresh, Good, ResultKind::RefreshToBroken,
+           u"the page moves on to https://refresh.example/new, which answers 404"_s);
     window.listModel()->applyResults(results);
     const auto ticked = [&window] {
         QStringList urls;
@@ -836,15 +845,20 @@ void MainWindowTest::selectBlockedAndMovedHomeTickByTheLastCheckAndUndo() {
     };
     QCOMPARE(toolTip(missing), u"HTTP 404 (not found)"_s);
     QCOMPARE(toolTip(home), MovedHomeText() + u" (moved home)"_s);
+    QCOMPARE(toolTip(soft), u"the page says 'Not found' (soft 404)"_s);
 
     struct Step {
         int command;
         QStringList ticked;
     };
     const Step steps[] = {
-        {ID_SELECT_BLOCKED, {wall}}, {ID_SELECT_MOVED_HOME, {home, wall}},
-        {ID_UNDO, {wall}},           {ID_UNDO, {}},
-        {ID_REDO, {wall}},
+        {ID_SELECT_SUSPICIOUS, {login, refresh, soft}},
+        {ID_SELECT_BLOCKED, {login, refresh, soft, wall}},
+        {ID_UNDO, {login, refresh, soft}},
+        {ID_UNDO, {}},
+        {ID_REDO, {login, refresh, soft}},
+        {ID_SELECT_MOVED_HOME, {home, login, refresh, soft}},
+        {ID_SELECT_BLOCKED, {home, login, refresh, soft, wall}},
     };
     for (const Step& step : steps) {
         window.runCommand(step.command);

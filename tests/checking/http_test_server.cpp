@@ -18,7 +18,7 @@ namespace tarnwick::testing {
 using Clock = std::chrono::steady_clock;
 
 struct HttpTestServer::Connection {
-    enum class State { Reading, Delaying, Writing };
+    enum class State { Reading, Delaying, Writing, Holding };
     int fd = -1;
     State state = State::Reading;
     std::string in;
@@ -231,6 +231,9 @@ void HttpTestServer::loop() {
             short events = 0;
             if (c.state == Connection::State::Reading) {
                 events = POLLIN;
+            } else if (c.state == Connection::State::Holding) {
+                events = POLLIN;
+                until = std::min(until, c.due);
             } else if (c.state == Connection::State::Writing) {
                 events = POLLOUT;
             } else {
@@ -261,6 +264,17 @@ void HttpTestServer::loop() {
             Connection& c = *it;
             const short revents = index < fds.size() ? fds[index].revents : 0;
             bool drop = false;
+            if (c.state == Connection::State::Holding) {
+                char buffer[4096];
+                if ((revents & (POLLIN | POLLHUP | POLLERR)) &&
+                    ::recv(c.fd, buffer, sizeof buffer, 0) <= 0) {
+                    ++m_closedByClient;
+                    drop = true;
+                } else if (now >= c.due) {
+                    ++m_heldToTheEnd;
+                    drop = true;
+                }
+            }
             if (c.state == Connection::State::Reading && (revents & (POLLIN | POLLHUP | POLLERR))) {
                 char buffer[4096];
                 const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
@@ -310,7 +324,10 @@ void HttpTestServer::loop() {
                 }
                 if (c.out.empty() && c.reply.body != Reply::Body::Endless) {
                     ++m_answered;
-                    if (c.reply.keepAlive && c.reply.raw.empty()) {
+                    if (c.reply.holdMs > 0 && !c.reply.raw.empty()) {
+                        c.state = Connection::State::Holding;
+                        c.due = now + std::chrono::milliseconds(c.reply.holdMs);
+                    } else if (c.reply.keepAlive && c.reply.raw.empty()) {
                         // Ready for the next request on this connection.
                         c.state = Connection::State::Reading;
                         c.counted = false;

@@ -23,6 +23,9 @@ struct Reply {
     // request, as a real server's does (a client must read the body to reuse it).
     bool keepAlive = false;
     std::string raw;  // when set, sent as it is in place of a response, then closed
+    // When set, a raw reply's connection is not closed once it is sent: it stays open and
+    // silent this long, or until the client closes it (see closedByClient).
+    int holdMs = 0;
 };
 
 // Picks the reply from the request head (all its lines, each ending in "\r\n"); runs on
@@ -65,6 +68,10 @@ public:
     int connections() const { return m_connections.load(); }
     // Answers written to the end (a delayed one not yet sent does not count).
     int answered() const { return m_answered.load(); }
+    // Held connections (Reply::holdMs) the client closed before their time was up, and those
+    // the server closed once it was.
+    int closedByClient() const { return m_closedByClient.load(); }
+    int heldToTheEnd() const { return m_heldToTheEnd.load(); }
 
 private:
     struct Connection;
@@ -81,6 +88,8 @@ private:
     std::atomic<int> m_maxConcurrent{0};
     std::atomic<int> m_connections{0};
     std::atomic<int> m_answered{0};
+    std::atomic<int> m_closedByClient{0};
+    std::atomic<int> m_heldToTheEnd{0};
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<Reply>> m_routes;  // guarded by m_mutex
     std::map<std::string, Handler> m_handlers;           // guarded by m_mutex

@@ -145,6 +145,11 @@ TEST(ResultKind, IsDecidedFromTheVerdictTheStatusAndWhatTheEngineNoticed) {
         {"200", Answer(200), true, ResultKind::Ok},
         {"permanent moves", with(Answer(200), Finding::MovedPermanently), true, ResultKind::Moved},
         {"moved home", with(Answer(200), Finding::MovedHome), true, ResultKind::MovedHome},
+        {"a refresh to a failing page", with(Answer(200), Finding::RefreshToBroken), true,
+         ResultKind::RefreshToBroken},
+        {"a page that says it is missing", with(Answer(200), Finding::Soft404), true,
+         ResultKind::Soft404},
+        {"a login page", with(Answer(200), Finding::Login), true, ResultKind::Login},
         {"a site root Good by its connection", Answer(503), true, ResultKind::Ok},
         {"404", Answer(404), false, ResultKind::NotFound},
         {"410", Answer(410), false, ResultKind::NotFound},
@@ -178,12 +183,12 @@ TEST(ResultKind, IsDecidedFromTheVerdictTheStatusAndWhatTheEngineNoticed) {
 
 TEST(ResultKind, HasOneTokenAndWordsEachAndTheWordsFollowAReasonThatLacksThem) {
     QSet<QString> names;
-    for (int k = 0; k <= static_cast<int>(ResultKind::Other); ++k) {
+    for (int k = 0; k <= static_cast<int>(ResultKind::Login); ++k) {
         const auto kind = static_cast<ResultKind>(k);
         names.insert(KindName(kind));
         EXPECT_FALSE(KindWords(kind).isEmpty());
     }
-    EXPECT_EQ(names.size(), static_cast<int>(ResultKind::Other) + 1);
+    EXPECT_EQ(names.size(), static_cast<int>(ResultKind::Login) + 1);
     struct Case {
         ResultKind kind;
         const char* name;
@@ -212,6 +217,13 @@ TEST(ResultKind, HasOneTokenAndWordsEachAndTheWordsFollowAReasonThatLacksThem) {
         {ResultKind::Moved, "moved", "HTTP 200, moved permanently to x",
          "HTTP 200, moved permanently to x"},
         {ResultKind::Other, "other", "", "other failure"},
+        {ResultKind::RefreshToBroken, "refresh-to-broken",
+         "the page moves on to x, which answers 404",
+         "the page moves on to x, which answers 404 (refresh to a broken page)"},
+        {ResultKind::Soft404, "soft-404", "the page says 'Not found'",
+         "the page says 'Not found' (soft 404)"},
+        {ResultKind::Login, "login", "redirected to a login page: the page may need signing in",
+         "redirected to a login page: the page may need signing in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -819,5 +819,41 @@ TEST_F(CliTest, AUrlLongerThan64KiBIsBadWithNothingRequestedAndKeptByteForByte) 
     EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad, Bad}));
 }
 
+TEST_F(CliTest, PagesThatSayTheyAreGoneStayGoodWithTheirKindInJsonAndInWords) {
+    const auto page = [](const std::string& html) {
+        Reply r;
+        r.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                std::to_string(html.size()) + "\r\nConnection: close\r\n\r\n" + html;
+        return r;
+    };
+    Reply toLogin;
+    toLogin.status = 302;
+    toLogin.headers = "Location: /login\r\n";
+    m_server.route("/soft", {page("<title>Page not found</title>")});
+    m_server.route("/refresh", {page("<meta http-equiv=refresh content='0; url=/missing'>")});
+    m_server.route("/private", {toLogin});
+    m_server.route("/login", {page("<title>Sign in</title>")});
+    writeList({Entry(url("/soft"), 1), Entry(url("/refresh"), 1), Entry(url("/private"), 1)});
+    const Outcome text = run({QStringLiteral("--dry-run"), listPath()});
+    EXPECT_EQ(text.exitCode, 0) << text.out.toStdString();
+    const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Good 200 ") + url("/soft") +
+                               QStringLiteral("  the page says 'Page not found' (soft 404)")))
+        << text.out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Good 200 ") + url("/refresh") +
+                               QStringLiteral("  the page moves on to ") + url("/missing") +
+                               QStringLiteral(", which answers 404 (refresh to a broken page)")))
+        << text.out.toStdString();
+    const Outcome json = run({QStringLiteral("--dry-run"), QStringLiteral("--format"),
+                              QStringLiteral("json"), listPath()});
+    const QJsonArray array = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(array.size(), 3) << json.out.toStdString();
+    const char* kinds[] = {"soft-404", "refresh-to-broken", "login"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(array[i].toObject().value(u"status").toString(), QStringLiteral("Good"));
+        EXPECT_EQ(array[i].toObject().value(u"kind").toString(), QString::fromLatin1(kinds[i]));
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -247,6 +247,24 @@ TEST_F(RequestsTest, ASiteFileSendsItsHeaderCookiesAndLoginToItsHostAlone) {
             EXPECT_FALSE(o.err.contains(secret)) << o.err.toStdString();
         }
     }
+    // Nor did the history the runs wrote beside the checker (the database and its log).
+    const QDir files(path(QStringLiteral("files")));
+    const QStringList historyFiles =
+        files.entryList({QStringLiteral("history.sqlite*")}, QDir::Files);
+    ASSERT_FALSE(historyFiles.isEmpty());
+    bool urlRecorded = false;  // the files read are the ones the checks went into
+    for (const QString& name : historyFiles) {
+        QFile f(files.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        urlRecorded = urlRecorded || bytes.contains(url("/private").toUtf8());
+        for (const QByteArray& secret :
+             {QByteArray(kPassword), QByteArray(kToken), QByteArray(kCookie),
+              QByteArray::fromStdString(basic.substr(6))}) {
+            EXPECT_FALSE(bytes.contains(secret)) << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(urlRecorded);
     // The redirect to another host carried none of them.
     const auto landed = other.heads();
     ASSERT_EQ(landed.size(), 3u);  // one for each run

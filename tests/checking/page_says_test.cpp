@@ -1,0 +1,223 @@
+// What a page says about itself, read from plain text: titles that say the page is missing,
+// meta refreshes, login pages, and how much of a page is read.
+#include "login_page.h"
+#include "page_head.h"
+#include "page_watch.h"
+#include "soft_404.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+namespace {
+
+TEST(SoftMissing, TitlesInEachLanguageSayThePageIsMissingAndOrdinaryOnesDoNot) {
+    struct Case {
+        const char* text;
+        bool missing;
+    };
+    const std::vector<Case> cases = {
+        {"404", true},
+        {"Error 404 (Not Found)!!1", true},
+        {"Page not found \xE2\x80\x93 Example Blog", true},
+        {"Oops! That page can\xE2\x80\x99t be found.", true},
+        {"Seite nicht gefunden", true},
+        {"Page introuvable", true},
+        {"P\xC3\xA1gina no encontrada", true},
+        {"Pagina non trovata", true},
+        {"P\xC3\xA1gina n\xC3\xA3o encontrada", true},
+        {"Pagina niet gevonden", true},
+        {"Strona nie zosta\xC5\x82"
+         "a znaleziona",
+         true},
+        {"\xD0\xA1\xD1\x82\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB8\xD1\x86\xD0\xB0 \xD0\xBD\xD0\xB5 "
+         "\xD0\xBD\xD0\xB0\xD0\xB9\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xB0",
+         true},  // Страница не найдена
+        {"\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8\xE3\x81\x8C\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B"
+         "\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93",
+         true},  // ページが見つかりません
+        {"\xE9\xA1\xB5\xE9\x9D\xA2\xE4\xB8\x8D\xE5\xAD\x98\xE5\x9C\xA8", true},  // 页面不存在
+        {"  NOT   FOUND  ", true},
+        {"", false},
+        {"Example Blog", false},
+        {"HTTP status codes explained", false},
+        {"Flight AB404X timetable", false},
+        {"Top 4040 deals", false},
+        {"Foundations of physics", false},
+        {"Seite gefunden", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SaysMissing(QString::fromUtf8(c.text)), c.missing);
+    }
+    EXPECT_EQ(SoftMissingText(u"  Page \n not found "_qs), u"the page says 'Page not found'"_qs);
+    const QString shown = SoftMissingText(QString(200, u'x'));
+    EXPECT_LT(shown.size(), 120);
+    EXPECT_TRUE(shown.endsWith(u"\u2026'"_qs));
+}
+
+TEST(MetaRefresh, ContentIsReadAsBrowsersReadIt) {
+    struct Case {
+        const char* content;
+        bool parses;
+        int delay;
+        const char* url;
+    };
+    const std::vector<Case> cases = {
+        {"0; url=/next", true, 0, "/next"},
+        {"0;URL='https://x.test/a b'", true, 0, "https://x.test/a b"},
+        {"  5 , url = \"/q?x=1\" ", true, 5, "/q?x=1"},
+        {"3;/plain", true, 3, "/plain"},
+        {"2.5; url=/frac", true, 2, "/frac"},
+        {"30; url=/later", true, 30, "/later"},
+        {"7", true, 7, ""},
+        {"7 seconds", true, 7, ""},
+        {"; url=/nodelay", false, 0, ""},
+        {"soon", false, 0, ""},
+        {"", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        const auto refresh = ParseRefresh(QString::fromUtf8(c.content));
+        ASSERT_EQ(refresh.has_value(), c.parses);
+        if (refresh) {
+            EXPECT_EQ(refresh->delaySeconds, c.delay);
+            EXPECT_EQ(refresh->url, QString::fromUtf8(c.url));
+        }
+    }
+}
+
+TEST(PageHead, TitleHeadingRefreshAndBaseAreReadFromMarkupAsBrowsersShowIt) {
+    const PageHead page = ReadPageHead(
+        "<!DOCTYPE html><html><head><!-- <title>comment</title> -->"
+        "<script>var t = '<title>script</title>';</script>"
+        "<title>Caf&eacute; &amp; bar\n  &#x2014; menu</title>"
+        "<base href='/docs/'><meta http-equiv='Refresh' content='1; url=next.html'>"
+        "<meta http-equiv='refresh' content='0; url=/second'></head>"
+        "<body><h2>Menu</h2><h1>Not <b>here</b></h1><h1>Second</h1>",
+        {});
+    EXPECT_EQ(page.title, QString::fromUtf8("Caf\xC3\xA9 & bar \xE2\x80\x94 menu"));
+    EXPECT_EQ(page.heading, u"Not here"_qs);
+    ASSERT_TRUE(page.refresh.has_value());
+    EXPECT_EQ(page.refresh->url, u"next.html"_qs);
+    EXPECT_EQ(page.base, u"/docs/"_qs);
+
+    // A page cut short, and pages in other charsets: the answer's, else the page's own.
+    EXPECT_EQ(ReadPageHead("<html><head><title>Cut sh", {}).title, u"Cut sh"_qs);
+    EXPECT_EQ(
+        ReadPageHead("<title>\xD1\xF2\xF0\xE0\xED\xE8\xF6\xE0</title>", "windows-1251").title,
+        QString::fromUtf8("\xD0\xA1\xD1\x82\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB8\xD1\x86\xD0\xB0"));
+    EXPECT_EQ(
+        ReadPageHead("<meta charset=\"iso-8859-1\"><title>Seite nicht gefunden \xE4</title>", {})
+            .title,
+        QString::fromUtf8("Seite nicht gefunden \xC3\xA4"));
+    EXPECT_EQ(ReadPageHead(QByteArray("<title>a\0b</title>", 18), "no-such-charset").title,
+              u"a b"_qs);
+    EXPECT_TRUE(ReadPageHead({}, {}).title.isEmpty());
+}
+
+// Feeds `page` in pieces of `piece` bytes until the watch wants no more; the bytes it took.
+qsizetype BytesTaken(PageWatch& watch, const QByteArray& page, qsizetype piece) {
+    qsizetype taken = 0;
+    while (taken < page.size()) {
+        const QByteArrayView next =
+            QByteArrayView(page).sliced(taken).first(std::min(piece, page.size() - taken));
+        taken += next.size();
+        if (!watch.feedBody(next)) {
+            break;
+        }
+    }
+    return taken;
+}
+
+PageWatch HtmlWatch(const char* type = "Content-Type: text/html; charset=utf-8\r\n") {
+    PageWatch watch;
+    watch.feedHeader("HTTP/1.1 200 OK\r\n");
+    watch.feedHeader(type);
+    return watch;
+}
+
+TEST(PageWatch, ReadsOnlyAsFarAsTheHeadOrFirstHeadingAndNeverBeyondItsLimit) {
+    const QByteArray filler(256 * 1024, 'x');
+    const QByteArray missingHead = "<html><head><title>Not Found</title></head><body>";
+    const QByteArray plainHead = "<html><head><title>Docs</title></head><body><p>intro</p>";
+    struct Case {
+        const char* name;
+        QByteArray page;
+        qsizetype mostTaken;
+        bool soft404;
+    };
+    const std::vector<Case> cases = {
+        {"the head says it", missingHead + filler, missingHead.size() + 1024, true},
+        {"the heading says it", plainHead + "<h1>Page not found</h1>" + filler,
+         plainHead.size() + 23 + 1024, true},
+        {"nothing says it", plainHead + filler + "<h1>Page not found</h1>", PageWatch::kLimit,
+         false},
+        {"a title past the limit", filler + "<title>404</title>", PageWatch::kLimit, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageWatch watch = HtmlWatch();
+        ASSERT_TRUE(watch.wantsBody(200));
+        const qsizetype taken = BytesTaken(watch, c.page, 1024);
+        EXPECT_LE(taken, c.mostTaken);
+        EXPECT_FALSE(watch.wantsBody(200));
+        const PageHead& head = watch.head();
+        EXPECT_EQ(SaysMissing(head.title) || SaysMissing(head.heading), c.soft404);
+    }
+    // A page shorter than the limit is read to its end.
+    PageWatch whole = HtmlWatch();
+    EXPECT_EQ(BytesTaken(whole, plainHead, 7), plainHead.size());
+    EXPECT_EQ(whole.head().title, u"Docs"_qs);
+
+    // Only the pages of 200 answers whose type is HTML are read.
+    EXPECT_FALSE(HtmlWatch().wantsBody(404));
+    EXPECT_TRUE(HtmlWatch("content-type: application/xhtml+xml\r\n").wantsBody(200));
+    EXPECT_FALSE(HtmlWatch("Content-Type: application/json\r\n").wantsBody(200));
+    EXPECT_FALSE(HtmlWatch("Content-Type: text/plain; x=text/html\r\n").wantsBody(200));
+    PageWatch untyped;
+    untyped.feedHeader("HTTP/1.1 200 OK\r\n");
+    EXPECT_FALSE(untyped.wantsBody(200));
+    // A new answer forgets the last one's type.
+    PageWatch next = HtmlWatch();
+    next.feedHeader("HTTP/1.1 200 OK\r\n");
+    EXPECT_FALSE(next.wantsBody(200));
+}
+
+TEST(LoginPage, LinksThatLandOnALoginPageAreTold) {
+    struct Case {
+        const char* requested;
+        const char* final;
+        bool login;
+    };
+    const std::vector<Case> cases = {
+        {"https://x.test/private/report", "https://x.test/login", true},
+        {"https://x.test/a", "https://x.test/signin/", true},
+        {"https://x.test/a", "https://x.test/sign-in?x=1", true},
+        {"https://x.test/a", "https://id.x.test/sso", true},
+        {"https://x.test/a", "https://x.test/oauth/auth", true},
+        {"https://x.test/a", "https://x.test/account/login", true},
+        {"https://x.test/a", "https://x.test/users/sign_in", true},
+        {"https://x.test/a", "https://x.test/wp-admin/Login.php", true},
+        {"https://x.test/doc?id=7", "https://x.test/session?returnTo=%2Fdoc%3Fid%3D7", true},
+        {"http://x.test/doc", "https://www.x.test/gate?next=https%3A%2F%2Fx.test%2Fdoc", true},
+        {"https://x.test/doc", "https://x.test/gate?redirect=/doc/", true},
+        {"https://x.test/doc", "https://x.test/gate?next=/other", false},
+        {"https://x.test/doc", "https://x.test/gate?page=/doc", false},
+        {"https://x.test/doc", "https://x.test/authors", false},
+        {"https://x.test/doc", "https://x.test/blog/logins-explained", false},
+        {"https://x.test/login", "https://x.test/login", false},
+        {"https://x.test/login", "https://x.test/account/login", false},
+        {"https://x.test/doc", "https://x.test/doc", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.requested) + " -> " + c.final);
+        EXPECT_EQ(LandsOnLogin(QString::fromUtf8(c.requested), QString::fromUtf8(c.final)),
+                  c.login);
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick
