@@ -146,7 +146,9 @@ std::optional<PageRefresh> ParseRefresh(const QString& content) {
 
 QString RefreshFailedText(const QString& target, int status, const QString& reason) {
     if (status > 0) {
-        return QStringLiteral("the page moves on to %1, which answers %2").arg(target).arg(status);
+        // Both at once: a "%2" in the address (an escaped slash) is no place for the status.
+        return QStringLiteral("the page moves on to %1, which answers %2")
+            .arg(target, QString::number(status));
     }
     return QStringLiteral("the page moves on to %1, which fails: %2").arg(target, reason);
 }

@@ -89,6 +89,29 @@ TEST(MetaRefresh, ContentIsReadAsBrowsersReadIt) {
     }
 }
 
+// The address a refresh leads to is put into the reason whole: its escapes ("%2F") are no
+// places for the status or the failure that follow.
+TEST(MetaRefresh, TheFailedTargetStaysWholeInTheReason) {
+    struct Case {
+        const char* target;
+        int status;
+        const char* reason;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"https://x.test/a%2Fb", 404, "",
+         "the page moves on to https://x.test/a%2Fb, which answers 404"},
+        {"https://x.test/%1%2", 0, "connection refused",
+         "the page moves on to https://x.test/%1%2, which fails: connection refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(
+            RefreshFailedText(QString::fromUtf8(c.target), c.status, QString::fromUtf8(c.reason)),
+            QString::fromUtf8(c.text));
+    }
+}
+
 TEST(PageHead, TitleHeadingRefreshAndBaseAreReadFromMarkupAsBrowsersShowIt) {
     const PageHead page = ReadPageHead(
         "<!DOCTYPE html><html><head><!-- <title>comment</title> -->"
