@@ -745,7 +745,7 @@ Es wurde nichts geöffnet.</translation>
     </message>
     <message>
         <source>rate limited</source>
-        <translation>Anfragelimit erreicht</translation>
+        <translation>gedrosselt</translation>
     </message>
     <message>
         <source>server error</source>
