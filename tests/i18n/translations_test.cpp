@@ -284,6 +284,30 @@ TEST(CheckerLanguage, HelpAndSummaryInGerman) {
               "  Link check completed.    Links Checked:  0    Bad URLs:  0\n");
 }
 
+// A result line reads the same in every language, for the scripts that read it: the verdict,
+// the reason, the kind's words and the "since" of a failing link; the final line is German.
+TEST(CheckerLanguage, ResultLinesStayEnglish) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString list = dir.filePath(QStringLiteral("links.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Turned down before any request: no network is touched.
+    file.write("1|0|ftp://x.test/file\r\n");
+    file.close();
+    const Language german{{QStringLiteral("LANGUAGE"), QStringLiteral("de")}};
+    const Outcome run = RunChecker(
+        {QStringLiteral("--dry-run"), QStringLiteral("--no-history"), list}, german, dir.path());
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QStringList lines = run.out.split(u'\n');
+    ASSERT_GE(lines.size(), 2) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral(
+        "Bad  --- ftp://x.test/file  not an http or https address (other failure)  since ")))
+        << run.out.toStdString();
+    EXPECT_EQ(lines[1].toStdString(),
+              "  Linkprüfung abgeschlossen.    Geprüfte Links:  1    Fehlerhafte URLs:  1");
+}
+
 // A file name is put into a message whole, whatever it holds: a "%2" in it is not a place for
 // the counts that follow, in English or in German.
 TEST(CheckerLanguage, AFileNameWithPercentSignsStaysWhole) {
