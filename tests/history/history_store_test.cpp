@@ -412,7 +412,7 @@ TEST_F(HistoryStoreTest, AVersionTwoFileIsUpgradedKeepingItsRowsAndTakesLinkMeta
     // Imported again from elsewhere: the newer title, folders and source win.
     const LinkMetadata again{kUrl,
                              QStringLiteral("Flip again"),
-                             {QStringLiteral("Toolbar")},
+                             {QStringLiteral("Toolbar"), tricky},
                              QStringLiteral("Chromium/Default"),
                              Noon(5, 4)};
     ASSERT_TRUE(store->keepMetadata({again}));
