@@ -7,6 +7,7 @@
 #include "link_table_view.h"
 #include "list_document.h"
 #include "main_window.h"
+#include "read_back.h"
 #include "test_support.h"
 #include "window_fixture.h"
 
@@ -20,36 +21,14 @@
 using namespace Qt::StringLiterals;
 using namespace tarnwick;
 using namespace tarnwick::testing;
+using tarnwick::test::Describe;
+using tarnwick::test::ReadBack;
 
 namespace {
 
 const QString kListed = u"https://listed.example/"_s;
 const QString kNews = u"https://news.example/a?x=1&y=2"_s;
 const QString kOther = u"https://other.example/"_s;
-
-struct ReadBack {
-    QString url;
-    QString title;
-    QStringList folder;
-    bool operator==(const ReadBack&) const = default;
-};
-
-QList<ReadBack> ReadExport(const QString& path) {
-    const BookmarkScan scan = ReadBookmarks(ReadBytes(path));
-    QList<ReadBack> links;
-    for (const Bookmark& b : scan.links) {
-        links.append(ReadBack{b.url, b.title, scan.folderPath(b)});
-    }
-    return links;
-}
-
-QString Describe(const QList<ReadBack>& links) {
-    QStringList lines;
-    for (const ReadBack& b : links) {
-        lines.append(b.url + u" \""_s + b.title + u"\" ["_s + b.folder.join(u'/') + u']');
-    }
-    return lines.join(u'\n');
-}
 
 }  // namespace
 
@@ -112,13 +91,13 @@ void BrowserImportTest::importsAProfileAsABookmarksFileIsImportedAndExportsItBac
         {kOther, u"Other"_s, {u"Other bookmarks"_s}},
         {kListed, kListed, {BrokenLinksFolder(QDate::currentDate())}},
     };
-    QCOMPARE(Describe(ReadExport(exported)), Describe(expected));
+    QCOMPARE(Describe(tarnwick::test::ReadBackFile(exported)), Describe(expected));
     QCOMPARE(f.dialogs.bookmarksSaveAsked.size(), 1);
     QVERIFY(f.dialogs.bookmarksSaveAsked.first().endsWith(u".html"_s));
 
     f.dialogs.withoutBadAnswer = true;
     window.action(ID_EXPORT_BOOKMARKS)->trigger();
-    QTRY_COMPARE(Describe(ReadExport(exported)), Describe(expected.first(2)));
+    QTRY_COMPARE(Describe(tarnwick::test::ReadBackFile(exported)), Describe(expected.first(2)));
     QVERIFY(window.statusText().contains(u"Exported 3 link"_s) ||
             window.feedbackText().contains(u"Exported 3 link"_s));
 

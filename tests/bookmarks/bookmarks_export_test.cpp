@@ -1,6 +1,7 @@
 #include "bookmarks_export.h"
 #include "bookmarks_file.h"
 #include "file_kind.h"
+#include "read_back.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,35 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 namespace tarnwick {
 
 using namespace Qt::StringLiterals;
+using test::ReadBack;
 
 namespace {
-
-// A bookmark as the reader gives it back, its folder path spelled out.
-struct ReadBack {
-    QString url;
-    QString title;
-    QStringList folder;
-    bool operator==(const ReadBack&) const = default;
-};
-
-void PrintTo(const ReadBack& b, std::ostream* os) {
-    *os << '{' << b.url.toStdString() << ", \"" << b.title.toStdString() << "\", ["
-        << b.folder.join(u'/').toStdString() << "]}";
-}
-
-QList<ReadBack> ReadExport(const QByteArray& bytes) {
-    const BookmarkScan scan = ReadBookmarks(bytes);
-    QList<ReadBack> links;
-    for (const Bookmark& b : scan.links) {
-        links.append(ReadBack{b.url, b.title, scan.folderPath(b)});
-    }
-    return links;
-}
 
 const QDate kChecked(2026, 12, 25);
 const QString kBroken = QStringLiteral("Broken links (checked 2026-12-25)");
@@ -55,7 +33,7 @@ TEST_P(ExportReadBack, GivesTheSameLinksTitlesAndFolders) {
     const QByteArray bytes = BookmarksHtml(c.links, ExportOptions{c.withoutBad, kChecked});
     EXPECT_TRUE(bytes.startsWith("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"));
     EXPECT_EQ(DetectHtml(bytes), HtmlKind::Bookmarks);
-    EXPECT_EQ(ReadExport(bytes), c.expected);
+    EXPECT_EQ(test::ReadBackBytes(bytes), c.expected);
 }
 
 const QString kTricky =
@@ -126,7 +104,7 @@ TEST(ExportBookmarks, DeeplyNestedFoldersAreWrittenAndReadBack) {
         deep.append(QString::number(i));
     }
     const QList<ReadBack> back =
-        ReadExport(BookmarksHtml({{u"https://deep.test/"_s, u"Deep"_s, deep, false}}, {}));
+        test::ReadBackBytes(BookmarksHtml({{u"https://deep.test/"_s, u"Deep"_s, deep, false}}, {}));
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0].folder, deep);
 }

@@ -4,6 +4,7 @@
 #include "history_store.h"
 #include "http_test_server.h"
 #include "list_file.h"
+#include "read_back.h"
 
 #include <QDate>
 #include <QDir>
@@ -13,39 +14,17 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 namespace tarnwick {
 namespace {
 
 using namespace Qt::StringLiterals;
+using test::ReadBack;
 using testing::HttpTestServer;
 using testing::Reply;
-
-struct ReadBack {
-    QString url;
-    QString title;
-    QStringList folder;
-    bool operator==(const ReadBack&) const = default;
-};
-
-void PrintTo(const ReadBack& b, std::ostream* os) {
-    *os << '{' << b.url.toStdString() << ", \"" << b.title.toStdString() << "\", ["
-        << b.folder.join(u'/').toStdString() << "]}";
-}
 
 QByteArray BytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<ReadBack> ReadExport(const QString& path) {
-    const BookmarkScan scan = ReadBookmarks(BytesOf(path));
-    QList<ReadBack> links;
-    for (const Bookmark& b : scan.links) {
-        links.append(ReadBack{b.url, b.title, scan.folderPath(b)});
-    }
-    return links;
 }
 
 // The checker copied into a folder of its own: its history is files/history.sqlite there.
@@ -112,7 +91,7 @@ TEST_F(CliExportTest, ExportsTheListInItsImportedFoldersWithTheBadOnesGathered) 
         {url("/other"), url("/other"), {}},
         {url("/missing"), u"Gone <old>"_s, {broken, u"Bar"_s, u"Old"_s}},
     };
-    EXPECT_EQ(ReadExport(out), expected);
+    EXPECT_EQ(test::ReadBackFile(out), expected);
     // The list itself is written back as ever.
     QList<std::int32_t> statuses;
     for (const LinkEntry& e : DecodeListFile(BytesOf(path(u"links.txt"_s)))) {
@@ -124,7 +103,7 @@ TEST_F(CliExportTest, ExportsTheListInItsImportedFoldersWithTheBadOnesGathered) 
     EXPECT_EQ(run({u"--all"_s, u"--quiet"_s, u"--export-bookmarks"_s, out, u"--without-bad"_s,
                    path(u"links.txt"_s)}),
               1);
-    EXPECT_EQ(ReadExport(out), expected.first(2));
+    EXPECT_EQ(test::ReadBackFile(out), expected.first(2));
 }
 
 TEST_F(CliExportTest, ABookmarksFileExportsWithItsOwnTitlesAndFolders) {
@@ -140,7 +119,7 @@ TEST_F(CliExportTest, ABookmarksFileExportsWithItsOwnTitlesAndFolders) {
     EXPECT_EQ(run({u"--quiet"_s, u"--export-bookmarks"_s, out, u"--without-bad"_s,
                    path(u"bookmarks.html"_s)}),
               1);
-    EXPECT_EQ(ReadExport(out), (QList<ReadBack>{{url("/ok"), u"Fine"_s, {u"Bar"_s}}}));
+    EXPECT_EQ(test::ReadBackFile(out), (QList<ReadBack>{{url("/ok"), u"Fine"_s, {u"Bar"_s}}}));
     EXPECT_EQ(BytesOf(path(u"bookmarks.html"_s)), before);
 }
 
