@@ -39,6 +39,7 @@ class BrowserImportTest : public QObject {
 private Q_SLOTS:
     void importsAProfileAsABookmarksFileIsImportedAndExportsItBack();
     void nothingFoundOrCancelledChangesNothing();
+    void aBookmarksFileOpenedKeepsTitlesAndFoldersForTheExport();
 };
 
 void BrowserImportTest::importsAProfileAsABookmarksFileIsImportedAndExportsItBack() {
@@ -141,6 +142,45 @@ void BrowserImportTest::nothingFoundOrCancelledChangesNothing() {
     window.action(ID_EXPORT_BOOKMARKS)->trigger();
     QCOMPARE(f.dialogs.bookmarksSaveAsked.size(), 1);
     QVERIFY(QDir(f.path(QString())).entryList({u"*.html"_s}).isEmpty());
+}
+
+void BrowserImportTest::aBookmarksFileOpenedKeepsTitlesAndFoldersForTheExport() {
+    WindowFixture f;
+    f.writeListFile(ListLine(0, Unknown, kListed));
+    MainWindow& window = f.start();
+    const QString bookmarks = f.path(u"bookmarks.html"_s);
+    const QString oneTitle = u"Fish & \"Chips\" \u65e5\u672c"_s;
+    const QList<ReadBack> links{{kNews, oneTitle, {u"Menu"_s, u"Deep <1>"_s}},
+                                {kOther, u"Other"_s, {}}};
+    QVERIFY(WriteBytes(bookmarks, BookmarksHtml({{kNews, oneTitle, links[0].folder, false},
+                                                 {kOther, u"Other"_s, {}, false}},
+                                                {})));
+    f.dialogs.openAnswer = bookmarks;
+    QTest::keyClick(window.listView(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(window.links().size(), 3);
+
+    const QString exported = f.path(u"exported.html"_s);
+    f.dialogs.bookmarksSaveAnswer = exported;
+    window.action(ID_EXPORT_BOOKMARKS)->trigger();
+    QTRY_VERIFY(QFile::exists(exported));
+    QCOMPARE(
+        Describe(tarnwick::test::ReadBackFile(exported)),
+        Describe(QList<ReadBack>{
+            {kListed, kListed, {}}, {kNews, oneTitle, links[0].folder}, {kOther, u"Other"_s, {}}}));
+    // An export goes over an earlier export, never over the list or the file imported.
+    f.dialogs.bookmarksSaveAnswer = f.home().defaultListFile;
+    const QByteArray list = ReadBytes(f.home().defaultListFile);
+    window.action(ID_EXPORT_BOOKMARKS)->trigger();
+    QTRY_COMPARE(f.dialogs.problems.size(), 1);
+    QVERIFY2(f.dialogs.problems.first().contains(u"is not a bookmarks file"_s),
+             qPrintable(f.dialogs.problems.first()));
+    QCOMPARE(ReadBytes(f.home().defaultListFile), list);
+    QVERIFY(f.close());
+
+    QString why;
+    const auto store = HistoryStore::Open(HistoryStore::DefaultPath(f.home()), &why, true);
+    QVERIFY2(store, qPrintable(why));
+    QCOMPARE(store->metadata({kNews}).value(kNews).source, u"bookmarks.html"_s);
 }
 
 QTEST_MAIN(BrowserImportTest)
