@@ -52,8 +52,8 @@ void BookmarkCommands::importFromBrowser() {
     // A browser's store is copied before it is read and may be large: always off the
     // window's thread, whatever its size.
     m_files.reader().start(
-        Tr("the browsers' bookmarks"), std::numeric_limits<qint64>::max(),
-        [this, home](const std::function<bool()>& stopped) {
+        Tr(QT_TRANSLATE_NOOP("BookmarkCommands", "the browsers' bookmarks")),
+        std::numeric_limits<qint64>::max(), [this, home](const std::function<bool()>& stopped) {
             QList<ProfileRead> found;
             for (const BrowserProfile& profile : FindBrowserProfiles(home)) {
                 if (stopped && stopped()) {
@@ -63,17 +63,21 @@ void BookmarkCommands::importFromBrowser() {
             }
             return FileReader::Finish([this, found = std::move(found)]() mutable {
                 if (found.isEmpty()) {
-                    m_dialogs.showProblem(&m_window, Tr("No browser profile was found.\n\n"
-                                                        "Nothing was imported."));
+                    m_dialogs.showProblem(&m_window,
+                                          Tr(QT_TRANSLATE_NOOP("BookmarkCommands",
+                                                               "No browser profile was found.\n\n"
+                                                               "Nothing was imported.")));
                     return;
                 }
                 QStringList choices;
                 for (const ProfileRead& p : std::as_const(found)) {
-                    choices.append(p.read.ok() ? Tr("%1: %n web bookmark(s)",
-                                                    static_cast<int>(p.read.scan.links.size()))
-                                                     .arg(SourceName(p.profile))
-                                               : Tr("%1: cannot be read (%2)")
-                                                     .arg(SourceName(p.profile), p.read.error));
+                    choices.append(
+                        p.read.ok()
+                            ? Tr(QT_TRANSLATE_N_NOOP("BookmarkCommands", "%1: %n web bookmark(s)"),
+                                 static_cast<int>(p.read.scan.links.size()))
+                                  .arg(SourceName(p.profile))
+                            : Tr(QT_TRANSLATE_NOOP("BookmarkCommands", "%1: cannot be read (%2)"))
+                                  .arg(SourceName(p.profile), p.read.error));
                 }
                 const int chosen = m_dialogs.chooseBrowserProfile(&m_window, choices);
                 if (chosen < 0 || chosen >= found.size()) {
@@ -118,12 +122,16 @@ void BookmarkCommands::exportBookmarks() {
             }
         }
         if (const SaveResult saved = ExportBookmarks(chosen, links, options); !saved) {
-            m_dialogs.showProblem(&m_window,
-                                  Tr("The bookmarks were not exported:\n%1").arg(saved.error));
+            m_dialogs.showProblem(
+                &m_window,
+                Tr(QT_TRANSLATE_NOOP("BookmarkCommands", "The bookmarks were not exported:\n%1"))
+                    .arg(saved.error));
             return;
         }
         m_window.showFeedback(
-            Tr("Exported %n link(s) to %1", static_cast<int>(links.size())).arg(chosen));
+            Tr(QT_TRANSLATE_N_NOOP("BookmarkCommands", "Exported %n link(s) to %1"),
+               static_cast<int>(links.size()))
+                .arg(chosen));
     };
     // The titles and folders come from the history's writing thread, after what it still has
     // to write (an import just made among it).
