@@ -46,6 +46,9 @@ enum Command : int {
     ID_FIND_PREVIOUS = 544,  // Shift+F3
     ID_MENU = 545,           // F10: the primary menu
     ID_ABOUT = 546,
+
+    ID_IMPORT_FROM_BROWSER = 550,  // the web links of a browser profile, appended
+    ID_EXPORT_BOOKMARKS = 551,     // the list as a bookmarks file browsers import
 };
 
 }  // namespace tarnwick

@@ -106,6 +106,21 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& file
     return dialog;
 }
 
+QString BookmarksFilterWithoutBad() {
+    return QCoreApplication::translate("Dialogs", "Bookmarks, leaving out the Bad links (*.html)");
+}
+
+std::unique_ptr<QFileDialog> MakeSaveBookmarksDialog(QWidget* parent, const QString& fileName) {
+    auto dialog = MakeListFileDialog(
+        parent, fileName, QCoreApplication::translate("Dialogs", "Export as Bookmarks"),
+        QCoreApplication::translate("Dialogs", "Bookmarks, the Bad links in a folder (*.html)") +
+            QStringLiteral(";;") + BookmarksFilterWithoutBad());
+    dialog->setDefaultSuffix(QStringLiteral("html"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return dialog;
+}
+
 std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url) {
     auto dialog = std::make_unique<QInputDialog>(parent);
     dialog->setWindowTitle(QCoreApplication::translate("Dialogs", "Edit URL"));
@@ -201,6 +216,26 @@ QString QtDialogs::openListFile(QWidget* parent, const QString& fileName, OpenPl
 
 QString QtDialogs::saveListFile(QWidget* parent, const QString& fileName) {
     return RunFileDialog(*MakeSaveDialog(parent, fileName));
+}
+
+QString QtDialogs::saveBookmarksFile(QWidget* parent, const QString& fileName, bool& withoutBad) {
+    const auto dialog = MakeSaveBookmarksDialog(parent, fileName);
+    const QString chosen = RunFileDialog(*dialog);
+    withoutBad = dialog->selectedNameFilter() == BookmarksFilterWithoutBad();
+    return chosen;
+}
+
+int QtDialogs::chooseBrowserProfile(QWidget* parent, const QStringList& choices) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QCoreApplication::translate("Dialogs", "Import from Browser"));
+    dialog.setLabelText(QCoreApplication::translate("Dialogs", "Browser profile:"));
+    dialog.setComboBoxItems(choices);
+    dialog.setComboBoxEditable(false);
+    PlaceBesideWindow(&dialog, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return -1;
+    }
+    return static_cast<int>(choices.indexOf(dialog.textValue()));
 }
 
 QString QtDialogs::editUrl(QWidget* parent, const QString& url) {

@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -49,6 +50,12 @@ public:
     virtual void checkNotStarted(QWidget* parent, const QString& reason) = 0;
     // Clear History: true when the user confirms that every link's history goes.
     virtual bool clearHistory(QWidget* parent) = 0;
+    // Import from Browser: the profile chosen among `choices` (its index), -1 when cancelled.
+    virtual int chooseBrowserProfile(QWidget* parent, const QStringList& choices) = 0;
+    // Export as Bookmarks: the file name chosen, empty when cancelled; `withoutBad` says
+    // whether the Bad links are to be left out.
+    virtual QString saveBookmarksFile(QWidget* parent, const QString& fileName,
+                                      bool& withoutBad) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -66,12 +73,18 @@ public:
     void showProblem(QWidget* parent, const QString& text) override;
     void checkNotStarted(QWidget* parent, const QString& reason) override;
     bool clearHistory(QWidget* parent) override;
+    int chooseBrowserProfile(QWidget* parent, const QStringList& choices) override;
+    QString saveBookmarksFile(QWidget* parent, const QString& fileName, bool& withoutBad) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.
 std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fileName,
                                             const OpenPlace& place = {});
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& fileName);
+// Export as Bookmarks' Save dialog: two kinds of file to choose from, with the Bad links in a
+// folder of their own or left out (BookmarksFilterWithoutBad).
+std::unique_ptr<QFileDialog> MakeSaveBookmarksDialog(QWidget* parent, const QString& fileName);
+QString BookmarksFilterWithoutBad();
 std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url);
 std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& fileName,
                                                const QString& reason);

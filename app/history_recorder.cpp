@@ -26,19 +26,49 @@ HistoryRecorder::~HistoryRecorder() {
 }
 
 void HistoryRecorder::beginRun() {
-    enqueue({.kind = Job::Kind::BeginRun, .results = {}, .checkedAt = 0});
+    enqueue({.kind = Job::Kind::BeginRun,
+             .results = {},
+             .checkedAt = 0,
+             .metadata = {},
+             .urls = {},
+             .answer = {}});
 }
 
 void HistoryRecorder::record(const QList<LinkResult>& results) {
     if (!results.isEmpty()) {
         enqueue({.kind = Job::Kind::Record,
                  .results = results,
-                 .checkedAt = QDateTime::currentMSecsSinceEpoch()});
+                 .checkedAt = QDateTime::currentMSecsSinceEpoch(),
+                 .metadata = {},
+                 .urls = {},
+                 .answer = {}});
     }
 }
 
 void HistoryRecorder::forgetAll() {
-    enqueue({.kind = Job::Kind::Forget, .results = {}, .checkedAt = 0});
+    enqueue({.kind = Job::Kind::Forget,
+             .results = {},
+             .checkedAt = 0,
+             .metadata = {},
+             .urls = {},
+             .answer = {}});
+}
+
+void HistoryRecorder::keepMetadata(QList<LinkMetadata> links) {
+    if (!links.isEmpty()) {
+        Job job;
+        job.kind = Job::Kind::KeepMetadata;
+        job.metadata = std::move(links);
+        enqueue(std::move(job));
+    }
+}
+
+void HistoryRecorder::readMetadata(QStringList urls, MetadataAnswer answer) {
+    Job job;
+    job.kind = Job::Kind::ReadMetadata;
+    job.urls = std::move(urls);
+    job.answer = std::move(answer);
+    enqueue(std::move(job));
 }
 
 int HistoryRecorder::transactions() const {
@@ -126,6 +156,19 @@ HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
                     outcome.forgetError = m_store->lastError();
                 }
                 break;
+            case Job::Kind::KeepMetadata:
+                flush();
+                if (!m_off && !m_store->keepMetadata(job.metadata)) {
+                    m_off = true;
+                    outcome.failure = QStringLiteral("history is off: ") + m_store->lastError();
+                }
+                break;
+            case Job::Kind::ReadMetadata:
+                flush();
+                outcome.answers.append({std::move(job.answer), m_off
+                                                                   ? QHash<QString, LinkMetadata>{}
+                                                                   : m_store->metadata(job.urls)});
+                break;
         }
     }
     flush();
@@ -145,6 +188,9 @@ void HistoryRecorder::deliver(const Outcome& outcome) {
     }
     if (!outcome.failure.isEmpty()) {
         Q_EMIT failed(outcome.failure);
+    }
+    for (const auto& [answer, found] : outcome.answers) {
+        answer(found);
     }
 }
 

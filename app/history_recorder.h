@@ -1,7 +1,9 @@
 #pragma once
 
 #include "check_types.h"
+#include "history_store.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -9,11 +11,10 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 namespace tarnwick {
-
-class HistoryStore;
 
 // Writes the window's check runs into the history on a thread of its own, so the window's
 // thread never waits for the database. What arrives while a write is under way is gathered and
@@ -33,6 +34,12 @@ public:
     void record(const QList<LinkResult>& results);
     // Clear History, after the checks recorded before it.
     void forgetAll();
+    // What an import knew of its links (title, folders, source), kept after what came before.
+    void keepMetadata(QList<LinkMetadata> links);
+    // What imports kept of `urls`, read after everything recorded before; `answer` gets it on
+    // the recorder's thread of birth (an empty answer once the history is off).
+    using MetadataAnswer = std::function<void(const QHash<QString, LinkMetadata>&)>;
+    void readMetadata(QStringList urls, MetadataAnswer answer);
 
     // Batches written so far (one transaction each): what the writing cost.
     int transactions() const;
@@ -47,9 +54,18 @@ Q_SIGNALS:
 
 private:
     struct Job {
-        enum class Kind { BeginRun, Record, Forget } kind = Kind::Record;
+        enum class Kind {
+            BeginRun,
+            Record,
+            Forget,
+            KeepMetadata,
+            ReadMetadata
+        } kind = Kind::Record;
         QList<LinkResult> results;
         qint64 checkedAt = 0;
+        QList<LinkMetadata> metadata;  // KeepMetadata
+        QStringList urls;              // ReadMetadata
+        MetadataAnswer answer;         // ReadMetadata
     };
     struct Outcome {
         QList<EntryId> ids;
@@ -57,6 +73,7 @@ private:
         bool forgot = false;
         QString forgetError;
         QString failure;
+        QList<std::pair<MetadataAnswer, QHash<QString, LinkMetadata>>> answers;
     };
 
     void enqueue(Job job);

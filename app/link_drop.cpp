@@ -1,6 +1,7 @@
 #include "link_drop.h"
 
 #include "browser_profiles.h"
+#include "browser_store.h"
 #include "clipboard_text.h"
 #include "compact_list_file.h"
 #include "file_kind.h"
@@ -20,8 +21,8 @@ namespace {
 
 void AddBookmarks(IncomingLinks& incoming, BookmarkScan scan) {
     incoming.hasBookmarks = true;
-    incoming.bookmarks.links.append(std::move(scan.links));
-    incoming.bookmarks.skipped += scan.skipped;
+    // With its folders, so that each link keeps the folder it sat in.
+    AppendBookmarks(incoming.bookmarks, std::move(scan));
 }
 
 // The file's bytes, read a piece at a time, asking `stopped` after each; nothing once it

@@ -1,5 +1,6 @@
 #include "list_editing.h"
 
+#include "bookmark_commands.h"
 #include "bookmark_import.h"
 #include "clipboard_text.h"
 #include "desktop_services.h"
@@ -183,6 +184,9 @@ void ListEditing::appendIncoming(IncomingLinks incoming) {
         added.append(std::move(imported.entries));
     }
     const qsizetype addedCount = added.size();
+    if (incoming.hasBookmarks) {
+        KeepImportMetadata(m_window, incoming, added);
+    }
     appendLinks(std::move(added));
     if (!incoming.problems.isEmpty()) {
         m_desktop.beep();

@@ -144,6 +144,12 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
          [](auto& c, auto) { c.showPrimaryMenu(); }, 0, false, MenuGroup::None},
         {ID_ABOUT, u"about", QT_TR_NOOP("About Tarnwick"), "", u"", u"", false,
          [](auto& c, auto) { ShowAbout(&c.m_window); }, 0, false, MenuGroup::Help},
+        {ID_IMPORT_FROM_BROWSER, u"importFromBrowser", QT_TR_NOOP("Import from Browser\u2026"), "",
+         u"", u"", false, [](auto& c, auto) { c.m_bookmarks.importFromBrowser(); }, 0, false,
+         MenuGroup::File},
+        {ID_EXPORT_BOOKMARKS, u"exportBookmarks", QT_TR_NOOP("Export as Bookmarks\u2026"), "", u"",
+         u"", false, [](auto& c, auto) { c.m_bookmarks.exportBookmarks(); }, 0, false,
+         MenuGroup::File},
     };
     return table;
 }
@@ -154,7 +160,9 @@ WindowCommands::WindowCommands(MainWindow& window, DesktopServices& desktop, Dia
       m_desktop(desktop),
       m_editing(window, desktop, dialogs, [this](const QString& text) { setStatusNotice(text); }),
       m_files(window, desktop, dialogs, m_editing,
-              [this](const QString& text) { setStatusNotice(text); }) {
+              [this](const QString& text) { setStatusNotice(text); }),
+      m_bookmarks(window, dialogs, m_files, m_editing,
+                  [this](const QString& text) { setStatusNotice(text); }) {
     createActions();
     createPopupMenu();
     createPrimaryMenu();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookmark_commands.h"
 #include "commands.h"
 #include "file_commands.h"
 #include "list_editing.h"
@@ -77,6 +78,7 @@ private:
     DesktopServices& m_desktop;
     ListEditing m_editing;
     FileCommands m_files;
+    BookmarkCommands m_bookmarks;
     QHash<int, QAction*> m_actions;
     QMenu* m_popup = nullptr;
     QMenu* m_primaryMenu = nullptr;

@@ -24,4 +24,15 @@ void BookmarksSource::addFields(EntryId id, QList<JsonField>& fields) const {
     fields.append({QLatin1StringView("folder"), m_scan.folderPath(b)});
 }
 
+QList<ExportLink> BookmarksSource::exportLinks(const QSet<EntryId>& bad) const {
+    QList<ExportLink> links;
+    links.reserve(m_scan.links.size());
+    for (qsizetype i = 0; i < m_scan.links.size(); ++i) {
+        const Bookmark& b = m_scan.links[i];
+        links.append(ExportLink{b.url, b.title, m_scan.folderPath(b),
+                                bad.contains(static_cast<EntryId>(i + 1))});
+    }
+    return links;
+}
+
 }  // namespace tarnwick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookmarks_export.h"
 #include "bookmarks_file.h"
 #include "check_types.h"
 #include "json_results.h"
@@ -7,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace tarnwick {
 
@@ -23,6 +25,8 @@ public:
     // "title" and "folder" (an array of names, outermost first) of the item's bookmark
     // added to `fields`; nothing for an id it does not know.
     void addFields(EntryId id, QList<JsonField>& fields) const;
+    // Every link with its title and folders, Bad where its item's id is in `bad`.
+    QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const;
 
 private:
     BookmarkScan m_scan;  // item id i is m_scan.links[i - 1]

@@ -31,6 +31,10 @@ public:
     qsizetype profileCount() const { return m_profiles.size(); }
     // "browser" and "profile", "title" and "folder" of the item's bookmark into `object`.
     void addFields(EntryId id, QList<JsonField>& fields) const;
+    // Every link with its title and folders, Bad where its item's id is in `bad`.
+    QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const {
+        return m_links.exportLinks(bad);
+    }
 
 private:
     BookmarksSource m_links;

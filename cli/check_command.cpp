@@ -1,6 +1,7 @@
 #include "check_command.h"
 
 #include "apply_results.h"
+#include "bookmarks_export.h"
 #include "browser_profiles.h"
 #include "compact_list_file.h"
 #include "curl_prober.h"
@@ -11,6 +12,7 @@
 #include "home_folder.h"
 #include "json_results.h"
 #include "link_checker.h"
+#include "list_export_links.h"
 #include "notify.h"
 #include "result_kind.h"
 #include "run_options.h"
@@ -210,6 +212,14 @@ int CheckCommand::start(const QStringList& arguments) {
     parser.addOptions({all, dryRun, format, parallel, perHost, workers, timeout, maxRetryWait,
                        ignoreBlocked, quiet, schedule, notify});
     parser.addOptions({browser, profile, listBrowsers, userAgent, sites});
+    const QCommandLineOption exportBookmarks(
+        QStringLiteral("export-bookmarks"),
+        tr("After the run, write the links as a bookmarks file every browser imports, in "
+           "their folders with their titles, the bad ones in a folder of their own."),
+        tr("FILE.html"));
+    const QCommandLineOption withoutBad(QStringLiteral("without-bad"),
+                                        tr("Leave the bad links out of --export-bookmarks."));
+    parser.addOptions({exportBookmarks, withoutBad});
     HistoryOptions historyOptions;
     historyOptions.addTo(parser);
     const QCommandLineOption help = parser.addHelpOption();
@@ -297,6 +307,16 @@ int CheckCommand::start(const QStringList& arguments) {
     }
     m_exitOptions.ignoreBlocked = parser.isSet(ignoreBlocked);
     m_dryRun = parser.isSet(dryRun);
+    if (parser.isSet(withoutBad) && !parser.isSet(exportBookmarks)) {
+        return fail(tr("--without-bad goes with --export-bookmarks"));
+    }
+    if (parser.isSet(exportBookmarks)) {
+        m_exportPath = parser.value(exportBookmarks);
+        m_exportOptions.withoutBad = parser.isSet(withoutBad);
+        if (m_exportPath.isEmpty()) {
+            return fail(tr("--export-bookmarks needs a file name"));
+        }
+    }
     m_quiet = parser.isSet(quiet);
     m_exitOptions.failAfter = historyOptions.failAfter();
     m_useHistory = historyOptions.useHistory();
@@ -528,6 +548,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
     const qint64 checkedAt = QDateTime::currentMSecsSinceEpoch();
     for (const LinkResult& r : results) {
         ++m_done;
+        if (!m_exportPath.isEmpty() && r.status == Bad) {
+            m_badIds.insert(r.id);
+        }
         const bool good = r.status == Good;
         ++(good ? m_good : m_bad);
         const UrlHistory history = m_history.note(r, checkedAt);
@@ -570,6 +593,9 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
             Print(stderr, QStringLiteral("tarnwick-check: ") + saved.error + u'\n');
             code = Failed;
         }
+    }
+    if (!m_exportPath.isEmpty() && !exportBookmarks()) {
+        code = Failed;
     }
     if (m_json) {
         // Entries got their ids in list order when the file was read.
@@ -617,6 +643,32 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         return;
     }
     Q_EMIT done(code);
+}
+
+bool CheckCommand::exportBookmarks() {
+    QList<ExportLink> links;
+    if (m_bookmarks) {
+        links = m_bookmarks->exportLinks(m_badIds);
+    } else if (m_browser) {
+        links = m_browser->exportLinks(m_badIds);
+    } else {
+        links = ListExportLinks(m_list, m_historyPath, m_useHistory);
+    }
+    // The file the links were read from stays as it is: it is the user's own.
+    if (const QString source = QFileInfo(m_fileName).canonicalFilePath();
+        !source.isEmpty() && QFileInfo(m_exportPath).canonicalFilePath() == source) {
+        Print(stderr, QStringLiteral("tarnwick-check: ") +
+                          tr("%1: the links were read from this file; it is not written over")
+                              .arg(m_exportPath) +
+                          u'\n');
+        return false;
+    }
+    m_exportOptions.checked = QDate::currentDate();
+    const SaveResult saved = ExportBookmarks(m_exportPath, links, m_exportOptions);
+    if (!saved) {
+        Print(stderr, QStringLiteral("tarnwick-check: ") + saved.error + u'\n');
+    }
+    return saved.ok;
 }
 
 // "  37/120  good 30  bad 7  12.3 links/s  ETA 7 s", redrawn at most ten times a second.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookmarks_export.h"
 #include "bookmarks_source.h"
 #include "browser_source.h"
 #include "check_types.h"
@@ -10,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -57,6 +59,8 @@ private:
     void printOut(QStringView text);
     void flushOut();
     void printHistoryOff(const QString& why);
+    // --export-bookmarks after the run; false when the file could not be written.
+    bool exportBookmarks();
 
     std::unique_ptr<LinkChecker> m_checker;
     // --notify, when a session bus is there.
@@ -69,6 +73,9 @@ private:
     std::optional<BrowserSource> m_browser;
     bool m_profilesUnread = false;  // some profile could not be read: the exit says so
     bool m_dryRun = false;
+    QString m_exportPath;  // --export-bookmarks, else empty
+    ExportOptions m_exportOptions;
+    QSet<EntryId> m_badIds;  // the run's Bad links, for the export of bookmarks
     // The file did not look like text: its bytes are kept in NAME.bak before it is written.
     bool m_keepOriginal = false;
     // Standard output was closed by its reader (`| head -1`): the run goes on, unprinted.

@@ -86,8 +86,25 @@ DELETE FROM checks WHERE id IN (
 UPDATE urls SET checks_kept = (SELECT COUNT(*) FROM checks WHERE url_id = urls.id);
 )sql";
 
+// Version 3: what an import knew of a link, keyed by the URL as the list writes it: its title,
+// its folders (a JSON array of names, outermost first) and where it came from (a browser's
+// profile or a file's name), so that an export can put it back where it was. The step
+// first reads the version 2 tables, so that a file of that version that is not a history
+// fails the step and is left as it was.
+constexpr char kVersion3[] = R"sql(
+SELECT id FROM urls LIMIT 0;
+SELECT id FROM checks LIMIT 0;
+CREATE TABLE link_meta(
+  url TEXT PRIMARY KEY,
+  title TEXT NOT NULL DEFAULT '',
+  folder TEXT NOT NULL DEFAULT '[]',
+  source TEXT NOT NULL DEFAULT '',
+  imported_at INTEGER NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+)sql";
+
 // The statements that take a file from version N - 1 to version N.
-constexpr const char* kSteps[] = {kVersion1, kVersion2};
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3};
 
 }  // namespace
 

@@ -33,6 +33,16 @@ struct CheckRecord {
     qint64 runId = 0;
 };
 
+// What an import knew of a link: where it sat in the browser or file it came from.
+struct LinkMetadata {
+    QString url;
+    QString title;
+    QStringList folder;  // outermost first; empty at the top
+    QString source;      // "Firefox/default-release", "bookmarks.html"
+    qint64 importedAt = 0;
+    bool operator==(const LinkMetadata&) const = default;
+};
+
 // What is known of one URL.
 struct UrlHistory {
     QString url;
@@ -51,7 +61,7 @@ class HistoryStore {
 public:
     static constexpr int kChecksKept = 100;
     // The newest schema this build reads and writes.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
@@ -77,6 +87,11 @@ public:
     QHash<QString, UrlHistory> summaries(const QStringList& urls);
     // The latest `limit` checks of one URL, newest first.
     QList<CheckRecord> checks(const QString& url, int limit);
+    // Keeps what an import knew of its links, in one transaction; a URL imported again takes
+    // the newer title, folders and source. False (nothing written) on failure.
+    bool keepMetadata(const QList<LinkMetadata>& links);
+    // What imports knew of many URLs at once; URLs never imported are missing.
+    QHash<QString, LinkMetadata> metadata(const QStringList& urls);
     // Empties the history (Clear History, --forget-history).
     bool forgetAll();
     // Makes a new, empty history at `path` when the file there is damaged: the damaged file

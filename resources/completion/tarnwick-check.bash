@@ -21,6 +21,11 @@ _tarnwick_check() {
             COMPREPLY=()
             return
             ;;
+        --export-bookmarks)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -X '!*.html' -- "$cur"; compgen -d -- "$cur")
+            return
+            ;;
         --sites)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -37,7 +42,7 @@ _tarnwick_check() {
             --workers --timeout --max-retry-wait --ignore-blocked --quiet --schedule --notify
             --user-agent --sites
             --fail-after --no-history --history --forget-history
-            --browser --profile --list-browsers
+            --browser --profile --list-browsers --export-bookmarks --without-bad
             --help --help-all --version -h -v' -- "$cur")
         return
     fi

@@ -23,3 +23,5 @@ complete -c tarnwick-check -l fail-after -x -d 'Fail only for links Bad in N che
 complete -c tarnwick-check -l no-history -d 'Neither read nor write the history'
 complete -c tarnwick-check -l history -x -d 'Print what the history knows of a URL'
 complete -c tarnwick-check -l forget-history -d 'Empty the history'
+complete -c tarnwick-check -l export-bookmarks -r -F -d 'After the run, write the links as a bookmarks file'
+complete -c tarnwick-check -l without-bad -d 'Leave the bad links out of the bookmarks file'

@@ -50,6 +50,21 @@ public:
         return clearHistoryAnswer;
     }
 
+    int chooseBrowserProfile(QWidget*, const QStringList& choices) override {
+        profileChoices.append(choices);
+        return profileAnswer;
+    }
+    QString saveBookmarksFile(QWidget*, const QString& fileName, bool& withoutBad) override {
+        bookmarksSaveAsked.append(fileName);
+        withoutBad = withoutBadAnswer;
+        return bookmarksSaveAnswer;
+    }
+
+    QList<QStringList> profileChoices;  // what each Import from Browser offered
+    int profileAnswer = -1;             // the profile chosen; -1: cancelled
+    QStringList bookmarksSaveAsked;
+    QString bookmarksSaveAnswer;  // Export as Bookmarks' file; empty: cancelled
+    bool withoutBadAnswer = false;
     QString openAnswer;
     OpenPlace openPlaceAnswer;  // the place a choice leaves (when both are set)
     QList<OpenPlace> openPlaceAsked;

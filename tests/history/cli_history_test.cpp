@@ -1,3 +1,4 @@
+#include "history_store.h"
 #include "http_test_server.h"
 #include "list_file.h"
 
@@ -321,8 +322,9 @@ TEST_F(CliHistoryTest, ABadHistoryFileTurnsHistoryOffAndTheRunGoesOn) {
         } else if (kind == "newer") {
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(QFile::encodeName(historyPath()).constData(), &db), SQLITE_OK);
-            sqlite3_exec(db, "CREATE TABLE t(x); PRAGMA user_version = 3;", nullptr, nullptr,
-                         nullptr);
+            const std::string newer = "CREATE TABLE t(x); PRAGMA user_version = " +
+                                      std::to_string(HistoryStore::kSchemaVersion + 1) + ";";
+            sqlite3_exec(db, newer.c_str(), nullptr, nullptr, nullptr);
             sqlite3_close(db);
         } else {
             ASSERT_EQ(run({listPath()}).exitCode, 1);  // a history made while the disk was writable

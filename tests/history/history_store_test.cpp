@@ -367,6 +367,63 @@ TEST_F(HistoryStoreTest, AForeignDatabaseOfTheSameNameIsNotUsed) {
     EXPECT_TRUE(why.startsWith(QStringLiteral("history is off: "))) << why.toStdString();
     RawDb raw(path());
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM sqlite_master WHERE name = 'urls'"), 0);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM sqlite_master WHERE name = 'link_meta'"), 0);
+    EXPECT_EQ(raw.number("PRAGMA user_version"), 2);
+}
+
+// A history of the version before link metadata keeps its runs, URLs and checks, and then
+// keeps what imports knew of links.
+TEST_F(HistoryStoreTest, AVersionTwoFileIsUpgradedKeepingItsRowsAndTakesLinkMetadata) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->record(store->beginRun(u"window"), {{kUrl, Check(Noon(5, 1), Good)},
+                                                               {kUrl, Check(Noon(5, 2), Bad)}}));
+    }
+    {
+        RawDb raw(path());
+        ASSERT_EQ(raw.exec("DROP TABLE link_meta; PRAGMA user_version = 2;"), SQLITE_OK);
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    {
+        RawDb raw(path());
+        EXPECT_EQ(raw.number("PRAGMA user_version"), 3);
+        EXPECT_EQ(raw.number("SELECT COUNT(*) FROM runs"), 1);
+    }
+    const std::optional<UrlHistory> h = store->summary(kUrl);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->lastGood, Noon(5, 1));
+    EXPECT_EQ(h->failuresInARow, 1);
+    EXPECT_EQ(store->checks(kUrl, 10).size(), 2);
+
+    const QString tricky = QStringLiteral("Caf\u00e9 \"&\" <x>, [\"not\"] JSON");
+    const LinkMetadata first{kUrl,
+                             QStringLiteral("Flip"),
+                             {QStringLiteral("Menu"), tricky},
+                             QStringLiteral("Firefox/default-release"),
+                             Noon(5, 3)};
+    const LinkMetadata top{QStringLiteral("https://top.example/"),
+                           {},
+                           {},
+                           QStringLiteral("bookmarks.html"),
+                           Noon(5, 3)};
+    ASSERT_TRUE(store->keepMetadata({first, top}));
+    // Imported again from elsewhere: the newer title, folders and source win.
+    const LinkMetadata again{kUrl,
+                             QStringLiteral("Flip again"),
+                             {QStringLiteral("Toolbar"), tricky},
+                             QStringLiteral("Chromium/Default"),
+                             Noon(5, 4)};
+    ASSERT_TRUE(store->keepMetadata({again}));
+    const QHash<QString, LinkMetadata> found = store->metadata(
+        {kUrl, QStringLiteral("https://top.example/"), QStringLiteral("https://never.example/"),
+         QStringLiteral("https://FLIP.example/page")});
+    EXPECT_EQ(found.size(), 2);
+    EXPECT_EQ(found.value(kUrl), again);
+    EXPECT_EQ(found.value(QStringLiteral("https://top.example/")), top);
+    // Its checks are untouched by the metadata.
+    EXPECT_EQ(store->checks(kUrl, 10).size(), 2);
 }
 
 // Another program holding the write lock past the busy timeout: the batch fails whole and

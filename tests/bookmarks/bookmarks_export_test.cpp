@@ -1,0 +1,158 @@
+#include "bookmarks_export.h"
+#include "bookmarks_file.h"
+#include "file_kind.h"
+#include "read_back.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+
+using namespace Qt::StringLiterals;
+using test::ReadBack;
+
+namespace {
+
+const QDate kChecked(2026, 12, 25);
+const QString kBroken = QStringLiteral("Broken links (checked 2026-12-25)");
+
+struct RoundTrip {
+    const char* name;
+    QList<ExportLink> links;
+    bool withoutBad;
+    QList<ReadBack> expected;
+};
+
+class ExportReadBack : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(ExportReadBack, GivesTheSameLinksTitlesAndFolders) {
+    const RoundTrip& c = GetParam();
+    const QByteArray bytes = BookmarksHtml(c.links, ExportOptions{c.withoutBad, kChecked});
+    EXPECT_TRUE(bytes.startsWith("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"));
+    EXPECT_EQ(DetectHtml(bytes), HtmlKind::Bookmarks);
+    EXPECT_EQ(test::ReadBackBytes(bytes), c.expected);
+}
+
+const QString kTricky =
+    QStringLiteral("Fish & Chips <b>\"best\"</b> 'here' \u00e9t\u00e9 \u65e5\u672c");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportReadBack,
+    ::testing::Values(
+        RoundTrip{"NestedFoldersKeepTheirOrder",
+                  {{u"https://a.test/"_s, u"A"_s, {u"Menu"_s, u"News"_s}, false},
+                   {u"https://b.test/"_s, u"B"_s, {}, false},
+                   {u"https://c.test/"_s, u"C"_s, {u"Menu"_s}, false},
+                   {u"https://d.test/"_s, u"D"_s, {u"Menu"_s, u"News"_s}, false}},
+                  false,
+                  {{u"https://a.test/"_s, u"A"_s, {u"Menu"_s, u"News"_s}},
+                   {u"https://d.test/"_s, u"D"_s, {u"Menu"_s, u"News"_s}},
+                   {u"https://c.test/"_s, u"C"_s, {u"Menu"_s}},
+                   {u"https://b.test/"_s, u"B"_s, {}}}},
+        RoundTrip{"EscapesTitlesFoldersAndUrls",
+                  {{u"https://e.test/q?a=1&b=<2>&c=\"3\"&d='4'"_s, kTricky, {kTricky}, false}},
+                  false,
+                  {{u"https://e.test/q?a=1&b=<2>&c=\"3\"&d='4'"_s, kTricky, {kTricky}}}},
+        RoundTrip{"NoTitleGivesTheUrl",
+                  {{u"https://f.test/x?y=1&z=2"_s, {}, {}, false}},
+                  false,
+                  {{u"https://f.test/x?y=1&z=2"_s, u"https://f.test/x?y=1&z=2"_s, {}}}},
+        RoundTrip{"BadLinksGatheredInOneFolderLastWithTheirFolders",
+                  {{u"https://bad1.test/"_s, u"Bad 1"_s, {u"Menu"_s}, true},
+                   {u"https://good.test/"_s, u"Good"_s, {u"Menu"_s}, false},
+                   {u"https://bad2.test/"_s, u"Bad 2"_s, {}, true}},
+                  false,
+                  {{u"https://good.test/"_s, u"Good"_s, {u"Menu"_s}},
+                   {u"https://bad1.test/"_s, u"Bad 1"_s, {kBroken, u"Menu"_s}},
+                   {u"https://bad2.test/"_s, u"Bad 2"_s, {kBroken}}}},
+        RoundTrip{"WithoutBadLeavesThemOut",
+                  {{u"https://bad1.test/"_s, u"Bad 1"_s, {u"Menu"_s}, true},
+                   {u"https://good.test/"_s, u"Good"_s, {u"Menu"_s}, false}},
+                  true,
+                  {{u"https://good.test/"_s, u"Good"_s, {u"Menu"_s}}}},
+        RoundTrip{"NothingToWriteGivesAnEmptyFile", {}, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportBookmarks, WritesTheBytesBrowsersReadAndNoBrokenFolderWhenNoneIsBad) {
+    const QByteArray bytes =
+        BookmarksHtml({{u"https://a.test/?x=1&y=2"_s, u"A & B"_s, {u"Tools"_s}, false},
+                       {u"https://b.test/"_s, {}, {}, false}},
+                      ExportOptions{false, kChecked});
+    EXPECT_EQ(bytes,
+              QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                         "<!-- This is an automatically generated file.\n"
+                         "     It will be read and overwritten.\n"
+                         "     DO NOT EDIT! -->\n"
+                         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                         "<TITLE>Bookmarks</TITLE>\n"
+                         "<H1>Bookmarks</H1>\n"
+                         "<DL><p>\n"
+                         "    <DT><H3>Tools</H3>\n"
+                         "    <DL><p>\n"
+                         "        <DT><A HREF=\"https://a.test/?x=1&amp;y=2\">A &amp; B</A>\n"
+                         "    </DL><p>\n"
+                         "    <DT><A HREF=\"https://b.test/\">https://b.test/</A>\n"
+                         "</DL><p>\n"));
+}
+
+TEST(ExportBookmarks, DeeplyNestedFoldersAreWrittenAndReadBack) {
+    QStringList deep;
+    for (int i = 0; i < 5000; ++i) {
+        deep.append(QString::number(i));
+    }
+    const QList<ReadBack> back =
+        test::ReadBackBytes(BookmarksHtml({{u"https://deep.test/"_s, u"Deep"_s, deep, false}}, {}));
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0].folder, deep);
+}
+
+TEST(ExportBookmarks, ReplacesABookmarksFileAndLeavesAnyOtherAsItWas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"bookmarks.html"_s);
+    const QList<ExportLink> links{{u"https://a.test/"_s, u"A"_s, {}, false}};
+    ASSERT_TRUE(ExportBookmarks(path, links, {}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), BookmarksHtml(links, {}));
+    file.close();
+
+    // A read-only bookmarks file, and files that are no bookmarks (a list, a browser's
+    // JSON store), stay as they were.
+    struct Kept {
+        const char* name;
+        QByteArray bytes;
+        bool readOnly;
+    };
+    const Kept kept[] = {
+        {"old.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n</DL><p>\n", true},
+        {"links.txt", "https://a.test/|4|0\n", false},
+        {"Bookmarks", "{\"roots\": {}}", false},
+    };
+    for (const Kept& k : kept) {
+        const QString path = dir.filePath(QString::fromLatin1(k.name));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(k.bytes);
+        }
+        if (k.readOnly) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+        }
+        const SaveResult result = ExportBookmarks(path, links, {});
+        EXPECT_FALSE(result.ok) << k.name;
+        EXPECT_TRUE(result.error.contains(path)) << result.error.toStdString();
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), k.bytes) << k.name;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4)
+        << "no temporary file is left behind";
+}
+
+}  // namespace
+
+}  // namespace tarnwick
