@@ -160,7 +160,7 @@ HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
                 flush();
                 if (!m_off && !m_store->keepMetadata(job.metadata)) {
                     m_off = true;
-                    outcome.failure = QStringLiteral("history is off: ") + m_store->lastError();
+                    outcome.failure = tr("history is off: %1").arg(m_store->lastError());
                 }
                 break;
             case Job::Kind::ReadMetadata:

@@ -2,6 +2,7 @@
 
 #include "file_kind.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 
@@ -167,7 +168,9 @@ SaveResult ExportBookmarks(const QString& path, const QList<ExportLink>& links,
         // The kind shows in the first lines; a bookmarks file begins with its doctype.
         if (DetectHtml(old.read(64 * 1024)) != HtmlKind::Bookmarks) {
             return SaveResult::failure(
-                path + QStringLiteral(": is not a bookmarks file, and is left as it is"));
+                QCoreApplication::translate("BookmarksExport",
+                                            "%1: is not a bookmarks file, and is left as it is")
+                    .arg(path));
         }
     }
     return WriteFileAtomically(path, BookmarksHtml(links, options));

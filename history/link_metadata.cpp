@@ -1,6 +1,7 @@
 #include "history_store.h"
 #include "sqlite_statement.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -30,7 +31,7 @@ bool HistoryStore::keepMetadata(const QList<LinkMetadata>& links) {
         return true;
     }
     if (ExecuteSql(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        return fail(QStringLiteral("cannot write the history"));
+        return fail(QCoreApplication::translate("History", "cannot write the history"));
     }
     int rc = SQLITE_DONE;
     {
@@ -53,7 +54,8 @@ bool HistoryStore::keepMetadata(const QList<LinkMetadata>& links) {
         }
     }
     if (rc != SQLITE_DONE || ExecuteSql(m_db, "COMMIT") != SQLITE_OK) {
-        const bool failed = fail(QStringLiteral("cannot write the history"));
+        const bool failed =
+            fail(QCoreApplication::translate("History", "cannot write the history"));
         ExecuteSql(m_db, "ROLLBACK");
         return failed;
     }
@@ -69,7 +71,7 @@ QHash<QString, LinkMetadata> HistoryStore::metadata(const QStringList& urls) {
                           "SELECT url, title, folder, source, imported_at FROM link_meta "
                           "WHERE url IN (SELECT value FROM json_each(?1))");
     if (query.prepared() != SQLITE_OK) {
-        fail(QStringLiteral("cannot read the history"));
+        fail(QCoreApplication::translate("History", "cannot read the history"));
         return found;
     }
     query.bind(1, JsonOf(urls));
@@ -81,7 +83,7 @@ QHash<QString, LinkMetadata> HistoryStore::metadata(const QStringList& urls) {
         found.emplace(std::move(url), std::move(link));
     }
     if (rc != SQLITE_DONE) {
-        fail(QStringLiteral("cannot read the history"));
+        fail(QCoreApplication::translate("History", "cannot read the history"));
     }
     return found;
 }

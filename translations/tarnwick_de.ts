@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>BookmarkCommands</name>
+    <message>
+        <source>the browsers&apos; bookmarks</source>
+        <translation>die Lesezeichen der Browser</translation>
+    </message>
+    <message>
+        <source>No browser profile was found.
+
+Nothing was imported.</source>
+        <translation>Es wurde kein Browserprofil gefunden.
+
+Es wurde nichts importiert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n web bookmark(s)</source>
+        <translation>
+            <numerusform>%1: %n Web-Lesezeichen</numerusform>
+            <numerusform>%1: %n Web-Lesezeichen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2)</source>
+        <translation>%1: kann nicht gelesen werden (%2)</translation>
+    </message>
+    <message>
+        <source>The bookmarks were not exported:
+%1</source>
+        <translation>Die Lesezeichen wurden nicht exportiert:
+%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n link(s) to %1</source>
+        <translation>
+            <numerusform>%n Link nach %1 exportiert</numerusform>
+            <numerusform>%n Links nach %1 exportiert</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>BookmarkImport</name>
     <message>
         <source>  Added %1 from %2</source>
@@ -26,6 +65,13 @@
     <message>
         <source>not web links</source>
         <translation>keine Weblinks</translation>
+    </message>
+</context>
+<context>
+    <name>BookmarksExport</name>
+    <message>
+        <source>%1: is not a bookmarks file, and is left as it is</source>
+        <translation>%1: ist keine Lesezeichendatei und bleibt, wie sie ist</translation>
     </message>
 </context>
 <context>
@@ -237,6 +283,26 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
     <message>
         <source>The results of all earlier checks are forgotten. The list is kept.</source>
         <translation>Die Ergebnisse aller früheren Prüfungen werden vergessen. Die Liste bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>Bookmarks, leaving out the Bad links (*.html)</source>
+        <translation>Lesezeichen ohne die fehlerhaften Links (*.html)</translation>
+    </message>
+    <message>
+        <source>Export as Bookmarks</source>
+        <translation>Als Lesezeichen exportieren</translation>
+    </message>
+    <message>
+        <source>Bookmarks, the Bad links in a folder (*.html)</source>
+        <translation>Lesezeichen, die fehlerhaften Links in einem eigenen Ordner (*.html)</translation>
+    </message>
+    <message>
+        <source>Import from Browser</source>
+        <translation>Aus dem Browser importieren</translation>
+    </message>
+    <message>
+        <source>Browser profile:</source>
+        <translation>Browserprofil:</translation>
     </message>
 </context>
 <context>
@@ -1147,6 +1213,30 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <source>; --fail-after counts every Bad link</source>
         <translation>; --fail-after zählt jeden fehlerhaften Link</translation>
     </message>
+    <message>
+        <source>After the run, write the links as a bookmarks file every browser imports, in their folders with their titles, the bad ones in a folder of their own.</source>
+        <translation>Nach dem Lauf die Links als Lesezeichendatei schreiben, die jeder Browser importiert, in ihren Ordnern mit ihren Titeln, die fehlerhaften in einem eigenen Ordner.</translation>
+    </message>
+    <message>
+        <source>FILE.html</source>
+        <translation>DATEI.html</translation>
+    </message>
+    <message>
+        <source>Leave the bad links out of --export-bookmarks.</source>
+        <translation>Die fehlerhaften Links bei --export-bookmarks weglassen.</translation>
+    </message>
+    <message>
+        <source>--without-bad goes with --export-bookmarks</source>
+        <translation>--without-bad gehört zu --export-bookmarks</translation>
+    </message>
+    <message>
+        <source>--export-bookmarks needs a file name</source>
+        <translation>--export-bookmarks braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>%1: the links were read from this file; it is not written over</source>
+        <translation>%1: die Links wurden aus dieser Datei gelesen; sie wird nicht überschrieben</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::FileReader</name>
@@ -1648,6 +1738,14 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>Select Suspicious</source>
         <translation>Verdächtige auswählen</translation>
+    </message>
+    <message>
+        <source>Import from Browser…</source>
+        <translation>Aus dem Browser importieren…</translation>
+    </message>
+    <message>
+        <source>Export as Bookmarks…</source>
+        <translation>Als Lesezeichen exportieren…</translation>
     </message>
 </context>
 </TS>
