@@ -5,7 +5,10 @@
 #include "history_recorder.h"
 #include "history_store.h"
 #include "link_table_model.h"
+#include "record_of.h"
 #include "run_controller.h"
+
+#include <QDateTime>
 
 #include <utility>
 
@@ -22,7 +25,15 @@ HistorySession::HistorySession(QString path, LinkTableModel& model, RunControlle
     });
     connect(&run, &RunController::checked, this, [this](const QList<LinkResult>& results) {
         if (m_recorder) {
-            m_recorder->record(results);
+            const qint64 checkedAt = QDateTime::currentMSecsSinceEpoch();
+            for (const LinkResult& result : results) {
+                m_recorder->record(result.id, result.url, RecordOf(result, checkedAt));
+            }
+        }
+    });
+    connect(&run, &RunController::ended, this, [this] {
+        if (m_recorder) {
+            m_recorder->endRun();
         }
     });
 }
@@ -38,7 +49,9 @@ void HistorySession::open() {
     QString why;
     // The writer's connection first: it makes the file, or brings an older one up to date.
     if (std::unique_ptr<HistoryStore> store = HistoryStore::Open(m_path, &why)) {
-        m_recorder = std::make_unique<HistoryRecorder>(std::move(store));
+        m_recorder = HistoryRecorder::Start(std::move(store), QStringLiteral("window"), &why);
+    }
+    if (m_recorder) {
         connect(m_recorder.get(), &HistoryRecorder::written, &m_model,
                 &LinkTableModel::historyWritten);
         connect(m_recorder.get(), &HistoryRecorder::failed, this, &HistorySession::offFor);

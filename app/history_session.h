@@ -15,10 +15,10 @@ class HistoryRecorder;
 class LinkTableModel;
 class RunController;
 
-// The window's history of its checks: a writer thread that records every run's verdicts and a
-// reading connection behind the list's Result column, both on the one file the window and
-// tarnwick-check share. When the file cannot be used (damaged, locked, read-only, of a newer
-// kind) the window works as without it and `notice` says once why.
+// The window's history of its checks: the recorder that writes each run's checks (one per URL,
+// as tarnwick-check writes them) and a reading connection behind the list's Result column,
+// both on the one file the window and tarnwick-check share. When the file cannot be used (damaged,
+// locked, read-only, of a newer kind) the window works as without it and `notice` says once why.
 class HistorySession : public QObject {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include "apply_results.h"
 #include "history_cache.h"
+#include "history_texts.h"
 #include "icons.h"
 #include "result_kind.h"
 

@@ -1,5 +1,7 @@
 #include "firefox_places.h"
 
+#include "sqlite_statement.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -8,8 +10,6 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-
-#include <memory>
 
 namespace tarnwick {
 
@@ -55,20 +55,6 @@ QString CopyFile(const QString& from, const QString& to) {
     return target.flush() ? QString() : target.errorString();
 }
 
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-QString TextColumn(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
-}
-
 // One row of moz_bookmarks with its place's address and title.
 struct Row {
     qint64 id = 0;
@@ -80,71 +66,58 @@ struct Row {
 
 // Whether the database has the table `name`.
 bool HasTable(sqlite3* db, const char* name) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1,
-                           &raw, nullptr) != SQLITE_OK) {
-        return false;
-    }
-    const Statement statement(raw);
-    sqlite3_bind_text(raw, 1, name, -1, SQLITE_STATIC);
-    return sqlite3_step(raw) == SQLITE_ROW;
+    SqliteStatement statement(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    statement.bind(1, QString::fromLatin1(name));
+    return statement.step() == SQLITE_ROW;
 }
 
 // Reads the bookmarks of the copy at `path`; an error is SQLite's own message.
 QString ReadCopy(const QString& path, BookmarkScan& scan) {
-    sqlite3* raw = nullptr;
-    const int opened =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    const Database db(raw);
-    if (opened != SQLITE_OK) {
-        return QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
+    SqliteConnection connection;
+    if (connection.open(path, SQLITE_OPEN_READWRITE) != SQLITE_OK) {
+        return connection.error();
     }
-    // Answers "file is not a database" for anything that is not SQLite.
-    sqlite3_stmt* probe = nullptr;
-    if (sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr) !=
-        SQLITE_OK) {
-        return QString::fromUtf8(sqlite3_errmsg(raw));
+    sqlite3* db = connection.get();
+    {
+        // Answers "file is not a database" for anything that is not SQLite.
+        SqliteStatement probe(db, "SELECT count(*) FROM sqlite_master");
+        if (probe.prepared() != SQLITE_OK || probe.step() != SQLITE_ROW) {
+            return SqliteError(db);
+        }
     }
-    Statement probeStatement(probe);
-    if (sqlite3_step(probe) != SQLITE_ROW) {
-        return QString::fromUtf8(sqlite3_errmsg(raw));
-    }
-    probeStatement.reset();
-    if (!HasTable(raw, "moz_bookmarks") || !HasTable(raw, "moz_places")) {
+    if (!HasTable(db, "moz_bookmarks") || !HasTable(db, "moz_places")) {
         return QCoreApplication::translate("BrowserStore", "no bookmark tables");
     }
 
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(raw,
+    SqliteStatement select(db,
                            "SELECT b.id, b.type, b.parent, b.title, b.guid, p.url, p.title "
                            "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk "
-                           "ORDER BY b.parent, b.position, b.id",
-                           -1, &select, nullptr) != SQLITE_OK) {
-        return QString::fromUtf8(sqlite3_errmsg(raw));
+                           "ORDER BY b.parent, b.position, b.id");
+    if (select.prepared() != SQLITE_OK) {
+        return SqliteError(db);
     }
-    const Statement statement(select);
     QList<Row> rows;
     QHash<qint64, QList<qsizetype>> children;  // by the parent's id, in the browser's order
     QHash<QString, qint64> idOfGuid;
     int step = SQLITE_ROW;
-    while ((step = sqlite3_step(select)) == SQLITE_ROW) {
-        const qint64 id = sqlite3_column_int64(select, 0);
-        const qint64 parent = sqlite3_column_int64(select, 2);
+    while ((step = select.step()) == SQLITE_ROW) {
+        const qint64 id = select.integer(0);
+        const qint64 parent = select.integer(2);
         Row row;
         row.id = id;
-        row.type = sqlite3_column_int(select, 1);
-        row.title = TextColumn(select, 3);
-        row.url = TextColumn(select, 5);
-        row.pageTitle = TextColumn(select, 6);
+        row.type = static_cast<int>(select.integer(1));
+        row.title = select.text(3);
+        row.url = select.text(5);
+        row.pageTitle = select.text(6);
         const qsizetype index = rows.size();
         rows.append(std::move(row));
         children[parent].append(index);
         if (rows[index].type == kFolderType) {
-            idOfGuid.insert(TextColumn(select, 4), id);
+            idOfGuid.insert(select.text(4), id);
         }
     }
     if (step != SQLITE_DONE) {
-        return QString::fromUtf8(sqlite3_errmsg(raw));
+        return SqliteError(db);
     }
 
     // Walked with a stack of its own: a corrupt table may nest as deep as it likes, or loop.

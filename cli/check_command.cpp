@@ -565,8 +565,10 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
             printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
             printOut(r.url);
-            printOut(QStringLiteral("  ") + ReasonWithKind(r.reason, r.kind) +
-                     FailingSuffix(history) + u'\n');
+            // Without the history (--no-history, or a file that cannot be used) the line
+            // tells no history.
+            const QString since = m_history.isOn() ? FailingSuffix(history) : QString();
+            printOut(QStringLiteral("  ") + ReasonWithKind(r.reason, r.kind) + since + u'\n');
         }
     }
     flushOut();

@@ -1,5 +1,7 @@
 #include "history_output.h"
 
+#include "history_texts.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>

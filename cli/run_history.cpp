@@ -1,10 +1,11 @@
 #include "run_history.h"
 
-#include "history_writer.h"
+#include "history_recorder.h"
+#include "record_of.h"
 
 #include <QCoreApplication>
 
-#include <system_error>
+#include <algorithm>
 
 namespace tarnwick {
 
@@ -29,21 +30,14 @@ void RunHistory::expect(const QList<RunItem>& range) {
 }
 
 bool RunHistory::open(const QString& path) {
-    m_store = HistoryStore::Open(path, &m_offReason);
-    if (!m_store) {
-        return false;
-    }
-    m_runId = m_store->beginRun(u"cli");
-    if (m_runId == 0) {
-        m_offReason =
-            QCoreApplication::translate("History", "history is off: %1").arg(m_store->lastError());
-        m_store.reset();
+    std::unique_ptr<HistoryStore> store = HistoryStore::Open(path, &m_offReason);
+    if (!store) {
         return false;
     }
     QStringList urls;
     urls.reserve(std::min(kSummariesAtOnce, m_known.size()));
     const auto readKnown = [&] {
-        const QHash<QString, UrlHistory> found = m_store->summaries(urls);
+        const QHash<QString, UrlHistory> found = store->summaries(urls);
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
             Known& known = m_known[it.key()];
             known.firstSeen = it->firstSeen;
@@ -61,26 +55,16 @@ bool RunHistory::open(const QString& path) {
         }
     }
     readKnown();
-    if (!m_store->lastError().isEmpty()) {
+    if (!store->lastError().isEmpty()) {
         m_offReason =
-            QCoreApplication::translate("History", "history is off: %1").arg(m_store->lastError());
-        m_store.reset();
+            QCoreApplication::translate("History", "history is off: %1").arg(store->lastError());
         return false;
     }
-    m_on = true;
-    return startWriting();
-}
-
-bool RunHistory::startWriting() {
-    try {
-        m_writer = std::make_unique<HistoryWriter>(std::move(m_store), m_runId);
-    } catch (const std::system_error& e) {
-        m_offReason = QCoreApplication::translate(
-                          "History", "history is off: no thread for writing it could be made (%1)")
-                          .arg(QString::fromLocal8Bit(e.what()));
-        m_on = false;
+    m_recorder = HistoryRecorder::Start(std::move(store), QStringLiteral("cli"), &m_offReason);
+    if (!m_recorder) {
         return false;
     }
+    m_recorder->beginRun();
     return true;
 }
 
@@ -95,26 +79,23 @@ UrlHistory RunHistory::HistoryOf(const Known& known) {
 }
 
 UrlHistory RunHistory::note(const LinkResult& result, qint64 checkedAt) {
-    const CheckRecord check = RecordOf(result, checkedAt, m_runId);
-    auto it = m_known.find(result.url);
+    const CheckRecord check = RecordOf(result, checkedAt);
+    const auto it = m_recorder ? m_known.find(result.url) : m_known.end();
     if (it == m_known.end()) {
-        // Not from the range (never so today): told as a first check, and not written.
+        // History off, or a URL not from the range (never so today): told as a first check,
+        // and not written.
         UrlHistory history = Advanced(UrlHistory{}, check);
         history.url = result.url;
         return history;
     }
     Known& known = *it;
-    if (!known.recorded) {
-        UrlHistory history = Advanced(HistoryOf(known), check);
-        known.recorded = true;
+    if (m_recorder->record(result.id, result.url, check)) {
+        const UrlHistory history = Advanced(HistoryOf(known), check);
         known.firstSeen = history.firstSeen;
         known.lastChecked = history.lastChecked;
         known.lastGood = history.lastGood;
         known.failingSince = history.failingSince;
         known.failuresInARow = history.failuresInARow;
-        if (m_writer) {
-            m_writer->add({{result.url, check}});
-        }
     }
     UrlHistory history = HistoryOf(known);
     history.url = result.url;
@@ -123,12 +104,7 @@ UrlHistory RunHistory::note(const LinkResult& result, qint64 checkedAt) {
 }
 
 QString RunHistory::finish() {
-    if (!m_writer) {
-        return {};
-    }
-    const QString failure = m_writer->finish();
-    m_writer.reset();
-    return failure;
+    return m_recorder ? m_recorder->finish() : QString();
 }
 
 }  // namespace tarnwick

@@ -66,17 +66,15 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
             Off(QCoreApplication::translate("History", "cannot make the folder of %1").arg(name));
         return nullptr;
     }
-    sqlite3* db = nullptr;
+    // The connection is closed by whatever leaves early.
+    SqliteConnection connection;
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const QByteArray encoded = QFile::encodeName(path);
-    if (const int rc = sqlite3_open_v2(encoded.constData(), &db, flags, nullptr); rc != SQLITE_OK) {
+    if (connection.open(path, flags) != SQLITE_OK) {
         reason = Off(QCoreApplication::translate("History", "cannot open %1 (%2)")
-                         .arg(name, db ? SqliteError(db) : QString::fromUtf8(sqlite3_errstr(rc))));
-        sqlite3_close(db);
+                         .arg(name, connection.error()));
         return nullptr;
     }
-    // From here on the connection is closed by whatever leaves early.
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, &sqlite3_close);
+    sqlite3* db = connection.get();
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
@@ -155,7 +153,7 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
             return nullptr;
         }
     }
-    std::unique_ptr<HistoryStore> store(new HistoryStore(guard.release(), readOnly));
+    std::unique_ptr<HistoryStore> store(new HistoryStore(connection.release(), readOnly));
     if (const int rc = store->preparedStatements(); rc != SQLITE_OK) {
         reason = Off(
             (IsDamage(rc)
@@ -175,15 +173,16 @@ bool HistoryStore::StartAfresh(const QString& path, QString* why) {
     QString& reason = why ? *why : ignored;
     const QString name = QDir::toNativeSeparators(path);
     if (QFileInfo::exists(path)) {
-        sqlite3* db = nullptr;
-        const QByteArray encoded = QFile::encodeName(path);
-        int rc = sqlite3_open_v2(encoded.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        int version = 0;
-        if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(db, 1);
-            rc = ReadSchemaVersion(db, &version);
+        int rc = SQLITE_OK;
+        {
+            SqliteConnection connection;
+            rc = connection.open(path, SQLITE_OPEN_READONLY);
+            int version = 0;
+            if (rc == SQLITE_OK) {
+                sqlite3_extended_result_codes(connection.get(), 1);
+                rc = ReadSchemaVersion(connection.get(), &version);
+            }
         }
-        sqlite3_close(db);
         if (!IsDamage(rc)) {
             reason =
                 QCoreApplication::translate("History", "%1 is not damaged; it is left as it is")

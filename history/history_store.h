@@ -18,7 +18,6 @@ struct sqlite3;
 namespace tarnwick {
 
 struct HomeFolder;
-struct LinkResult;
 
 // One check of one URL.
 struct CheckRecord {
@@ -124,16 +123,5 @@ private:
 // What is known of a URL once one more check of it is added: the one rule for first seen, last
 // Good, failing since and failures in a row, which the store and the checker's output share.
 UrlHistory Advanced(UrlHistory history, const CheckRecord& check);
-
-// The one mapping from a run's result to the check kept of it. Defined in the library
-// tarnwick_history_results, which brings in the checking library for the result's kind.
-CheckRecord RecordOf(const LinkResult& result, qint64 checkedAt, qint64 runId);
-
-// The words shown for a URL's history: the window's Result column and the checker's text
-// output both take them from here. "OK, checked 22 Dec", "HTTP 404, since 3 Dec (4 checks)",
-// "moved permanently to ...".
-QString ResultText(const UrlHistory& history);
-// "since 3 Dec (4)": how long a failing URL has failed, and how many checks in a row.
-QString FailingSinceText(const UrlHistory& history);
 
 }  // namespace tarnwick

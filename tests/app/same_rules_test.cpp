@@ -1,6 +1,7 @@
 // The window and tarnwick-check follow the same rules on the same files: they take a file for
 // the same kind of thing, and run a check with the same options from the same settings.
 #include "file_kind.h"
+#include "history_store.h"
 #include "home_folder.h"
 #include "link_table_view.h"
 #include "loopback_http_server.h"
@@ -75,6 +76,31 @@ QByteArray BookmarksHtml(const QString& a, const QString& b) {
                .toUtf8();
 }
 
+// What the history of `home` knows of each of `urls`, one line each.
+QStringList HistoryLines(const HomeFolder& home, const QStringList& urls) {
+    QString why;
+    const std::unique_ptr<HistoryStore> store =
+        HistoryStore::Open(HistoryStore::DefaultPath(home), &why, true);
+    if (!store) {
+        return {why};
+    }
+    QStringList lines;
+    for (const QString& url : urls) {
+        const std::optional<UrlHistory> known = store->summary(url);
+        if (!known) {
+            lines.append(url + u": never checked"_s);
+            continue;
+        }
+        const CheckRecord& last = known->last;
+        lines.append(u"%1: %2 checks, %3 failures in a row, last Good %4, %5 %6 %7 %8"_s.arg(
+            url, QString::number(store->checks(url, 10).size()),
+            QString::number(known->failuresInARow), known->lastGood != 0 ? u"yes"_s : u"no"_s,
+            QString::number(last.status), QString::number(last.httpStatus), last.kind,
+            last.reason));
+    }
+    return lines;
+}
+
 QByteArray Utf16WithMark(const QByteArray& utf8) {
     QStringEncoder encoder(QStringConverter::Utf16LE);
     return QByteArray("\xFF\xFE") + QByteArray(encoder(QString::fromUtf8(utf8)));
@@ -89,6 +115,7 @@ private Q_SLOTS:
     void aFileIsTakenForTheSameKindByOpenADropAndTheChecker();
     void handEditedRunSettingsGiveBothProgramsTheSameRun();
     void aSiteFileOthersMayReadStopsBothProgramsRuns();
+    void aRunRecordsTheSameHistoryInBothPrograms();
 };
 
 void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
@@ -250,6 +277,44 @@ void SameRulesTest::aSiteFileOthersMayReadStopsBothProgramsRuns() {
     const CheckerOutcome checked = RunChecker(fixture, {u"--dry-run"_s});
     QVERIFY2(checked.exitCode == 0, qPrintable(checked.out + checked.err));
     QCOMPARE(server.requests(), 2);
+}
+
+void SameRulesTest::aRunRecordsTheSameHistoryInBothPrograms() {
+    LoopbackHttpServer server;
+    QVERIFY(server.isListening());
+    const QString missing = server.url(u"/missing"_s);
+    const QString good = server.url(u"/good"_s);
+    struct Case {
+        const char* name;
+        QByteArray list;
+    };
+    const Case cases[] = {
+        {"a URL listed twice", ListLine(1, 5, missing) + ListLine(1, 5, good) +
+                                   ListLine(1, 5, missing) + ListLine(1, 5, good)},
+        {"listed twice, one entry unticked", ListLine(1, 5, missing) + ListLine(0, 5, missing)},
+    };
+    for (const Case& c : cases) {
+        qInfo("%s", c.name);
+        // One run of each program, each on a home and a history of its own.
+        WindowFixture inWindow;
+        inWindow.writeListFile(c.list);
+        inWindow.start();
+        QVERIFY(inWindow.checkLinks());
+        QVERIFY(inWindow.close());
+        inWindow.destroyWindow();  // what the window still had to write is written
+
+        WindowFixture inChecker;
+        inChecker.writeListFile(c.list);
+        const CheckerOutcome checked = RunChecker(inChecker, {u"--dry-run"_s});
+        QCOMPARE(checked.exitCode, 1);
+
+        const QStringList urls{missing, good};
+        const QStringList window = HistoryLines(inWindow.home(), urls);
+        QCOMPARE(window, HistoryLines(inChecker.home(), urls));
+        // One check per URL and run, however many entries have it.
+        QVERIFY2(window.first().startsWith(missing + u": 1 checks, 1 failures in a row"_s),
+                 qPrintable(window.join(u'\n')));
+    }
 }
 
 QTEST_MAIN(SameRulesTest)

@@ -1,4 +1,5 @@
 #include "history_store.h"
+#include "history_texts.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "result_kind.h"

@@ -230,17 +230,25 @@ TEST_F(CliTest, IgnoreBlockedLeavesBotWallsOutOfTheExitStatusAndKeepsThemBad) {
         QList<LinkEntry> entries;
         QStringList options;
         int exitCode;
+        bool since;  // the line tells since when the link fails
     };
     const std::vector<Case> cases = {
-        {"a bot wall is a bad link", {Entry(url("/wall"), 1), Entry(url("/ok"), 1)}, {}, 1},
+        {"a bot wall is a bad link", {Entry(url("/wall"), 1), Entry(url("/ok"), 1)}, {}, 1, true},
         {"unless ignored",
          {Entry(url("/wall"), 1), Entry(url("/ok"), 1)},
          {QStringLiteral("--ignore-blocked")},
-         0},
+         0,
+         true},
         {"a missing page still counts",
          {Entry(url("/wall"), 1), Entry(url("/missing"), 1)},
          {QStringLiteral("--ignore-blocked")},
-         1},
+         1,
+         true},
+        {"without the history the line tells no history",
+         {Entry(url("/wall"), 1), Entry(url("/ok"), 1)},
+         {QStringLiteral("--no-history")},
+         1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,8 +258,10 @@ TEST_F(CliTest, IgnoreBlockedLeavesBotWallsOutOfTheExitStatusAndKeepsThemBad) {
         EXPECT_EQ(statuses().value(0), Bad);
         EXPECT_TRUE(o.out.contains(QStringLiteral("Bad  999 ") + url("/wall") +
                                    QStringLiteral("  blocked by the site's bot protection "
-                                                  "(LinkedIn): it may open in a browser  since ")))
+                                                  "(LinkedIn): it may open in a browser") +
+                                   (c.since ? QStringLiteral("  since ") : QStringLiteral("\n"))))
             << o.out.toStdString();
+        EXPECT_EQ(o.out.contains(QStringLiteral("since")), c.since) << o.out.toStdString();
         // The completion line counts it among the bad links all the same.
         EXPECT_TRUE(o.out.contains(QStringLiteral("Bad URLs:  ")));
     }

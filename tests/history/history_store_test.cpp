@@ -1,5 +1,6 @@
 #include "history_store.h"
-#include "history_writer.h"
+#include "history_recorder.h"
+#include "history_texts.h"
 #include "home_folder.h"
 
 #include <QDate>
@@ -446,23 +447,41 @@ TEST_F(HistoryStoreTest, AWriteLockHeldTooLongFailsTheBatchWholeAndThenWritesAga
     EXPECT_EQ(store->summary(kUrl)->failuresInARow, 1);
 }
 
-// Writes are batched: a thousand checks take a few transactions, not a thousand.
-TEST_F(HistoryStoreTest, TheWriterWritesEveryCheckInBatches) {
+// Writes are batched: a thousand checks take a few transactions, not a thousand. A URL is
+// written once per run however many entries have it, and once more in the next run.
+TEST_F(HistoryStoreTest, TheRecorderWritesOneCheckPerUrlAndRunInBatches) {
     auto store = open();
     ASSERT_TRUE(store);
-    const qint64 run = store->beginRun(u"cli");
-    HistoryWriter writer(std::move(store), run, 500, 60000);
-    for (int i = 0; i < 1200; ++i) {
-        writer.add({{QStringLiteral("https://site.example/%1").arg(i), Check(Noon(1, 1), Bad)}});
+    QString why;
+    const auto recorder =
+        HistoryRecorder::Start(std::move(store), QStringLiteral("cli"), &why, 500, 60000);
+    ASSERT_TRUE(recorder) << why.toStdString();
+    constexpr int kUrls = 1200;
+    const auto url = [](int i) { return QStringLiteral("https://site.example/%1").arg(i); };
+    EntryId id = 0;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        recorder->beginRun();
+        for (int i = 0; i < kUrls; ++i) {
+            EXPECT_TRUE(recorder->record(++id, url(i), Check(Noon(1, 1 + run), Bad)));
+            // Every tenth URL is listed twice; its second entry adds no check.
+            if (i % 10 == 0) {
+                EXPECT_FALSE(recorder->record(++id, url(i), Check(Noon(1, 1 + run), Bad)));
+            }
+        }
     }
-    EXPECT_EQ(writer.finish(), QString());
-    EXPECT_GE(writer.transactions(), 1);
-    EXPECT_LE(writer.transactions(), 3);
+    recorder->endRun();
+    EXPECT_EQ(recorder->finish(), QString());
+    EXPECT_GE(recorder->transactions(), 2);
+    EXPECT_LE(recorder->transactions(), 6);
     RawDb raw(path());
-    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM checks"), 1200);
-    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM urls"), 1200);
-    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM checks WHERE run_id = " + std::to_string(run)),
-              1200);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM checks"), 2 * kUrls);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM urls"), kUrls);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM urls WHERE failures_in_a_row = 2"), kUrls);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM runs WHERE source = 'cli'"), 2);
+    EXPECT_EQ(raw.number("SELECT COUNT(DISTINCT run_id) FROM checks"), 2);
+    EXPECT_EQ(raw.number("SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM checks GROUP BY run_id)"),
+              kUrls);
 }
 
 TEST_F(HistoryStoreTest, TheFileUsesWriteAheadLogging) {

@@ -296,8 +296,8 @@ TEST(CheckerLanguage, ResultLinesStayEnglish) {
     file.write("1|0|ftp://x.test/file\r\n");
     file.close();
     const Language german{{QStringLiteral("LANGUAGE"), QStringLiteral("de")}};
-    const Outcome run = RunChecker(
-        {QStringLiteral("--dry-run"), QStringLiteral("--no-history"), list}, german, dir.path());
+    // With the history, which the "since" comes from.
+    const Outcome run = RunChecker({QStringLiteral("--dry-run"), list}, german, dir.path());
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     const QStringList lines = run.out.split(u'\n');
     ASSERT_GE(lines.size(), 2) << run.out.toStdString();

@@ -1,4 +1,6 @@
-#include "history_store.h"
+#include "history_texts.h"
+
+#include "result_kind.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -39,7 +41,7 @@ QString ResultText(const UrlHistory& history) {
     }
     const CheckRecord& last = history.last;
     if (last.status == Good) {
-        if (last.kind == u"moved" && !last.finalUrl.isEmpty()) {
+        if (last.kind == KindName(ResultKind::Moved) && !last.finalUrl.isEmpty()) {
             return QCoreApplication::translate("HistoryTexts", "moved permanently to %1")
                 .arg(last.finalUrl);
         }

@@ -1,8 +1,31 @@
 #include "sqlite_statement.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace tarnwick {
+
+SqliteConnection::~SqliteConnection() {
+    sqlite3_close_v2(m_db);
+}
+
+int SqliteConnection::open(const QString& path, int flags) {
+    sqlite3_close_v2(std::exchange(m_db, nullptr));
+    m_openResult = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+    return m_openResult;
+}
+
+sqlite3* SqliteConnection::release() {
+    return std::exchange(m_db, nullptr);
+}
+
+QString SqliteConnection::error() const {
+    // Without a connection to ask (no memory for one), the code of the failed open says it.
+    return m_db ? SqliteError(m_db) : QString::fromUtf8(sqlite3_errstr(m_openResult));
+}
 
 SqliteStatement::SqliteStatement(sqlite3* db, const char* sql)
     : m_prepared(sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr)) {}

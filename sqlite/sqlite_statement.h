@@ -10,6 +10,29 @@ struct sqlite3_stmt;
 
 namespace tarnwick {
 
+// One connection to an SQLite file, closed when it goes. What the history and the Firefox
+// reader both open their databases with.
+class SqliteConnection {
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Opens `path` with SQLite's SQLITE_OPEN_* `flags`; SQLITE_OK or SQLite's code, and then
+    // error() says why.
+    int open(const QString& path, int flags);
+    sqlite3* get() const { return m_db; }
+    // Hands the open connection over to whoever closes it from here on.
+    sqlite3* release();
+    // SQLite's words for the last error, or for the failed open.
+    QString error() const;
+
+private:
+    sqlite3* m_db = nullptr;
+    int m_openResult = 0;
+};
+
 // One prepared SQLite statement, finalized when it goes. Binds and columns count from 1 and
 // 0 as SQLite's own calls do; text goes in and out as UTF-8.
 class SqliteStatement {

@@ -1,10 +1,11 @@
+#include "record_of.h"
+
 #include "check_types.h"
-#include "history_store.h"
 #include "result_kind.h"
 
 namespace tarnwick {
 
-CheckRecord RecordOf(const LinkResult& result, qint64 checkedAt, qint64 runId) {
+CheckRecord RecordOf(const LinkResult& result, qint64 checkedAt) {
     CheckRecord check;
     check.checkedAt = checkedAt;
     check.status = result.status == Good ? Good : Bad;
@@ -14,7 +15,6 @@ CheckRecord RecordOf(const LinkResult& result, qint64 checkedAt, qint64 runId) {
     check.finalUrl = result.finalUrl;
     check.redirects = result.redirects;
     check.elapsedMs = result.elapsedMs;
-    check.runId = runId;
     return check;
 }
 
