@@ -258,7 +258,7 @@ void HistoryWindowTest::selectBadInThreeChecksInARow() {
     PrepareHistory(HistoryPath(fixture), checks);
     MainWindow& window = fixture.start();
     QCOMPARE(window.links().size(), std::ssize(cases));  // sorted by URL: the table's order
-    window.runCommand(ID_SELECT_BAD_IN_A_ROW);
+    window.action(ID_SELECT_BAD_IN_A_ROW)->trigger();
     for (int row = 0; row < std::ssize(cases); ++row) {
         QCOMPARE(window.links().at(row).Url, cases[row].url);
         QVERIFY2((window.links().at(row).Selected != 0) == cases[row].ticked,
@@ -266,11 +266,11 @@ void HistoryWindowTest::selectBadInThreeChecksInARow() {
     }
     // One undo step: the boxes as they were.
     QVERIFY(window.document()->isModified());
-    window.runCommand(ID_UNDO);
+    window.action(ID_UNDO)->trigger();
     for (int row = 0; row < std::ssize(cases); ++row) {
         QCOMPARE(window.links().at(row).Selected, cases[row].selected);
     }
-    window.runCommand(ID_REDO);
+    window.action(ID_REDO)->trigger();
     for (int row = 0; row < std::ssize(cases); ++row) {
         QCOMPARE(window.links().at(row).Selected, cases[row].ticked ? 1 : 0);
     }
@@ -294,15 +294,15 @@ void HistoryWindowTest::selectionsRedoneTickTheBox() {
     PrepareHistory(HistoryPath(fixture), {{u"https://b.example/"_s, "BBB"}});
     MainWindow& window = fixture.start();
     for (const Case& c : cases) {
-        window.runCommand(c.command);
-        window.runCommand(ID_UNDO);
-        window.runCommand(ID_REDO);
+        window.action(c.command)->trigger();
+        window.action(ID_UNDO)->trigger();
+        window.action(ID_REDO)->trigger();
         for (int row = 0; row < 3; ++row) {
             const int expected = c.row < 0 || c.row == row ? 1 : 0;
             QVERIFY2(window.links().at(row).Selected == expected,
                      qPrintable(u"command %1, row %2"_s.arg(c.command).arg(row)));
         }
-        window.runCommand(ID_UNDO);
+        window.action(ID_UNDO)->trigger();
     }
 }
 
@@ -316,13 +316,13 @@ void HistoryWindowTest::clearHistoryAsksFirst() {
     QVERIFY2(before.startsWith(u"HTTP 404, since "_s), qPrintable(before));
 
     fixture.dialogs.clearHistoryAnswer = false;
-    window.runCommand(ID_CLEAR_HISTORY);
+    window.action(ID_CLEAR_HISTORY)->trigger();
     QCOMPARE(fixture.dialogs.clearHistoryAsked, 1);
     QTest::qWait(100);
     QCOMPARE(ResultCell(window, 0), before);
 
     fixture.dialogs.clearHistoryAnswer = true;
-    window.runCommand(ID_CLEAR_HISTORY);
+    window.action(ID_CLEAR_HISTORY)->trigger();
     QCOMPARE(fixture.dialogs.clearHistoryAsked, 2);
     QTRY_COMPARE(ResultCell(window, 0), QString());
     QCOMPARE(window.statusText(), u"  History cleared."_s);
@@ -348,7 +348,7 @@ void HistoryWindowTest::clearHistoryBeginsADamagedHistoryAnew() {
     MainWindow& window = fixture.start();
     QVERIFY(!window.history().offReason().isEmpty());
     fixture.dialogs.clearHistoryAnswer = true;
-    window.runCommand(ID_CLEAR_HISTORY);
+    window.action(ID_CLEAR_HISTORY)->trigger();
     QCOMPARE(window.statusText(), u"  History cleared."_s);
     QVERIFY(window.history().offReason().isEmpty());
     const QStringList aside =

@@ -704,7 +704,7 @@ void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
 
     // One URL wider than the view: now the list scrolls sideways, but never by itself.
     QGuiApplication::clipboard()->setText(u"https://wide.example/"_s + QString(400, u'w'));
-    window.runCommand(ID_APPEND);
+    window.action(ID_APPEND)->trigger();
     QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
     view->scrollToTop();
@@ -777,7 +777,7 @@ void MainWindowTest::markingByHandDropsTheCheckReason() {
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, missing) + ListLine(0, 5, good));
     MainWindow& window = fixture.start();
-    window.runCommand(ID_SELECT_ALL);
+    window.action(ID_SELECT_ALL)->trigger();
     QVERIFY(fixture.checkLinks());
     const auto toolTip = [&window](const QString& url) {
         const int row = window.links().indexOfId(EntryWithUrl(window, url)->Id);
@@ -787,11 +787,11 @@ void MainWindowTest::markingByHandDropsTheCheckReason() {
     QVERIFY(!toolTip(good).isEmpty());
 
     // The reason explained the checked verdict; a status set by hand has none.
-    window.runCommand(ID_UNSELECT_ALL);
+    window.action(ID_UNSELECT_ALL)->trigger();
     window.listModel()->setData(
         window.listModel()->index(window.links().indexOfId(EntryWithUrl(window, missing)->Id), 0),
         Qt::Checked, Qt::CheckStateRole);
-    window.runCommand(ID_SET_GOOD);
+    window.action(ID_SET_GOOD)->trigger();
     QCOMPARE(StatusOf(window, missing), int{Good});
     QCOMPARE(toolTip(missing), QString());
     QVERIFY(!toolTip(good).isEmpty());  // not ticked, not marked
@@ -848,7 +848,7 @@ void MainWindowTest::selectBlockedMovedHomeAndSuspiciousTickByTheLastCheckAndUnd
     QCOMPARE(toolTip(soft), u"the page says 'Not found' (soft 404)"_s);
 
     struct Step {
-        int command;
+        Command command;
         QStringList ticked;
     };
     const Step steps[] = {
@@ -861,18 +861,18 @@ void MainWindowTest::selectBlockedMovedHomeAndSuspiciousTickByTheLastCheckAndUnd
         {ID_SELECT_BLOCKED, {home, login, refresh, soft, wall}},
     };
     for (const Step& step : steps) {
-        window.runCommand(step.command);
+        window.action(step.command)->trigger();
         QCOMPARE(ticked(), step.ticked);
     }
     // A status set by hand drops the verdict, and with it the kind.
-    window.runCommand(ID_SET_GOOD);
-    window.runCommand(ID_UNSELECT_ALL);
-    window.runCommand(ID_SELECT_BLOCKED);
+    window.action(ID_SET_GOOD)->trigger();
+    window.action(ID_UNSELECT_ALL)->trigger();
+    window.action(ID_SELECT_BLOCKED)->trigger();
     QCOMPARE(ticked(), QStringList());
-    window.runCommand(ID_UNDO);  // Unselect All
-    window.runCommand(ID_UNDO);  // Set Good: the verdict comes back with its kind
-    window.runCommand(ID_UNSELECT_ALL);
-    window.runCommand(ID_SELECT_BLOCKED);
+    window.action(ID_UNDO)->trigger();  // Unselect All
+    window.action(ID_UNDO)->trigger();  // Set Good: the verdict comes back with its kind
+    window.action(ID_UNSELECT_ALL)->trigger();
+    window.action(ID_SELECT_BLOCKED)->trigger();
     QCOMPARE(ticked(), QStringList{wall});
     QCOMPARE(toolTip(wall), BotWallText("Cloudflare"));
 }
@@ -943,7 +943,7 @@ void MainWindowTest::changesDuringARunKeepResultsOnTheirLinks() {
     QCOMPARE(Urls(window.links()), (QStringList{d, c, b, a}));
     fixture.dialogs.editAnswer = edited;
     window.listView()->highlightRow(0);
-    window.runCommand(ID_EDIT_URL);  // d's verdict no longer belongs to this entry
+    window.action(ID_EDIT_URL)->trigger();  // d's verdict no longer belongs to this entry
     QGuiApplication::clipboard()->setText(appended);
     Press(window, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Urls(window.links()), (QStringList{edited, c, b, a, appended}));
@@ -997,7 +997,7 @@ void MainWindowTest::closingDuringARunSavesTheListAsItStands() {
         MainWindow& window = fixture.start();
         QVERIFY(fixture.checkLinks());
         window.listView()->highlightRow(1);
-        window.runCommand(ID_SELECT_ALL);
+        window.action(ID_SELECT_ALL)->trigger();
         QVERIFY(fixture.startHeldCheck(server));
         QVERIFY(fixture.close());
     }
@@ -1036,7 +1036,7 @@ void MainWindowTest::failedSaveAtExitAsks() {
         const QString rescue = fixture.path(u"rescued.txt"_s);
         fixture.writeSettings({u"FileName="_s + listFile});
         MainWindow& window = fixture.start();
-        window.runCommand(ID_NEW_LINK);
+        window.action(ID_NEW_LINK)->trigger();
         fixture.dialogs.failureAnswers = c.answers;
         if (c.saveAsElsewhere) {
             fixture.dialogs.saveAnswer = rescue;
@@ -1099,9 +1099,9 @@ void MainWindowTest::openSavesFirstAndLoadsTheChosenFile() {
     WindowFixture failing;
     failing.writeSettings({u"FileName="_s + failing.path(u"missing/list.txt"_s)});
     MainWindow& failingWindow = failing.start();
-    failingWindow.runCommand(ID_NEW_LINK);
+    failingWindow.action(ID_NEW_LINK)->trigger();
     failing.dialogs.openAnswer = other;
-    failingWindow.runCommand(ID_OPEN);
+    failingWindow.action(ID_OPEN)->trigger();
     QVERIFY(failing.dialogs.openAsked.isEmpty());
     QVERIFY2(failingWindow.statusText().startsWith(u"  List not saved, nothing opened: "_s),
              qPrintable(failingWindow.statusText()));
@@ -1115,8 +1115,8 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
     MainWindow& window = fixture.start();
     const QString chosen = fixture.path(u"saved.txt"_s);
     fixture.dialogs.saveAnswer = chosen;
-    window.runCommand(ID_NEW_LINK);
-    window.runCommand(ID_SAVE_AS);
+    window.action(ID_NEW_LINK)->trigger();
+    window.action(ID_SAVE_AS)->trigger();
     QCOMPARE(fixture.dialogs.saveAsked, QStringList{fixture.home().defaultListFile});
     const QByteArray sample = ListLine(0, 5, QStringView(kSampleUrl).toString());
     QCOMPARE(ReadBytes(chosen), sample + ListLine(0, 5, a));
@@ -1127,7 +1127,7 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
     // A failed save says why and leaves the current file as it was.
     const QString status = window.statusText();
     fixture.dialogs.saveAnswer = fixture.path(u"missing/saved.txt"_s);
-    window.runCommand(ID_SAVE_AS);
+    window.action(ID_SAVE_AS)->trigger();
     QVERIFY2(window.statusText().startsWith(u"  List not saved: "_s),
              qPrintable(window.statusText()));
     QVERIFY(window.statusText() != status);
@@ -1136,7 +1136,7 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
 
     // Cancelled: nothing changes.
     fixture.dialogs.saveAnswer.clear();
-    window.runCommand(ID_SAVE_AS);
+    window.action(ID_SAVE_AS)->trigger();
     QCOMPARE(window.settings().FileName, chosen);
 }
 
@@ -1170,12 +1170,12 @@ void MainWindowTest::editUrlTrimsAndKeepsStatusAndTick() {
     fixture.writeListFile(ListLine(0, 5, longUrl));
     MainWindow& window = fixture.start();
     fixture.dialogs.editAnswer = longUrl + u"/y"_s;
-    window.runCommand(ID_EDIT_URL);
+    window.action(ID_EDIT_URL)->trigger();
     QCOMPARE(fixture.dialogs.editAsked, QStringList{longUrl});
     QCOMPARE(window.links().at(0).Url, longUrl + u"/y"_s);
     WindowFixture empty;
     MainWindow& emptyWindow = empty.start();
-    emptyWindow.runCommand(ID_EDIT_URL);
+    emptyWindow.action(ID_EDIT_URL)->trigger();
     QVERIFY(empty.dialogs.editAsked.isEmpty());
     QCOMPARE(empty.desktop.beeps, 1);
 }
@@ -1194,31 +1194,31 @@ void MainWindowTest::copyAppendAndNewLink() {
     // A box ticked with the space bar counts at once.
     window.listView()->highlightRow(3);
     Press(window, Qt::Key_Space);
-    window.runCommand(ID_COPY);
+    window.action(ID_COPY)->trigger();
     QCOMPARE(clipboard->text(), u4 + u"\r\n"_s + u2);
     QCOMPARE(fixture.desktop.beeps, 0);
 
     Press(window, Qt::Key_U, Qt::ControlModifier);
     clipboard->setText(u"before"_s);
-    window.runCommand(ID_COPY);
+    window.action(ID_COPY)->trigger();
     QCOMPARE(clipboard->text(), u"before"_s);
     QCOMPARE(fixture.desktop.beeps, 1);
     QCOMPARE(window.statusText(), u"  Nothing copied. No links were selected!"_s);
 
     clipboard->setText(u"  \r\n  "_s);
-    window.runCommand(ID_APPEND);
+    window.action(ID_APPEND)->trigger();
     QCOMPARE(fixture.desktop.beeps, 2);
     QCOMPARE(window.links().size(), 4);
 
     clipboard->setText(u" 1 | 3 | https://5.example/\r\n 0 | 4 | https://6.example/\r\n"_s);
-    window.runCommand(ID_APPEND);
+    window.action(ID_APPEND)->trigger();
     QCOMPARE(Urls(window.links()),
              (QStringList{u1, u2, u3, u4, u"https://5.example/"_s, u"https://6.example/"_s}));
     QCOMPARE(window.links().at(4).Selected, 1);
     QCOMPARE(window.links().at(4).Status, int{Good});
     QCOMPARE(window.statusText(), u"  Total Links:  6   Unknown: 4   Bad: 1   Good: 1"_s);
 
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     QCOMPARE(window.links().size(), 7);
     QCOMPARE(window.links().at(0).Url, QStringView(kSampleUrl).toString());
     QCOMPARE(window.links().at(0).Status, int{Unknown});
@@ -1260,12 +1260,12 @@ void MainWindowTest::failedOpeningsSayWhatFailed() {
     const QString listFile = fixture.path(u"lists/mine.txt"_s);
     fixture.writeSettings({u"FileName="_s + listFile});
     MainWindow& window = fixture.start();
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     fixture.desktop.opens = false;
-    window.runCommand(ID_HELP);
-    window.runCommand(ID_OPEN_LIST_FOLDER);
+    window.action(ID_HELP)->trigger();
+    window.action(ID_OPEN_LIST_FOLDER)->trigger();
     window.listView()->highlightRow(0);
-    window.runCommand(ID_OPEN_IN_BROWSER);
+    window.action(ID_OPEN_IN_BROWSER)->trigger();
     QCOMPARE(fixture.dialogs.problems.size(), 3);
     QVERIFY2(fixture.dialogs.problems[0].startsWith(u"The help page could not be opened"_s) &&
                  fixture.dialogs.problems[0].contains(u"help.html"_s),
@@ -1277,7 +1277,7 @@ void MainWindowTest::failedOpeningsSayWhatFailed() {
     WindowFixture unnamed;
     unnamed.writeSettings({u"FileName="_s});
     MainWindow& unnamedWindow = unnamed.start();
-    unnamedWindow.runCommand(ID_NEW_LINK);
+    unnamedWindow.action(ID_NEW_LINK)->trigger();
     unnamed.dialogs.failureAnswers = {SaveFailureChoice::Quit};
     QVERIFY(unnamed.close());
     QCOMPARE(unnamed.dialogs.failureAsked, QStringList{u": no list file is set"_s});
@@ -1298,17 +1298,17 @@ void MainWindowTest::newLinkAndAppendShowTheirRows() {
     view->highlightRow(45);
     view->scrollTo(view->model()->index(45, 0));
     QVERIFY(!inView(0));
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     QCOMPARE(view->currentRow(), 0);
     QVERIFY(inView(0));
     // Edit URL now edits the new link.
     fixture.dialogs.editAnswer = u"https://new.example/"_s;
-    window.runCommand(ID_EDIT_URL);
+    window.action(ID_EDIT_URL)->trigger();
     QCOMPARE(window.links().at(0).Url, u"https://new.example/"_s);
 
     QGuiApplication::clipboard()->setText(
         u"https://appended-1.example/\r\nhttps://appended-2.example/"_s);
-    window.runCommand(ID_APPEND);
+    window.action(ID_APPEND)->trigger();
     QCOMPARE(window.links().size(), 63);
     QVERIFY(inView(61));
     QVERIFY(inView(62));
@@ -1343,10 +1343,10 @@ void MainWindowTest::openDuringARunEndsItFirst() {
     const QString held = server.url(u"/good-held"_s);
     const QString other = WriteHeldListAndAnother(fixture, held);
     MainWindow& window = fixture.start();
-    window.runCommand(ID_SELECT_ALL);
+    window.action(ID_SELECT_ALL)->trigger();
     QVERIFY(fixture.startHeldCheck(server));
     fixture.dialogs.openAnswer = other;
-    window.runCommand(ID_OPEN);
+    window.action(ID_OPEN)->trigger();
     // Open waits for the run, asked to end at once, to report its end.
     QVERIFY(fixture.dialogs.openAsked.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(window.settings().FileName, other, kRunTimeoutMs);
@@ -1363,11 +1363,11 @@ void MainWindowTest::openDuringARunEndsItFirst() {
     QVERIFY(!window.document()->isModified());
 
     // Save As too: the run ends before the list is written under its new name.
-    window.runCommand(ID_SELECT_ALL);
+    window.action(ID_SELECT_ALL)->trigger();
     QVERIFY(fixture.startHeldCheck(server));
     const QString saved = fixture.path(u"saved.txt"_s);
     fixture.dialogs.saveAnswer = saved;
-    window.runCommand(ID_SAVE_AS);
+    window.action(ID_SAVE_AS)->trigger();
     QVERIFY(fixture.dialogs.saveAsked.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(window.settings().FileName, saved, kRunTimeoutMs);
     QVERIFY(!window.runController().isChecking());
@@ -1387,14 +1387,14 @@ void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
     qsizetype askedAtClose = -1;
     QObject::connect(&signals, &ExitSignals::received, &window,
                      [&] { askedAtClose = fixture.dialogs.openAsked.size(); });
-    window.runCommand(ID_SELECT_ALL);  // a change that only the close can save
+    window.action(ID_SELECT_ALL)->trigger();  // a change that only the close can save
     QVERIFY(fixture.startHeldCheck(server));
 
     // The signal is there before Open is pressed; the window handles it at its next turn of
     // the event loop, which Open must not take while it waits for the run's end.
     fixture.dialogs.openAnswer = other;
     QCOMPARE(::raise(SIGTERM), 0);
-    window.runCommand(ID_OPEN);
+    window.action(ID_OPEN)->trigger();
     QVERIFY(window.isVisible());
     QVERIFY(window.runController().isChecking());
     QVERIFY(fixture.dialogs.openAsked.isEmpty());

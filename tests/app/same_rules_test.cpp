@@ -134,7 +134,7 @@ void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
         {
             MainWindow& window = fixture.start();
             fixture.dialogs.openAnswer = path;
-            window.runCommand(ID_OPEN);
+            window.action(ID_OPEN)->trigger();
             QCOMPARE(window.settings().FileName == path, !html);
             if (html) {
                 QCOMPARE(window.links().size(), 3);
