@@ -5,7 +5,6 @@
 #include "link_list.h"
 #include "link_table_view.h"
 #include "list_document.h"
-#include "loopback_http_server.h"
 #include "run_controller.h"
 #include "run_progress.h"
 #include "window_fixture.h"
@@ -170,10 +169,11 @@ void EverydayUseTest::addedKeysDoWhatTheySay() {
 }
 
 void EverydayUseTest::escClosesTheFindBarBeforeItCancelsARun() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
     WindowFixture fixture;
-    fixture.writeListFile(ListLine(1, 5, server.url(u"/good-1"_s)));
+    fixture.writeListFile(ListLine(1, 5, Url(server, u"/good-1"_s)));
     MainWindow& window = fixture.start();
     QVERIFY(fixture.startHeldCheck(server));
     Press(window, Qt::Key_F, Qt::ControlModifier);

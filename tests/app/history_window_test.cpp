@@ -8,7 +8,6 @@
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
-#include "loopback_http_server.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -106,13 +105,14 @@ private Q_SLOTS:
 };
 
 void HistoryWindowTest::resultColumnAfterARunAndAfterARestart() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
     WindowFixture fixture;
-    const QString good = server.url(u"/good"_s);
-    const QString bad = server.url(u"/missing"_s);
+    const QString good = Url(server, u"/good"_s);
+    const QString bad = Url(server, u"/missing"_s);
     fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, bad) +
-                          ListLine(0, 5, server.url(u"/good/unticked"_s)));
+                          ListLine(0, 5, Url(server, u"/good/unticked"_s)));
     MainWindow& window = fixture.start();
     QCOMPARE(window.listModel()->headerData(2, Qt::Horizontal).toString(), u"Result"_s);
     // Sorted by URL: good, good/unticked, missing.
@@ -338,10 +338,11 @@ void HistoryWindowTest::clearHistoryAsksFirst() {
 // A damaged history is off until Clear History: then it is moved aside, whole, and a new one
 // records the runs.
 void HistoryWindowTest::clearHistoryBeginsADamagedHistoryAnew() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
     WindowFixture fixture;
-    const QString url = server.url(u"/good"_s);
+    const QString url = Url(server, u"/good"_s);
     fixture.writeListFile(ListLine(1, 5, url));
     const QString path = HistoryPath(fixture);
     const QByteArray damaged = WriteDamagedHistory(path);
@@ -391,10 +392,11 @@ void HistoryWindowTest::unusableHistoryIsSaidOnceAndTheWindowWorks() {
             qInfo("%s: skipped, root writes anywhere", c.name);
             continue;
         }
-        LoopbackHttpServer server;
-        QVERIFY(server.isListening());
+        HttpTestServer server;
+        ServeGoodAndMissing(server);
+        QVERIFY(server.listening());
         WindowFixture fixture;
-        const QString url = server.url(u"/good"_s);
+        const QString url = Url(server, u"/good"_s);
         fixture.writeListFile(ListLine(1, 5, url));
         const QString path = HistoryPath(fixture);
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -418,10 +420,11 @@ void HistoryWindowTest::unusableHistoryIsSaidOnceAndTheWindowWorks() {
 // Another program holds the history's write lock past the busy timeout: the runs go on, the
 // status bar says once that the history is off, and nothing more is tried.
 void HistoryWindowTest::historyLockedDuringARunIsSaidOnce() {
-    LoopbackHttpServer server(60000);
-    QVERIFY(server.isListening());
+    HttpTestServer server(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
     WindowFixture fixture;
-    const QString url = server.url(u"/good"_s);
+    const QString url = Url(server, u"/good"_s);
     fixture.writeListFile(ListLine(1, 5, url));
     PrepareHistory(HistoryPath(fixture), {{url, "B"}});
     MainWindow& window = fixture.start();

@@ -4,7 +4,6 @@
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
-#include "loopback_http_server.h"
 #include "moved_home.h"
 #include "run_controller.h"
 #include "run_progress.h"
@@ -348,11 +347,12 @@ void MainWindowTest::toolBarShowsTenButtonsAndThreeSeparators() {
 }
 
 void MainWindowTest::acceleratorsWorkWithTheFocusInTheList() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
-    const QString a = server.url(u"/good-a"_s);
-    const QString b = server.url(u"/missing-b"_s);
-    const QString c = server.url(u"/good-c"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
+    const QString a = Url(server, u"/good-a"_s);
+    const QString b = Url(server, u"/missing-b"_s);
+    const QString c = Url(server, u"/good-c"_s);
     struct Case {
         const char* name;
         int key;
@@ -426,12 +426,13 @@ void MainWindowTest::acceleratorsWorkWithTheFocusInTheList() {
 }
 
 void MainWindowTest::escapeCancelsARunAndNeverCloses() {
-    LoopbackHttpServer server;
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
     fixture.writeSettings({u"PerHost= 1"_s, u"Parallel= 1"_s});
     QByteArray list;
     for (int i = 0; i < 6; ++i) {
-        list += ListLine(1, 5, server.url(u"/good-%1"_s.arg(i)));
+        list += ListLine(1, 5, Url(server, u"/good-%1"_s.arg(i)));
     }
     fixture.writeListFile(list);
     MainWindow& window = fixture.start();
@@ -734,11 +735,12 @@ void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
 }
 
 void MainWindowTest::checkRunMarksRowsAndEndsOnTheCompletionText() {
-    LoopbackHttpServer server;
-    const QString good1 = server.url(u"/good-1"_s);
-    const QString missing = server.url(u"/missing"_s);
-    const QString unticked = server.url(u"/good-unticked"_s);
-    const QString good3 = server.url(u"/good-3"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString good1 = Url(server, u"/good-1"_s);
+    const QString missing = Url(server, u"/missing"_s);
+    const QString unticked = Url(server, u"/good-unticked"_s);
+    const QString good3 = Url(server, u"/good-3"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, good1) + ListLine(1, 3, missing) +
                           ListLine(0, 5, unticked) + ListLine(1, 4, good3));
@@ -771,9 +773,10 @@ void MainWindowTest::checkRunMarksRowsAndEndsOnTheCompletionText() {
 }
 
 void MainWindowTest::markingByHandDropsTheCheckReason() {
-    LoopbackHttpServer server;
-    const QString missing = server.url(u"/missing"_s);
-    const QString good = server.url(u"/good"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString missing = Url(server, u"/missing"_s);
+    const QString good = Url(server, u"/good"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, missing) + ListLine(0, 5, good));
     MainWindow& window = fixture.start();
@@ -878,10 +881,11 @@ void MainWindowTest::selectBlockedMovedHomeAndSuspiciousTickByTheLastCheckAndUnd
 }
 
 void MainWindowTest::secondStartDuringARunBeeps() {
-    LoopbackHttpServer server;
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
-    fixture.writeListFile(ListLine(1, 5, server.url(u"/good-1"_s)) +
-                          ListLine(1, 5, server.url(u"/missing-2"_s)));
+    fixture.writeListFile(ListLine(1, 5, Url(server, u"/good-1"_s)) +
+                          ListLine(1, 5, Url(server, u"/missing-2"_s)));
     MainWindow& window = fixture.start();
     QVERIFY(fixture.startHeldCheck(server));
     QTRY_VERIFY_WITH_TIMEOUT(server.waiting() == 2, kRunTimeoutMs);
@@ -892,13 +896,14 @@ void MainWindowTest::secondStartDuringARunBeeps() {
     QVERIFY(fixture.waitForRunEnd());
     QCOMPARE(window.statusText(),
              u"  Link check completed.    Links Checked:  2    Bad URLs:  1"_s);
-    QCOMPARE(server.requests(), 2);
+    QCOMPARE(server.totalRequests(), 2);
 }
 
 void MainWindowTest::doubleClickChecksTheCurrentRowAlone() {
-    LoopbackHttpServer server;
-    const QString first = server.url(u"/good-first"_s);
-    const QString second = server.url(u"/good-second"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString first = Url(server, u"/good-first"_s);
+    const QString second = Url(server, u"/good-second"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(0, 5, first) + ListLine(1, 5, second));
     MainWindow& window = fixture.start();
@@ -921,14 +926,15 @@ void MainWindowTest::doubleClickChecksTheCurrentRowAlone() {
 }
 
 void MainWindowTest::changesDuringARunKeepResultsOnTheirLinks() {
-    LoopbackHttpServer server;
-    const QString a = server.url(u"/a-good"_s);
-    const QString b = server.url(u"/b-missing"_s);
-    const QString c = server.url(u"/c-good"_s);
-    const QString d = server.url(u"/d-missing"_s);
-    const QString e = server.url(u"/e-good"_s);
-    const QString edited = server.url(u"/d-good-edited"_s);
-    const QString appended = server.url(u"/f-good-appended"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString a = Url(server, u"/a-good"_s);
+    const QString b = Url(server, u"/b-missing"_s);
+    const QString c = Url(server, u"/c-good"_s);
+    const QString d = Url(server, u"/d-missing"_s);
+    const QString e = Url(server, u"/e-good"_s);
+    const QString edited = Url(server, u"/d-good-edited"_s);
+    const QString appended = Url(server, u"/f-good-appended"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, a) + ListLine(1, 5, b) + ListLine(1, 5, c) +
                           ListLine(1, 5, d) + ListLine(1, 5, e));
@@ -988,9 +994,10 @@ void MainWindowTest::closingWritesListAndSettingsByteForByte() {
 }
 
 void MainWindowTest::closingDuringARunSavesTheListAsItStands() {
-    LoopbackHttpServer server;
-    const QString done = server.url(u"/good-done"_s);
-    const QString pending = server.url(u"/good-pending"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString done = Url(server, u"/good-done"_s);
+    const QString pending = Url(server, u"/good-pending"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, done) + ListLine(0, 5, pending));
     {
@@ -1315,13 +1322,14 @@ void MainWindowTest::newLinkAndAppendShowTheirRows() {
 }
 
 void MainWindowTest::escapeAbortsProbesUnderWay() {
-    LoopbackHttpServer server(60000);
+    HttpTestServer server(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
     // A long wait: the run could not end by itself while the server holds the answers.
     fixture.writeSettings({u"nWait= 30000"_s});
-    fixture.writeListFile(ListLine(1, 3, server.url(u"/good-a"_s)) +
-                          ListLine(1, 4, server.url(u"/good-b"_s)) +
-                          ListLine(1, 5, server.url(u"/good-c"_s)));
+    fixture.writeListFile(ListLine(1, 3, Url(server, u"/good-a"_s)) +
+                          ListLine(1, 4, Url(server, u"/good-b"_s)) +
+                          ListLine(1, 5, Url(server, u"/good-c"_s)));
     MainWindow& window = fixture.start();
     QVERIFY(fixture.startHeldCheck(server));
     Press(window, Qt::Key_Escape);
@@ -1338,9 +1346,10 @@ void MainWindowTest::escapeAbortsProbesUnderWay() {
 }
 
 void MainWindowTest::openDuringARunEndsItFirst() {
-    LoopbackHttpServer server(60000);
+    HttpTestServer server(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
-    const QString held = server.url(u"/good-held"_s);
+    const QString held = Url(server, u"/good-held"_s);
     const QString other = WriteHeldListAndAnother(fixture, held);
     MainWindow& window = fixture.start();
     window.action(ID_SELECT_ALL)->trigger();
@@ -1376,9 +1385,10 @@ void MainWindowTest::openDuringARunEndsItFirst() {
 }
 
 void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
-    LoopbackHttpServer server(60000);
+    HttpTestServer server(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
-    const QString held = server.url(u"/good-held"_s);
+    const QString held = Url(server, u"/good-held"_s);
     const QString other = WriteHeldListAndAnother(fixture, held);
     MainWindow& window = fixture.start();
     ExitSignals signals;
@@ -1422,12 +1432,13 @@ void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
 }
 
 void MainWindowTest::progressBarCountsTheRun() {
-    LoopbackHttpServer server(60000);
+    HttpTestServer server(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
     fixture.writeSettings({u"Parallel= 1"_s, u"PerHost= 1"_s});
     fixture.writeListFile(
-        ListLine(1, 5, server.url(u"/good-1"_s)) + ListLine(0, 5, server.url(u"/good-2"_s)) +
-        ListLine(1, 5, server.url(u"/good-3"_s)) + ListLine(1, 5, server.url(u"/missing-4"_s)));
+        ListLine(1, 5, Url(server, u"/good-1"_s)) + ListLine(0, 5, Url(server, u"/good-2"_s)) +
+        ListLine(1, 5, Url(server, u"/good-3"_s)) + ListLine(1, 5, Url(server, u"/missing-4"_s)));
     MainWindow& window = fixture.start();
     QProgressBar* bar = window.runController().progress()->bar();
     QVERIFY(!bar->isVisible());

@@ -5,7 +5,6 @@
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
-#include "loopback_http_server.h"
 #include "main_window.h"
 #include "run_controller.h"
 #include "sort_header_view.h"
@@ -105,9 +104,10 @@ void WindowSavingTest::terminationSignalsSaveListAndSettingsThenClose() {
     };
     const Case cases[] = {{SIGTERM, true}, {SIGHUP, false}, {SIGINT, false}};
     for (const Case& c : cases) {
-        LoopbackHttpServer server;
-        const QString good = server.url(u"/good"_s);
-        const QString missing = server.url(u"/missing"_s);
+        HttpTestServer server;
+        ServeGoodAndMissing(server);
+        const QString good = Url(server, u"/good"_s);
+        const QString missing = Url(server, u"/missing"_s);
         WindowFixture fixture;
         fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing));
         MainWindow& window = fixture.start();
@@ -186,9 +186,10 @@ void WindowSavingTest::automaticSaveFollowsEachChangeAndUndo() {
 }
 
 void WindowSavingTest::checkRunResultsAreSavedWhenTheRunEnds() {
-    LoopbackHttpServer server;
-    const QString good = server.url(u"/good"_s);
-    const QString missing = server.url(u"/missing"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString good = Url(server, u"/good"_s);
+    const QString missing = Url(server, u"/missing"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing));
     MainWindow& window = fixture.start();
@@ -203,10 +204,12 @@ void WindowSavingTest::checkRunResultsAreSavedWhenTheRunEnds() {
 
 void WindowSavingTest::checkRunResultsAreSavedWhileTheRunLasts() {
     // Two servers: one answers, the other holds its answer until the end, so the run lasts.
-    LoopbackHttpServer answering;
-    LoopbackHttpServer holding(60000);
-    const QString good = answering.url(u"/good"_s);
-    const QString held = holding.url(u"/good-held"_s);
+    HttpTestServer answering;
+    ServeGoodAndMissing(answering);
+    HttpTestServer holding(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(holding);
+    const QString good = Url(answering, u"/good"_s);
+    const QString held = Url(holding, u"/good-held"_s);
     WindowFixture fixture;
     fixture.writeSettings({u"nWait= 30000"_s});
     fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, held));
@@ -438,9 +441,10 @@ void WindowSavingTest::undoAndRedoEveryCommand() {
 }
 
 void WindowSavingTest::checkResultsAreNoUndoSteps() {
-    LoopbackHttpServer server;
-    const QString good = server.url(u"/good"_s);
-    const QString missing = server.url(u"/missing"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString good = Url(server, u"/good"_s);
+    const QString missing = Url(server, u"/missing"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(0, 5, good) + ListLine(0, 5, missing));
     MainWindow& window = fixture.start();
