@@ -132,14 +132,6 @@ QAction* MainWindow::action(Command id) const {
     return m_commands->action(id);
 }
 
-FileReader& MainWindow::fileReader() const {
-    return m_commands->files().reader();
-}
-
-void MainWindow::runCommand(int id) {
-    m_commands->run(id);
-}
-
 QMenu* MainWindow::popupMenu() const {
     return m_commands->popupMenu();
 }
@@ -284,10 +276,6 @@ void MainWindow::showFeedback(const QString& text) {
 
 QString MainWindow::feedbackText() const {
     return m_feedbackLabel->text();
-}
-
-QString MainWindow::tickedText() const {
-    return m_tickedLabel->text();
 }
 
 QSize MainWindow::minimumWindowSize() const {

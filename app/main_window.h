@@ -32,7 +32,6 @@ class LinkTableView;
 class ListDocument;
 class RunController;
 class WindowCommands;
-class FileReader;
 
 // Tarnwick's one window: the tool bar, the list of links with their check boxes and status
 // images, and the status line. It builds them and wires them up: the commands belong to
@@ -54,8 +53,6 @@ public:
     static void installDialogFont();
 
     QAction* action(Command id) const;
-    // Runs a command as its button, key or menu item does; unknown ids are ignored.
-    void runCommand(int id);
 
     const LinkList& links() const;
     const SettingsValues& settings() const { return m_settings; }
@@ -78,8 +75,6 @@ public:
     static constexpr int kFeedbackMs = 6000;
     void showFeedback(const QString& text);
     QString feedbackText() const;
-    // The number of ticked links, in its own field of the status bar.
-    QString tickedText() const;
     // The smallest size at which the tool bar, the list, the find bar and the status bar
     // keep apart and the progress bar's texts fit.
     QSize minimumWindowSize() const;
@@ -90,8 +85,6 @@ public:
     void closeOn(const ExitSignals& signals);
 
     RunController& runController() const { return *m_run; }
-    // Open and a drop read their files through it.
-    FileReader& fileReader() const;
     // The history of the checks, shown in the list's Result column.
     HistorySession& history() const { return *m_history; }
     // Where Open looks first, kept with the settings.

@@ -299,7 +299,7 @@ TickedRun CheckWhileTicking(MainWindow& window, const std::function<void()>& onT
             loop.quit();
     });
     run.start();
-    window.runCommand(ID_CHECK_LINKS);
+    window.action(ID_CHECK_LINKS)->trigger();
     sinceTick.start();
     ticker.start();
     loop.exec();

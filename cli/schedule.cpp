@@ -14,8 +14,6 @@ namespace tarnwick {
 
 namespace {
 
-// The program standing in for systemctl, for tests that must not reach the user's manager.
-constexpr char kSystemctlVariable[] = "TARNWICK_SYSTEMCTL";
 // How long one systemctl call may take.
 constexpr int kSystemctlMs = 30000;
 // The file every drop-in of ours is kept in, within the unit's ".d" folder.
@@ -159,12 +157,8 @@ ScheduleContext CurrentScheduleContext() {
                          QStringLiteral("/systemd/user");
     context.checker = QCoreApplication::applicationFilePath();
     context.installed = IsInstalledCopy(QCoreApplication::applicationDirPath());
-    QString program = qEnvironmentVariable(kSystemctlVariable);
-    if (program.isEmpty()) {
-        program = QStringLiteral("systemctl");
-    }
-    context.systemctl = [program](const QStringList& arguments) {
-        return RunSystemctl(program, arguments);
+    context.systemctl = [](const QStringList& arguments) {
+        return RunSystemctl(QStringLiteral("systemctl"), arguments);
     };
     return context;
 }

@@ -35,7 +35,7 @@ struct ScheduleContext {
 };
 
 // The user's surroundings: the unit folder of XDG_CONFIG_HOME, this executable, and the
-// systemctl that TARNWICK_SYSTEMCTL names (by default `systemctl`). Needs a QCoreApplication.
+// `systemctl` found on the PATH. Needs a QCoreApplication.
 ScheduleContext CurrentScheduleContext();
 
 // Installs (daily, weekly) or removes (off) the timer that checks `listFile`, with --notify

@@ -199,7 +199,7 @@ bool LinkList::SortData(int sortColumn, int sortDirection) {
     std::vector<std::uint32_t> order;
     if (sortColumn == 1) {
         // Status in the high half, position in the low half: one integer sort that keeps
-        // equal statuses in list order, as SortAStatus / SortDStatus order them.
+        // equal statuses in list order.
         std::vector<std::uint64_t> keys(count);
         for (std::size_t i = 0; i < count; ++i) {
             auto status = static_cast<std::uint32_t>(m_entries[static_cast<qsizetype>(i)].Status);

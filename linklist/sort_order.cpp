@@ -10,22 +10,6 @@ int Sign(int value) {
 
 }  // namespace
 
-int SortAStatus(const LinkEntry& a, const LinkEntry& b) {
-    return (a.Status > b.Status) - (a.Status < b.Status);
-}
-
-int SortDStatus(const LinkEntry& a, const LinkEntry& b) {
-    return -SortAStatus(a, b);
-}
-
-int SortALink(const LinkEntry& a, const LinkEntry& b) {
-    return CompareKeys(SortKey(a.Url), SortKey(b.Url));
-}
-
-int SortDLink(const LinkEntry& a, const LinkEntry& b) {
-    return -SortALink(a, b);
-}
-
 QString SortKey(QStringView url) {
     return url.toString().toLower();
 }

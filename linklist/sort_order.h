@@ -1,19 +1,11 @@
 #pragma once
 
-#include "link_entry.h"
-
 #include <QString>
 #include <QStringView>
 
 #include <array>
 
 namespace tarnwick {
-
-// The four comparisons of the sort; each answers -1 when a goes before b, +1 after, 0 equal.
-int SortAStatus(const LinkEntry& a, const LinkEntry& b);
-int SortDStatus(const LinkEntry& a, const LinkEntry& b);
-int SortALink(const LinkEntry& a, const LinkEntry& b);
-int SortDLink(const LinkEntry& a, const LinkEntry& b);
 
 // The key URLs compare by: the text lower-cased with Unicode case mapping.
 QString SortKey(QStringView url);

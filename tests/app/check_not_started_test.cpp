@@ -2,7 +2,6 @@
 // in a message box, not only beeped at; once threads can be made again the same command
 // checks the list.
 #include "commands.h"
-#include "loopback_http_server.h"
 #include "main_window.h"
 #include "run_controller.h"
 #include "test_faults.h"
@@ -28,9 +27,10 @@ private Q_SLOTS:
 
 void CheckNotStartedTest::namesWhatFailedThenChecksWhenItCan() {
     ClearFaultsAtExit clear;
-    LoopbackHttpServer server;
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
-    fixture.writeListFile(ListLine(1, 5, server.url(u"/good-1"_s)));
+    fixture.writeListFile(ListLine(1, 5, Url(server, u"/good-1"_s)));
     MainWindow& window = fixture.start();
     // The sanitizers' runtimes start a thread of their own along with the process's first.
     std::thread([] {}).join();

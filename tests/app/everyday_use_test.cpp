@@ -5,7 +5,6 @@
 #include "link_list.h"
 #include "link_table_view.h"
 #include "list_document.h"
-#include "loopback_http_server.h"
 #include "run_controller.h"
 #include "run_progress.h"
 #include "window_fixture.h"
@@ -170,10 +169,11 @@ void EverydayUseTest::addedKeysDoWhatTheySay() {
 }
 
 void EverydayUseTest::escClosesTheFindBarBeforeItCancelsARun() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
     WindowFixture fixture;
-    fixture.writeListFile(ListLine(1, 5, server.url(u"/good-1"_s)));
+    fixture.writeListFile(ListLine(1, 5, Url(server, u"/good-1"_s)));
     MainWindow& window = fixture.start();
     QVERIFY(fixture.startHeldCheck(server));
     Press(window, Qt::Key_F, Qt::ControlModifier);
@@ -293,7 +293,9 @@ void EverydayUseTest::nothingTickedSaysHowToTick() {
     fixture.writeListFile(ListLine(0, 5, u"https://a.example/"_s) +
                           ListLine(0, 5, u"https://b.example/"_s));
     MainWindow& window = fixture.start();
-    QCOMPARE(window.tickedText(), u"Ticked: 0"_s);
+    const QLabel* tickedCount = window.statusBar()->findChild<QLabel*>(u"tickedCount"_s);
+    QVERIFY(tickedCount != nullptr);
+    QCOMPARE(tickedCount->text(), u"Ticked: 0"_s);
     QVERIFY(fixture.checkLinks());
     // The run's own summary stays where it was; the hint stands beside it.
     QVERIFY2(window.statusText().startsWith(u"  Link check completed."_s),
@@ -302,12 +304,12 @@ void EverydayUseTest::nothingTickedSaysHowToTick() {
     QVERIFY(window.statusBar()->findChild<QLabel*>(u"runHint"_s)->isVisible());
     // A tick counts at once, and the hint has done its work.
     Press(window, Qt::Key_Space);
-    QCOMPARE(window.tickedText(), u"Ticked: 1"_s);
+    QCOMPARE(tickedCount->text(), u"Ticked: 1"_s);
     QVERIFY(window.runController().progress()->hint().isEmpty());
     Press(window, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(window.tickedText(), u"Ticked: 2"_s);
+    QCOMPARE(tickedCount->text(), u"Ticked: 2"_s);
     Press(window, Qt::Key_U, Qt::ControlModifier);
-    QCOMPARE(window.tickedText(), u"Ticked: 0"_s);
+    QCOMPARE(tickedCount->text(), u"Ticked: 0"_s);
 }
 
 void EverydayUseTest::commandsSayWhatTheyDidBesideTheStatusText() {
@@ -322,20 +324,20 @@ void EverydayUseTest::commandsSayWhatTheyDidBesideTheStatusText() {
         {"Append",
          [&](MainWindow& w) {
              QGuiApplication::clipboard()->setText(a + u"\r\nhttps://new.example/\r\n"_s + b);
-             w.runCommand(ID_APPEND);
+             w.action(ID_APPEND)->trigger();
          },
          u"Added 3 links, 2 were already in the list"_s},
         {"Append one",
          [](MainWindow& w) {
              QGuiApplication::clipboard()->setText(u"https://new.example/"_s);
-             w.runCommand(ID_APPEND);
+             w.action(ID_APPEND)->trigger();
          },
          u"Added 1 link"_s},
-        {"Remove", [](MainWindow& w) { w.runCommand(ID_REMOVE); }, u"Removed 2 links"_s},
-        {"Remove Duplicates", [](MainWindow& w) { w.runCommand(ID_REMOVE_DUPLICATES); },
+        {"Remove", [](MainWindow& w) { w.action(ID_REMOVE)->trigger(); }, u"Removed 2 links"_s},
+        {"Remove Duplicates", [](MainWindow& w) { w.action(ID_REMOVE_DUPLICATES)->trigger(); },
          u"Removed 1 duplicate"_s},
-        {"Copy", [](MainWindow& w) { w.runCommand(ID_COPY); }, u"Copied 2 links"_s},
-        {"Ctrl+S", [](MainWindow& w) { w.runCommand(ID_SAVE); }, u"Saved 3 links to "_s},
+        {"Copy", [](MainWindow& w) { w.action(ID_COPY)->trigger(); }, u"Copied 2 links"_s},
+        {"Ctrl+S", [](MainWindow& w) { w.action(ID_SAVE)->trigger(); }, u"Saved 3 links to "_s},
     };
     for (const Case& c : cases) {
         WindowFixture fixture;
@@ -359,14 +361,14 @@ void EverydayUseTest::openRemembersItsFolderAndKindAcrossSessions() {
         MainWindow& window = fixture.start();
         fixture.dialogs.openAnswer = chosen;
         fixture.dialogs.openPlaceAnswer = place;
-        window.runCommand(ID_OPEN);
+        window.action(ID_OPEN)->trigger();
         QCOMPARE(Urls(window), QStringList{u"https://x/"_s});
         QVERIFY(fixture.close());
     }
     // The next session's Open starts where this one left off.
     fixture.dialogs.openAnswer.clear();
     MainWindow& again = fixture.start();
-    again.runCommand(ID_OPEN);
+    again.action(ID_OPEN)->trigger();
     QCOMPARE(fixture.dialogs.openPlaceAsked.size(), 2);
     QCOMPARE(fixture.dialogs.openPlaceAsked.last().folder, place.folder);
     QCOMPARE(fixture.dialogs.openPlaceAsked.last().filter, place.filter);

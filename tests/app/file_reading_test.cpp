@@ -6,6 +6,7 @@
 #include "list_document.h"
 #include "main_window.h"
 #include "test_support.h"
+#include "window_commands.h"
 #include "window_fixture.h"
 
 #include <QDir>
@@ -61,6 +62,11 @@ void Drop(MainWindow& window, const QString& path) {
     QApplication::sendEvent(viewport, &drop);
 }
 
+// The reader Open and a drop go through: the window's commands' own.
+FileReader& Reader(const MainWindow& window) {
+    return window.findChild<WindowCommands*>()->files().reader();
+}
+
 QStringList Urls(const MainWindow& window) {
     QStringList urls;
     for (const LinkEntry& e : window.links().entries()) {
@@ -73,8 +79,8 @@ QStringList Urls(const MainWindow& window) {
 QStringList FolderState(const QString& folder) {
     QStringList state;
     QDir dir(folder);
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot |
-                                                   QDir::Hidden, QDir::Name)) {
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         state.append(info.fileName() + u' ' +
                      QString::fromLatin1(ReadBytes(info.filePath()).toHex().left(64)) + u' ' +
                      QString::number(info.size()));
@@ -99,11 +105,11 @@ void FileReadingTest::aBigListIsReadOffTheWindowThreadAndASecondOpenIsRefused() 
     fixture.writeListFile(ListLine(0, 5, kListed));
     const QString big = fixture.writeFile(u"big.txt"_s, BigList());
     MainWindow& window = fixture.start();
-    FileReader& reader = window.fileReader();
+    FileReader& reader = Reader(window);
     reader.setDialogDelay(0);
 
     fixture.dialogs.openAnswer = big;
-    window.runCommand(ID_OPEN);
+    window.action(ID_OPEN)->trigger();
     // Under way: the window still shows the old list, and says what it reads.
     QVERIFY(reader.isReading());
     QVERIFY(reader.dialog() != nullptr && reader.dialog()->isVisible());
@@ -111,8 +117,8 @@ void FileReadingTest::aBigListIsReadOffTheWindowThreadAndASecondOpenIsRefused() 
     QCOMPARE(Urls(window), QStringList{u"0 5 "_s + kListed});
 
     // A second Open is refused, the file dialog not even shown; so is Select All.
-    window.runCommand(ID_OPEN);
-    window.runCommand(ID_SELECT_ALL);
+    window.action(ID_OPEN)->trigger();
+    window.action(ID_SELECT_ALL)->trigger();
     QCOMPARE(fixture.dialogs.openAsked.size(), 1);
     QCOMPARE(window.statusText(), u"  Still reading big.txt;  Esc cancels"_s);
     QCOMPARE(fixture.desktop.beeps, 2);
@@ -154,17 +160,17 @@ void FileReadingTest::aCancelledReadingChangesNothingAndWritesNothing() {
         const QString name = isList ? u"big.txt"_s : u"big.html"_s;
         const QString path = fixture.writeFile(name, isList ? list : bookmarks);
         MainWindow& window = fixture.start();
-        FileReader& reader = window.fileReader();
+        FileReader& reader = Reader(window);
         reader.setDialogDelay(c.way == Way::WindowEsc ? 600000 : 0);
         // No automatic save while the test waits: whatever is written, the reading wrote.
         window.document()->setSaveDelays(600000, 600000);
         // An edit not saved yet, and one undo step.
-        window.runCommand(ID_NEW_LINK);
+        window.action(ID_NEW_LINK)->trigger();
 
         const bool open = c.source == Source::OpenList || c.source == Source::OpenBookmarks;
         if (open) {
             fixture.dialogs.openAnswer = path;
-            window.runCommand(ID_OPEN);
+            window.action(ID_OPEN)->trigger();
         } else {
             Drop(window, path);
         }
@@ -218,14 +224,14 @@ void FileReadingTest::aTickWhileTheListIsReadIsSavedBeforeTheNewListComes() {
     fixture.writeListFile(ListLine(0, 5, kListed));
     const QString big = fixture.writeFile(u"big.txt"_s, BigList());
     MainWindow& window = fixture.start();
-    window.fileReader().setDialogDelay(600000);
+    Reader(window).setDialogDelay(600000);
     fixture.dialogs.openAnswer = big;
-    window.runCommand(ID_OPEN);
-    QVERIFY(window.fileReader().isReading());
+    window.action(ID_OPEN)->trigger();
+    QVERIFY(Reader(window).isReading());
     LinkTableModel& model = *window.listModel();
     QVERIFY(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!window.fileReader().isReading(), kReadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Reader(window).isReading(), kReadTimeoutMs);
     QCOMPARE(window.settings().FileName, big);
     QCOMPARE(window.links().size(), kBigLines);
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 5, kListed));
@@ -252,14 +258,14 @@ void FileReadingTest::filesThatAreNotRegularAreTurnedDownAtOnce() {
     for (const Case& c : cases) {
         fixture.dialogs.problems.clear();
         fixture.dialogs.openAnswer = c.path;
-        window.runCommand(ID_OPEN);
-        QVERIFY(!window.fileReader().isReading());
+        window.action(ID_OPEN)->trigger();
+        QVERIFY(!Reader(window).isReading());
         QCOMPARE(fixture.dialogs.problems,
                  QStringList{u"%1\n%2.\n\nNothing was opened."_s.arg(c.path, c.why)});
         QCOMPARE(window.settings().FileName, listFile);
 
         Drop(window, c.path);
-        QVERIFY(!window.fileReader().isReading());
+        QVERIFY(!Reader(window).isReading());
         QCOMPARE(window.statusText(),
                  u"  Nothing added: %1: %2"_s.arg(QFileInfo(c.path).fileName(), c.why));
         QCOMPARE(Urls(window), QStringList{u"0 5 "_s + kListed});

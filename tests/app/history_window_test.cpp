@@ -8,7 +8,6 @@
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
-#include "loopback_http_server.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -106,13 +105,14 @@ private Q_SLOTS:
 };
 
 void HistoryWindowTest::resultColumnAfterARunAndAfterARestart() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
     WindowFixture fixture;
-    const QString good = server.url(u"/good"_s);
-    const QString bad = server.url(u"/missing"_s);
+    const QString good = Url(server, u"/good"_s);
+    const QString bad = Url(server, u"/missing"_s);
     fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, bad) +
-                          ListLine(0, 5, server.url(u"/good/unticked"_s)));
+                          ListLine(0, 5, Url(server, u"/good/unticked"_s)));
     MainWindow& window = fixture.start();
     QCOMPARE(window.listModel()->headerData(2, Qt::Horizontal).toString(), u"Result"_s);
     // Sorted by URL: good, good/unticked, missing.
@@ -258,7 +258,7 @@ void HistoryWindowTest::selectBadInThreeChecksInARow() {
     PrepareHistory(HistoryPath(fixture), checks);
     MainWindow& window = fixture.start();
     QCOMPARE(window.links().size(), std::ssize(cases));  // sorted by URL: the table's order
-    window.runCommand(ID_SELECT_BAD_IN_A_ROW);
+    window.action(ID_SELECT_BAD_IN_A_ROW)->trigger();
     for (int row = 0; row < std::ssize(cases); ++row) {
         QCOMPARE(window.links().at(row).Url, cases[row].url);
         QVERIFY2((window.links().at(row).Selected != 0) == cases[row].ticked,
@@ -266,11 +266,11 @@ void HistoryWindowTest::selectBadInThreeChecksInARow() {
     }
     // One undo step: the boxes as they were.
     QVERIFY(window.document()->isModified());
-    window.runCommand(ID_UNDO);
+    window.action(ID_UNDO)->trigger();
     for (int row = 0; row < std::ssize(cases); ++row) {
         QCOMPARE(window.links().at(row).Selected, cases[row].selected);
     }
-    window.runCommand(ID_REDO);
+    window.action(ID_REDO)->trigger();
     for (int row = 0; row < std::ssize(cases); ++row) {
         QCOMPARE(window.links().at(row).Selected, cases[row].ticked ? 1 : 0);
     }
@@ -294,15 +294,15 @@ void HistoryWindowTest::selectionsRedoneTickTheBox() {
     PrepareHistory(HistoryPath(fixture), {{u"https://b.example/"_s, "BBB"}});
     MainWindow& window = fixture.start();
     for (const Case& c : cases) {
-        window.runCommand(c.command);
-        window.runCommand(ID_UNDO);
-        window.runCommand(ID_REDO);
+        window.action(c.command)->trigger();
+        window.action(ID_UNDO)->trigger();
+        window.action(ID_REDO)->trigger();
         for (int row = 0; row < 3; ++row) {
             const int expected = c.row < 0 || c.row == row ? 1 : 0;
             QVERIFY2(window.links().at(row).Selected == expected,
                      qPrintable(u"command %1, row %2"_s.arg(c.command).arg(row)));
         }
-        window.runCommand(ID_UNDO);
+        window.action(ID_UNDO)->trigger();
     }
 }
 
@@ -316,13 +316,13 @@ void HistoryWindowTest::clearHistoryAsksFirst() {
     QVERIFY2(before.startsWith(u"HTTP 404, since "_s), qPrintable(before));
 
     fixture.dialogs.clearHistoryAnswer = false;
-    window.runCommand(ID_CLEAR_HISTORY);
+    window.action(ID_CLEAR_HISTORY)->trigger();
     QCOMPARE(fixture.dialogs.clearHistoryAsked, 1);
     QTest::qWait(100);
     QCOMPARE(ResultCell(window, 0), before);
 
     fixture.dialogs.clearHistoryAnswer = true;
-    window.runCommand(ID_CLEAR_HISTORY);
+    window.action(ID_CLEAR_HISTORY)->trigger();
     QCOMPARE(fixture.dialogs.clearHistoryAsked, 2);
     QTRY_COMPARE(ResultCell(window, 0), QString());
     QCOMPARE(window.statusText(), u"  History cleared."_s);
@@ -338,17 +338,18 @@ void HistoryWindowTest::clearHistoryAsksFirst() {
 // A damaged history is off until Clear History: then it is moved aside, whole, and a new one
 // records the runs.
 void HistoryWindowTest::clearHistoryBeginsADamagedHistoryAnew() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
     WindowFixture fixture;
-    const QString url = server.url(u"/good"_s);
+    const QString url = Url(server, u"/good"_s);
     fixture.writeListFile(ListLine(1, 5, url));
     const QString path = HistoryPath(fixture);
     const QByteArray damaged = WriteDamagedHistory(path);
     MainWindow& window = fixture.start();
     QVERIFY(!window.history().offReason().isEmpty());
     fixture.dialogs.clearHistoryAnswer = true;
-    window.runCommand(ID_CLEAR_HISTORY);
+    window.action(ID_CLEAR_HISTORY)->trigger();
     QCOMPARE(window.statusText(), u"  History cleared."_s);
     QVERIFY(window.history().offReason().isEmpty());
     const QStringList aside =
@@ -391,10 +392,11 @@ void HistoryWindowTest::unusableHistoryIsSaidOnceAndTheWindowWorks() {
             qInfo("%s: skipped, root writes anywhere", c.name);
             continue;
         }
-        LoopbackHttpServer server;
-        QVERIFY(server.isListening());
+        HttpTestServer server;
+        ServeGoodAndMissing(server);
+        QVERIFY(server.listening());
         WindowFixture fixture;
-        const QString url = server.url(u"/good"_s);
+        const QString url = Url(server, u"/good"_s);
         fixture.writeListFile(ListLine(1, 5, url));
         const QString path = HistoryPath(fixture);
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -418,10 +420,11 @@ void HistoryWindowTest::unusableHistoryIsSaidOnceAndTheWindowWorks() {
 // Another program holds the history's write lock past the busy timeout: the runs go on, the
 // status bar says once that the history is off, and nothing more is tried.
 void HistoryWindowTest::historyLockedDuringARunIsSaidOnce() {
-    LoopbackHttpServer server(60000);
-    QVERIFY(server.isListening());
+    HttpTestServer server(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
     WindowFixture fixture;
-    const QString url = server.url(u"/good"_s);
+    const QString url = Url(server, u"/good"_s);
     fixture.writeListFile(ListLine(1, 5, url));
     PrepareHistory(HistoryPath(fixture), {{url, "B"}});
     MainWindow& window = fixture.start();

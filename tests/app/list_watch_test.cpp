@@ -8,7 +8,6 @@
 #include "list_document.h"
 #include "list_lock.h"
 #include "list_watcher.h"
-#include "loopback_http_server.h"
 #include "main_window.h"
 #include "run_controller.h"
 #include "save_worker.h"
@@ -134,10 +133,11 @@ private Q_SLOTS:
 // tarnwick-check writes the list the window has open: the window shows its statuses, on the
 // row and at the place it showed, and a later automatic save writes them back, not Unknown.
 void ListWatchTest::checkerStatusesReachTheWindowAndItsNextSaveKeepsThem() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
-    const QString good = server.url(u"/good"_s);
-    const QString bad = server.url(u"/gone"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
+    const QString good = Url(server, u"/good"_s);
+    const QString bad = Url(server, u"/gone"_s);
     WindowFixture fixture;
     // In the order the window sorts it (by URL), so that file and window agree row by row.
     QByteArray list = ListLine(1, 5, bad) + ListLine(1, 5, good);
@@ -313,11 +313,12 @@ void ListWatchTest::bothChangedAsksWhatToKeep() {
 // A run reports on the entries it started on: a write that comes meanwhile is taken in once
 // the run has ended, and since the run's results are not saved yet, the user is asked.
 void ListWatchTest::writeDuringARunWaitsForItsEnd() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
     WindowFixture fixture;
     const QString file = fixture.home().defaultListFile;
-    fixture.writeListFile(ListLine(1, 5, server.url(u"/good"_s)));
+    fixture.writeListFile(ListLine(1, 5, Url(server, u"/good"_s)));
     fixture.dialogs.changedAnswers = {ChangedOnDiskChoice::Reload};
     MainWindow& window = fixture.start();
     window.document()->setSaveDelays(600000, 600000);

@@ -4,7 +4,6 @@
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
-#include "loopback_http_server.h"
 #include "moved_home.h"
 #include "run_controller.h"
 #include "run_progress.h"
@@ -348,11 +347,12 @@ void MainWindowTest::toolBarShowsTenButtonsAndThreeSeparators() {
 }
 
 void MainWindowTest::acceleratorsWorkWithTheFocusInTheList() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
-    const QString a = server.url(u"/good-a"_s);
-    const QString b = server.url(u"/missing-b"_s);
-    const QString c = server.url(u"/good-c"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
+    const QString a = Url(server, u"/good-a"_s);
+    const QString b = Url(server, u"/missing-b"_s);
+    const QString c = Url(server, u"/good-c"_s);
     struct Case {
         const char* name;
         int key;
@@ -426,12 +426,13 @@ void MainWindowTest::acceleratorsWorkWithTheFocusInTheList() {
 }
 
 void MainWindowTest::escapeCancelsARunAndNeverCloses() {
-    LoopbackHttpServer server;
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
     fixture.writeSettings({u"PerHost= 1"_s, u"Parallel= 1"_s});
     QByteArray list;
     for (int i = 0; i < 6; ++i) {
-        list += ListLine(1, 5, server.url(u"/good-%1"_s.arg(i)));
+        list += ListLine(1, 5, Url(server, u"/good-%1"_s.arg(i)));
     }
     fixture.writeListFile(list);
     MainWindow& window = fixture.start();
@@ -704,7 +705,7 @@ void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
 
     // One URL wider than the view: now the list scrolls sideways, but never by itself.
     QGuiApplication::clipboard()->setText(u"https://wide.example/"_s + QString(400, u'w'));
-    window.runCommand(ID_APPEND);
+    window.action(ID_APPEND)->trigger();
     QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
     view->scrollToTop();
@@ -734,11 +735,12 @@ void MainWindowTest::clickingARowKeepsTheCheckBoxesInView() {
 }
 
 void MainWindowTest::checkRunMarksRowsAndEndsOnTheCompletionText() {
-    LoopbackHttpServer server;
-    const QString good1 = server.url(u"/good-1"_s);
-    const QString missing = server.url(u"/missing"_s);
-    const QString unticked = server.url(u"/good-unticked"_s);
-    const QString good3 = server.url(u"/good-3"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString good1 = Url(server, u"/good-1"_s);
+    const QString missing = Url(server, u"/missing"_s);
+    const QString unticked = Url(server, u"/good-unticked"_s);
+    const QString good3 = Url(server, u"/good-3"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, good1) + ListLine(1, 3, missing) +
                           ListLine(0, 5, unticked) + ListLine(1, 4, good3));
@@ -771,13 +773,14 @@ void MainWindowTest::checkRunMarksRowsAndEndsOnTheCompletionText() {
 }
 
 void MainWindowTest::markingByHandDropsTheCheckReason() {
-    LoopbackHttpServer server;
-    const QString missing = server.url(u"/missing"_s);
-    const QString good = server.url(u"/good"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString missing = Url(server, u"/missing"_s);
+    const QString good = Url(server, u"/good"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, missing) + ListLine(0, 5, good));
     MainWindow& window = fixture.start();
-    window.runCommand(ID_SELECT_ALL);
+    window.action(ID_SELECT_ALL)->trigger();
     QVERIFY(fixture.checkLinks());
     const auto toolTip = [&window](const QString& url) {
         const int row = window.links().indexOfId(EntryWithUrl(window, url)->Id);
@@ -787,11 +790,11 @@ void MainWindowTest::markingByHandDropsTheCheckReason() {
     QVERIFY(!toolTip(good).isEmpty());
 
     // The reason explained the checked verdict; a status set by hand has none.
-    window.runCommand(ID_UNSELECT_ALL);
+    window.action(ID_UNSELECT_ALL)->trigger();
     window.listModel()->setData(
         window.listModel()->index(window.links().indexOfId(EntryWithUrl(window, missing)->Id), 0),
         Qt::Checked, Qt::CheckStateRole);
-    window.runCommand(ID_SET_GOOD);
+    window.action(ID_SET_GOOD)->trigger();
     QCOMPARE(StatusOf(window, missing), int{Good});
     QCOMPARE(toolTip(missing), QString());
     QVERIFY(!toolTip(good).isEmpty());  // not ticked, not marked
@@ -848,7 +851,7 @@ void MainWindowTest::selectBlockedMovedHomeAndSuspiciousTickByTheLastCheckAndUnd
     QCOMPARE(toolTip(soft), u"the page says 'Not found' (soft 404)"_s);
 
     struct Step {
-        int command;
+        Command command;
         QStringList ticked;
     };
     const Step steps[] = {
@@ -861,27 +864,28 @@ void MainWindowTest::selectBlockedMovedHomeAndSuspiciousTickByTheLastCheckAndUnd
         {ID_SELECT_BLOCKED, {home, login, refresh, soft, wall}},
     };
     for (const Step& step : steps) {
-        window.runCommand(step.command);
+        window.action(step.command)->trigger();
         QCOMPARE(ticked(), step.ticked);
     }
     // A status set by hand drops the verdict, and with it the kind.
-    window.runCommand(ID_SET_GOOD);
-    window.runCommand(ID_UNSELECT_ALL);
-    window.runCommand(ID_SELECT_BLOCKED);
+    window.action(ID_SET_GOOD)->trigger();
+    window.action(ID_UNSELECT_ALL)->trigger();
+    window.action(ID_SELECT_BLOCKED)->trigger();
     QCOMPARE(ticked(), QStringList());
-    window.runCommand(ID_UNDO);  // Unselect All
-    window.runCommand(ID_UNDO);  // Set Good: the verdict comes back with its kind
-    window.runCommand(ID_UNSELECT_ALL);
-    window.runCommand(ID_SELECT_BLOCKED);
+    window.action(ID_UNDO)->trigger();  // Unselect All
+    window.action(ID_UNDO)->trigger();  // Set Good: the verdict comes back with its kind
+    window.action(ID_UNSELECT_ALL)->trigger();
+    window.action(ID_SELECT_BLOCKED)->trigger();
     QCOMPARE(ticked(), QStringList{wall});
     QCOMPARE(toolTip(wall), BotWallText("Cloudflare"));
 }
 
 void MainWindowTest::secondStartDuringARunBeeps() {
-    LoopbackHttpServer server;
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
-    fixture.writeListFile(ListLine(1, 5, server.url(u"/good-1"_s)) +
-                          ListLine(1, 5, server.url(u"/missing-2"_s)));
+    fixture.writeListFile(ListLine(1, 5, Url(server, u"/good-1"_s)) +
+                          ListLine(1, 5, Url(server, u"/missing-2"_s)));
     MainWindow& window = fixture.start();
     QVERIFY(fixture.startHeldCheck(server));
     QTRY_VERIFY_WITH_TIMEOUT(server.waiting() == 2, kRunTimeoutMs);
@@ -892,13 +896,14 @@ void MainWindowTest::secondStartDuringARunBeeps() {
     QVERIFY(fixture.waitForRunEnd());
     QCOMPARE(window.statusText(),
              u"  Link check completed.    Links Checked:  2    Bad URLs:  1"_s);
-    QCOMPARE(server.requests(), 2);
+    QCOMPARE(server.totalRequests(), 2);
 }
 
 void MainWindowTest::doubleClickChecksTheCurrentRowAlone() {
-    LoopbackHttpServer server;
-    const QString first = server.url(u"/good-first"_s);
-    const QString second = server.url(u"/good-second"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString first = Url(server, u"/good-first"_s);
+    const QString second = Url(server, u"/good-second"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(0, 5, first) + ListLine(1, 5, second));
     MainWindow& window = fixture.start();
@@ -921,14 +926,15 @@ void MainWindowTest::doubleClickChecksTheCurrentRowAlone() {
 }
 
 void MainWindowTest::changesDuringARunKeepResultsOnTheirLinks() {
-    LoopbackHttpServer server;
-    const QString a = server.url(u"/a-good"_s);
-    const QString b = server.url(u"/b-missing"_s);
-    const QString c = server.url(u"/c-good"_s);
-    const QString d = server.url(u"/d-missing"_s);
-    const QString e = server.url(u"/e-good"_s);
-    const QString edited = server.url(u"/d-good-edited"_s);
-    const QString appended = server.url(u"/f-good-appended"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString a = Url(server, u"/a-good"_s);
+    const QString b = Url(server, u"/b-missing"_s);
+    const QString c = Url(server, u"/c-good"_s);
+    const QString d = Url(server, u"/d-missing"_s);
+    const QString e = Url(server, u"/e-good"_s);
+    const QString edited = Url(server, u"/d-good-edited"_s);
+    const QString appended = Url(server, u"/f-good-appended"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, a) + ListLine(1, 5, b) + ListLine(1, 5, c) +
                           ListLine(1, 5, d) + ListLine(1, 5, e));
@@ -943,7 +949,7 @@ void MainWindowTest::changesDuringARunKeepResultsOnTheirLinks() {
     QCOMPARE(Urls(window.links()), (QStringList{d, c, b, a}));
     fixture.dialogs.editAnswer = edited;
     window.listView()->highlightRow(0);
-    window.runCommand(ID_EDIT_URL);  // d's verdict no longer belongs to this entry
+    window.action(ID_EDIT_URL)->trigger();  // d's verdict no longer belongs to this entry
     QGuiApplication::clipboard()->setText(appended);
     Press(window, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Urls(window.links()), (QStringList{edited, c, b, a, appended}));
@@ -988,16 +994,17 @@ void MainWindowTest::closingWritesListAndSettingsByteForByte() {
 }
 
 void MainWindowTest::closingDuringARunSavesTheListAsItStands() {
-    LoopbackHttpServer server;
-    const QString done = server.url(u"/good-done"_s);
-    const QString pending = server.url(u"/good-pending"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString done = Url(server, u"/good-done"_s);
+    const QString pending = Url(server, u"/good-pending"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, done) + ListLine(0, 5, pending));
     {
         MainWindow& window = fixture.start();
         QVERIFY(fixture.checkLinks());
         window.listView()->highlightRow(1);
-        window.runCommand(ID_SELECT_ALL);
+        window.action(ID_SELECT_ALL)->trigger();
         QVERIFY(fixture.startHeldCheck(server));
         QVERIFY(fixture.close());
     }
@@ -1036,7 +1043,7 @@ void MainWindowTest::failedSaveAtExitAsks() {
         const QString rescue = fixture.path(u"rescued.txt"_s);
         fixture.writeSettings({u"FileName="_s + listFile});
         MainWindow& window = fixture.start();
-        window.runCommand(ID_NEW_LINK);
+        window.action(ID_NEW_LINK)->trigger();
         fixture.dialogs.failureAnswers = c.answers;
         if (c.saveAsElsewhere) {
             fixture.dialogs.saveAnswer = rescue;
@@ -1099,9 +1106,9 @@ void MainWindowTest::openSavesFirstAndLoadsTheChosenFile() {
     WindowFixture failing;
     failing.writeSettings({u"FileName="_s + failing.path(u"missing/list.txt"_s)});
     MainWindow& failingWindow = failing.start();
-    failingWindow.runCommand(ID_NEW_LINK);
+    failingWindow.action(ID_NEW_LINK)->trigger();
     failing.dialogs.openAnswer = other;
-    failingWindow.runCommand(ID_OPEN);
+    failingWindow.action(ID_OPEN)->trigger();
     QVERIFY(failing.dialogs.openAsked.isEmpty());
     QVERIFY2(failingWindow.statusText().startsWith(u"  List not saved, nothing opened: "_s),
              qPrintable(failingWindow.statusText()));
@@ -1115,8 +1122,8 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
     MainWindow& window = fixture.start();
     const QString chosen = fixture.path(u"saved.txt"_s);
     fixture.dialogs.saveAnswer = chosen;
-    window.runCommand(ID_NEW_LINK);
-    window.runCommand(ID_SAVE_AS);
+    window.action(ID_NEW_LINK)->trigger();
+    window.action(ID_SAVE_AS)->trigger();
     QCOMPARE(fixture.dialogs.saveAsked, QStringList{fixture.home().defaultListFile});
     const QByteArray sample = ListLine(0, 5, QStringView(kSampleUrl).toString());
     QCOMPARE(ReadBytes(chosen), sample + ListLine(0, 5, a));
@@ -1127,7 +1134,7 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
     // A failed save says why and leaves the current file as it was.
     const QString status = window.statusText();
     fixture.dialogs.saveAnswer = fixture.path(u"missing/saved.txt"_s);
-    window.runCommand(ID_SAVE_AS);
+    window.action(ID_SAVE_AS)->trigger();
     QVERIFY2(window.statusText().startsWith(u"  List not saved: "_s),
              qPrintable(window.statusText()));
     QVERIFY(window.statusText() != status);
@@ -1136,7 +1143,7 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
 
     // Cancelled: nothing changes.
     fixture.dialogs.saveAnswer.clear();
-    window.runCommand(ID_SAVE_AS);
+    window.action(ID_SAVE_AS)->trigger();
     QCOMPARE(window.settings().FileName, chosen);
 }
 
@@ -1170,12 +1177,12 @@ void MainWindowTest::editUrlTrimsAndKeepsStatusAndTick() {
     fixture.writeListFile(ListLine(0, 5, longUrl));
     MainWindow& window = fixture.start();
     fixture.dialogs.editAnswer = longUrl + u"/y"_s;
-    window.runCommand(ID_EDIT_URL);
+    window.action(ID_EDIT_URL)->trigger();
     QCOMPARE(fixture.dialogs.editAsked, QStringList{longUrl});
     QCOMPARE(window.links().at(0).Url, longUrl + u"/y"_s);
     WindowFixture empty;
     MainWindow& emptyWindow = empty.start();
-    emptyWindow.runCommand(ID_EDIT_URL);
+    emptyWindow.action(ID_EDIT_URL)->trigger();
     QVERIFY(empty.dialogs.editAsked.isEmpty());
     QCOMPARE(empty.desktop.beeps, 1);
 }
@@ -1194,31 +1201,31 @@ void MainWindowTest::copyAppendAndNewLink() {
     // A box ticked with the space bar counts at once.
     window.listView()->highlightRow(3);
     Press(window, Qt::Key_Space);
-    window.runCommand(ID_COPY);
+    window.action(ID_COPY)->trigger();
     QCOMPARE(clipboard->text(), u4 + u"\r\n"_s + u2);
     QCOMPARE(fixture.desktop.beeps, 0);
 
     Press(window, Qt::Key_U, Qt::ControlModifier);
     clipboard->setText(u"before"_s);
-    window.runCommand(ID_COPY);
+    window.action(ID_COPY)->trigger();
     QCOMPARE(clipboard->text(), u"before"_s);
     QCOMPARE(fixture.desktop.beeps, 1);
     QCOMPARE(window.statusText(), u"  Nothing copied. No links were selected!"_s);
 
     clipboard->setText(u"  \r\n  "_s);
-    window.runCommand(ID_APPEND);
+    window.action(ID_APPEND)->trigger();
     QCOMPARE(fixture.desktop.beeps, 2);
     QCOMPARE(window.links().size(), 4);
 
     clipboard->setText(u" 1 | 3 | https://5.example/\r\n 0 | 4 | https://6.example/\r\n"_s);
-    window.runCommand(ID_APPEND);
+    window.action(ID_APPEND)->trigger();
     QCOMPARE(Urls(window.links()),
              (QStringList{u1, u2, u3, u4, u"https://5.example/"_s, u"https://6.example/"_s}));
     QCOMPARE(window.links().at(4).Selected, 1);
     QCOMPARE(window.links().at(4).Status, int{Good});
     QCOMPARE(window.statusText(), u"  Total Links:  6   Unknown: 4   Bad: 1   Good: 1"_s);
 
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     QCOMPARE(window.links().size(), 7);
     QCOMPARE(window.links().at(0).Url, QStringView(kSampleUrl).toString());
     QCOMPARE(window.links().at(0).Status, int{Unknown});
@@ -1260,12 +1267,12 @@ void MainWindowTest::failedOpeningsSayWhatFailed() {
     const QString listFile = fixture.path(u"lists/mine.txt"_s);
     fixture.writeSettings({u"FileName="_s + listFile});
     MainWindow& window = fixture.start();
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     fixture.desktop.opens = false;
-    window.runCommand(ID_HELP);
-    window.runCommand(ID_OPEN_LIST_FOLDER);
+    window.action(ID_HELP)->trigger();
+    window.action(ID_OPEN_LIST_FOLDER)->trigger();
     window.listView()->highlightRow(0);
-    window.runCommand(ID_OPEN_IN_BROWSER);
+    window.action(ID_OPEN_IN_BROWSER)->trigger();
     QCOMPARE(fixture.dialogs.problems.size(), 3);
     QVERIFY2(fixture.dialogs.problems[0].startsWith(u"The help page could not be opened"_s) &&
                  fixture.dialogs.problems[0].contains(u"help.html"_s),
@@ -1277,7 +1284,7 @@ void MainWindowTest::failedOpeningsSayWhatFailed() {
     WindowFixture unnamed;
     unnamed.writeSettings({u"FileName="_s});
     MainWindow& unnamedWindow = unnamed.start();
-    unnamedWindow.runCommand(ID_NEW_LINK);
+    unnamedWindow.action(ID_NEW_LINK)->trigger();
     unnamed.dialogs.failureAnswers = {SaveFailureChoice::Quit};
     QVERIFY(unnamed.close());
     QCOMPARE(unnamed.dialogs.failureAsked, QStringList{u": no list file is set"_s});
@@ -1298,30 +1305,31 @@ void MainWindowTest::newLinkAndAppendShowTheirRows() {
     view->highlightRow(45);
     view->scrollTo(view->model()->index(45, 0));
     QVERIFY(!inView(0));
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     QCOMPARE(view->currentRow(), 0);
     QVERIFY(inView(0));
     // Edit URL now edits the new link.
     fixture.dialogs.editAnswer = u"https://new.example/"_s;
-    window.runCommand(ID_EDIT_URL);
+    window.action(ID_EDIT_URL)->trigger();
     QCOMPARE(window.links().at(0).Url, u"https://new.example/"_s);
 
     QGuiApplication::clipboard()->setText(
         u"https://appended-1.example/\r\nhttps://appended-2.example/"_s);
-    window.runCommand(ID_APPEND);
+    window.action(ID_APPEND)->trigger();
     QCOMPARE(window.links().size(), 63);
     QVERIFY(inView(61));
     QVERIFY(inView(62));
 }
 
 void MainWindowTest::escapeAbortsProbesUnderWay() {
-    LoopbackHttpServer server(60000);
+    HttpTestServer server(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
     // A long wait: the run could not end by itself while the server holds the answers.
     fixture.writeSettings({u"nWait= 30000"_s});
-    fixture.writeListFile(ListLine(1, 3, server.url(u"/good-a"_s)) +
-                          ListLine(1, 4, server.url(u"/good-b"_s)) +
-                          ListLine(1, 5, server.url(u"/good-c"_s)));
+    fixture.writeListFile(ListLine(1, 3, Url(server, u"/good-a"_s)) +
+                          ListLine(1, 4, Url(server, u"/good-b"_s)) +
+                          ListLine(1, 5, Url(server, u"/good-c"_s)));
     MainWindow& window = fixture.start();
     QVERIFY(fixture.startHeldCheck(server));
     Press(window, Qt::Key_Escape);
@@ -1338,15 +1346,16 @@ void MainWindowTest::escapeAbortsProbesUnderWay() {
 }
 
 void MainWindowTest::openDuringARunEndsItFirst() {
-    LoopbackHttpServer server(60000);
+    HttpTestServer server(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
-    const QString held = server.url(u"/good-held"_s);
+    const QString held = Url(server, u"/good-held"_s);
     const QString other = WriteHeldListAndAnother(fixture, held);
     MainWindow& window = fixture.start();
-    window.runCommand(ID_SELECT_ALL);
+    window.action(ID_SELECT_ALL)->trigger();
     QVERIFY(fixture.startHeldCheck(server));
     fixture.dialogs.openAnswer = other;
-    window.runCommand(ID_OPEN);
+    window.action(ID_OPEN)->trigger();
     // Open waits for the run, asked to end at once, to report its end.
     QVERIFY(fixture.dialogs.openAsked.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(window.settings().FileName, other, kRunTimeoutMs);
@@ -1363,11 +1372,11 @@ void MainWindowTest::openDuringARunEndsItFirst() {
     QVERIFY(!window.document()->isModified());
 
     // Save As too: the run ends before the list is written under its new name.
-    window.runCommand(ID_SELECT_ALL);
+    window.action(ID_SELECT_ALL)->trigger();
     QVERIFY(fixture.startHeldCheck(server));
     const QString saved = fixture.path(u"saved.txt"_s);
     fixture.dialogs.saveAnswer = saved;
-    window.runCommand(ID_SAVE_AS);
+    window.action(ID_SAVE_AS)->trigger();
     QVERIFY(fixture.dialogs.saveAsked.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(window.settings().FileName, saved, kRunTimeoutMs);
     QVERIFY(!window.runController().isChecking());
@@ -1376,9 +1385,10 @@ void MainWindowTest::openDuringARunEndsItFirst() {
 }
 
 void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
-    LoopbackHttpServer server(60000);
+    HttpTestServer server(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
-    const QString held = server.url(u"/good-held"_s);
+    const QString held = Url(server, u"/good-held"_s);
     const QString other = WriteHeldListAndAnother(fixture, held);
     MainWindow& window = fixture.start();
     ExitSignals signals;
@@ -1387,14 +1397,14 @@ void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
     qsizetype askedAtClose = -1;
     QObject::connect(&signals, &ExitSignals::received, &window,
                      [&] { askedAtClose = fixture.dialogs.openAsked.size(); });
-    window.runCommand(ID_SELECT_ALL);  // a change that only the close can save
+    window.action(ID_SELECT_ALL)->trigger();  // a change that only the close can save
     QVERIFY(fixture.startHeldCheck(server));
 
     // The signal is there before Open is pressed; the window handles it at its next turn of
     // the event loop, which Open must not take while it waits for the run's end.
     fixture.dialogs.openAnswer = other;
     QCOMPARE(::raise(SIGTERM), 0);
-    window.runCommand(ID_OPEN);
+    window.action(ID_OPEN)->trigger();
     QVERIFY(window.isVisible());
     QVERIFY(window.runController().isChecking());
     QVERIFY(fixture.dialogs.openAsked.isEmpty());
@@ -1422,12 +1432,13 @@ void MainWindowTest::terminationSignalWhileARunEndsSavesAndOpensNothing() {
 }
 
 void MainWindowTest::progressBarCountsTheRun() {
-    LoopbackHttpServer server(60000);
+    HttpTestServer server(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(server);
     WindowFixture fixture;
     fixture.writeSettings({u"Parallel= 1"_s, u"PerHost= 1"_s});
     fixture.writeListFile(
-        ListLine(1, 5, server.url(u"/good-1"_s)) + ListLine(0, 5, server.url(u"/good-2"_s)) +
-        ListLine(1, 5, server.url(u"/good-3"_s)) + ListLine(1, 5, server.url(u"/missing-4"_s)));
+        ListLine(1, 5, Url(server, u"/good-1"_s)) + ListLine(0, 5, Url(server, u"/good-2"_s)) +
+        ListLine(1, 5, Url(server, u"/good-3"_s)) + ListLine(1, 5, Url(server, u"/missing-4"_s)));
     MainWindow& window = fixture.start();
     QProgressBar* bar = window.runController().progress()->bar();
     QVERIFY(!bar->isVisible());

@@ -4,7 +4,6 @@
 #include "history_store.h"
 #include "home_folder.h"
 #include "link_table_view.h"
-#include "loopback_http_server.h"
 #include "main_window.h"
 #include "run_controller.h"
 #include "run_options.h"
@@ -161,7 +160,7 @@ void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
         {
             MainWindow& window = fixture.start();
             fixture.dialogs.openAnswer = path;
-            window.runCommand(ID_OPEN);
+            window.action(ID_OPEN)->trigger();
             QCOMPARE(window.settings().FileName == path, !html);
             if (html) {
                 QCOMPARE(window.links().size(), 3);
@@ -222,15 +221,16 @@ void SameRulesTest::handEditedRunSettingsGiveBothProgramsTheSameRun() {
         QCOMPARE(options.parallel, RunOptions{}.parallel);
         QCOMPARE(options.perHost, RunOptions{}.perHost);
 
-        LoopbackHttpServer server;
+        HttpTestServer server;
+        ServeGoodAndMissing(server);
         QByteArray list;
         for (int i = 0; i < 3; ++i) {
-            list += ListLine(1, 5, server.url(u"/good-%1"_s.arg(i)));
+            list += ListLine(1, 5, Url(server, u"/good-%1"_s.arg(i)));
         }
         fixture.writeListFile(list);
         const auto answerAfterAMoment = [&server] {
             server.hold();
-            QTimer::singleShot(300, &server, [&server] { server.release(); });
+            QTimer::singleShot(300, qApp, [&server] { server.release(); });
         };
 
         answerAfterAMoment();
@@ -250,8 +250,9 @@ void SameRulesTest::handEditedRunSettingsGiveBothProgramsTheSameRun() {
 
 void SameRulesTest::aSiteFileOthersMayReadStopsBothProgramsRuns() {
     WindowFixture fixture;
-    LoopbackHttpServer server;
-    fixture.writeListFile(ListLine(1, 5, server.url(u"/good"_s)));
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    fixture.writeListFile(ListLine(1, 5, Url(server, u"/good"_s)));
     const QString sites = fixture.writeFile(u"sites.ini"_s, "[127.0.0.1]\nRate=10/s\n");
     QCOMPARE(sites, SitesFilePath(fixture.home()));
     QVERIFY(QFile::setPermissions(
@@ -267,7 +268,7 @@ void SameRulesTest::aSiteFileOthersMayReadStopsBothProgramsRuns() {
     QVERIFY(!window.runController().isChecking());
     QVERIFY2(window.statusText().contains(sites) && window.statusText().contains(u"chmod 600"_s),
              qPrintable(window.statusText()));
-    QCOMPARE(server.requests(), 0);
+    QCOMPARE(server.totalRequests(), 0);
     QCOMPARE(window.links().entries().at(0).Status, std::int32_t{Unknown});
 
     // Once it is the user's alone, both run with it.
@@ -276,7 +277,7 @@ void SameRulesTest::aSiteFileOthersMayReadStopsBothProgramsRuns() {
     QCOMPARE(window.links().entries().at(0).Status, std::int32_t{Good});
     const CheckerOutcome checked = RunChecker(fixture, {u"--dry-run"_s});
     QVERIFY2(checked.exitCode == 0, qPrintable(checked.out + checked.err));
-    QCOMPARE(server.requests(), 2);
+    QCOMPARE(server.totalRequests(), 2);
 }
 
 void SameRulesTest::aRunRecordsTheSameHistoryInBothPrograms() {

@@ -1,7 +1,6 @@
 #include "window_fixture.h"
 
 #include "link_table_view.h"
-#include "loopback_http_server.h"
 #include "run_controller.h"
 
 #include <QApplication>
@@ -114,7 +113,7 @@ bool WindowFixture::checkLinks() {
     return waitForRunEnd();
 }
 
-bool WindowFixture::startHeldCheck(LoopbackHttpServer& server) {
+bool WindowFixture::startHeldCheck(HttpTestServer& server) {
     server.hold();
     QTest::keyClick(m_window->listView(), Qt::Key_C, Qt::ControlModifier);
     if (!QTest::qWaitFor([&server] { return server.waiting() >= 1; }, kRunTimeoutMs)) {
@@ -131,6 +130,21 @@ bool WindowFixture::waitForRunEnd() {
         return false;
     }
     return true;
+}
+
+void ServeGoodAndMissing(HttpTestServer& server) {
+    server.handle("*", [](const std::string& head) {
+        // "GET /path HTTP/1.1"
+        const std::string path = head.substr(0, head.find("\r\n"));
+        Reply reply;
+        reply.status = path.find("good") != std::string::npos ? 200 : 404;
+        reply.body = Reply::Body::None;
+        return reply;
+    });
+}
+
+QString Url(const HttpTestServer& server, const QString& path) {
+    return QString::fromStdString(server.url(path.toStdString()));
 }
 
 QByteArray ListLine(int selected, int status, const QString& url) {

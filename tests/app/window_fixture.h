@@ -3,6 +3,7 @@
 #include "desktop_services.h"
 #include "dialogs.h"
 #include "home_folder.h"
+#include "http_test_server.h"
 #include "main_window.h"
 
 #include <QByteArray>
@@ -15,8 +16,6 @@
 #include <memory>
 
 namespace tarnwick::testing {
-
-class LoopbackHttpServer;
 
 // Records what the window hands to the desktop.
 class FakeDesktop : public DesktopServices {
@@ -113,7 +112,7 @@ public:
     [[nodiscard]] bool checkLinks();
     // Starts Check Links while `server` holds its answers and waits until a probe is waiting
     // for one: the run is under way until the server is released.
-    [[nodiscard]] bool startHeldCheck(LoopbackHttpServer& server);
+    [[nodiscard]] bool startHeldCheck(HttpTestServer& server);
     // Waits for a run under way to end; false when it did not end within kRunTimeoutMs.
     [[nodiscard]] bool waitForRunEnd();
     void destroyWindow() { m_window.reset(); }
@@ -129,5 +128,11 @@ private:
 
 // A list file line as the program writes it.
 QByteArray ListLine(int selected, int status, const QString& url);
+
+// The web site of the window's runs: paths of `server` holding "good" answer 200, all others
+// 404, each on a connection of its own.
+void ServeGoodAndMissing(HttpTestServer& server);
+// The URL of `path` on `server`.
+QString Url(const HttpTestServer& server, const QString& path);
 
 }  // namespace tarnwick::testing

@@ -24,6 +24,8 @@ using namespace tarnwick::testing;
 namespace {
 
 const QString kA = u"https://a.example/"_s;
+// How often the child's list is saved while it changes without a pause.
+constexpr int kKillChildSaveMs = 300;
 
 }  // namespace
 
@@ -36,8 +38,8 @@ private Q_SLOTS:
 
 void WindowKillTest::killedAtAnyMomentTheFileIsWholeAndRecent() {
     // A child process runs a window on this home folder and adds a link every few
-    // milliseconds, without a pause (so saves come every 10 s, not 2 s after a pause); it is
-    // killed with SIGKILL once it has saved twice, whatever it is doing then.
+    // milliseconds, without a pause (so saves come at the document's longest delay, not after
+    // a pause); it is killed with SIGKILL once it has saved twice, whatever it is doing then.
     WindowFixture fixture;
     const QByteArray original = ListLine(0, 5, kA);
     fixture.writeListFile(original);
@@ -75,8 +77,8 @@ void WindowKillTest::killedAtAnyMomentTheFileIsWholeAndRecent() {
 namespace {
 
 // The child of killedAtAnyMomentTheFileIsWholeAndRecent: a window on `folder` that adds a
-// link every 5 ms and prints the number of links each time the list file is saved. It ends
-// by itself after a minute.
+// link every 5 ms and prints the number of links each time the list file is saved, at most
+// kKillChildSaveMs apart (not the 10 s a window waits). It ends by itself after a minute.
 int RunKillChild(const QString& folder) {
     HomeFolder home;
     home.settingsPath = folder + u"/tarnwick.ini"_s;
@@ -85,10 +87,11 @@ int RunKillChild(const QString& folder) {
     FakeDesktop desktop;
     FakeDialogs dialogs;
     MainWindow window(home, desktop, dialogs);
+    window.document()->setSaveDelays(ListDocument::kIdleSaveMs, kKillChildSaveMs);
     window.show();
     QTimer adder;
     QObject::connect(&adder, &QTimer::timeout, &window,
-                     [&window] { window.runCommand(ID_NEW_LINK); });
+                     [&window] { window.action(ID_NEW_LINK)->trigger(); });
     // A save shows as a new list file in the folder (written beside it, then renamed over
     // it); the links are counted as the file holds them. The list keeps changing while the
     // save thread writes it, so the document itself may never be unchanged.

@@ -5,7 +5,6 @@
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
-#include "loopback_http_server.h"
 #include "main_window.h"
 #include "run_controller.h"
 #include "sort_header_view.h"
@@ -35,6 +34,8 @@ namespace {
 
 // An automatic save is due 2 s after a change; under load it may come later.
 constexpr int kAutoSaveTimeoutMs = 15000;
+// The pause after a change a test's window waits before its automatic save.
+constexpr int kTestIdleSaveMs = 250;
 
 void Press(MainWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window.listView(), static_cast<Qt::Key>(key), modifiers);
@@ -103,9 +104,10 @@ void WindowSavingTest::terminationSignalsSaveListAndSettingsThenClose() {
     };
     const Case cases[] = {{SIGTERM, true}, {SIGHUP, false}, {SIGINT, false}};
     for (const Case& c : cases) {
-        LoopbackHttpServer server;
-        const QString good = server.url(u"/good"_s);
-        const QString missing = server.url(u"/missing"_s);
+        HttpTestServer server;
+        ServeGoodAndMissing(server);
+        const QString good = Url(server, u"/good"_s);
+        const QString missing = Url(server, u"/missing"_s);
         WindowFixture fixture;
         fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing));
         MainWindow& window = fixture.start();
@@ -117,7 +119,7 @@ void WindowSavingTest::terminationSignalsSaveListAndSettingsThenClose() {
             expected = ListLine(1, 3, good) + ListLine(1, 4, missing);
         }
         // A change a moment before the signal, long before its automatic save is due.
-        window.runCommand(ID_NEW_LINK);
+        window.action(ID_NEW_LINK)->trigger();
         expected = ListLine(0, 5, QStringView(kSampleUrl).toString()) + expected;
         window.move(140, 130);
         ::raise(c.signal);
@@ -135,7 +137,7 @@ void WindowSavingTest::signalWithAFailingSaveKeepsARescueCopy() {
     MainWindow& window = fixture.start();
     ExitSignals exitSignals;
     window.closeOn(exitSignals);
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     ::raise(SIGTERM);
     // Nobody is asked (there may be nobody to answer); the list is kept where it can be found.
     QTRY_VERIFY(!window.isVisible());
@@ -155,9 +157,10 @@ void WindowSavingTest::automaticSaveFollowsEachChangeAndUndo() {
     const QByteArray original = ListLine(0, 5, kA) + ListLine(0, 3, kB);
     fixture.writeListFile(original);
     MainWindow& window = fixture.start();
+    window.document()->setSaveDelays(kTestIdleSaveMs, ListDocument::kRunSaveMs);
     const QString file = fixture.home().defaultListFile;
 
-    window.runCommand(ID_SELECT_ALL);
+    window.action(ID_SELECT_ALL)->trigger();
     // Not yet: the save waits for a pause after the last change.
     QCOMPARE(ReadBytes(file), original);
     QVERIFY(window.document()->isModified());
@@ -183,9 +186,10 @@ void WindowSavingTest::automaticSaveFollowsEachChangeAndUndo() {
 }
 
 void WindowSavingTest::checkRunResultsAreSavedWhenTheRunEnds() {
-    LoopbackHttpServer server;
-    const QString good = server.url(u"/good"_s);
-    const QString missing = server.url(u"/missing"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString good = Url(server, u"/good"_s);
+    const QString missing = Url(server, u"/missing"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing));
     MainWindow& window = fixture.start();
@@ -200,10 +204,12 @@ void WindowSavingTest::checkRunResultsAreSavedWhenTheRunEnds() {
 
 void WindowSavingTest::checkRunResultsAreSavedWhileTheRunLasts() {
     // Two servers: one answers, the other holds its answer until the end, so the run lasts.
-    LoopbackHttpServer answering;
-    LoopbackHttpServer holding(60000);
-    const QString good = answering.url(u"/good"_s);
-    const QString held = holding.url(u"/good-held"_s);
+    HttpTestServer answering;
+    ServeGoodAndMissing(answering);
+    HttpTestServer holding(HttpTestServer::Family::V4, std::chrono::seconds(60));
+    ServeGoodAndMissing(holding);
+    const QString good = Url(answering, u"/good"_s);
+    const QString held = Url(holding, u"/good-held"_s);
     WindowFixture fixture;
     fixture.writeSettings({u"nWait= 30000"_s});
     fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, held));
@@ -225,20 +231,21 @@ void WindowSavingTest::failingAutomaticSaveIsReportedOnce() {
     const QString listFile = fixture.path(u"missing/list.txt"_s);
     fixture.writeSettings({u"FileName="_s + listFile});
     MainWindow& window = fixture.start();
+    window.document()->setSaveDelays(kTestIdleSaveMs, ListDocument::kRunSaveMs);
     QSignalSpy reported(window.document(), &ListDocument::saveFailed);
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 1, kAutoSaveTimeoutMs);
     QVERIFY2(window.statusText().startsWith(u"  List not saved automatically: "_s),
              qPrintable(window.statusText()));
     // The next attempts fail as well, without a word more.
-    window.runCommand(ID_NEW_LINK);
-    QTest::qWait(2 * ListDocument::kIdleSaveMs);
+    window.action(ID_NEW_LINK)->trigger();
+    QTest::qWait(4 * kTestIdleSaveMs);
     QCOMPARE(reported.count(), 1);
     QVERIFY(window.document()->isModified());
 
     // Once the folder is there, the next change is saved.
     QVERIFY(QDir().mkpath(fixture.path(u"missing"_s)));
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!window.document()->isModified(), kAutoSaveTimeoutMs);
     QCOMPARE(ReadBytes(listFile), Shown(window));
     QCOMPARE(window.links().size(), 3);
@@ -262,7 +269,8 @@ void WindowSavingTest::changeDuringAnAutomaticSaveKeepsTheListChanged() {
         QByteArray newest;
     };
     const Case cases[] = {
-        {"a command", [](MainWindow& window) { window.runCommand(ID_REMOVE); }, ListLine(0, 5, kB)},
+        {"a command", [](MainWindow& window) { window.action(ID_REMOVE)->trigger(); },
+         ListLine(0, 5, kB)},
         {"check results",
          [](MainWindow& window) {
              LinkResult result;
@@ -319,10 +327,10 @@ void WindowSavingTest::closeDuringAnAutomaticSaveWritesTheNewestList() {
         const QString file = fixture.home().defaultListFile;
         MainWindow& window = fixture.start();
         QSignalSpy reported(window.document(), &ListDocument::saveFailed);
-        window.runCommand(ID_NEW_LINK);
+        window.action(ID_NEW_LINK)->trigger();
         StartAutomaticSave(window);
         if (c.changeAfterStart) {
-            window.runCommand(ID_SELECT_ALL);
+            window.action(ID_SELECT_ALL)->trigger();
         }
         const QByteArray newest = Shown(window);
         QVERIFY2(fixture.close(), c.name);
@@ -341,9 +349,9 @@ void WindowSavingTest::closeDuringAFailingAutomaticSaveAsksOnce() {
     fixture.writeSettings({u"FileName="_s + fixture.path(u"missing/list.txt"_s)});
     MainWindow& window = fixture.start();
     QSignalSpy reported(window.document(), &ListDocument::saveFailed);
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     StartAutomaticSave(window);
-    window.runCommand(ID_SELECT_ALL);
+    window.action(ID_SELECT_ALL)->trigger();
     const QString chosen = fixture.path(u"chosen.txt"_s);
     fixture.dialogs.failureAnswers = {SaveFailureChoice::SaveAs};
     fixture.dialogs.saveAnswer = chosen;
@@ -361,29 +369,30 @@ void WindowSavingTest::undoAndRedoEveryCommand() {
         std::function<void(WindowFixture&, MainWindow&)> command;
     };
     const Case cases[] = {
-        {"Remove", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_REMOVE); }},
+        {"Remove", [](WindowFixture&, MainWindow& w) { w.action(ID_REMOVE)->trigger(); }},
         {"Remove Duplicates",
-         [](WindowFixture&, MainWindow& w) { w.runCommand(ID_REMOVE_DUPLICATES); }},
+         [](WindowFixture&, MainWindow& w) { w.action(ID_REMOVE_DUPLICATES)->trigger(); }},
         {"Append",
          [](WindowFixture&, MainWindow& w) {
              QGuiApplication::clipboard()->setText(u"https://e.example/\r\n 1 | 4 | "_s + kD);
-             w.runCommand(ID_APPEND);
+             w.action(ID_APPEND)->trigger();
          }},
-        {"New Link", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_NEW_LINK); }},
+        {"New Link", [](WindowFixture&, MainWindow& w) { w.action(ID_NEW_LINK)->trigger(); }},
         {"Edit URL",
          [](WindowFixture& f, MainWindow& w) {
              f.dialogs.editAnswer = u"https://edited.example/"_s;
              w.listView()->highlightRow(2);
-             w.runCommand(ID_EDIT_URL);
+             w.action(ID_EDIT_URL)->trigger();
          }},
-        {"Set Good", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SET_GOOD); }},
-        {"Set Bad", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SET_BAD); }},
-        {"Set Unknown", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SET_UNKNOWN); }},
-        {"Select All", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SELECT_ALL); }},
-        {"UnSelect All", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_UNSELECT_ALL); }},
-        {"Select Good", [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SELECT_GOOD); }},
+        {"Set Good", [](WindowFixture&, MainWindow& w) { w.action(ID_SET_GOOD)->trigger(); }},
+        {"Set Bad", [](WindowFixture&, MainWindow& w) { w.action(ID_SET_BAD)->trigger(); }},
+        {"Set Unknown", [](WindowFixture&, MainWindow& w) { w.action(ID_SET_UNKNOWN)->trigger(); }},
+        {"Select All", [](WindowFixture&, MainWindow& w) { w.action(ID_SELECT_ALL)->trigger(); }},
+        {"UnSelect All",
+         [](WindowFixture&, MainWindow& w) { w.action(ID_UNSELECT_ALL)->trigger(); }},
+        {"Select Good", [](WindowFixture&, MainWindow& w) { w.action(ID_SELECT_GOOD)->trigger(); }},
         {"Select Untested",
-         [](WindowFixture&, MainWindow& w) { w.runCommand(ID_SELECT_UNTESTED); }},
+         [](WindowFixture&, MainWindow& w) { w.action(ID_SELECT_UNTESTED)->trigger(); }},
         {"Sort",
          [](WindowFixture&, MainWindow& w) {
              QHeaderView* header = w.listView()->sortHeader();
@@ -421,10 +430,10 @@ void WindowSavingTest::undoAndRedoEveryCommand() {
             QCOMPARE(window.settings().SortDirection, sortAfter.SortDirection);
             QCOMPARE(window.settings().SortColumn, sortAfter.SortColumn);
             // Undone twice, redone twice: the same again.
-            window.runCommand(ID_UNDO);
-            window.runCommand(ID_UNDO);  // nothing more to undo
+            window.action(ID_UNDO)->trigger();
+            window.action(ID_UNDO)->trigger();  // nothing more to undo
             QVERIFY2(Shown(window) == before, c.name);
-            window.runCommand(ID_REDO);
+            window.action(ID_REDO)->trigger();
             QVERIFY2(Shown(window) == after, c.name);
             QCOMPARE(window.statusText().left(15), u"  Total Links: "_s);
         }
@@ -432,13 +441,14 @@ void WindowSavingTest::undoAndRedoEveryCommand() {
 }
 
 void WindowSavingTest::checkResultsAreNoUndoSteps() {
-    LoopbackHttpServer server;
-    const QString good = server.url(u"/good"_s);
-    const QString missing = server.url(u"/missing"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString good = Url(server, u"/good"_s);
+    const QString missing = Url(server, u"/missing"_s);
     WindowFixture fixture;
     fixture.writeListFile(ListLine(0, 5, good) + ListLine(0, 5, missing));
     MainWindow& window = fixture.start();
-    window.runCommand(ID_SELECT_ALL);
+    window.action(ID_SELECT_ALL)->trigger();
     QVERIFY(fixture.checkLinks());
     QCOMPARE(window.document()->undoStack()->count(), 1);
     // Undo takes back Select All and leaves the verdicts.
@@ -465,12 +475,12 @@ void WindowSavingTest::backupKeptOnceAndOnlyForForeignBytes() {
         const QString backup = file + u".bak"_s;
         WriteFile(backup, "an older backup");
         MainWindow& window = fixture.start();
-        window.runCommand(ID_NEW_LINK);
+        window.action(ID_NEW_LINK)->trigger();
         QVERIFY2(window.document()->save(), c.name);
         QCOMPARE(ReadBytes(backup), c.foreign ? c.bytes : QByteArray("an older backup"));
         QCOMPARE(ReadBytes(file), Shown(window));
         // Once: the file now holds Tarnwick's own bytes.
-        window.runCommand(ID_NEW_LINK);
+        window.action(ID_NEW_LINK)->trigger();
         QVERIFY(fixture.close());
         QCOMPARE(ReadBytes(backup), c.foreign ? c.bytes : QByteArray("an older backup"));
         QCOMPARE(ReadBytes(file), Shown(window));
@@ -484,7 +494,7 @@ void WindowSavingTest::backupKeptOnceAndOnlyForForeignBytes() {
     WriteFile(file + u".bak"_s, "kept");
     MakeReadOnly(file + u".bak"_s);
     MainWindow& window = fixture.start();
-    window.runCommand(ID_NEW_LINK);
+    window.action(ID_NEW_LINK)->trigger();
     const SaveResult saved = window.document()->save();
     QVERIFY(!saved);
     QVERIFY2(saved.error.contains(u"backup"_s), qPrintable(saved.error));
@@ -515,8 +525,8 @@ void WindowSavingTest::binaryFileIsOpenedWithAWarningAndBackedUp() {
     QVERIFY(!QFileInfo::exists(file + u".bak"_s));
 
     MainWindow& again = fixture.start();
-    again.runCommand(ID_REMOVE);  // ticks are numbers read from the data
-    again.runCommand(ID_NEW_LINK);
+    again.action(ID_REMOVE)->trigger();  // ticks are numbers read from the data
+    again.action(ID_NEW_LINK)->trigger();
     QVERIFY(fixture.close());
     QCOMPARE(ReadBytes(file + u".bak"_s), binary);
     QCOMPARE(ReadBytes(file), Shown(again));
@@ -532,12 +542,12 @@ void WindowSavingTest::unchangedReadOnlyListNeverBlocks() {
     MainWindow& window = fixture.start();
     // The sort at load counts as no change.
     fixture.dialogs.openAnswer = other;
-    window.runCommand(ID_OPEN);
+    window.action(ID_OPEN)->trigger();
     QVERIFY(fixture.dialogs.openFailureAsked.isEmpty());
     QCOMPARE(Urls(window.links()), QStringList{kB});
     // Back to the read-only list, then close: nothing to save, nothing to ask.
     fixture.dialogs.openAnswer = fixture.home().defaultListFile;
-    window.runCommand(ID_OPEN);
+    window.action(ID_OPEN)->trigger();
     QCOMPARE(Urls(window.links()), QStringList{kA});
     QVERIFY(fixture.close());
     QVERIFY(fixture.dialogs.failureAsked.isEmpty());
@@ -563,11 +573,11 @@ void WindowSavingTest::failedSaveBeforeOpenOffersThreeAnswers() {
         const QString rescue = fixture.path(u"rescue.txt"_s);
         WriteFile(other, ListLine(0, 5, kB));
         MainWindow& window = fixture.start();
-        window.runCommand(ID_SELECT_ALL);
+        window.action(ID_SELECT_ALL)->trigger();
         fixture.dialogs.openFailureAnswers = {c.answer};
         fixture.dialogs.saveAnswer = rescue;
         fixture.dialogs.openAnswer = other;
-        window.runCommand(ID_OPEN);
+        window.action(ID_OPEN)->trigger();
         QVERIFY2(fixture.dialogs.openFailureAsked.size() == 1, c.name);
         QVERIFY(fixture.dialogs.openFailureAsked[0].startsWith(fixture.home().defaultListFile));
         QCOMPARE(Urls(window.links()), c.opened ? QStringList{kB} : QStringList{kA});

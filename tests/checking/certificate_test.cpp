@@ -2,9 +2,10 @@
 // link is Bad with the cause named, whether the URL is a site root or has a path.
 #include "check_run.h"
 #include "curl_prober.h"
+#include "http_test_server.h"
 #include "parallel_prober.h"
 #include "run_helpers.h"
-#include "tls_test_server.h"
+#include "test_certificates.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,12 +17,14 @@
 namespace tarnwick {
 namespace {
 
+using testing::HttpTestServer;
 using testing::Items;
 using testing::LoopbackOptions;
+using testing::MakeServerCertificate;
 using testing::Q;
 using testing::RecordingSink;
+using testing::Reply;
 using testing::TestCertificate;
-using testing::TlsTestServer;
 
 struct CertificateCase {
     const char* name;
@@ -57,13 +60,14 @@ LinkResult CheckOne(const QString& url, UrlProber& prober) {
 
 TEST_P(CertificateTest, IsJudgedAlikeForASiteRootAndAPath) {
     const CertificateCase& c = GetParam();
-    TlsTestServer server(true, std::chrono::seconds(30), c.certificate);
+    HttpTestServer server(MakeServerCertificate(c.certificate));
     ASSERT_TRUE(server.listening());
+    server.route("*", {Reply{.keepAlive = true}});
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile ca(dir.filePath(QStringLiteral("ca.pem")));
     ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
-    ca.write(QByteArray::fromStdString(server.caPem()));
+    ca.write(QByteArray::fromStdString(server.certificate().caPem));
     ca.close();
     ProbeSetup setup;
     setup.trust.caFile = ca.fileName().toUtf8();

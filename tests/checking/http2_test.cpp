@@ -4,7 +4,7 @@
 #include "h2_test_server.h"
 #include "parallel_prober.h"
 #include "run_helpers.h"
-#include "tls_test_server.h"
+#include "test_certificates.h"
 
 #include <QTemporaryDir>
 
@@ -20,13 +20,12 @@ namespace {
 using testing::H2TestServer;
 using testing::Items;
 using testing::RecordingSink;
-using testing::TlsTestServer;
+using testing::ServerCertificate;
 
 TEST(Http2, ManyLinksOnOneHostShareOneConnection) {
-    TlsTestServer certificates;
-    ASSERT_TRUE(certificates.listening());
+    const ServerCertificate certificate = testing::MakeServerCertificate();
     constexpr int kFiles = 40;
-    H2TestServer server(certificates, kFiles);
+    H2TestServer server(certificate, kFiles);
     if (!server.problem().empty()) {
         GTEST_SKIP() << "no HTTP/2 server to test with: " << server.problem();
     }
@@ -35,7 +34,7 @@ TEST(Http2, ManyLinksOnOneHostShareOneConnection) {
     const QString caFile = dir.filePath(QStringLiteral("ca.pem"));
     {
         std::ofstream out(caFile.toStdString(), std::ios::binary);
-        out << certificates.caPem();
+        out << certificate.caPem;
     }
     std::vector<std::pair<QString, int>> entries;
     for (int i = 0; i < kFiles; ++i) {

@@ -7,7 +7,7 @@
 #include "issuer_certificates.h"
 #include "parallel_prober.h"
 #include "run_helpers.h"
-#include "tls_test_server.h"
+#include "test_certificates.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,7 +26,6 @@ using testing::Q;
 using testing::RecordingSink;
 using testing::Reply;
 using testing::TestPki;
-using testing::TlsTestServer;
 
 const QString kCompleted = QStringLiteral("certificate chain completed from the issuer's address");
 const QString kIncomplete = QStringLiteral("certificate chain incomplete");
@@ -196,7 +195,7 @@ enum class Serve {
 };
 
 void ServeAt(HttpTestServer& s, const std::string& path, Serve serve, const TestPki& pki,
-             const TlsTestServer& server) {
+             const HttpTestServer& server) {
     switch (serve) {
         case Serve::Der:
             s.route(path, {Answer(pki.intermediateDer())});
@@ -227,7 +226,7 @@ void ServeAt(HttpTestServer& s, const std::string& path, Serve serve, const Test
             s.route(path, {Answer(Huge(pki), false)});
             break;
         case Serve::TheCertificateItself:
-            s.route(path, {Answer(server.certificateDer())});
+            s.route(path, {Answer(server.certificate().certificateDer)});
             break;
     }
 }
@@ -259,8 +258,9 @@ TEST_P(IncompleteChainTest, IsCompletedOnlyThroughAFetchedIssuer) {
     if (!address.empty() && address[0] == '/') {
         address = issuerServer.url(address);
     }
-    TlsTestServer server(pki, address);
+    HttpTestServer server(pki.servedByIntermediate(address));
     ASSERT_TRUE(server.listening());
+    server.route("*", {Reply{.keepAlive = true}});
     ServeAt(issuerServer, c.address, c.serve, pki, server);
     Trust trust(pki);
 
@@ -317,11 +317,13 @@ TEST(IssuerFetches, AreOnePerAddressPerRun) {
     Reply slow = Answer(pki.intermediateDer());
     slow.delayMs = 300;  // so that the links of every site meet the fetch under way
     issuerServer.route("/i.cer", {slow});
-    std::vector<std::unique_ptr<TlsTestServer>> sites;
+    std::vector<std::unique_ptr<HttpTestServer>> sites;
     QStringList urls;
     for (int s = 0; s < 3; ++s) {
-        sites.push_back(std::make_unique<TlsTestServer>(pki, issuerServer.url("/i.cer")));
+        sites.push_back(
+            std::make_unique<HttpTestServer>(pki.servedByIntermediate(issuerServer.url("/i.cer"))));
         ASSERT_TRUE(sites.back()->listening());
+        sites.back()->route("*", {Reply{.keepAlive = true}});
         for (int l = 0; l < 6; ++l) {
             urls.append(Q(sites.back()->url("/page" + std::to_string(l))));
         }
@@ -358,8 +360,9 @@ TEST(IssuerFetches, AreBoundedByTheLinksWait) {
     Reply never = Answer(pki.intermediateDer());
     never.delayMs = 20000;
     issuerServer.route("/i.cer", {never});
-    TlsTestServer server(pki, issuerServer.url("/i.cer"));
+    HttpTestServer server(pki.servedByIntermediate(issuerServer.url("/i.cer")));
     ASSERT_TRUE(server.listening());
+    server.route("*", {Reply{.keepAlive = true}});
     Trust trust(pki);
     constexpr int kWaitMs = 1000;
     for (auto& [proberName, prober] : BothProbers(trust.setup)) {

@@ -7,8 +7,8 @@
 #include "link_checker.h"
 #include "parallel_prober.h"
 #include "run_helpers.h"
+#include "test_certificates.h"
 #include "test_resolver.h"
-#include "tls_test_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +33,6 @@ using testing::Q;
 using testing::RecordingSink;
 using testing::Reply;
 using testing::RunEngine;
-using testing::TlsTestServer;
 using Clock = std::chrono::steady_clock;
 
 Reply Status(int status, std::string headers = {}) {
@@ -242,13 +241,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(m_server.listening());
+        m_server.route("*", {Reply{.keepAlive = true}});
         QFile ca(m_dir.filePath(QStringLiteral("ca.pem")));
         ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
-        ca.write(QByteArray::fromStdString(m_server.caPem()));
+        ca.write(QByteArray::fromStdString(m_server.certificate().caPem));
         ca.close();
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("certs")));
         ASSERT_TRUE(QFile::copy(
-            ca.fileName(), m_dir.filePath(QStringLiteral("certs/") + Q(m_server.caHashName()))));
+            ca.fileName(),
+            m_dir.filePath(QStringLiteral("certs/") + Q(m_server.certificate().caHashName))));
     }
     QByteArray path(const char* name) const {
         return m_dir.filePath(QString::fromLatin1(name)).toUtf8();
@@ -261,7 +262,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    TlsTestServer m_server;
+    HttpTestServer m_server{testing::MakeServerCertificate()};
 };
 
 TEST_F(TlsTrust, APrivateCaIsTrustedOnlyWhereItIsNamed) {
@@ -302,18 +303,19 @@ TEST_F(TlsTrust, ManyLinksOnOneHostShareConnections) {
     }
     const Finished f = RunEngine(Items(entries), LoopbackOptions(5000, 16, 4), prober);
     EXPECT_EQ(f.sink.text, CompletionText(40, 0));
-    EXPECT_EQ(m_server.requests(), 40);
+    EXPECT_EQ(m_server.totalRequests(), 40);
     EXPECT_LE(m_server.connections(), 4);
 }
 
 TEST(TlsSessions, ASecondConnectionToAHostResumesTheSession) {
     // A server that closes each connection after one answer: every link needs a new one.
-    TlsTestServer server(false);
+    HttpTestServer server(testing::MakeServerCertificate());
     ASSERT_TRUE(server.listening());
+    server.route("*", {Reply{}});
     QTemporaryDir dir;
     QFile ca(dir.filePath(QStringLiteral("ca.pem")));
     ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
-    ca.write(QByteArray::fromStdString(server.caPem()));
+    ca.write(QByteArray::fromStdString(server.certificate().caPem));
     ca.close();
     ProbeSetup s;
     s.trust = TrustSettings{ca.fileName().toUtf8(), {}};

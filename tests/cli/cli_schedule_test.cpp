@@ -75,6 +75,18 @@ QString Recorder(const QString& path, const QString& log, int status = 0) {
     return path;
 }
 
+// A stand-in `systemctl` in `folder`, a Recorder of `log` exiting with `status`, put first on
+// the PATH of `environment`: the checker runs it and never the user's service manager.
+void PutFakeSystemctlFirst(QProcessEnvironment& environment, const QString& folder,
+                           const QString& log, int status = 0) {
+    if (!QDir().mkpath(folder)) {
+        ADD_FAILURE() << "cannot make " << folder.toStdString();
+    }
+    Recorder(folder + QStringLiteral("/systemctl"), log, status);
+    const QString path = environment.value(QStringLiteral("PATH"));
+    environment.insert(QStringLiteral("PATH"), path.isEmpty() ? folder : folder + u':' + path);
+}
+
 // The instance name systemd itself gives the path, when its tool is there.
 QString SystemdEscaped(const QString& path) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("systemd-escape"));
@@ -94,8 +106,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        m_environment.insert(QStringLiteral("TARNWICK_SYSTEMCTL"),
-                             Recorder(path(QStringLiteral("systemctl")), calls()));
+        PutFakeSystemctlFirst(m_environment, path(QStringLiteral("bin")), calls());
     }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -233,10 +244,9 @@ TEST_F(CliScheduleTest, RefusesWhatItCannotScheduleAndReportsSystemctlFailures) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QProcessEnvironment environment = m_environment;
-        environment.insert(
-            QStringLiteral("TARNWICK_SYSTEMCTL"),
-            Recorder(path(QStringLiteral("systemctl-") + QString::number(c.systemctlStatus)),
-                     calls(), c.systemctlStatus));
+        PutFakeSystemctlFirst(environment,
+                              path(QStringLiteral("bin-") + QString::number(c.systemctlStatus)),
+                              calls(), c.systemctlStatus);
         const Finished run = RunChecker(c.arguments, environment);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();

@@ -1,6 +1,6 @@
 #include "http_test_server.h"
 #include "list_file.h"
-#include "tls_test_server.h"
+#include "test_certificates.h"
 
 #include <QDir>
 #include <QFile>
@@ -335,17 +335,19 @@ TEST_F(CliTest, ARunThatCannotBeginSaysWhyAndLeavesTheListAlone) {
 // A company's own CA is trusted through any of the variables curl's tool reads, and only
 // through them; a proxy that wants credentials is named as such and not asked twice.
 TEST_F(CliTest, HonoursTheCaVariablesAndNamesAProxyWantingCredentials) {
-    testing::TlsTestServer tls;
+    testing::HttpTestServer tls(testing::MakeServerCertificate());
     ASSERT_TRUE(tls.listening());
+    tls.route("*", {testing::Reply{.keepAlive = true}});
     const QString caFile = m_dir.filePath(QStringLiteral("ca.pem"));
     const QString caDir = m_dir.filePath(QStringLiteral("certs"));
     {
         QFile f(caFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(tls.caPem()));
+        f.write(QByteArray::fromStdString(tls.certificate().caPem));
     }
     ASSERT_TRUE(QDir().mkdir(caDir));
-    ASSERT_TRUE(QFile::copy(caFile, caDir + u'/' + QString::fromStdString(tls.caHashName())));
+    ASSERT_TRUE(
+        QFile::copy(caFile, caDir + u'/' + QString::fromStdString(tls.certificate().caHashName)));
     writeList({Entry(QString::fromStdString(tls.url("/secure")), 1)});
     struct Case {
         const char* variable;
@@ -381,7 +383,7 @@ TEST_F(CliTest, HonoursTheCaVariablesAndNamesAProxyWantingCredentials) {
     wantsCredentials.headers = "Proxy-Authenticate: Basic realm=\"office\"\r\n";
     proxy.route("*", {wantsCredentials});
     writeList({Entry(url("/ok"), 1), Entry(QString::fromStdString(tls.url("/secure")), 1)});
-    const int tlsRequests = tls.requests();
+    const int tlsRequests = tls.totalRequests();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("http_proxy"), QString::fromStdString(proxy.origin()));
     env.insert(QStringLiteral("https_proxy"), QString::fromStdString(proxy.origin()));
@@ -393,7 +395,7 @@ TEST_F(CliTest, HonoursTheCaVariablesAndNamesAProxyWantingCredentials) {
         << o.out.toStdString();
     EXPECT_EQ(proxy.totalRequests(), 2);  // not retried
     EXPECT_EQ(m_server.requests("/ok"), 0);
-    EXPECT_EQ(tls.requests(), tlsRequests);
+    EXPECT_EQ(tls.totalRequests(), tlsRequests);
 }
 
 TEST_F(CliTest, TimeoutOptionBoundsEachProbe) {

@@ -1,35 +1,32 @@
 // The probe against servers that misbehave on purpose: each probe ends within the wait plus
 // one second with the right verdict, and the process's memory stays bounded.
-#include "hostile_server.h"
+#include "http_test_server.h"
 #include "probe_once.h"
-#include "tls_server_context.h"
+#include "test_certificates.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <openssl/ssl.h>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
 namespace tarnwick {
 namespace {
 
-using namespace std::chrono_literals;
-using testing::ConnectionScript;
-using testing::HostileServer;
+using testing::HttpTestServer;
 using testing::ProbeOnce;
-using testing::ReadRequestHead;
-using testing::SendAll;
-using testing::SleepUnlessStopped;
+using testing::Reply;
+using testing::TestCertificate;
+using testing::TestPki;
 
 constexpr int kWaitMs = 2000;
 const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
@@ -54,106 +51,69 @@ bool ResetPeakMemory() {
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-// Answers every request on the connection with `reply` until the peer closes.
-ConnectionScript AnswerEach(std::function<std::string(const std::string& head)> reply) {
-    return [reply = std::move(reply)](int fd, const std::atomic<bool>& stop) {
-        std::string head;
-        while (ReadRequestHead(fd, stop, &head) && SendAll(fd, reply(head), stop)) {
-        }
-    };
+using Server = std::unique_ptr<HttpTestServer>;
+
+// A plain server that gives every path `reply`.
+Server Answering(const Reply& reply) {
+    auto server = std::make_unique<HttpTestServer>();
+    server->route("*", {reply});
+    return server;
 }
 
-ConnectionScript EndlessBody() {
-    return [](int fd, const std::atomic<bool>& stop) {
-        if (!ReadRequestHead(fd, stop) ||
-            !SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n", stop))
-            return;
-        const std::string block(64 * 1024, 'x');
-        while (SendAll(fd, block, stop)) {
-        }
-    };
+Server EndlessBody() {
+    return Answering(
+        {.headers = "Content-Type: application/octet-stream\r\n", .body = Reply::Body::Endless});
 }
 
-ConnectionScript DrippedHeaders() {
-    return [](int fd, const std::atomic<bool>& stop) {
-        if (!ReadRequestHead(fd, stop))
-            return;
-        for (const char c : kOk) {
-            if (!SendAll(fd, std::string(1, c), stop) || !SleepUnlessStopped(1s, stop))
-                return;
-        }
-    };
+Server DrippedHeaders() {
+    return Answering({.raw = kOk, .dripMs = 1000});
 }
 
-ConnectionScript HugeHeaderLine() {
-    return AnswerEach([](const std::string&) {
-        return "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(1 << 20, 'a') +
-               "\r\nContent-Length: 0\r\n\r\n";
-    });
+Server HugeHeaderLine() {
+    return Answering({.headers = "X-Padding: " + std::string(1 << 20, 'a') + "\r\n",
+                      .body = Reply::Body::None,
+                      .keepAlive = true});
 }
 
 // /r/0 redirects to /r/1 and so on; /r/50 answers 200.
-ConnectionScript FiftyRedirects() {
-    return AnswerEach([](const std::string& head) {
+Server FiftyRedirects() {
+    auto server = std::make_unique<HttpTestServer>();
+    server->handle("*", [](const std::string& head) {
         const size_t at = head.find("/r/");
         const int n = at == std::string::npos ? 0 : std::atoi(head.c_str() + at + 3);
         if (n >= 50)
-            return kOk;
-        return "HTTP/1.1 302 Found\r\nLocation: /r/" + std::to_string(n + 1) +
-               "\r\nContent-Length: 0\r\n\r\n";
+            return Reply{.raw = kOk};
+        return Reply{.status = 302,
+                     .headers = "Location: /r/" + std::to_string(n + 1) + "\r\n",
+                     .body = Reply::Body::None,
+                     .keepAlive = true};
     });
+    return server;
 }
 
-ConnectionScript NonHttpAnswer() {
-    return [](int fd, const std::atomic<bool>& stop) {
-        if (ReadRequestHead(fd, stop) && SendAll(fd, "SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n", stop))
-            SleepUnlessStopped(10s, stop);
-    };
+Server NonHttpAnswer() {
+    return Answering({.raw = "SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n", .holdMs = 10000});
 }
 
-ConnectionScript ResetInHeaders() {
-    return [](int fd, const std::atomic<bool>& stop) {
-        if (ReadRequestHead(fd, stop) &&
-            SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/ht", stop)) {
-            SleepUnlessStopped(100ms, stop);
-            testing::ResetOnClose(fd);
-        }
-    };
+Server ResetInHeaders() {
+    return Answering(
+        {.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/ht", .holdMs = 100, .resetOnClose = true});
 }
 
-ConnectionScript NeverAnswers() {
-    return [](int fd, const std::atomic<bool>& stop) {
-        ReadRequestHead(fd, stop);
-        SleepUnlessStopped(20s, stop);
-    };
+Server NeverAnswers() {
+    return Answering({.delayMs = 20000});
 }
 
 // TLS with a certificate the probe must refuse; should the handshake pass, it answers 200.
-ConnectionScript TlsServer(std::chrono::hours notBefore, std::chrono::hours notAfter) {
-    auto context = std::make_shared<testing::TlsServerContext>(notBefore, notAfter);
-    return [context](int fd, const std::atomic<bool>& stop) {
-        if (!context->get())
-            return;
-        const timeval timeout{0, 200000};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        SSL* ssl = SSL_new(context->get());
-        SSL_set_fd(ssl, fd);
-        int accepted = -1;
-        while (!stop && (accepted = SSL_accept(ssl)) <= 0 &&
-               SSL_get_error(ssl, accepted) == SSL_ERROR_WANT_READ) {
-        }
-        if (accepted == 1) {
-            char buffer[4096];
-            SSL_read(ssl, buffer, sizeof buffer);
-            SSL_write(ssl, kOk.data(), static_cast<int>(kOk.size()));
-        }
-        SSL_free(ssl);
-    };
+Server Tls(TestCertificate certificate) {
+    auto server = std::make_unique<HttpTestServer>(TestPki().serverCertificate(certificate));
+    server->route("*", {Reply{.raw = kOk}});
+    return server;
 }
 
 struct HostileCase {
     const char* name;
-    ConnectionScript (*script)();
+    Server (*server)();
     const char* scheme;
     const char* path;
     int answer;     // 1 Good, 0 Bad
@@ -172,25 +132,24 @@ const HostileCase kCases[] = {
     {"NonHttpAnswer", NonHttpAnswer, "http", "/ssh", 0, false},
     {"ResetInTheMiddleOfTheHeaders", ResetInHeaders, "http", "/reset", 0, false},
     {"AcceptsAndNeverAnswers", NeverAnswers, "http", "/silent", 0, true},
-    {"SelfSignedCertificate", [] { return TlsServer(-1h, 24h * 365 * 50); }, "https", "/tls", 0,
+    {"SelfSignedCertificate", [] { return Tls(TestCertificate::SelfSigned); }, "https", "/tls", 0,
      false},
-    {"ExpiredCertificate", [] { return TlsServer(-24h * 30, -24h); }, "https", "/tls", 0, false},
+    {"ExpiredCertificate", [] { return Tls(TestCertificate::Expired); }, "https", "/tls", 0, false},
 };
 
 class HostileServerTest : public ::testing::TestWithParam<HostileCase> {
 protected:
     static void SetUpTestSuite() {
         // One ordinary probe first, so that loading libcurl's parts is not counted below.
-        HostileServer warmUp(AnswerEach([](const std::string&) {
-            return std::string("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-        }));
+        HttpTestServer warmUp;  // 404 for every path
         ProbeOnce(QStringLiteral("http://127.0.0.1:%1/").arg(warmUp.port()), kWaitMs);
     }
 };
 
 TEST_P(HostileServerTest, ProbeEndsWithinTheWaitWithTheRightVerdictAndBoundedMemory) {
     const HostileCase& c = GetParam();
-    HostileServer server(c.script());
+    const Server made = c.server();
+    const HttpTestServer& server = *made;
     ASSERT_TRUE(server.listening());
     const QString url = QStringLiteral("%1://127.0.0.1:%2%3")
                             .arg(QString::fromUtf8(c.scheme))
@@ -248,9 +207,11 @@ TEST(HostileRedirectTest, ARedirectToAFileUrlIsBadAndTheFileIsNeverOpened) {
               0);
 
     const std::string location = "file://" + secret.toStdString();
-    HostileServer server(AnswerEach([location](const std::string&) {
-        return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
-    }));
+    HttpTestServer server;
+    server.route("*", {Reply{.status = 302,
+                             .headers = "Location: " + location + "\r\n",
+                             .body = Reply::Body::None,
+                             .keepAlive = true}});
     const auto start = std::chrono::steady_clock::now();
     const ProbeResult result =
         ProbeOnce(QStringLiteral("http://127.0.0.1:%1/go").arg(server.port()), kWaitMs);

@@ -157,18 +157,26 @@ QList<LinkEntry> TrickyEntries() {
 }
 
 TEST(SortData, AgreesWithAStableSortByTheComparisons) {
+    // The order a sort gives: the lower-cased URLs by code unit, or the signed statuses,
+    // either way round, equal keys in list order.
+    const auto byLink = [](const LinkEntry& a, const LinkEntry& b) {
+        return CompareKeys(SortKey(a.Url), SortKey(b.Url));
+    };
+    const auto byStatus = [](const LinkEntry& a, const LinkEntry& b) {
+        return (a.Status > b.Status) - (a.Status < b.Status);
+    };
     struct Case {
         int column;
         int direction;
         int (*compare)(const LinkEntry&, const LinkEntry&);
     };
-    const Case cases[] = {
-        {2, 0, SortALink}, {2, 1, SortDLink}, {1, 0, SortAStatus}, {1, 1, SortDStatus}};
+    const Case cases[] = {{2, 0, byLink}, {2, 1, byLink}, {1, 0, byStatus}, {1, 1, byStatus}};
     for (const Case& c : cases) {
+        const int sign = c.direction == 0 ? 1 : -1;
         QList<LinkEntry> expected = TrickyEntries();
         std::stable_sort(
             expected.begin(), expected.end(),
-            [&](const LinkEntry& a, const LinkEntry& b) { return c.compare(a, b) < 0; });
+            [&](const LinkEntry& a, const LinkEntry& b) { return sign * c.compare(a, b) < 0; });
         LinkList list;
         list.replaceAll(TrickyEntries());
         ASSERT_TRUE(list.SortData(c.column, c.direction));
@@ -224,15 +232,8 @@ TEST(SortData, EmptyListReportsNothingSorted) {
 }
 
 TEST(SortComparisons, AnswerMinusOneZeroOrOne) {
-    const LinkEntry good = MakeEntry(QStringLiteral("B"), LinkStatus::Good);
-    const LinkEntry bad = MakeEntry(QStringLiteral("a"), LinkStatus::Bad);
-    EXPECT_EQ(SortAStatus(good, bad), -1);
-    EXPECT_EQ(SortAStatus(bad, good), 1);
-    EXPECT_EQ(SortAStatus(good, good), 0);
-    EXPECT_EQ(SortDStatus(good, bad), 1);
-    EXPECT_EQ(SortALink(good, bad), 1);
-    EXPECT_EQ(SortDLink(good, bad), -1);
-    EXPECT_EQ(SortALink(good, MakeEntry(QStringLiteral("b"))), 0);
+    EXPECT_EQ(CompareKeys(SortKey(u"B"), SortKey(u"a")), 1);
+    EXPECT_EQ(CompareKeys(SortKey(u"B"), SortKey(u"b")), 0);
     EXPECT_EQ(CompareKeys(u"ab", u"abc"), -1);
     EXPECT_EQ(CompareKeys(u"\u00E9", u"z"), 1);
 }

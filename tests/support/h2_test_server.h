@@ -1,19 +1,21 @@
 #pragma once
 
+#include "test_certificates.h"
+
 #include <sys/types.h>
 #include <string>
 
 namespace tarnwick::testing {
 
-class TlsTestServer;
-
-// Debian's HTTP/2 server (nghttpd, package nghttp2-server) on 127.0.0.1 over TLS, with the
-// certificate of a TlsTestServer's private CA and files /p0 ... /p<files - 1> that answer
-// 200 (any other path 404). Its log tells how many connections it took. It is ended when
-// destroyed, and by itself after a minute at the latest.
+// Debian's HTTP/2 server (nghttpd, package nghttp2-server) on 127.0.0.1 over TLS, showing
+// `certificate` (see TestPki), with files /p0 ... /p<files - 1> that answer 200 (any other
+// path 404). Its log tells how many connections it took. It is ended when destroyed, and by
+// itself after a minute at the latest. A server of its own, not HttpTestServer: HTTP/2 is
+// another wire protocol (binary frames, many streams on one connection, HPACK headers),
+// which a real implementation speaks best.
 class H2TestServer {
 public:
-    H2TestServer(const TlsTestServer& certificates, int files);
+    H2TestServer(const ServerCertificate& certificate, int files);
     ~H2TestServer();
     H2TestServer(const H2TestServer&) = delete;
     H2TestServer& operator=(const H2TestServer&) = delete;

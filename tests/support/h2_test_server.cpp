@@ -1,7 +1,5 @@
 #include "h2_test_server.h"
 
-#include "tls_test_server.h"
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -79,7 +77,7 @@ bool Accepts(int port) {
 
 }  // namespace
 
-H2TestServer::H2TestServer(const TlsTestServer& certificates, int files) {
+H2TestServer::H2TestServer(const ServerCertificate& certificate, int files) {
     const std::string server = FindServer();
     if (server.empty()) {
         m_problem = "nghttpd (Debian package nghttp2-server) is not installed";
@@ -93,8 +91,8 @@ H2TestServer::H2TestServer(const TlsTestServer& certificates, int files) {
     m_folder = folder;
     const std::string docs = m_folder + "/htdocs";
     ::mkdir(docs.c_str(), 0700);
-    bool written = WriteFile(m_folder + "/key.pem", certificates.keyPem()) &&
-                   WriteFile(m_folder + "/cert.pem", certificates.certificatePem());
+    bool written = WriteFile(m_folder + "/key.pem", certificate.keyPem) &&
+                   WriteFile(m_folder + "/cert.pem", certificate.certificatePem);
     for (int i = 0; i < files && written; ++i) {
         written = WriteFile(docs + "/p" + std::to_string(i), "ok\n");
     }
