@@ -281,10 +281,10 @@ void SameRulesTest::aSiteFileOthersMayReadStopsBothProgramsRuns() {
 }
 
 void SameRulesTest::aRunRecordsTheSameHistoryInBothPrograms() {
-    LoopbackHttpServer server;
-    QVERIFY(server.isListening());
-    const QString missing = server.url(u"/missing"_s);
-    const QString good = server.url(u"/good"_s);
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString missing = Url(server, u"/missing"_s);
+    const QString good = Url(server, u"/good"_s);
     struct Case {
         const char* name;
         QByteArray list;
