@@ -108,13 +108,6 @@ const SiteSection* SiteOptions::forHost(const QString& host) const {
     return best;
 }
 
-const SiteSection* SiteOptions::forUrl(const QString& url) const {
-    if (m_sections.isEmpty()) {
-        return nullptr;
-    }
-    return forHost(QUrl(url).host());
-}
-
 int SiteOptions::mostParallel() const {
     int most = 0;
     for (const SiteSection& s : m_sections) {

@@ -32,8 +32,6 @@ public:
     // The section for `host` (as a URL has it, any case, Unicode or punycode): the one named
     // exactly, else the longest "*." pattern it falls under; null when none.
     const SiteSection* forHost(const QString& host) const;
-    // The section for the host of `url`; null when none or `url` has no host.
-    const SiteSection* forUrl(const QString& url) const;
     // The largest per-host cap a section asks for; 0 when none does.
     int mostParallel() const;
     bool isEmpty() const { return m_sections.isEmpty(); }

@@ -369,7 +369,8 @@ TEST(MovedHome, IsADeepLinkSentToTheRootOrALanguageRootOfItsOwnSite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.requested) + " -> " + c.final);
-        EXPECT_EQ(MovedHome(QString::fromLatin1(c.requested), QString::fromLatin1(c.final)),
+        EXPECT_EQ(MovedHome(RequestUrl::Of(QString::fromLatin1(c.requested)),
+                            RequestUrl::Of(QString::fromLatin1(c.final))),
                   c.movedHome);
     }
 }

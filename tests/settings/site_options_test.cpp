@@ -77,26 +77,26 @@ TEST_F(SiteOptionsTest, AHostGetsItsOwnSectionElseTheLongestDomainAbove) {
     const SiteFileRead read = ReadSiteOptions(path);
     ASSERT_FALSE(read.refused()) << read.error.toStdString();
     struct Case {
-        const char* url;
-        int rate;  // the section's count; 0: none
+        const char* host;  // as a URL has it
+        int rate;          // the section's count; 0: none
     };
     for (const Case& c : {
-             Case{"https://www.example.org/a", 1},
-             Case{"https://a.b.example.org/", 1},
-             Case{"https://api.example.org/v1", 3},
-             Case{"https://API.Example.ORG:8443/v1", 3},
-             Case{"https://x.docs.example.org/", 2},
-             Case{"https://example.org/", 0},  // "*." names what lies below, not the domain
-             Case{"https://badexample.org/", 0},
-             Case{"https://example.org.evil.test/", 0},
-             Case{"https://user:pw@api.example.org/", 3},
-             Case{"https://bücher.example/", 4},
-             Case{"https://xn--bcher-kva.example/", 4},
-             Case{"http://[::1]:8080/", 5},
-             Case{"not a url", 0},
+             Case{"www.example.org", 1},
+             Case{"a.b.example.org", 1},
+             Case{"api.example.org", 3},
+             Case{"API.Example.ORG", 3},
+             Case{"x.docs.example.org", 2},
+             Case{"example.org", 0},  // "*." names what lies below, not the domain
+             Case{"badexample.org", 0},
+             Case{"example.org.evil.test", 0},
+             Case{"bücher.example", 4},
+             Case{"BÜCHER.example", 4},
+             Case{"xn--bcher-kva.example", 4},
+             Case{"::1", 5},
+             Case{"", 0},
          }) {
-        SCOPED_TRACE(c.url);
-        const SiteSection* s = read.options.forUrl(QString::fromUtf8(c.url));
+        SCOPED_TRACE(c.host);
+        const SiteSection* s = read.options.forHost(QString::fromUtf8(c.host));
         EXPECT_EQ(s ? s->rateCount : 0, c.rate);
     }
 }
