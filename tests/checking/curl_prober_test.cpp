@@ -6,6 +6,7 @@
 #include "probe_once.h"
 #include "probe_setup.h"
 #include "request_identity.h"
+#include "retry_policy.h"
 #include "site_request.h"
 #include "site_root.h"
 #include "tls_test_server.h"
@@ -236,7 +237,7 @@ TEST_P(ProbeTest, ReadsRetryAfterOfABusyAnswerInSecondsOrAsADate) {
         const ProbeResult r = ProbeOnce(Q(server.url("/busy")), 3000);
         EXPECT_EQ(r.answer, 0);
         EXPECT_EQ(r.httpStatus, 429);
-        EXPECT_TRUE(r.transient);
+        EXPECT_FALSE(DecideRetry(r, 1, RetryPolicy{}, 0.0).verdict.has_value());
         EXPECT_GE(r.retryAfterSeconds, c.atLeast);
         EXPECT_LE(r.retryAfterSeconds, c.atMost);
     }

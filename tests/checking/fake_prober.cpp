@@ -49,7 +49,7 @@ void FakeProber::begin(const ProbeJob& job) {
         r.httpStatus = a.status;
         r.answer = a.status == 200 ? 1 : 0;
         r.reason = a.status ? QStringLiteral("HTTP %1").arg(a.status) : a.reason;
-        r.transient = a.transient || a.status == 429 || a.status == 503;
+        r.transient = a.transient;
         r.retryAfterSeconds = a.retryAfterSeconds;
         r.finding = a.finding;
         r.elapsedMs = a.delayMs;

@@ -60,7 +60,6 @@ ProbeResult Answer(int status, int retryAfter = -1) {
     ProbeResult r;
     r.httpStatus = status;
     r.reason = QStringLiteral("HTTP %1").arg(status);
-    r.transient = status == 429 || status == 503;
     r.retryAfterSeconds = retryAfter;
     return r;
 }
