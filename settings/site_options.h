@@ -51,7 +51,7 @@ struct SiteFileRead {
 
 // Reads `path`. A missing file is no error unless `mustExist` (a file the user named). A file
 // that others than its owner may read or write, or that another user owns, is refused: it
-// holds passwords and cookies.
+// holds passwords and cookies. So is one whose Cookies= names such a file.
 SiteFileRead ReadSiteOptions(const QString& path, bool mustExist = false);
 
 // Whether `value` may go out as (part of) a request header: no control characters (a line

@@ -103,6 +103,8 @@ TEST_F(SiteOptionsTest, AHostGetsItsOwnSectionElseTheLongestDomainAbove) {
 
 TEST_F(SiteOptionsTest, AFileOthersMayReadOrChangeOrThatIsBrokenIsRefusedWithoutItsValues) {
     write(QStringLiteral("cookies.txt"), "");
+    write(QStringLiteral("shared-cookies.txt"), "", 0644);
+    write(QStringLiteral("group-cookies.txt"), "", 0620);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -128,6 +130,11 @@ TEST_F(SiteOptionsTest, AFileOthersMayReadOrChangeOrThatIsBrokenIsRefusedWithout
              Case{"a rate per day", "[a.test]\nRate=100/d\n", 0600, "line 2"},
              Case{"a cap of 0", "[a.test]\nParallel=0\n", 0600, "line 2"},
              Case{"a cookies file not there", "[a.test]\nCookies=gone.txt\n", 0600, "gone.txt"},
+             Case{"a cookies file of its own", "[a.test]\nCookies=cookies.txt\n", 0600, nullptr},
+             Case{"a cookies file readable by all", "[a.test]\nCookies=shared-cookies.txt\n", 0600,
+                  "shared-cookies.txt: other users may read or change it"},
+             Case{"a cookies file the group may change", "[b.test]\nCookies=group-cookies.txt\n",
+                  0600, "group-cookies.txt: other users may read or change it"},
              Case{"a user with a colon", "[a.test]\nUser=bob:Hunter22\n", 0600, "line 2"},
              Case{"a password without a user", "[a.test]\nPassword=Hunter22\n", 0600, "no User="},
          }) {
