@@ -255,7 +255,7 @@ void CheckRun::onDone(const ProbeDone& done) {
             reach.kind = ProbeJob::Kind::Reach;
             reach.host = root->host;
             reach.port = root->port;
-            reach.hostKey = HostKey::Of(root->host, root->port);
+            reach.hostKey = job.url.key();  // the probe's own host and port
             beginJob(job.group, std::move(reach), std::move(job.url));
         } else {
             m_queue.release(g.host);
