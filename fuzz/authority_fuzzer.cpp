@@ -3,6 +3,7 @@
 // parts (user info, host, port, IPv6 literal) is read back as exactly those parts.
 #include "fuzz_check.h"
 #include "host_key.h"
+#include "request_url.h"
 #include "site_root.h"
 
 #include <cstddef>
@@ -11,11 +12,13 @@
 namespace {
 
 using tarnwick::HostKey;
+using tarnwick::RequestUrl;
 using tarnwick::SiteRootOf;
 
 void CheckAnyText(const QString& url) {
-    const std::optional<tarnwick::SiteRoot> root = SiteRootOf(url);
-    const QString key = HostKey::OfUrl(url).text();
+    const RequestUrl request = RequestUrl::Of(url);
+    const std::optional<tarnwick::SiteRoot> root = SiteRootOf(request);
+    const QString key = request.key().text();
     FUZZ_CHECK(!key.contains(u'/') && !key.contains(u'@'), "host key \"%s\" of \"%s\"",
                qPrintable(key), qPrintable(url));
     if (!root)
@@ -63,14 +66,14 @@ void CheckBuiltAuthority(const std::uint8_t* data, std::size_t size) {
     url += v6 ? u'[' + host + u']' : host;
     url += u':' + QString::number(port) + u'/';
 
-    const std::optional<tarnwick::SiteRoot> root = SiteRootOf(url);
+    const std::optional<tarnwick::SiteRoot> root = SiteRootOf(RequestUrl::Of(url));
     FUZZ_CHECK(root.has_value(), "\"%s\" is not taken for a site root", qPrintable(url));
-    FUZZ_CHECK(root->host == host, "host \"%s\" read as \"%s\" from \"%s\"", qPrintable(host),
-               qPrintable(root->host), qPrintable(url));
+    FUZZ_CHECK(root->host == host.toLower(), "host \"%s\" read as \"%s\" from \"%s\"",
+               qPrintable(host), qPrintable(root->host), qPrintable(url));
     FUZZ_CHECK(root->port == port, "port %d read as %d from \"%s\"", port, root->port,
                qPrintable(url));
     const QString page = url + QStringLiteral("page?q=1#top");
-    const QString pageKey = HostKey::OfUrl(page).text();
+    const QString pageKey = RequestUrl::Of(page).key().text();
     FUZZ_CHECK(pageKey == host.toLower() + u':' + QString::number(port),
                "host key \"%s\" of \"%s\"", qPrintable(pageKey), qPrintable(page));
 }

@@ -64,7 +64,9 @@ bool ParseRate(const QString& text, int& count, std::chrono::seconds& period) {
     return true;
 }
 
-// Why the file at `path`, open as `fd`, may not hold secrets; empty when it may.
+// Why a file that holds secrets, open as `fd`, may not be read for them; empty when it may: it
+// must be a regular file of the user's own that nobody else may read or change. sites.ini and
+// the cookies files it names are held to it alike.
 QString UnsafeFile(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -106,13 +108,6 @@ const SiteSection* SiteOptions::forHost(const QString& host) const {
         }
     }
     return best;
-}
-
-const SiteSection* SiteOptions::forUrl(const QString& url) const {
-    if (m_sections.isEmpty()) {
-        return nullptr;
-    }
-    return forHost(QUrl(url).host());
 }
 
 int SiteOptions::mostParallel() const {
@@ -222,6 +217,14 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
                 return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
                                                                   "Cookies= names no file: %1")
                                           .arg(cookies));
+            }
+            QFile cookiesFile(cookies);
+            const QString why = cookiesFile.open(QIODevice::ReadOnly)
+                                    ? UnsafeFile(cookiesFile.handle())
+                                    : cookiesFile.errorString();
+            if (!why.isEmpty()) {
+                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions", "%1: %2")
+                                          .arg(cookies, why));
             }
             s.cookies = cookies;
         } else if (key.compare(u"User", Qt::CaseInsensitive) == 0) {

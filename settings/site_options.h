@@ -32,8 +32,6 @@ public:
     // The section for `host` (as a URL has it, any case, Unicode or punycode): the one named
     // exactly, else the longest "*." pattern it falls under; null when none.
     const SiteSection* forHost(const QString& host) const;
-    // The section for the host of `url`; null when none or `url` has no host.
-    const SiteSection* forUrl(const QString& url) const;
     // The largest per-host cap a section asks for; 0 when none does.
     int mostParallel() const;
     bool isEmpty() const { return m_sections.isEmpty(); }
@@ -53,7 +51,7 @@ struct SiteFileRead {
 
 // Reads `path`. A missing file is no error unless `mustExist` (a file the user named). A file
 // that others than its owner may read or write, or that another user owns, is refused: it
-// holds passwords and cookies.
+// holds passwords and cookies. So is one whose Cookies= names such a file.
 SiteFileRead ReadSiteOptions(const QString& path, bool mustExist = false);
 
 // Whether `value` may go out as (part of) a request header: no control characters (a line

@@ -4,10 +4,17 @@
 #include "host_key.h"
 #include "http_test_server.h"
 #include "probe_once.h"
+#include "probe_setup.h"
 #include "request_identity.h"
+#include "retry_policy.h"
+#include "site_request.h"
 #include "site_root.h"
+#include "tls_test_server.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,10 +29,12 @@
 namespace tarnwick {
 namespace {
 
+using testing::HeaderValue;
 using testing::HttpTestServer;
 using testing::ProbeOnce;
 using testing::ReachOnce;
 using testing::Reply;
+using testing::TlsTestServer;
 using Family = HttpTestServer::Family;
 
 QString Q(const std::string& s) {
@@ -228,7 +237,7 @@ TEST_P(ProbeTest, ReadsRetryAfterOfABusyAnswerInSecondsOrAsADate) {
         const ProbeResult r = ProbeOnce(Q(server.url("/busy")), 3000);
         EXPECT_EQ(r.answer, 0);
         EXPECT_EQ(r.httpStatus, 429);
-        EXPECT_TRUE(r.transient);
+        EXPECT_FALSE(DecideRetry(r, 1, RetryPolicy{}, 0.0).verdict.has_value());
         EXPECT_GE(r.retryAfterSeconds, c.atLeast);
         EXPECT_LE(r.retryAfterSeconds, c.atMost);
     }
@@ -355,7 +364,8 @@ TEST(SiteRootOf, AppliesOnlyToAWebUrlEndingInTheSlashAfterItsHost) {
     const std::vector<SiteRootCase> cases = {
         {"http://example.com/", true, "example.com", 80},
         {"https://example.com/", true, "example.com", 443},
-        {"HTTP://Example.com/", true, "Example.com", 80},
+        {"HTTP://Example.com/", true, "example.com", 80},
+        {"https://bücher.test/", true, "xn--bcher-kva.test", 443},
         {"http://example.com:8080/", true, "example.com", 8080},
         {"http://user:secret@example.com/", true, "example.com", 80},
         {"http://[::1]:8443/", true, "::1", 8443},
@@ -374,7 +384,7 @@ TEST(SiteRootOf, AppliesOnlyToAWebUrlEndingInTheSlashAfterItsHost) {
     };
     for (const SiteRootCase& c : cases) {
         SCOPED_TRACE(c.url);
-        const auto root = SiteRootOf(QString::fromUtf8(c.url));
+        const auto root = SiteRootOf(RequestUrl::Of(QString::fromUtf8(c.url)));
         ASSERT_EQ(root.has_value(), c.root);
         if (root) {
             EXPECT_EQ(root->host, QString::fromUtf8(c.host));
@@ -383,15 +393,161 @@ TEST(SiteRootOf, AppliesOnlyToAWebUrlEndingInTheSlashAfterItsHost) {
     }
 }
 
+TEST(RequestUrl, ReadsTheSchemeHostAndPortTheRequestGoesTo) {
+    struct Case {
+        const char16_t* url;
+        const char* scheme;  // null: not requested
+        const char* host;
+        int port;
+        bool onDefaultPort;
+    };
+    const std::vector<Case> cases = {
+        {u"http://a.test/", "http", "a.test", 80, true},
+        {u"HTTPS://A.Test/x", "https", "a.test", 443, true},
+        {u"hTTp://a.test", "http", "a.test", 80, true},
+        {u"https://a.test:443/", "https", "a.test", 443, true},
+        {u"http://a.test:443/", "http", "a.test", 443, false},
+        {u"https://a.test:80/", "https", "a.test", 80, false},
+        {u"http://a.test:8001/x?y#z", "http", "a.test", 8001, false},
+        {u"http://Me:pw@Example.COM:8080/x?y", "http", "example.com", 8080, false},
+        // What looks like a host in the user info is not the one the request goes to.
+        {u"https://good.test:443@other.test/", "https", "other.test", 443, true},
+        {u"https://[::1]:99/", "https", "::1", 99, false},
+        {u"https://BÜCHER.test/", "https", "xn--bcher-kva.test", 443, true},
+        {u"http://xn--bcher-kva.test/", "http", "xn--bcher-kva.test", 80, true},
+        {u"https://a.test#frag", "https", "a.test", 443, true},
+        {u"ftp://a.test/", nullptr, "", 0, false},
+        {u"httpx://a.test/", nullptr, "", 0, false},
+        {u"a.test/", nullptr, "", 0, false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.url);
+        SCOPED_TRACE(text.toStdString());
+        const RequestUrl url = RequestUrl::Of(text);
+        EXPECT_EQ(url.text(), text);
+        ASSERT_EQ(url.isEmpty(), c.scheme == nullptr);
+        if (!c.scheme) {
+            continue;
+        }
+        EXPECT_EQ(url.scheme(), QString::fromLatin1(c.scheme));
+        EXPECT_EQ(url.https(), QByteArrayView(c.scheme) == "https");
+        EXPECT_EQ(url.host(), QString::fromLatin1(c.host));
+        EXPECT_EQ(url.port(), c.port);
+        EXPECT_EQ(url.onDefaultPort(), c.onDefaultPort);
+        EXPECT_EQ(url.key(), HostKey::Of(QString::fromLatin1(c.host), c.port));
+    }
+}
+
 TEST(HostKey, IsTheLowerCasedHostAndPortWithoutUserInfo) {
-    EXPECT_EQ(HostKey::OfUrl(u"http://Me@Example.COM:8080/x?y").text(),
-              QStringLiteral("example.com:8080"));
-    EXPECT_EQ(HostKey::OfUrl(u"https://[::1]:99/").text(), QStringLiteral("::1:99"));
-    EXPECT_EQ(HostKey::OfUrl(u"http://a.test").text(), QStringLiteral("a.test:80"));
-    EXPECT_EQ(HostKey::OfUrl(u"https://a.test#frag").text(), QStringLiteral("a.test:443"));
-    EXPECT_NE(HostKey::OfUrl(u"http://a.test:8001/"), HostKey::OfUrl(u"http://a.test:8002/"));
+    const auto key = [](const char16_t* url) {
+        return RequestUrl::Of(QString::fromUtf16(url)).key();
+    };
+    EXPECT_EQ(key(u"http://Me@Example.COM:8080/x?y").text(), QStringLiteral("example.com:8080"));
+    EXPECT_EQ(key(u"https://[::1]:99/").text(), QStringLiteral("::1:99"));
+    EXPECT_EQ(key(u"http://a.test").text(), QStringLiteral("a.test:80"));
+    EXPECT_EQ(key(u"https://a.test#frag").text(), QStringLiteral("a.test:443"));
+    EXPECT_NE(key(u"http://a.test:8001/"), key(u"http://a.test:8002/"));
     // A site root's connection test counts against the same host as its probe.
-    EXPECT_EQ(HostKey::Of(QStringLiteral("A.Test"), 8001), HostKey::OfUrl(u"http://a.test:8001/"));
+    EXPECT_EQ(HostKey::Of(QStringLiteral("A.Test"), 8001), key(u"http://a.test:8001/"));
+}
+
+// A site's secrets on the wire, hop by hop as a redirect leads: its header, its login and
+// the cookies of its cookies file reach its own host alone, and never a plain http hop once
+// the probe has gone over https, however the list spells the scheme and the host.
+TEST(SiteRequest, ASitesSecretsReachItsHostAloneAndNoPlainHttpHopAfterHttps) {
+    HttpTestServer plain;
+    TlsTestServer tls;
+    ASSERT_TRUE(plain.listening());
+    ASSERT_TRUE(tls.listening());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString cookies = dir.filePath(QStringLiteral("cookies.txt"));
+    QFile file(cookies);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\tc00kie-4a5b\n"
+        "xn--bcher-kva.test\tFALSE\t/\tFALSE\t0\tsession\tc00kie-4a5b\n");
+    file.close();
+    QList<SiteSection> sections;
+    for (const char* pattern : {"127.0.0.1", "xn--bcher-kva.test"}) {
+        SiteSection& site = sections.emplace_back();
+        site.pattern = QString::fromLatin1(pattern);
+        site.headers = {QByteArrayLiteral("X-Token: t0ken-9f8e")};
+        site.cookies = cookies;
+        site.user = "alice";
+        site.password = "s3cret-Pa55";
+    }
+    ProbeSetup setup;
+    setup.identity = DefaultIdentity();
+    setup.sites = std::make_shared<const SiteOptions>(sections);
+    const std::string basic = "Basic " + QByteArray("alice:s3cret-Pa55").toBase64().toStdString();
+
+    // {h}: the plain server's port, {s}: the https one's. The last hop is plain http.
+    struct Case {
+        const char* name;
+        std::vector<const char*> hops;
+        bool secrets;  // the last hop carries them
+    };
+    const std::vector<Case> cases = {
+        {"plain http all along", {"http://127.0.0.1:{h}/a", "http://127.0.0.1:{h}/x"}, true},
+        {"the scheme in mixed case", {"hTTp://127.0.0.1:{h}/x"}, true},
+        {"https, then plain http", {"https://127.0.0.1:{s}/", "http://127.0.0.1:{h}/x"}, false},
+        {"HTTPS in capitals, then plain http",
+         {"HTTPS://127.0.0.1:{s}/", "http://127.0.0.1:{h}/x"},
+         false},
+        {"hTTpS, then hTTp", {"hTTpS://127.0.0.1:{s}/a", "hTTp://127.0.0.1:{h}/x"}, false},
+        {"up to https and down again",
+         {"http://127.0.0.1:{h}/a", "https://127.0.0.1:{s}/b", "http://127.0.0.1:{h}/x"},
+         false},
+        {"on to another host", {"http://127.0.0.1:{h}/a", "http://other.test:{h}/x"}, false},
+        {"user info of its own", {"http://bob@127.0.0.1:{h}/x"}, true},
+        {"user info that names the site, to another host",
+         {"http://127.0.0.1:{h}@other.test:{h}/x"},
+         false},
+        {"an IDN host in capitals", {"http://BÜCHER.test:{h}/x"}, true},
+        {"the same host in its ASCII form", {"http://xn--bcher-kva.test:{h}/x"}, true},
+        {"a host that only looks like it", {"http://bucher.test:{h}/x"}, false},
+        {"https, then plain http to a host with secrets of its own",
+         {"https://127.0.0.1:{s}/", "http://bücher.test:{h}/x"},
+         false},
+    };
+    const auto fill = [&](const char* hop) {
+        QString url = QString::fromUtf8(hop);
+        url.replace(QStringLiteral("{h}"), QString::number(plain.port()));
+        url.replace(QStringLiteral("{s}"), Q(tls.url("")).section(u':', 2));
+        return url;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CURL* easy = curl_easy_init();
+        ASSERT_NE(easy, nullptr);
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 5000L);
+        curl_blob ca{const_cast<char*>(tls.caPem().data()), tls.caPem().size(), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &ca);
+        curl_easy_setopt(
+            easy, CURLOPT_WRITEFUNCTION,
+            +[](char*, size_t size, size_t count, void*) { return size * count; });
+        const size_t before = plain.heads().size();
+        {
+            SiteRequest request(setup);
+            for (const char* hop : c.hops) {
+                const RequestUrl url = RequestUrl::Of(fill(hop));
+                request.apply(easy, url);
+                curl_easy_setopt(easy, CURLOPT_URL, url.bytes().constData());
+                EXPECT_EQ(curl_easy_perform(easy), CURLE_OK) << url.text().toStdString();
+            }
+        }
+        curl_easy_cleanup(easy);
+        const std::vector<std::string> heads = plain.heads();
+        ASSERT_GT(heads.size(), before);
+        const std::string& head = heads.back();
+        EXPECT_EQ(HeaderValue(head, "X-Token") == "t0ken-9f8e", c.secrets) << head;
+        EXPECT_EQ(HeaderValue(head, "Authorization") == basic, c.secrets) << head;
+        EXPECT_EQ(HeaderValue(head, "Cookie").find("c00kie-4a5b") != std::string::npos, c.secrets)
+            << head;
+    }
 }
 
 }  // namespace

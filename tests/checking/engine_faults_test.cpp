@@ -247,7 +247,7 @@ TEST(NoMultiHandle, APollWithNothingToReportWaitsForItsTimeoutOrAWakeUp) {
 
     ProbeJob job;
     job.token = 7;
-    job.url = QStringLiteral("http://127.0.0.1:9/x");
+    job.url = RequestUrl::Of(QStringLiteral("http://127.0.0.1:9/x"));
     prober.begin(job);
     const std::vector<ProbeDone> done = prober.poll(0);
     ASSERT_EQ(done.size(), 1u);

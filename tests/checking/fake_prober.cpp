@@ -41,21 +41,22 @@ void FakeProber::begin(const ProbeJob& job) {
         m_beginTimes.push_back(started);
         number = static_cast<int>(m_begun.size());
     } else {
-        const int attempt = m_attempts[job.url]++;
-        const auto& answers = m_script.value(job.url, {FakeAnswer{}});
+        const QString& url = job.url.text();
+        const int attempt = m_attempts[url]++;
+        const auto& answers = m_script.value(url, {FakeAnswer{}});
         const FakeAnswer a = answers[std::min<size_t>(attempt, answers.size() - 1)];
         ProbeResult& r = p.done.result;
         r.httpStatus = a.status;
         r.answer = a.status == 200 ? 1 : 0;
         r.reason = a.status ? QStringLiteral("HTTP %1").arg(a.status) : a.reason;
-        r.transient = a.transient || a.status == 429 || a.status == 503;
+        r.transient = a.transient;
         r.retryAfterSeconds = a.retryAfterSeconds;
         r.finding = a.finding;
         r.elapsedMs = a.delayMs;
-        p.host = HostKey::OfUrl(job.url).text();
+        p.host = job.url.key().text();
         p.due = started + std::chrono::milliseconds(a.delayMs);
         std::lock_guard lock(m_mutex);
-        m_begun.append(job.url);
+        m_begun.append(url);
         m_beginTimes.push_back(started);
         number = static_cast<int>(m_begun.size());
     }

@@ -18,7 +18,7 @@ namespace tarnwick::testing {
 struct FakeAnswer {
     int status = 200;  // 0: no response, with `reason`
     int delayMs = 2;
-    bool transient = false;  // defaults to true for 429 and 503
+    bool transient = false;  // no answer that may pass by itself
     int retryAfterSeconds = -1;
     QString reason;
     Finding finding = Finding::None;

@@ -4,6 +4,7 @@
 #include "probe_verdict.h"
 #include "request_url.h"
 #include "response_head.h"
+#include "retry_policy.h"
 
 #include <openssl/x509_vfy.h>
 
@@ -255,8 +256,8 @@ TEST(FailureVerdict, NamesTheCauseAndRetriesOnlyWhatMayPass) {
     }
     const ProbeResult proxy = AnswerVerdict(407, -1);
     EXPECT_EQ(proxy.reason, QStringLiteral("proxy authentication required"));
-    EXPECT_FALSE(proxy.transient);
-    EXPECT_TRUE(AnswerVerdict(429, 3).transient);
+    EXPECT_TRUE(DecideRetry(proxy, 1, RetryPolicy{}, 0.0).verdict.has_value());
+    EXPECT_FALSE(DecideRetry(AnswerVerdict(429, 3), 1, RetryPolicy{}, 0.0).verdict.has_value());
     EXPECT_EQ(AnswerVerdict(200, -1).answer, 1);
 }
 

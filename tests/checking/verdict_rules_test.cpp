@@ -60,7 +60,6 @@ ProbeResult Answer(int status, int retryAfter = -1) {
     ProbeResult r;
     r.httpStatus = status;
     r.reason = QStringLiteral("HTTP %1").arg(status);
-    r.transient = status == 429 || status == 503;
     r.retryAfterSeconds = retryAfter;
     return r;
 }
@@ -369,7 +368,8 @@ TEST(MovedHome, IsADeepLinkSentToTheRootOrALanguageRootOfItsOwnSite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.requested) + " -> " + c.final);
-        EXPECT_EQ(MovedHome(QString::fromLatin1(c.requested), QString::fromLatin1(c.final)),
+        EXPECT_EQ(MovedHome(RequestUrl::Of(QString::fromLatin1(c.requested)),
+                            RequestUrl::Of(QString::fromLatin1(c.final))),
                   c.movedHome);
     }
 }

@@ -370,6 +370,9 @@ TEST_F(RequestsTest, ASitesRateAndCapHoldItsHostToThem) {
 TEST_F(RequestsTest, ASiteFileOthersMayReadOrThatIsBrokenIsRefusedAndNothingIsRequested) {
     m_server.route("/ok", {Status(200)});
     writeList({url("/ok")});
+    // The cookies files a site file names are held to the same rule.
+    writeFile(QStringLiteral("open-cookies.txt"), "# Netscape HTTP Cookie File\n", 0644);
+    writeFile(QStringLiteral("group-cookies.txt"), "# Netscape HTTP Cookie File\n", 0640);
     const QByteArray list = listBytes();
     const QByteArray good = QByteArray("[127.0.0.1]\nUser=alice\nPassword=") + kPassword + "\n";
     struct Case {
@@ -390,6 +393,10 @@ TEST_F(RequestsTest, ASiteFileOthersMayReadOrThatIsBrokenIsRefusedAndNothingIsRe
         {"a rate without a period", QByteArray("[127.0.0.1]\nRate=5\n"), 0600, true, "line 2"},
         {"a header without a colon", QByteArray("[127.0.0.1]\nHeader=") + kToken + "\n", 0600,
          false, "line 2"},
+        {"a cookies file readable by all", good + "Cookies=open-cookies.txt\n", 0600, false,
+         "open-cookies.txt: other users may read or change it"},
+        {"a cookies file readable by the group", good + "Cookies=group-cookies.txt\n", 0600, true,
+         "group-cookies.txt: other users may read or change it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,7 +48,7 @@ TEST(FuzzFindingsTest, AUrlWhoseSlashComesAfterAQueryOrFragmentIsNoSiteRoot) {
     };
     for (const char16_t* u : urls) {
         const QString url = QString::fromUtf16(u);
-        EXPECT_FALSE(SiteRootOf(url).has_value()) << url.toStdString();
+        EXPECT_FALSE(SiteRootOf(RequestUrl::Of(url)).has_value()) << url.toStdString();
     }
 }
 

@@ -77,32 +77,34 @@ TEST_F(SiteOptionsTest, AHostGetsItsOwnSectionElseTheLongestDomainAbove) {
     const SiteFileRead read = ReadSiteOptions(path);
     ASSERT_FALSE(read.refused()) << read.error.toStdString();
     struct Case {
-        const char* url;
-        int rate;  // the section's count; 0: none
+        const char* host;  // as a URL has it
+        int rate;          // the section's count; 0: none
     };
     for (const Case& c : {
-             Case{"https://www.example.org/a", 1},
-             Case{"https://a.b.example.org/", 1},
-             Case{"https://api.example.org/v1", 3},
-             Case{"https://API.Example.ORG:8443/v1", 3},
-             Case{"https://x.docs.example.org/", 2},
-             Case{"https://example.org/", 0},  // "*." names what lies below, not the domain
-             Case{"https://badexample.org/", 0},
-             Case{"https://example.org.evil.test/", 0},
-             Case{"https://user:pw@api.example.org/", 3},
-             Case{"https://bücher.example/", 4},
-             Case{"https://xn--bcher-kva.example/", 4},
-             Case{"http://[::1]:8080/", 5},
-             Case{"not a url", 0},
+             Case{"www.example.org", 1},
+             Case{"a.b.example.org", 1},
+             Case{"api.example.org", 3},
+             Case{"API.Example.ORG", 3},
+             Case{"x.docs.example.org", 2},
+             Case{"example.org", 0},  // "*." names what lies below, not the domain
+             Case{"badexample.org", 0},
+             Case{"example.org.evil.test", 0},
+             Case{"bücher.example", 4},
+             Case{"BÜCHER.example", 4},
+             Case{"xn--bcher-kva.example", 4},
+             Case{"::1", 5},
+             Case{"", 0},
          }) {
-        SCOPED_TRACE(c.url);
-        const SiteSection* s = read.options.forUrl(QString::fromUtf8(c.url));
+        SCOPED_TRACE(c.host);
+        const SiteSection* s = read.options.forHost(QString::fromUtf8(c.host));
         EXPECT_EQ(s ? s->rateCount : 0, c.rate);
     }
 }
 
 TEST_F(SiteOptionsTest, AFileOthersMayReadOrChangeOrThatIsBrokenIsRefusedWithoutItsValues) {
     write(QStringLiteral("cookies.txt"), "");
+    write(QStringLiteral("shared-cookies.txt"), "", 0644);
+    write(QStringLiteral("group-cookies.txt"), "", 0620);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -128,6 +130,11 @@ TEST_F(SiteOptionsTest, AFileOthersMayReadOrChangeOrThatIsBrokenIsRefusedWithout
              Case{"a rate per day", "[a.test]\nRate=100/d\n", 0600, "line 2"},
              Case{"a cap of 0", "[a.test]\nParallel=0\n", 0600, "line 2"},
              Case{"a cookies file not there", "[a.test]\nCookies=gone.txt\n", 0600, "gone.txt"},
+             Case{"a cookies file of its own", "[a.test]\nCookies=cookies.txt\n", 0600, nullptr},
+             Case{"a cookies file readable by all", "[a.test]\nCookies=shared-cookies.txt\n", 0600,
+                  "shared-cookies.txt: other users may read or change it"},
+             Case{"a cookies file the group may change", "[b.test]\nCookies=group-cookies.txt\n",
+                  0600, "group-cookies.txt: other users may read or change it"},
              Case{"a user with a colon", "[a.test]\nUser=bob:Hunter22\n", 0600, "line 2"},
              Case{"a password without a user", "[a.test]\nPassword=Hunter22\n", 0600, "no User="},
          }) {

@@ -35,8 +35,8 @@ ProbeResult Run(ProbeJob job) {
 
 ProbeResult ProbeOnce(const QString& url, int waitMs) {
     ProbeJob job;
-    job.url = url;
-    job.hostKey = HostKey::OfUrl(url);
+    job.url = RequestUrl::Of(url);
+    job.hostKey = job.url.key();
     job.waitMs = waitMs;
     return Run(job);
 }

@@ -65,37 +65,31 @@ bool IsRootPath(const QString& path) {
     return p.isEmpty() || IsLanguageSegment(p);
 }
 
-int DefaultPortOf(const QUrl& url) {
-    return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
-}
-
-bool SameSite(const QUrl& a, const QUrl& b) {
-    if (SiteHost(a) != SiteHost(b)) {
-        return false;
-    }
-    const int portA = a.port(DefaultPortOf(a));
-    const int portB = b.port(DefaultPortOf(b));
-    return portA == portB || (portA == DefaultPortOf(a) && portB == DefaultPortOf(b));
+// The same host ("www." aside) on the same port, or each on its scheme's own port.
+bool SameSite(const RequestUrl& a, const RequestUrl& b) {
+    return SiteHost(a.host()) == SiteHost(b.host()) &&
+           (a.port() == b.port() || (a.onDefaultPort() && b.onDefaultPort()));
 }
 
 }  // namespace
 
-QString SiteHost(const QUrl& url) {
-    QString host = url.host(QUrl::FullyEncoded).toLower();
-    if (host.startsWith(QStringLiteral("www."))) {
-        host.remove(0, 4);
+QString SiteHost(QStringView host) {
+    QString site = host.toString().toLower();
+    if (site.startsWith(QStringLiteral("www."))) {
+        site.remove(0, 4);
     }
-    return host;
+    return site;
 }
 
-bool MovedHome(const QString& requested, const QString& final) {
-    const QUrl from(requested);
-    const QUrl to(final);
-    if (!from.isValid() || !to.isValid() || from.host().isEmpty()) {
+bool MovedHome(const RequestUrl& requested, const RequestUrl& final) {
+    const QUrl from(requested.text());
+    const QUrl to(final.text());
+    if (requested.isEmpty() || final.isEmpty() || !from.isValid() || !to.isValid() ||
+        from.host().isEmpty()) {
         return false;
     }
     return !IsRootPath(from.path()) && IsRootPath(to.path()) && !to.hasQuery() &&
-           SameSite(from, to);
+           SameSite(requested, final);
 }
 
 QString MovedHomeText() {

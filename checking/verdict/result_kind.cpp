@@ -1,6 +1,7 @@
 #include "result_kind.h"
 
 #include "probe_result.h"
+#include "retry_policy.h"
 
 #include <QCoreApplication>
 
@@ -84,7 +85,7 @@ ResultKind DecideKind(const ProbeResult& r, bool good) {
             break;
     }
     const int s = r.httpStatus;
-    if (s == 429) {
+    if (IsRateLimit(s)) {
         return ResultKind::RateLimited;
     }
     if (s == 401 || s == 407) {

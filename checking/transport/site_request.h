@@ -1,6 +1,7 @@
 #pragma once
 
 #include "request_identity.h"
+#include "request_url.h"
 #include "site_options.h"
 
 #include <QByteArray>
@@ -16,8 +17,8 @@ struct ProbeSetup;
 
 // The headers and the login one request of a probe carries: a browser's navigation headers,
 // and what sites.ini gives the host the request goes to. Set again for every hop of a
-// redirect, so that a site's headers, password and cookies file go to that site alone, and
-// never over plain http once the probe has gone over https. Lives as long as its handle.
+// redirect, so that a site's headers, password and cookies go to that site alone, and never
+// over plain http once the probe has gone over https. Lives as long as its handle.
 class SiteRequest {
 public:
     explicit SiteRequest(const ProbeSetup& setup);
@@ -25,8 +26,8 @@ public:
     SiteRequest(const SiteRequest&) = delete;
     SiteRequest& operator=(const SiteRequest&) = delete;
 
-    // Sets `easy` up for its next request, to `url`.
-    void apply(CURL* easy, const QByteArray& url);
+    // Sets `easy` up for its next request, to `hop`.
+    void apply(CURL* easy, const RequestUrl& hop);
 
 private:
     RequestIdentity m_identity;

@@ -139,7 +139,6 @@ ProbeResult AnswerVerdict(int status, int retryAfterSeconds) {
     r.httpStatus = status;
     r.answer = status == 200 ? 1 : 0;
     r.reason = QStringLiteral("HTTP %1").arg(status);
-    r.transient = status == 429 || status == 503;
     r.retryAfterSeconds = retryAfterSeconds;
     return r;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "request_url.h"
+
 #include <QString>
-#include <QUrl>
+#include <QStringView>
 
 namespace tarnwick {
 
@@ -10,10 +12,10 @@ namespace tarnwick {
 // root, and `final` is the root of the same site (the same host, "www." aside, and port; an
 // upgrade from http to https counts as the same site) or a root with only a language segment
 // ("/en/", "/de-DE"), with no query.
-bool MovedHome(const QString& requested, const QString& final);
+bool MovedHome(const RequestUrl& requested, const RequestUrl& final);
 
-// The host of `url` as the same site's links may spell it: lower-case, without a "www.".
-QString SiteHost(const QUrl& url);
+// A host as the same site's links may spell it: lower-case, without a "www.".
+QString SiteHost(QStringView host);
 
 // The reason of a Good link that moved home.
 QString MovedHomeText();

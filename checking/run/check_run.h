@@ -71,9 +71,11 @@ private:
         bool done = false;
         bool good = false;
     };
+    // A probe or site-root test under way, and the URL it is for.
     struct Job {
         int group = 0;
         ProbeJob::Kind kind = ProbeJob::Kind::Http;
+        RequestUrl url;
     };
 
     void dropUnderWay();
@@ -81,7 +83,7 @@ private:
     int fill();
     void takeEntry(int position);
     void startProbe(int group);
-    void beginJob(int group, ProbeJob job);
+    void beginJob(int group, ProbeJob job, RequestUrl url);
     void onDone(const ProbeDone& done);
     void afterFailure(int group);
     void finalize(int group, const ProbeResult& verdict, bool good);
@@ -89,7 +91,7 @@ private:
     ProbeResult& resultOf(Group& group);
     int nextTimeoutMs() const;
     void makeGroups();
-    void limitHost(const HostKey& host, const QString& url);
+    void limitHost(const RequestUrl& url);
 
     QList<RunItem> m_range;
     RunOptions m_options;

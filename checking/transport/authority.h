@@ -17,7 +17,4 @@ struct Authority {
 // and ":port" honoured; a port out of range or text after "]" makes it invalid.
 Authority SplitAuthority(QStringView authority);
 
-// 443 for an https URL, 80 for any other.
-int DefaultPort(QStringView url);
-
 }  // namespace tarnwick

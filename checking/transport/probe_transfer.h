@@ -4,6 +4,7 @@
 #include "page_watch.h"
 #include "probe_setup.h"
 #include "probe_verdict.h"
+#include "request_url.h"
 #include "response_head.h"
 #include "site_request.h"
 
@@ -51,7 +52,7 @@ public:
     // connection can carry the next request; anything else is cut after its head.
     static constexpr std::int64_t kDrainLimit = 64 * 1024;
 
-    ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& setup);
+    ProbeTransfer(const RequestUrl& url, int waitMs, const ProbeSetup& setup);
     ~ProbeTransfer();
     ProbeTransfer(const ProbeTransfer&) = delete;
     ProbeTransfer& operator=(const ProbeTransfer&) = delete;
@@ -81,18 +82,19 @@ private:
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     size_t header(const char* data, size_t length);
     size_t body(const char* data, size_t length);
-    void setTarget(const QByteArray& url, long waitMs);
+    void setTarget(long waitMs);
     bool answered(CURLcode code) const;
     void noteChain();
-    void startNext(const QByteArray& url, std::int64_t leftMs);
+    void startNext(const QByteArray& url, RequestUrl hop, std::int64_t leftMs);
     bool followRefresh(CURLcode code);
     ProbeResult requestVerdict(CURLcode code);
     void notePage(ProbeResult& r);
 
     CURL* m_easy = nullptr;
-    SiteRequest m_request;  // the headers and login of the hop under way
-    QString m_requested;  // the URL as the list has it
-    QByteArray m_url;
+    SiteRequest m_request;   // the headers and login of the hop under way
+    RequestUrl m_requested;  // the URL as the list has it
+    RequestUrl m_hop;        // the address of the request under way
+    QByteArray m_url;        // what that request sends
     int m_waitMs = 0;
     int m_redirects = 0;
     // Where the redirects lead while each so far has been permanent (301, 308).

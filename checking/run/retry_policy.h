@@ -19,6 +19,12 @@ struct RetryPolicy {
 // Tries in all of a link answered 429 or 503.
 inline constexpr int kRateLimitedTries = 4;
 
+// Whether an answer with `status` is a site's rate limit: 429 (too many requests).
+bool IsRateLimit(int status);
+// Whether an answer with `status` asks to be asked again later, and so is retried after a
+// wait: a rate limit, or 503 (unavailable for now).
+bool AsksToComeBack(int status);
+
 // What follows a failed attempt at a URL: its verdict, or one more try after a delay.
 struct RetryDecision {
     std::optional<ProbeResult> verdict;  // the final verdict; none: try again

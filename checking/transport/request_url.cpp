@@ -1,5 +1,8 @@
 #include "request_url.h"
 
+#include "authority.h"
+#include "web_url.h"
+
 #include <QUrl>
 
 namespace tarnwick {
@@ -46,6 +49,10 @@ void AppendEscaped(QByteArray& out, const QByteArray& text) {
     }
 }
 
+bool IsHttps(QStringView scheme) {
+    return scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
 bool IsAscii(QStringView text) {
     for (QChar c : text) {
         if (c.unicode() >= 0x80) {
@@ -53,6 +60,16 @@ bool IsAscii(QStringView text) {
         }
     }
     return true;
+}
+
+// A host as requests and the rules on them compare it: lower-case, in its ASCII form when it
+// has one. An IPv6 literal and a name without an ASCII form stay as written, lower-cased.
+QString RequestHost(const QString& host) {
+    if (IsAscii(host) || host.contains(u':')) {
+        return host.toLower();
+    }
+    const QByteArray ace = QUrl::toAce(host);
+    return ace.isEmpty() ? host.toLower() : QString::fromLatin1(ace).toLower();
 }
 
 // "user@host:port" with the host in its ASCII form; the rest escaped like a path.
@@ -101,6 +118,32 @@ QByteArray RequestBytes(const QString& url) {
     }
     AppendEscaped(out, sent.mid(pathStart).toUtf8());
     return out;
+}
+
+int DefaultPort(QStringView scheme) {
+    return IsHttps(scheme) ? 443 : 80;
+}
+
+RequestUrl RequestUrl::Of(const QString& url) {
+    RequestUrl r;
+    r.m_text = url;
+    const qsizetype colon = url.indexOf(u"://");
+    if (colon <= 0 || !IsWebScheme(QStringView(url).left(colon))) {
+        return r;
+    }
+    const QStringView scheme = QStringView(url).left(colon);
+    r.m_https = IsHttps(scheme);
+    const qsizetype start = colon + 3;
+    qsizetype end = start;
+    while (end < url.size() && url[end] != u'/' && url[end] != u'?' && url[end] != u'#') {
+        ++end;
+    }
+    const Authority a = SplitAuthority(QStringView(url).mid(start, end - start));
+    r.m_host = RequestHost(a.host);
+    r.m_port = a.port >= 0 ? a.port : DefaultPort(scheme);
+    r.m_key = HostKey::Of(r.m_host, r.m_port);
+    r.m_siteRoot = a.valid && end == url.size() - 1 && url[end] == u'/';
+    return r;
 }
 
 }  // namespace tarnwick

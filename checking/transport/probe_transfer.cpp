@@ -1,13 +1,10 @@
 #include "probe_transfer.h"
 
-#include "host_key.h"
 #include "issuer_cache.h"
 #include "issuer_certificates.h"
 #include "login_page.h"
 #include "moved_home.h"
-#include "request_url.h"
 #include "soft_404.h"
-#include "web_url.h"
 
 #include <QUrl>
 
@@ -67,10 +64,11 @@ void EnsureCurlInitialised() {
     (void)initialised;
 }
 
-ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& setup)
+ProbeTransfer::ProbeTransfer(const RequestUrl& url, int waitMs, const ProbeSetup& setup)
     : m_request(setup),
       m_requested(url),
-      m_url(RequestBytes(url)),
+      m_hop(url),
+      m_url(url.bytes()),
       m_waitMs(waitMs),
       m_started(std::chrono::steady_clock::now()) {
     EnsureCurlInitialised();
@@ -78,7 +76,7 @@ ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& s
     if (!m_easy) {
         return;
     }
-    setTarget(m_url, waitMs);
+    setTarget(waitMs);
     CommonOptions(m_easy, setup);
     m_lookup.attach(m_easy);
     ApplyTrust(m_easy, setup, m_trust);
@@ -94,7 +92,7 @@ ProbeTransfer::ProbeTransfer(const QString& url, int waitMs, const ProbeSetup& s
     curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
     // The cookie engine of this probe alone: the redirects of one link carry its cookies.
     curl_easy_setopt(m_easy, CURLOPT_COOKIEFILE, "");
-    m_request.apply(m_easy, m_url);
+    m_request.apply(m_easy, m_hop);
     curl_easy_setopt(m_easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &ProbeTransfer::onHeader);
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
@@ -109,13 +107,13 @@ ProbeTransfer::~ProbeTransfer() {
     }
 }
 
-void ProbeTransfer::setTarget(const QByteArray& url, long waitMs) {
+void ProbeTransfer::setTarget(long waitMs) {
     const long wait = waitMs > 0 ? waitMs : 1;
-    curl_easy_setopt(m_easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_easy, CURLOPT_URL, m_url.constData());
     // Over TLS a host may speak HTTP/2: a probe then waits for the connection being made to
     // that host to say so in its handshake and goes out as a stream of it, rather than open
     // a connection of its own. Plain http is never multiplexed, so nothing is waited for.
-    curl_easy_setopt(m_easy, CURLOPT_PIPEWAIT, url.startsWith("https:") ? 1L : 0L);
+    curl_easy_setopt(m_easy, CURLOPT_PIPEWAIT, m_hop.https() ? 1L : 0L);
     curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, wait);
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, wait);
 }
@@ -124,11 +122,12 @@ bool ProbeTransfer::answered(CURLcode code) const {
     return code == CURLE_OK || m_headDone;
 }
 
-void ProbeTransfer::startNext(const QByteArray& url, std::int64_t leftMs) {
+void ProbeTransfer::startNext(const QByteArray& url, RequestUrl hop, std::int64_t leftMs) {
     m_url = url;
-    setTarget(m_url, static_cast<long>(leftMs));
+    m_hop = std::move(hop);
+    setTarget(static_cast<long>(leftMs));
     // The site's own options (headers, login, cookies) go only to its own hosts.
-    m_request.apply(m_easy, m_url);
+    m_request.apply(m_easy, m_hop);
     m_head = ResponseHead();
     m_walls = BotWallWatch();
     m_page = PageWatch();
@@ -147,13 +146,14 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
         return false;
     }
     const QByteArray next = Resolve(m_url, m_head.location());
+    RequestUrl hop = RequestUrl::Of(QString::fromUtf8(next));
     ProbeResult failure;
     const auto left = m_waitMs - MsSince(m_started);
     if (++m_redirects > 10) {
         failure.reason = QStringLiteral("too many redirects");
     } else if (next.isEmpty()) {
         failure.reason = QStringLiteral("redirect to an unusable address");
-    } else if (!IsWebUrl(QString::fromUtf8(next))) {
+    } else if (hop.isEmpty()) {
         failure.reason = QStringLiteral("redirect to an address that is not http or https");
     } else if (left <= 0) {
         failure = TimedOutVerdict(m_waitMs);
@@ -168,7 +168,7 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
         if (m_onlyPermanent) {
             m_movedTo = next;
         }
-        startNext(next, left);
+        startNext(next, std::move(hop), left);
         return true;
     }
     failure.finalUrl = QString::fromUtf8(m_url);
@@ -193,9 +193,10 @@ bool ProbeTransfer::followRefresh(CURLcode code) {
         base = m_url;
     }
     const QByteArray next = Resolve(base, page.refresh->url.toUtf8());
+    RequestUrl hop = RequestUrl::Of(QString::fromUtf8(next));
     const auto left = m_waitMs - MsSince(m_started);
-    if (next.isEmpty() || !IsWebUrl(QString::fromUtf8(next)) || left <= 0 || m_redirects >= 10 ||
-        QUrl(QString::fromUtf8(next)).adjusted(QUrl::RemoveFragment) ==
+    if (next.isEmpty() || hop.isEmpty() || left <= 0 || m_redirects >= 10 ||
+        QUrl(hop.text()).adjusted(QUrl::RemoveFragment) ==
             QUrl(QString::fromUtf8(m_url)).adjusted(QUrl::RemoveFragment)) {
         return false;
     }
@@ -207,7 +208,7 @@ bool ProbeTransfer::followRefresh(CURLcode code) {
     m_issuersTried = false;
     m_trust.issuers.reset();
     m_trust.findings = std::make_shared<PeerFindings>();
-    startNext(next, left);
+    startNext(next, std::move(hop), left);
     return true;
 }
 
@@ -281,11 +282,11 @@ bool ProbeTransfer::retryWithIssuers(
     // From here on a good answer of this site in this run came through a completed chain:
     // whether over this connection, one made for another link, or a session resumed from
     // one.
-    m_issuers->markCompleted(HostKey::OfUrl(QString::fromUtf8(m_url)).text());
+    m_issuers->markCompleted(m_hop.key().text());
     // The failed connection is gone; the next one verifies with the fetched issuers.
     m_trust.issuers = std::move(issuers);
     m_trust.findings = std::make_shared<PeerFindings>();
-    startNext(m_url, left);
+    startNext(m_url, m_hop, left);
     return true;
 }
 
@@ -296,8 +297,7 @@ int ProbeTransfer::waitLeftMs() const {
 // A site whose chain had to be completed once in the run needs it on every connection: a
 // request over one made earlier (or a resumed session) verifies nothing itself.
 void ProbeTransfer::noteChain() {
-    if (m_issuers && m_url.startsWith("https:") &&
-        m_issuers->completed(HostKey::OfUrl(QString::fromUtf8(m_url)).text())) {
+    if (m_issuers && m_hop.https() && m_issuers->completed(m_hop.key().text())) {
         m_chainCompleted = true;
     }
 }
@@ -331,7 +331,7 @@ void ProbeTransfer::notePage(ProbeResult& r) {
     } else if (SaysMissing(page.heading)) {
         r.reason = SoftMissingText(page.heading);
         r.finding = Finding::Soft404;
-    } else if (m_redirects > 0 && LandsOnLogin(m_requested, QString::fromUtf8(m_url))) {
+    } else if (m_redirects > 0 && LandsOnLogin(m_requested.text(), m_hop.text())) {
         r.reason = LoginText();
         r.finding = Finding::Login;
     }
@@ -350,7 +350,7 @@ ProbeResult ProbeTransfer::requestVerdict(CURLcode code) {
         if (r.answer == 1 && m_chainCompleted) {
             r.reason = QStringLiteral("certificate chain completed from the issuer's address");
         }
-        if (r.answer == 1 && m_redirects > 0 && MovedHome(m_requested, QString::fromUtf8(m_url))) {
+        if (r.answer == 1 && m_redirects > 0 && MovedHome(m_requested, m_hop)) {
             r.reason = MovedHomeText();
             r.finding = Finding::MovedHome;
         } else if (r.answer == 1 && !m_movedTo.isEmpty()) {

@@ -149,7 +149,7 @@ void CurlProber::begin(const ProbeJob& job) {
             return;
         }
     } else {
-        if (auto refused = RefuseUnlessWeb(job.url)) {
+        if (auto refused = RefuseUnlessWeb(job.url.text())) {
             m_ready.push_back({job.token, *refused});
             return;
         }

@@ -21,13 +21,20 @@ SiteRequest::~SiteRequest() {
     curl_slist_free_all(m_headers);
 }
 
-void SiteRequest::apply(CURL* easy, const QByteArray& url) {
-    const bool https = url.startsWith("https:");
-    const SiteSection* site = m_sites ? m_sites->forUrl(QString::fromUtf8(url)) : nullptr;
-    if (!https && m_wentOverHttps) {
-        site = nullptr;  // a redirect down to plain http carries no secret
+void SiteRequest::apply(CURL* easy, const RequestUrl& hop) {
+    const SiteSection* site = m_sites ? m_sites->forHost(hop.host()) : nullptr;
+    if (!hop.https() && m_wentOverHttps) {
+        // A redirect down to plain http carries no secret: nor the cookies of a site's file,
+        // which curl reads again for every request and would send where they are not marked
+        // secure. The handle forgets its files, and its cookie engine starts empty.
+        site = nullptr;
+        if (!m_cookiesLoaded.isEmpty()) {
+            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
+            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+            m_cookiesLoaded.clear();
+        }
     }
-    m_wentOverHttps = m_wentOverHttps || https;
+    m_wentOverHttps = m_wentOverHttps || hop.https();
 
     // A site's header takes the place of the navigation header of the same name.
     curl_slist* headers = nullptr;

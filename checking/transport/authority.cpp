@@ -43,8 +43,4 @@ Authority SplitAuthority(QStringView authority) {
     return a;
 }
 
-int DefaultPort(QStringView url) {
-    return url.startsWith(u"https:", Qt::CaseInsensitive) ? 443 : 80;
-}
-
 }  // namespace tarnwick

@@ -70,11 +70,12 @@ void CheckRun::makeGroups() {
         g.entries = 1;
         // A group without a host is answered at once, with nothing requested.
         if (!RefuseUnlessWeb(item.url)) {
-            g.host = HostKey::OfUrl(item.url);
+            const RequestUrl url = RequestUrl::Of(item.url);
+            g.host = url.key();
             const auto ahead = m_groupsAhead.find(g.host);
             if (ahead == m_groupsAhead.end()) {
                 m_groupsAhead.insert(g.host, 1);
-                limitHost(g.host, item.url);
+                limitHost(url);
             } else {
                 g.host = ahead.key();  // shared, not one more copy per group
                 ++ahead.value();
@@ -84,8 +85,8 @@ void CheckRun::makeGroups() {
 }
 
 // A host whose site has options of its own gets its cap and its rate in the queue.
-void CheckRun::limitHost(const HostKey& host, const QString& url) {
-    const SiteSection* site = m_options.sites ? m_options.sites->forUrl(url) : nullptr;
+void CheckRun::limitHost(const RequestUrl& url) {
+    const SiteSection* site = m_options.sites ? m_options.sites->forHost(url.host()) : nullptr;
     if (!site || (site->parallel == 0 && site->rateCount == 0)) {
         return;
     }
@@ -95,7 +96,7 @@ void CheckRun::limitHost(const HostKey& host, const QString& url) {
         limits.interval =
             std::chrono::duration_cast<Clock::duration>(site->ratePeriod) / site->rateCount;
     }
-    m_queue.limit(host, limits);
+    m_queue.limit(url.key(), limits);
 }
 
 void CheckRun::exec() {
@@ -218,17 +219,18 @@ void CheckRun::startProbe(int group) {
     ++g.attempts;
     const QString& url = m_range.at(g.first).url;
     ProbeJob job;
-    job.url = url;
+    job.url = RequestUrl::Of(url);
     job.hostKey = g.host;
     job.moreOfHost = m_groupsAhead.value(g.host) > 0 || m_queue.hasQueued(g.host);
-    beginJob(group, job);
+    RequestUrl parsed = job.url;
+    beginJob(group, std::move(job), std::move(parsed));
     m_reports.setProgress(ProgressText(url));
 }
 
-void CheckRun::beginJob(int group, ProbeJob job) {
+void CheckRun::beginJob(int group, ProbeJob job, RequestUrl url) {
     job.token = ++m_nextToken;
     job.waitMs = m_options.waitMs;
-    m_inFlight.insert(job.token, Job{group, job.kind});
+    m_inFlight.insert(job.token, Job{group, job.kind, std::move(url)});
     m_prober.begin(job);
 }
 
@@ -237,25 +239,24 @@ void CheckRun::onDone(const ProbeDone& done) {
     if (found == m_inFlight.constEnd()) {
         return;
     }
-    const Job job = *found;
+    Job job = *found;
     m_inFlight.erase(found);
     Group& g = m_groups[static_cast<size_t>(job.group)];
-    const QString& url = m_range.at(g.first).url;
     if (job.kind == ProbeJob::Kind::Http) {
         ProbeResult& result = resultOf(g);
         result = done.result;
-        m_strings.share(result, url);
+        m_strings.share(result, m_range.at(g.first).url);
         if (done.result.answer == 1) {
             m_queue.release(g.host);
             finalize(job.group, result, true);
-        } else if (const std::optional<SiteRoot> root = FallbackFor(url, result)) {
+        } else if (const std::optional<SiteRoot> root = FallbackFor(job.url, result)) {
             // The site-root test takes over the probe's place, under the same limits.
             ProbeJob reach;
             reach.kind = ProbeJob::Kind::Reach;
             reach.host = root->host;
             reach.port = root->port;
-            reach.hostKey = HostKey::Of(root->host, root->port);
-            beginJob(job.group, reach);
+            reach.hostKey = job.url.key();  // the probe's own host and port
+            beginJob(job.group, std::move(reach), std::move(job.url));
         } else {
             m_queue.release(g.host);
             afterFailure(job.group);
@@ -264,8 +265,8 @@ void CheckRun::onDone(const ProbeDone& done) {
     }
     m_queue.release(g.host);
     if (done.result.answer == 1) {
-        finalize(job.group, SiteAnswersVerdict(resultOf(g), SiteRootOf(url).value(), done.result),
-                 true);
+        finalize(job.group,
+                 SiteAnswersVerdict(resultOf(g), SiteRootOf(job.url).value(), done.result), true);
     } else {
         afterFailure(job.group);
     }

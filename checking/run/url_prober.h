@@ -3,6 +3,7 @@
 #include "check_types.h"
 #include "host_key.h"
 #include "probe_result.h"
+#include "request_url.h"
 
 #include <QString>
 
@@ -16,9 +17,9 @@ struct ProbeJob {
     enum class Kind { Http, Reach };
     std::uint64_t token = 0;  // names the job in its completion
     Kind kind = Kind::Http;
-    QString url;   // Http
-    QString host;  // Reach: the host to connect to
-    int port = 0;  // Reach
+    RequestUrl url;  // Http: the URL as the list has it, read once for every rule on it
+    QString host;    // Reach: the host to connect to
+    int port = 0;    // Reach
     // The host:port the job talks to; empty when not known.
     HostKey hostKey;
     int waitMs = Setting(u"nWait").defaultNumber;

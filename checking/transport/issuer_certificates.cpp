@@ -1,5 +1,7 @@
 #include "issuer_certificates.h"
 
+#include "request_url.h"
+
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -159,8 +161,10 @@ QList<QByteArray> IssuerAddresses(const QByteArray& der) {
         const ASN1_IA5STRING* uri = d->location->d.uniformResourceIdentifier;
         const QByteArray address(reinterpret_cast<const char*>(ASN1_STRING_get0_data(uri)),
                                  ASN1_STRING_length(uri));
-        if (address.size() > 7 && address.left(7).toLower() == "http://" &&
-            !address.contains('\0') && !addresses.contains(address)) {
+        // Fetched over plain http alone, as browsers fetch them.
+        const RequestUrl url = RequestUrl::Of(QString::fromLatin1(address));
+        if (!url.isEmpty() && !url.https() && !url.host().isEmpty() && !address.contains('\0') &&
+            !addresses.contains(address)) {
             addresses.append(address);
             if (addresses.size() == kMostAddresses) {
                 break;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "probe_result.h"
+#include "request_url.h"
 
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 
@@ -16,15 +16,14 @@ struct SiteRoot {
 };
 
 // The fallback's decision: a web URL that ends in the "/" right after its host is a site
-// root and is tried by a TCP connection when its probe fails. The host part is read as an
-// authority: user info dropped, "[v6]" literals and ":port" honoured, port 80 for http and
-// 443 for https otherwise. Other URLs (no final "/" there, other schemes) give none.
-std::optional<SiteRoot> SiteRootOf(QStringView url);
+// root and is tried by a TCP connection, to the host and port its request talks to, when its
+// probe fails. Other URLs (no final "/" there, other schemes) give none.
+std::optional<SiteRoot> SiteRootOf(const RequestUrl& url);
 
 // Where the site-root fallback connects after the probe of `url` ended `failed`, or none:
 // a bare connection says nothing about a certificate that was refused, so such a failure
 // stands whatever the URL's form.
-std::optional<SiteRoot> FallbackFor(QStringView url, const ProbeResult& failed);
+std::optional<SiteRoot> FallbackFor(const RequestUrl& url, const ProbeResult& failed);
 
 // The verdict on a site root whose probe `failed` but whose `root` accepted the connection
 // test `reached`: Good, with the probe's reason and the port that answered.

@@ -19,8 +19,8 @@ QString TimedOutText(int waitMs);
 // which would cost the whole wait again.
 ProbeResult TimedOutVerdict(int waitMs);
 
-// The verdict on an answer with `status`: 1 only for 200; 429 and 503 are worth a retry,
-// a proxy's 407 is not.
+// The verdict on an answer with `status`: 1 only for 200, a proxy's 407 said as such. Which
+// answers are tried again is the retry policy's to say.
 ProbeResult AnswerVerdict(int status, int retryAfterSeconds);
 
 // How a transfer that got no usable answer ended, as curl tells it.

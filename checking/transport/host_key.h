@@ -8,13 +8,11 @@ namespace tarnwick {
 
 // The host and port a probe talks to, "example.com:443", the host lower-cased: the unit of
 // the limit on probes at once to one host, of the worker that carries a host's probes and
-// of the connections kept open for it. Empty for a URL that is not requested.
+// of the connections kept open for it. Empty for a URL that is not requested. A URL's key is
+// its RequestUrl's.
 class HostKey {
 public:
     HostKey() = default;
-    // The key of the host part of `url`: user info dropped, "[v6]" literals and ":port"
-    // honoured, port 80 for http and 443 for https otherwise.
-    static HostKey OfUrl(QStringView url);
     // The key of `host` (without brackets for an IPv6 literal) and `port`.
     static HostKey Of(const QString& host, int port);
 

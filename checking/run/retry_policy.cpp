@@ -16,18 +16,23 @@ namespace {
 // No wait is read as longer than a year.
 constexpr qint64 kLongestRetryAfter = 365 * 24 * 3600;
 
-bool RateLimitedAnswer(const ProbeResult& r) {
-    return r.httpStatus == 429 || r.httpStatus == 503;
+}  // namespace
+
+bool IsRateLimit(int status) {
+    return status == 429;
 }
 
-}  // namespace
+bool AsksToComeBack(int status) {
+    return IsRateLimit(status) || status == 503;
+}
 
 RetryDecision DecideRetry(const ProbeResult& failure, int attempts, const RetryPolicy& policy,
                           double jitter) {
     RetryDecision d;
-    const bool rateLimited = RateLimitedAnswer(failure);
+    const bool rateLimited = AsksToComeBack(failure.httpStatus);
     const int tries = rateLimited ? kRateLimitedTries : 2;
-    if (!failure.transient || failure.finding == Finding::BotWall || attempts >= tries) {
+    if ((!rateLimited && !failure.transient) || failure.finding == Finding::BotWall ||
+        attempts >= tries) {
         d.verdict = failure;
         return d;
     }

@@ -13,7 +13,7 @@ struct ProbeResult {
     int answer = 0;              // 1 only when the final response's status is exactly 200
     int httpStatus = 0;          // final HTTP status, 0 when no response came
     QString reason;              // "HTTP 404", "timed out after 5 s", "connection refused" ...
-    bool transient = false;      // may pass by itself: HTTP 429 or 503, a connection dropped
+    bool transient = false;      // no answer, and that may pass by itself: a connection dropped
     int retryAfterSeconds = -1;  // the final response's Retry-After in seconds, -1 when none
     std::int64_t elapsedMs = 0;
     QString finalUrl;   // the address last requested, after redirects

@@ -52,7 +52,9 @@ QString PathAndQuery(const QUrl& url) {
 // of `requested` (a "www." and the scheme aside).
 bool NamesAddress(const QString& value, const QUrl& final, const QUrl& requested) {
     const QUrl named = final.resolved(QUrl(value));
-    return named.isValid() && SiteHost(named) == SiteHost(requested) &&
+    return named.isValid() &&
+           SiteHost(named.host(QUrl::FullyEncoded)) ==
+               SiteHost(requested.host(QUrl::FullyEncoded)) &&
            PathAndQuery(named) == PathAndQuery(requested);
 }
 
