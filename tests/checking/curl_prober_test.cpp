@@ -9,7 +9,7 @@
 #include "retry_policy.h"
 #include "site_request.h"
 #include "site_root.h"
-#include "tls_test_server.h"
+#include "test_certificates.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,7 +34,9 @@ using testing::HttpTestServer;
 using testing::ProbeOnce;
 using testing::ReachOnce;
 using testing::Reply;
-using testing::TlsTestServer;
+using testing::ServerCertificate;
+using testing::TestCertificate;
+using testing::TestPki;
 using Family = HttpTestServer::Family;
 
 QString Q(const std::string& s) {
@@ -456,7 +458,9 @@ TEST(HostKey, IsTheLowerCasedHostAndPortWithoutUserInfo) {
 // the probe has gone over https, however the list spells the scheme and the host.
 TEST(SiteRequest, ASitesSecretsReachItsHostAloneAndNoPlainHttpHopAfterHttps) {
     HttpTestServer plain;
-    TlsTestServer tls;
+    const TestPki pki;
+    const ServerCertificate certificate = pki.serverCertificate(TestCertificate::Valid);
+    HttpTestServer tls(certificate);
     ASSERT_TRUE(plain.listening());
     ASSERT_TRUE(tls.listening());
     QTemporaryDir dir;
@@ -514,7 +518,7 @@ TEST(SiteRequest, ASitesSecretsReachItsHostAloneAndNoPlainHttpHopAfterHttps) {
     const auto fill = [&](const char* hop) {
         QString url = QString::fromUtf8(hop);
         url.replace(QStringLiteral("{h}"), QString::number(plain.port()));
-        url.replace(QStringLiteral("{s}"), Q(tls.url("")).section(u':', 2));
+        url.replace(QStringLiteral("{s}"), QString::number(tls.port()));
         return url;
     };
     for (const Case& c : cases) {
@@ -524,7 +528,8 @@ TEST(SiteRequest, ASitesSecretsReachItsHostAloneAndNoPlainHttpHopAfterHttps) {
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 5000L);
-        curl_blob ca{const_cast<char*>(tls.caPem().data()), tls.caPem().size(), CURL_BLOB_COPY};
+        curl_blob ca{const_cast<char*>(certificate.caPem.data()), certificate.caPem.size(),
+                     CURL_BLOB_COPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &ca);
         curl_easy_setopt(
             easy, CURLOPT_WRITEFUNCTION,
