@@ -1,5 +1,6 @@
 #include "site_options.h"
 
+#include "ini_file.h"
 #include "settings_table.h"
 
 #include <QCoreApplication>
@@ -156,25 +157,18 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
     const QDir folder = QFileInfo(path).absoluteDir();
     QList<SiteSection> sections;
     const SettingKey& cap = Setting(u"PerHost");
-    int number = 0;
     // Not QSettings: it keeps one value of a repeated key (Header=), splits values at commas
     // and reads backslashes and percent signs in them as escapes.
-    QByteArray text = file.readAll();
-    if (text.startsWith("\xEF\xBB\xBF")) {
-        text.remove(0, 3);
-    }
-    for (const QByteArray& raw : text.split('\n')) {
-        ++number;
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) {
-            continue;
+    for (const IniLine& line :
+         ReadIniLines(QString::fromUtf8(file.readAll()), IniBlanks::WhiteSpace)) {
+        const int number = line.number;
+        if (line.kind == IniLine::Kind::Unclosed ||
+            (line.kind == IniLine::Kind::Section && !line.trailing.isEmpty())) {
+            return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                              "a section name ends in ]"));
         }
-        if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']')) {
-                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
-                                                                  "a section name ends in ]"));
-            }
-            const QString name = line.mid(1, line.size() - 2).trimmed();
+        if (line.kind == IniLine::Kind::Section) {
+            const QString& name = line.name;
             const bool wild = name.startsWith(u"*.");
             const QString pattern =
                 wild ? QStringLiteral("*.") + AsciiHost(name.mid(2)) : AsciiHost(name);
@@ -194,14 +188,13 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
             section.pattern = pattern;
             continue;
         }
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0) {
+        if (line.kind != IniLine::Kind::Value) {
             return refuse(
                 number, QCoreApplication::translate("tarnwick::SiteOptions",
                                                     "a line is [host], Key=value or a # comment"));
         }
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
+        const QString& key = line.name;
+        const QString& value = line.value;
         if (sections.isEmpty()) {
             return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
                                                               "%1= comes before the first [host]")
