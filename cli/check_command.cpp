@@ -10,7 +10,7 @@
 #include "history_options.h"
 #include "history_output.h"
 #include "home_folder.h"
-#include "json_results.h"
+#include "json_writer.h"
 #include "link_checker.h"
 #include "list_export_links.h"
 #include "notify.h"
@@ -601,8 +601,8 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         // Entries got their ids in list order when the file was read.
         std::stable_sort(m_jsonResults.begin(), m_jsonResults.end(),
                          [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
-        JsonResultsWriter writer([this](QStringView piece) { printOut(piece); });
-        writer.begin();
+        JsonWriter writer([this](QStringView piece) { printOut(piece); });
+        writer.beginArray();
         for (const auto& [r, history] : std::as_const(m_jsonResults)) {
             QList<JsonField> fields{
                 {QLatin1StringView("url"), r.url},
@@ -622,9 +622,9 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
             if (m_browser) {
                 m_browser->addFields(r.id, fields);
             }
-            writer.record(std::move(fields));
+            writer.object(std::move(fields));
         }
-        writer.end();
+        writer.endArray();
         if (!m_quiet) {
             Print(stderr, text + u'\n');
         }
