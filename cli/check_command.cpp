@@ -9,6 +9,7 @@
 #include "foreign_backup.h"
 #include "history_options.h"
 #include "history_output.h"
+#include "interrupt_signal.h"
 #include "home_folder.h"
 #include "json_writer.h"
 #include "link_checker.h"
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <thread>
 
 namespace tarnwick {
@@ -61,12 +61,10 @@ bool Print(std::FILE* stream, QStringView text) {
 // to judge by, and never the whole of a big list in memory twice.
 constexpr qsizetype kListSampleBytes = 1 << 20;
 
-// Ctrl+C during the reading, which comes before the event loop that reads the signal: SIGINT
-// is blocked for the whole process, so it waits as pending until then.
+// Ctrl+C during the reading, which comes before the event loop that reads it: it waits as
+// pending until then.
 bool Interrupted() {
-    sigset_t pending;
-    sigemptyset(&pending);
-    return sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1;
+    return InterruptSignal::pending();
 }
 
 // The exit of a reading that Ctrl+C stopped: the file was only read, and nothing is written.

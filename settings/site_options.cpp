@@ -1,5 +1,6 @@
 #include "site_options.h"
 
+#include "file_owner.h"
 #include "ini_file.h"
 #include "settings_table.h"
 
@@ -9,12 +10,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace tarnwick {
 
@@ -67,20 +63,20 @@ bool ParseRate(const QString& text, int& count, std::chrono::seconds& period) {
 
 // Why the file at `path`, open as `fd`, may not hold secrets; empty when it may.
 QString UnsafeFile(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return QString::fromLocal8Bit(std::strerror(errno));
+    const FileAccess access = AccessOf(fd);
+    if (!access.error.isEmpty()) {
+        return access.error;
     }
-    if ((info.st_mode & S_IFMT) != S_IFREG) {
+    if (!access.regular) {
         return QCoreApplication::translate("tarnwick::SiteOptions", "is not a regular file");
     }
-    if (info.st_uid != ::geteuid()) {
+    if (!access.ownedByUser) {
         return QCoreApplication::translate(
             "tarnwick::SiteOptions",
             "belongs to another user; it holds passwords and cookies, so it must be "
             "yours alone");
     }
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (access.othersMayAccess) {
         return QCoreApplication::translate(
             "tarnwick::SiteOptions",
             "other users may read or change it; it holds passwords and cookies: "

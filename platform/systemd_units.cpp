@@ -1,0 +1,242 @@
+// Windows: a Task Scheduler task (schtasks); macOS: a launchd agent in ~/Library/LaunchAgents.
+#include "systemd_units.h"
+
+#include "atomic_save.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace tarnwick {
+
+namespace {
+
+// The program standing in for systemctl, for tests that must not reach the user's manager.
+constexpr char kSystemctlVariable[] = "TARNWICK_SYSTEMCTL";
+// How long one systemctl call may take.
+constexpr int kSystemctlMs = 30000;
+// The file every drop-in of ours is kept in, within the unit's ".d" folder.
+const QString kDropIn = QStringLiteral("tarnwick-check.conf");
+
+QByteArray ResourceBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString RunSystemctl(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    const QString call = program + u' ' + arguments.join(u' ');
+    if (!process.waitForStarted(kSystemctlMs)) {
+        return call + QStringLiteral(": ") + process.errorString();
+    }
+    if (!process.waitForFinished(kSystemctlMs)) {
+        process.kill();
+        process.waitForFinished(kSystemctlMs);
+        return QCoreApplication::translate("Schedule", "%1: no answer").arg(call);
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        return QCoreApplication::translate("Schedule", "%1: failed with status %2")
+            .arg(call, QString::number(process.exitCode()));
+    }
+    return {};
+}
+
+QString WriteUnitFile(const QString& path, const QByteArray& bytes) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return QCoreApplication::translate("Schedule", "cannot make the folder of %1").arg(path);
+    }
+    const SaveResult saved = WriteFileAtomically(path, bytes);
+    return saved ? QString() : saved.error;
+}
+
+QString ServiceDropIn(const QString& checker, bool notify) {
+    const QString options =
+        notify ? QStringLiteral(" --quiet --notify %f") : QStringLiteral(" --quiet %f");
+    return QStringLiteral(
+               "# Written by tarnwick-check --schedule; --schedule off removes it.\n"
+               "[Service]\n"
+               "ExecStart=\n"
+               "ExecStart=%1%2\n")
+        .arg(*SystemdQuote(checker), options);
+}
+
+QString TimerDropIn(ScheduleKind kind) {
+    return QStringLiteral(
+               "# Written by tarnwick-check --schedule; --schedule off removes it.\n"
+               "[Timer]\n"
+               "OnCalendar=\n"
+               "OnCalendar=%1\n")
+        .arg(kind == ScheduleKind::Weekly ? QStringLiteral("weekly") : QStringLiteral("daily"));
+}
+
+}  // namespace
+
+QString SystemdEscapePath(const QString& path) {
+    // As systemd simplifies a path: no repeated, leading or trailing slashes, no "." parts.
+    QStringList parts;
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (part != u".") {
+            parts.append(part);
+        }
+    }
+    if (parts.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    const QByteArray bytes = parts.join(u'/').toUtf8();
+    QString escaped;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == ':' || c == '_' || (c == '.' && i > 0);
+        if (c == '/') {
+            escaped += u'-';
+        } else if (plain) {
+            escaped += QLatin1Char(c);
+        } else {
+            escaped +=
+                QStringLiteral("\\x%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return escaped;
+}
+
+std::optional<QString> SystemdQuote(const QString& path) {
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            return std::nullopt;
+        }
+        switch (c.unicode()) {
+            case '"':
+                quoted += QStringLiteral("\\\"");
+                break;
+            case '\\':
+                quoted += QStringLiteral("\\\\");
+                break;
+            case '%':
+                quoted += QStringLiteral("%%");
+                break;
+            case '$':
+                quoted += QStringLiteral("$$");
+                break;
+            default:
+                quoted += c;
+        }
+    }
+    return quoted + u'"';
+}
+
+QByteArray ServiceTemplate() {
+    return ResourceBytes(QStringLiteral(":/systemd/tarnwick-check@.service"));
+}
+
+QByteArray TimerTemplate() {
+    return ResourceBytes(QStringLiteral(":/systemd/tarnwick-check@.timer"));
+}
+
+ScheduleContext UserScheduleContext(bool installed) {
+    ScheduleContext context;
+    context.unitFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/systemd/user");
+    context.checker = QCoreApplication::applicationFilePath();
+    context.installed = installed;
+    QString program = qEnvironmentVariable(kSystemctlVariable);
+    if (program.isEmpty()) {
+        program = QStringLiteral("systemctl");
+    }
+    context.systemctl = [program](const QStringList& arguments) {
+        return RunSystemctl(program, arguments);
+    };
+    return context;
+}
+
+QString ApplySchedule(const ScheduleContext& context, const QString& listFile, ScheduleKind kind,
+                      bool notify, QString& done) {
+    const QString list = QFileInfo(listFile).canonicalFilePath();
+    if (list.isEmpty()) {
+        return QCoreApplication::translate("Schedule", "%1: no such file").arg(listFile);
+    }
+    if (!SystemdQuote(context.checker)) {
+        return QCoreApplication::translate("Schedule", "%1: this path cannot be run by systemd")
+            .arg(context.checker);
+    }
+    const QString instance = QStringLiteral("tarnwick-check@") + SystemdEscapePath(list);
+    const QString timer = instance + QStringLiteral(".timer");
+    const QString folder = context.unitFolder + u'/';
+    if (instance.size() + 8 > 255) {
+        return QCoreApplication::translate("Schedule",
+                                           "%1: the path is too long for a systemd unit's name")
+            .arg(list);
+    }
+    if (kind == ScheduleKind::Off) {
+        // A list that had no schedule has nothing to turn off; a failure then is no fault.
+        const bool scheduled = QFileInfo::exists(folder + timer + QStringLiteral(".d/") + kDropIn);
+        QString error = context.systemctl(
+            {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), timer});
+        if (!scheduled) {
+            // Turned off in case it was enabled by hand; nothing of ours to remove.
+            done =
+                QCoreApplication::translate("Schedule", "%1: not checked on a schedule").arg(list);
+            return {};
+        }
+        // The templates stay, other lists may use them: only this list's drop-ins go.
+        for (const QString& unit : {instance + QStringLiteral(".service"), timer}) {
+            const QString dropIn = folder + unit + QStringLiteral(".d/") + kDropIn;
+            if (QFileInfo::exists(dropIn) && !QFile::remove(dropIn)) {
+                error = QCoreApplication::translate("Schedule", "cannot remove %1").arg(dropIn);
+            }
+            QDir().rmdir(folder + unit + QStringLiteral(".d"));
+        }
+        if (error.isEmpty()) {
+            error = context.systemctl({QStringLiteral("--user"), QStringLiteral("daemon-reload")});
+        }
+        done = QCoreApplication::translate("Schedule", "%1: no longer checked on a schedule")
+                   .arg(list);
+        return error;
+    }
+    if (!context.installed) {
+        // Not from the package: the templates come from this executable.
+        for (const auto& [name, bytes] :
+             {std::pair{QStringLiteral("tarnwick-check@.service"), ServiceTemplate()},
+              std::pair{QStringLiteral("tarnwick-check@.timer"), TimerTemplate()}}) {
+            if (const QString error = WriteUnitFile(folder + name, bytes); !error.isEmpty()) {
+                return error;
+            }
+        }
+    }
+    const QString serviceDropIn = folder + instance + QStringLiteral(".service.d/") + kDropIn;
+    const QString timerDropIn = folder + timer + QStringLiteral(".d/") + kDropIn;
+    if (QString error =
+            WriteUnitFile(serviceDropIn, ServiceDropIn(context.checker, notify).toUtf8());
+        !error.isEmpty()) {
+        return error;
+    }
+    if (QString error = WriteUnitFile(timerDropIn, TimerDropIn(kind).toUtf8()); !error.isEmpty()) {
+        return error;
+    }
+    // The new schedule counts from now, also for a timer that ran on another one.
+    for (const QStringList& call :
+         {QStringList{QStringLiteral("--user"), QStringLiteral("daemon-reload")},
+          QStringList{QStringLiteral("--user"), QStringLiteral("enable"), timer},
+          QStringList{QStringLiteral("--user"), QStringLiteral("restart"), timer}}) {
+        if (const QString error = context.systemctl(call); !error.isEmpty()) {
+            return error;
+        }
+    }
+    const QString checked =
+        kind == ScheduleKind::Weekly
+            ? QCoreApplication::translate("Schedule", "%1: checked weekly by %2%3")
+            : QCoreApplication::translate("Schedule", "%1: checked daily by %2%3");
+    done = checked.arg(
+        list, timer,
+        notify ? QCoreApplication::translate("Schedule", ", with a notification") : QString());
+    return {};
+}
+
+}  // namespace tarnwick
