@@ -29,7 +29,7 @@ QList<IniLine> ReadIniLines(QStringView text, IniBlanks blanks) {
         if (line.startsWith(u'[')) {
             if (const qsizetype close = line.indexOf(u']'); close > 0) {
                 read.kind = IniLine::Kind::Section;
-                read.name = Trimmed(line.sliced(1, close - 1), blanks);
+                read.name = line.sliced(1, close - 1).toString();
                 read.trailing = Trimmed(line.sliced(close + 1), blanks);
             } else {
                 read.kind = IniLine::Kind::Unclosed;

@@ -14,7 +14,7 @@ enum class IniBlanks { Spaces, WhiteSpace };
 // One line of an INI file that is neither blank nor a comment.
 struct IniLine {
     enum class Kind {
-        Section,    // "[name]": `name`; `trailing` holds what follows the "]"
+        Section,    // "[name]": `name` as written; `trailing` holds what follows the "]"
         Value,      // "key=value": `name` the key as written (its case kept), and `value`
         Unclosed,   // a "[" with no "]"
         Malformed,  // anything else: no key before an "="
@@ -30,8 +30,9 @@ struct IniLine {
 // keys and rules on top (which sections count, whether case matters, which key wins). A
 // leading byte-order mark is no part of the first line; CR LF, a lone LF and a lone CR each
 // end a line; a line whose first character (after blanks) is ";" or "#" is a comment. A
-// section is named by what lies between its "[" and the first "]"; a key is what comes before
-// the first "=", and the key, the value and the name lose their blanks at both ends.
+// section is named by what lies between its "[" and the first "]", blanks and all (a caller
+// may drop them); a key is what comes before the first "=", and the key and the value lose
+// their blanks at both ends.
 QList<IniLine> ReadIniLines(QStringView text, IniBlanks blanks);
 
 }  // namespace tarnwick

@@ -20,7 +20,7 @@ QHash<QString, QString> ReadSection(QStringView text) {
     bool inSection = false;
     for (const IniLine& line : ReadIniLines(text, IniBlanks::Spaces)) {
         if (line.kind == IniLine::Kind::Section) {
-            inSection = line.name.compare(u"All", Qt::CaseInsensitive) == 0;
+            inSection = TrimBlanks(line.name).compare(u"All", Qt::CaseInsensitive) == 0;
         } else if (inSection && line.kind == IniLine::Kind::Value) {
             const QString key = line.name.toLower();
             if (!values.contains(key)) {

@@ -164,7 +164,7 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
                                                               "a section name ends in ]"));
         }
         if (line.kind == IniLine::Kind::Section) {
-            const QString& name = line.name;
+            const QString name = line.name.trimmed();
             const bool wild = name.startsWith(u"*.");
             const QString pattern =
                 wild ? QStringLiteral("*.") + AsciiHost(name.mid(2)) : AsciiHost(name);
