@@ -1,4 +1,4 @@
-#include "schedule.h"
+#include "schedule_option.h"
 
 #include "home_folder.h"
 
