@@ -106,21 +106,16 @@ void BookmarkCommands::exportBookmarks() {
     if (chosen.isEmpty()) {
         return;
     }
-    QList<ExportLink> links;
     QStringList urls;
+    QList<std::int32_t> statuses;
     for (const LinkEntry& entry : m_window.links().entries()) {
-        links.append(ExportLink{entry.Url, {}, {}, entry.Status == Bad});
         urls.append(entry.Url);
+        statuses.append(entry.Status);
     }
     const ExportOptions options{withoutBad, QDate::currentDate()};
-    auto write = [this, chosen, options,
-                  links = std::move(links)](const QHash<QString, LinkMetadata>& known) mutable {
-        for (ExportLink& link : links) {
-            if (const auto found = known.constFind(link.url); found != known.cend()) {
-                link.title = found->title;
-                link.folder = found->folder;
-            }
-        }
+    auto write = [this, chosen, options, urls,
+                  statuses = std::move(statuses)](const QHash<QString, LinkMetadata>& kept) {
+        const QList<ExportLink> links = ListExportLinks(urls, statuses, kept);
         if (const SaveResult saved = ExportBookmarks(chosen, links, options); !saved) {
             m_dialogs.showProblem(
                 &m_window,

@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "settings_file.h"
 #include "translation_loader.h"
+#include "window_lock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -81,8 +82,8 @@ int main(int argc, char* argv[]) {
     tarnwick::SystemDesktopServices desktop;
     tarnwick::QtDialogs dialogs;
     tarnwick::MainWindow window(home, desktop, dialogs, nullptr, listFile);
-    lock.follow(*window.document());
-    lock.raiseOnRequest(window);
+    tarnwick::FollowDocument(lock, *window.document());
+    tarnwick::RaiseOnRequest(lock, window);
     // Logout, shutdown or kill: the list and the settings are saved, then the window closes.
     tarnwick::ExitSignals exitSignals;
     window.closeOn(exitSignals);

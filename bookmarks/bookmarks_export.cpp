@@ -1,6 +1,7 @@
 #include "bookmarks_export.h"
 
 #include "file_kind.h"
+#include "link_entry.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -80,6 +81,21 @@ void Indent(QByteArray& out, qsizetype depth) {
 
 QString BrokenLinksFolder(const QDate& checked) {
     return QStringLiteral("Broken links (checked %1)").arg(checked.toString(Qt::ISODate));
+}
+
+QList<ExportLink> ListExportLinks(const QStringList& urls, const QList<std::int32_t>& statuses,
+                                  const QHash<QString, LinkMetadata>& kept) {
+    QList<ExportLink> links;
+    links.reserve(urls.size());
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        ExportLink link{urls[i], {}, {}, statuses.value(i) == Bad};
+        if (const auto found = kept.constFind(urls[i]); found != kept.cend()) {
+            link.title = found->title;
+            link.folder = found->folder;
+        }
+        links.append(std::move(link));
+    }
+    return links;
 }
 
 QByteArray BookmarksHtml(const QList<ExportLink>& links, const ExportOptions& options) {

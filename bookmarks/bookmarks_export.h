@@ -1,12 +1,16 @@
 #pragma once
 
 #include "atomic_save.h"
+#include "link_metadata.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
 
 namespace tarnwick {
 
@@ -17,6 +21,13 @@ struct ExportLink {
     QStringList folder;  // the folders it sits in, outermost first; empty: the top level
     bool bad = false;    // the last check found it Bad
 };
+
+// A list's entries (`urls` and `statuses`, in list order) as exported bookmarks, Bad as their
+// status is now, each in the folders and with the title its import kept (`kept`, by URL); a
+// URL `kept` knows nothing of goes at the top level with itself as title. The window and
+// tarnwick-check both export a list through it.
+QList<ExportLink> ListExportLinks(const QStringList& urls, const QList<std::int32_t>& statuses,
+                                  const QHash<QString, LinkMetadata>& kept);
 
 // What goes into the file besides the links.
 struct ExportOptions {

@@ -3,7 +3,7 @@
 #include "bookmarks_export.h"
 #include "bookmarks_file.h"
 #include "check_types.h"
-#include "json_results.h"
+#include "json_writer.h"
 #include "link_entry.h"
 
 #include <QHash>

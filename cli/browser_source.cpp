@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace tarnwick {
 
@@ -74,23 +72,26 @@ void BrowserSource::addFields(EntryId id, QList<JsonField>& fields) const {
 QString BrowserListText(const BrowserHome& home, bool json, qsizetype& unreadable) {
     unreadable = 0;
     QString text;
-    QJsonArray array;
+    JsonWriter writer([&text](QStringView piece) { text += piece; });
+    if (json) {
+        writer.beginArray();
+    }
     for (const BrowserProfile& p : FindBrowserProfiles(home)) {
         const StoreRead read = ReadBrowserProfile(p);
         if (!read.ok()) {
             ++unreadable;
         }
         if (json) {
-            QJsonObject object{{QStringLiteral("browser"), p.browser},
-                               {QStringLiteral("profile"), p.profile},
-                               {QStringLiteral("folder"), p.folder},
-                               {QStringLiteral("in_use"), p.inUse}};
+            QList<JsonField> fields{{QLatin1StringView("browser"), p.browser},
+                                    {QLatin1StringView("profile"), p.profile},
+                                    {QLatin1StringView("folder"), p.folder},
+                                    {QLatin1StringView("in_use"), p.inUse}};
             if (read.ok()) {
-                object.insert(QStringLiteral("bookmarks"), read.scan.links.size());
+                fields.append({QLatin1StringView("bookmarks"), qint64{read.scan.links.size()}});
             } else {
-                object.insert(QStringLiteral("error"), read.error);
+                fields.append({QLatin1StringView("error"), read.error});
             }
-            array.append(object);
+            writer.object(std::move(fields));
             continue;
         }
         const QString what = read.ok()
@@ -104,7 +105,8 @@ QString BrowserListText(const BrowserHome& home, bool json, qsizetype& unreadabl
                          what, p.folder);
     }
     if (json) {
-        return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+        writer.endArray();
+        return text;
     }
     return text.isEmpty()
                ? QCoreApplication::translate("BrowserSource", "No browser profiles found.") + u'\n'

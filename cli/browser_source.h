@@ -4,7 +4,6 @@
 #include "browser_profiles.h"
 #include "check_types.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>

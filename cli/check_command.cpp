@@ -10,13 +10,14 @@
 #include "history_options.h"
 #include "history_output.h"
 #include "home_folder.h"
-#include "json_results.h"
+#include "interrupt_signal.h"
+#include "json_writer.h"
 #include "link_checker.h"
 #include "list_export_links.h"
 #include "notify.h"
 #include "result_kind.h"
 #include "run_options.h"
-#include "schedule.h"
+#include "schedule_option.h"
 #include "settings_file.h"
 #include "settings_table.h"
 #include "site_options.h"
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <thread>
 
 namespace tarnwick {
@@ -61,12 +61,10 @@ bool Print(std::FILE* stream, QStringView text) {
 // to judge by, and never the whole of a big list in memory twice.
 constexpr qsizetype kListSampleBytes = 1 << 20;
 
-// Ctrl+C during the reading, which comes before the event loop that reads the signal: SIGINT
-// is blocked for the whole process, so it waits as pending until then.
+// Ctrl+C during the reading, which comes before the event loop that reads it: it waits as
+// pending until then.
 bool Interrupted() {
-    sigset_t pending;
-    sigemptyset(&pending);
-    return sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1;
+    return InterruptSignal::pending();
 }
 
 // The exit of a reading that Ctrl+C stopped: the file was only read, and nothing is written.
@@ -603,8 +601,8 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         // Entries got their ids in list order when the file was read.
         std::stable_sort(m_jsonResults.begin(), m_jsonResults.end(),
                          [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
-        JsonResultsWriter writer([this](QStringView piece) { printOut(piece); });
-        writer.begin();
+        JsonWriter writer([this](QStringView piece) { printOut(piece); });
+        writer.beginArray();
         for (const auto& [r, history] : std::as_const(m_jsonResults)) {
             QList<JsonField> fields{
                 {QLatin1StringView("url"), r.url},
@@ -624,9 +622,9 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
             if (m_browser) {
                 m_browser->addFields(r.id, fields);
             }
-            writer.record(std::move(fields));
+            writer.object(std::move(fields));
         }
-        writer.end();
+        writer.endArray();
         if (!m_quiet) {
             Print(stderr, text + u'\n');
         }

@@ -3,39 +3,41 @@
 #include "history_texts.h"
 
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace tarnwick {
 
 namespace {
 
-QString TextTime(qint64 msSinceEpoch) {
-    return msSinceEpoch == 0 ? QStringLiteral("never") : JsonTime(msSinceEpoch).toString();
+QString IsoTime(qint64 msSinceEpoch) {
+    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC).toString(Qt::ISODate);
 }
 
-QJsonObject CheckObject(const CheckRecord& check) {
-    return QJsonObject{
-        {QStringLiteral("checked_at"), JsonTime(check.checkedAt)},
-        {QStringLiteral("status"),
+QString TextTime(qint64 msSinceEpoch) {
+    return msSinceEpoch == 0 ? QStringLiteral("never") : IsoTime(msSinceEpoch);
+}
+
+QList<JsonField> CheckFields(const CheckRecord& check) {
+    return {
+        {QLatin1StringView("checked_at"), JsonTime(check.checkedAt)},
+        {QLatin1StringView("status"),
          check.status == Good ? QStringLiteral("Good") : QStringLiteral("Bad")},
-        {QStringLiteral("http"), check.httpStatus},
-        {QStringLiteral("reason"), check.reason},
-        {QStringLiteral("kind"), check.kind},
-        {QStringLiteral("final_url"), check.finalUrl},
-        {QStringLiteral("redirects"), check.redirects},
-        {QStringLiteral("ms"), check.elapsedMs},
-        {QStringLiteral("run"), check.runId},
+        {QLatin1StringView("http"), qint64{check.httpStatus}},
+        {QLatin1StringView("reason"), check.reason},
+        {QLatin1StringView("kind"), check.kind},
+        {QLatin1StringView("final_url"), check.finalUrl},
+        {QLatin1StringView("redirects"), qint64{check.redirects}},
+        {QLatin1StringView("ms"), check.elapsedMs},
+        {QLatin1StringView("run"), check.runId},
     };
 }
 
 }  // namespace
 
-QJsonValue JsonTime(qint64 msSinceEpoch) {
+JsonValue JsonTime(qint64 msSinceEpoch) {
     if (msSinceEpoch == 0) {
-        return QJsonValue::Null;
+        return nullptr;
     }
-    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC).toString(Qt::ISODate);
+    return IsoTime(msSinceEpoch);
 }
 
 HistoryFields FieldsOf(const UrlHistory& history) {
@@ -43,15 +45,9 @@ HistoryFields FieldsOf(const UrlHistory& history) {
 }
 
 void AddHistoryFields(QList<JsonField>& fields, const HistoryFields& history) {
-    const auto time = [](qint64 ms) -> decltype(JsonField::value) {
-        if (ms == 0) {
-            return nullptr;
-        }
-        return JsonTime(ms).toString();
-    };
-    fields.append({QLatin1StringView("checked_at"), time(history.checkedAt)});
-    fields.append({QLatin1StringView("last_good"), time(history.lastGood)});
-    fields.append({QLatin1StringView("failing_since"), time(history.failingSince)});
+    fields.append({QLatin1StringView("checked_at"), JsonTime(history.checkedAt)});
+    fields.append({QLatin1StringView("last_good"), JsonTime(history.lastGood)});
+    fields.append({QLatin1StringView("failing_since"), JsonTime(history.failingSince)});
     fields.append({QLatin1StringView("failures_in_a_row"), qint64{history.failuresInARow}});
 }
 
@@ -95,19 +91,26 @@ QString UrlHistoryText(const QString& url, const std::optional<UrlHistory>& summ
 
 QString UrlHistoryJson(const QString& url, const std::optional<UrlHistory>& summary,
                        const QList<CheckRecord>& checks) {
-    QJsonObject object{{QStringLiteral("url"), url}};
+    QString out;
+    JsonWriter writer([&out](QStringView piece) { out += piece; });
     const UrlHistory known = summary.value_or(UrlHistory{});
-    object.insert(QStringLiteral("first_seen"), JsonTime(known.firstSeen));
-    object.insert(QStringLiteral("last_checked"), JsonTime(known.lastChecked));
-    object.insert(QStringLiteral("last_good"), JsonTime(known.lastGood));
-    object.insert(QStringLiteral("failing_since"), JsonTime(known.failingSince));
-    object.insert(QStringLiteral("failures_in_a_row"), known.failuresInARow);
-    QJsonArray array;
+    writer.beginObject();
+    // "checks" comes first in key order.
+    writer.beginArray(QLatin1StringView("checks"));
     for (const CheckRecord& check : checks) {
-        array.append(CheckObject(check));
+        writer.object(CheckFields(check));
     }
-    object.insert(QStringLiteral("checks"), array);
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    writer.endArray();
+    writer.members({
+        {QLatin1StringView("url"), url},
+        {QLatin1StringView("first_seen"), JsonTime(known.firstSeen)},
+        {QLatin1StringView("last_checked"), JsonTime(known.lastChecked)},
+        {QLatin1StringView("last_good"), JsonTime(known.lastGood)},
+        {QLatin1StringView("failing_since"), JsonTime(known.failingSince)},
+        {QLatin1StringView("failures_in_a_row"), qint64{known.failuresInARow}},
+    });
+    writer.endObject();
+    return out;
 }
 
 }  // namespace tarnwick

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "history_store.h"
-#include "json_results.h"
+#include "json_writer.h"
 
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 
 namespace tarnwick {
 
 // A time of the history as the checker's JSON gives it: ISO 8601 in UTC, or null for 0.
-QJsonValue JsonTime(qint64 msSinceEpoch);
+JsonValue JsonTime(qint64 msSinceEpoch);
 // What the JSON output tells of a checked link's history, kept until the output is written.
 struct HistoryFields {
     qint64 checkedAt = 0, lastGood = 0, failingSince = 0;

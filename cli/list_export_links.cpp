@@ -8,29 +8,22 @@ namespace tarnwick {
 
 QList<ExportLink> ListExportLinks(const CompactLinkList& list, const QString& historyPath,
                                   bool useHistory) {
-    QList<ExportLink> links;
-    links.reserve(list.size());
     QStringList urls;
+    QList<std::int32_t> statuses;
     urls.reserve(list.size());
+    statuses.reserve(list.size());
     for (qsizetype i = 0; i < list.size(); ++i) {
         urls.append(list.url(i));
+        statuses.append(list.status(i));
     }
-    QHash<QString, LinkMetadata> known;
+    QHash<QString, LinkMetadata> kept;
     if (useHistory && QFileInfo::exists(historyPath)) {
         QString why;
         if (const auto store = HistoryStore::Open(historyPath, &why, true)) {
-            known = store->metadata(urls);
+            kept = store->metadata(urls);
         }
     }
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        ExportLink link{urls[i], {}, {}, list.status(i) == Bad};
-        if (const auto found = known.constFind(urls[i]); found != known.cend()) {
-            link.title = found->title;
-            link.folder = found->folder;
-        }
-        links.append(std::move(link));
-    }
-    return links;
+    return ListExportLinks(urls, statuses, kept);
 }
 
 }  // namespace tarnwick

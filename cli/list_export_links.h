@@ -8,9 +8,8 @@
 
 namespace tarnwick {
 
-// The entries of a list as exported bookmarks, Bad as their status is now. Titles and folders
-// come from what the history at `historyPath` kept of each URL's import; a URL it knows
-// nothing of (or with `useHistory` false) goes at the top level with itself as title.
+// The entries of a list as exported bookmarks, with the titles and folders the history at
+// `historyPath` kept of each URL's import (none with `useHistory` false).
 QList<ExportLink> ListExportLinks(const CompactLinkList& list, const QString& historyPath,
                                   bool useHistory);
 

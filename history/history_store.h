@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link_entry.h"
+#include "link_metadata.h"
 
 #include <QHash>
 #include <QList>
@@ -30,16 +31,6 @@ struct CheckRecord {
     int redirects = 0;
     qint64 elapsedMs = 0;
     qint64 runId = 0;
-};
-
-// What an import knew of a link: where it sat in the browser or file it came from.
-struct LinkMetadata {
-    QString url;
-    QString title;
-    QStringList folder;  // outermost first; empty at the top
-    QString source;      // "Firefox/default-release", "bookmarks.html"
-    qint64 importedAt = 0;
-    bool operator==(const LinkMetadata&) const = default;
 };
 
 // What is known of one URL.

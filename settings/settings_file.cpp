@@ -1,6 +1,7 @@
 #include "settings_file.h"
 
 #include "atomic_save.h"
+#include "ini_file.h"
 #include "number_text.h"
 #include "settings_table.h"
 #include "text_encoding.h"
@@ -17,25 +18,15 @@ namespace {
 QHash<QString, QString> ReadSection(QStringView text) {
     QHash<QString, QString> values;
     bool inSection = false;
-    for (const QStringView rawLine : SplitLines(text)) {
-        const QStringView line = TrimBlanks(rawLine);
-        if (line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[')) {
-            const qsizetype close = line.indexOf(u']');
-            if (close > 0) {
-                const QStringView name = TrimBlanks(line.sliced(1, close - 1));
-                inSection = name.compare(u"All", Qt::CaseInsensitive) == 0;
-                continue;
+    for (const IniLine& line : ReadIniLines(text, IniBlanks::Spaces)) {
+        if (line.kind == IniLine::Kind::Section) {
+            inSection = TrimBlanks(line.name).compare(u"All", Qt::CaseInsensitive) == 0;
+        } else if (inSection && line.kind == IniLine::Kind::Value) {
+            const QString key = line.name.toLower();
+            if (!values.contains(key)) {
+                values.insert(key, line.value);
             }
         }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inSection || equals < 0)
-            continue;
-        const QString key = TrimBlanks(line.first(equals)).toString().toLower();
-        if (key.isEmpty() || values.contains(key))
-            continue;
-        values.insert(key, TrimBlanks(line.sliced(equals + 1)).toString());
     }
     return values;
 }

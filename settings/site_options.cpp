@@ -1,5 +1,7 @@
 #include "site_options.h"
 
+#include "file_owner.h"
+#include "ini_file.h"
 #include "settings_table.h"
 
 #include <QCoreApplication>
@@ -8,12 +10,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace tarnwick {
 
@@ -68,20 +65,20 @@ bool ParseRate(const QString& text, int& count, std::chrono::seconds& period) {
 // must be a regular file of the user's own that nobody else may read or change. sites.ini and
 // the cookies files it names are held to it alike.
 QString UnsafeFile(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return QString::fromLocal8Bit(std::strerror(errno));
+    const FileAccess access = AccessOf(fd);
+    if (!access.error.isEmpty()) {
+        return access.error;
     }
-    if ((info.st_mode & S_IFMT) != S_IFREG) {
+    if (!access.regular) {
         return QCoreApplication::translate("tarnwick::SiteOptions", "is not a regular file");
     }
-    if (info.st_uid != ::geteuid()) {
+    if (!access.ownedByUser) {
         return QCoreApplication::translate(
             "tarnwick::SiteOptions",
             "belongs to another user; it holds passwords and cookies, so it must be "
             "yours alone");
     }
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (access.othersMayAccess) {
         return QCoreApplication::translate(
             "tarnwick::SiteOptions",
             "other users may read or change it; it holds passwords and cookies: "
@@ -151,25 +148,18 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
     const QDir folder = QFileInfo(path).absoluteDir();
     QList<SiteSection> sections;
     const SettingKey& cap = Setting(u"PerHost");
-    int number = 0;
     // Not QSettings: it keeps one value of a repeated key (Header=), splits values at commas
     // and reads backslashes and percent signs in them as escapes.
-    QByteArray text = file.readAll();
-    if (text.startsWith("\xEF\xBB\xBF")) {
-        text.remove(0, 3);
-    }
-    for (const QByteArray& raw : text.split('\n')) {
-        ++number;
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) {
-            continue;
+    for (const IniLine& line :
+         ReadIniLines(QString::fromUtf8(file.readAll()), IniBlanks::WhiteSpace)) {
+        const int number = line.number;
+        if (line.kind == IniLine::Kind::Unclosed ||
+            (line.kind == IniLine::Kind::Section && !line.trailing.isEmpty())) {
+            return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                              "a section name ends in ]"));
         }
-        if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']')) {
-                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
-                                                                  "a section name ends in ]"));
-            }
-            const QString name = line.mid(1, line.size() - 2).trimmed();
+        if (line.kind == IniLine::Kind::Section) {
+            const QString name = line.name.trimmed();
             const bool wild = name.startsWith(u"*.");
             const QString pattern =
                 wild ? QStringLiteral("*.") + AsciiHost(name.mid(2)) : AsciiHost(name);
@@ -189,14 +179,13 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
             section.pattern = pattern;
             continue;
         }
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0) {
+        if (line.kind != IniLine::Kind::Value) {
             return refuse(
                 number, QCoreApplication::translate("tarnwick::SiteOptions",
                                                     "a line is [host], Key=value or a # comment"));
         }
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
+        const QString& key = line.name;
+        const QString& value = line.value;
         if (sections.isEmpty()) {
             return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
                                                               "%1= comes before the first [host]")

@@ -1,8 +1,7 @@
 #include "curl_prober.h"
 
+#include "open_files.h"
 #include "probe_transfer.h"
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,33 +14,25 @@ namespace {
 
 // Kept back: a socket and a lookup's pair of descriptors for each transfer (and for the
 // lookups that may wait beside them), the list, the terminal, the wake-up pipes.
-constexpr rlim_t kFilesKeptBack = 64;
-constexpr rlim_t kFilesPerProbe = 8;
-constexpr rlim_t kLeastConnections = 16;
-
-rlim_t OpenFileLimit() {
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) {
-        files.rlim_cur = 1024;
-    }
-    return files.rlim_cur;
-}
+constexpr std::uint64_t kFilesKeptBack = 64;
+constexpr std::uint64_t kFilesPerProbe = 8;
+constexpr std::uint64_t kLeastConnections = 16;
 
 }  // namespace
 
 int ConnectionBudget(int parallel) {
-    const rlim_t limit = OpenFileLimit();
-    const rlim_t spare =
-        kFilesKeptBack + kFilesPerProbe * static_cast<rlim_t>(std::max(1, parallel));
-    const rlim_t room = limit > spare ? limit - spare : 0;
-    return static_cast<int>(std::clamp<rlim_t>(room, kLeastConnections, 65536));
+    const std::uint64_t limit = OpenFileLimit();
+    const std::uint64_t spare =
+        kFilesKeptBack + kFilesPerProbe * static_cast<std::uint64_t>(std::max(1, parallel));
+    const std::uint64_t room = limit > spare ? limit - spare : 0;
+    return static_cast<int>(std::clamp<std::uint64_t>(room, kLeastConnections, 65536));
 }
 
 int MostProbesForOpenFiles() {
-    const rlim_t limit = OpenFileLimit();
-    const rlim_t fixed = kFilesKeptBack + kLeastConnections;
-    const rlim_t most = limit > fixed ? (limit - fixed) / kFilesPerProbe : 0;
-    return static_cast<int>(std::clamp<rlim_t>(most, 1, std::numeric_limits<int>::max()));
+    const std::uint64_t limit = OpenFileLimit();
+    const std::uint64_t fixed = kFilesKeptBack + kLeastConnections;
+    const std::uint64_t most = limit > fixed ? (limit - fixed) / kFilesPerProbe : 0;
+    return static_cast<int>(std::clamp<std::uint64_t>(most, 1, std::numeric_limits<int>::max()));
 }
 
 namespace {

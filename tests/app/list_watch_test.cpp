@@ -13,6 +13,7 @@
 #include "save_worker.h"
 #include "test_support.h"
 #include "window_fixture.h"
+#include "window_lock.h"
 
 #include <QDir>
 #include <QFile>
@@ -433,8 +434,8 @@ void ListWatchTest::secondWindowRaisesTheFirstAndGoes() {
     const QString file = fixture.home().defaultListFile;
     auto first = std::make_unique<ListLock>(runtime.path());
     QCOMPARE(first->lock(file), ListLock::Outcome::Locked);
-    first->follow(*window.document());
-    first->raiseOnRequest(window);
+    FollowDocument(*first, *window.document());
+    RaiseOnRequest(*first, window);
     QSignalSpy raised(first.get(), &ListLock::raiseRequested);
     window.showMinimized();
 

@@ -1,6 +1,7 @@
 #include "bookmarks_export.h"
 #include "bookmarks_file.h"
 #include "file_kind.h"
+#include "link_entry.h"
 #include "read_back.h"
 
 #include <QDir>
@@ -75,6 +76,35 @@ INSTANTIATE_TEST_SUITE_P(
                   {{u"https://good.test/"_s, u"Good"_s, {u"Menu"_s}}}},
         RoundTrip{"NothingToWriteGivesAnEmptyFile", {}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A list's entries become export links: Bad only where the status is Bad now, each URL with
+// the title and folders its import kept, the others at the top with no title.
+TEST(ListExportLinks, TakesTheStatusNowAndWhatTheImportKept) {
+    const QHash<QString, LinkMetadata> kept{
+        {u"https://a.test/"_s,
+         {u"https://a.test/"_s, u"A"_s, {u"Bar"_s, u"Tools"_s}, u"Firefox (x)"_s, 1}},
+        {u"https://top.test/"_s, {u"https://top.test/"_s, u"Top"_s, {}, u"b.html"_s, 1}},
+    };
+    const QStringList urls{u"https://a.test/"_s, u"https://b.test/"_s, u"https://top.test/"_s,
+                           u"https://a.test/"_s, u"https://A.test/"_s};
+    const QList<std::int32_t> statuses{Bad, Good, Unknown, 7, Bad};
+    const QList<ExportLink> expected{
+        {u"https://a.test/"_s, u"A"_s, {u"Bar"_s, u"Tools"_s}, true},
+        {u"https://b.test/"_s, {}, {}, false},
+        {u"https://top.test/"_s, u"Top"_s, {}, false},
+        {u"https://a.test/"_s, u"A"_s, {u"Bar"_s, u"Tools"_s}, false},
+        {u"https://A.test/"_s, {}, {}, true},
+    };
+    const QList<ExportLink> links = ListExportLinks(urls, statuses, kept);
+    ASSERT_EQ(links.size(), expected.size());
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        EXPECT_EQ(links[i].url, expected[i].url) << i;
+        EXPECT_EQ(links[i].title, expected[i].title) << i;
+        EXPECT_EQ(links[i].folder, expected[i].folder) << i;
+        EXPECT_EQ(links[i].bad, expected[i].bad) << i;
+    }
+    EXPECT_TRUE(ListExportLinks({}, {}, kept).isEmpty());
+}
 
 TEST(ExportBookmarks, WritesTheBytesBrowsersReadAndNoBrokenFolderWhenNoneIsBad) {
     const QByteArray bytes =

@@ -131,6 +131,7 @@ TEST_F(BrowserCliTest, ListsTheProfilesFoundWithTheirWebBookmarks) {
         {QStringLiteral("--list-browsers"), QStringLiteral("--format"), QStringLiteral("json")});
     const QJsonArray array = QJsonDocument::fromJson(json.out.toUtf8()).array();
     ASSERT_EQ(array.size(), 4) << json.out.toStdString();
+    EXPECT_EQ(json.out.toUtf8(), QJsonDocument(array).toJson(QJsonDocument::Indented));
     EXPECT_EQ(array[0].toObject().value(u"bookmarks").toInt(), 1);
     EXPECT_TRUE(array[0].toObject().value(u"in_use").toBool());
     EXPECT_EQ(array[0].toObject().value(u"folder").toString(),

@@ -111,6 +111,25 @@ TEST_F(BrowserProfilesTest, FindsFirefoxUnderTheConfigFolderWhenThereIsNoMozilla
     EXPECT_EQ(found(), expected);
 }
 
+// A profiles.ini an editor saved with a byte-order mark, or with old Mac line ends, still
+// lists every profile, the first one too.
+TEST_F(BrowserProfilesTest, AProfilesFileSavedByAnEditorListsEveryProfile) {
+    const QList<Found> expected{
+        {QStringLiteral("firefox"), QStringLiteral("first"),
+         QStringLiteral(".config/mozilla/firefox/p0.default"), false},
+        {QStringLiteral("firefox"), QStringLiteral("second"),
+         QStringLiteral(".config/mozilla/firefox/p1.default"), false},
+    };
+    for (const QByteArray& spelling :
+         {QByteArray("\xEF\xBB\xBF[Profile0]\r\nName=first\r\nIsRelative=1\r\nPath=p0.default\r\n"
+                     "[Profile1]\r\nName=second\r\nIsRelative=1\r\nPath=p1.default\r\n"),
+          QByteArray("[Profile0]\rName=first\rIsRelative=1\rPath=p0.default\r"
+                     "[Profile1]\rName=second\rIsRelative=1\rPath=p1.default\r")}) {
+        WriteFile(path(QStringLiteral(".config/mozilla/firefox/profiles.ini")), spelling);
+        EXPECT_EQ(found(), expected) << spelling.toStdString();
+    }
+}
+
 TEST_F(BrowserProfilesTest, FindsTheChromiumFamilyNamedAsTheirLocalStateNamesThem) {
     WriteFile(path(QStringLiteral(".config/google-chrome/Local State")),
               "{\"browser\":{},\"profile\":{\"info_cache\":{\"Default\":{\"name\":\"Person 1\","

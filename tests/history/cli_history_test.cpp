@@ -159,6 +159,8 @@ TEST_F(CliHistoryTest, ALinkFlippingGoodBadBadGoodOverFourRuns) {
                                QStringLiteral("--format"), QStringLiteral("json")});
     EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
     const QJsonObject history = QJsonDocument::fromJson(shown.out.toUtf8()).object();
+    // Written as it goes, the output has the bytes QJsonDocument gives it.
+    EXPECT_EQ(shown.out.toUtf8(), QJsonDocument(history).toJson(QJsonDocument::Indented));
     const QJsonArray checks = history.value(u"checks").toArray();
     ASSERT_EQ(checks.size(), 4);
     const char* http[] = {"200", "404", "404", "200"};

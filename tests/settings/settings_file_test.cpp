@@ -1,4 +1,5 @@
 #include "settings_file.h"
+#include "ini_file.h"
 #include "settings_table.h"
 
 #include "test_support.h"
@@ -154,6 +155,71 @@ TEST(ParseSettings, AcceptsAnyLineEndsAndWindows1252) {
         ParseSettings("[All]\rFontName=Caf\xE9\rFontSize= 14\r", kDefaultList);
     EXPECT_EQ(values.FontName, QStringLiteral("Caf\u00E9"));
     EXPECT_EQ(values.FontSize, 14);
+}
+
+// The one INI reader under tarnwick.ini, sites.ini and the browsers' profiles.ini: what it
+// makes of each line, with each blanks rule.
+TEST(ReadIniLines, GivesSectionsValuesAndBrokenLinesWithTheirNumbers) {
+    using Kind = IniLine::Kind;
+    struct Expected {
+        Kind kind;
+        int number;
+        QString name, value, trailing;
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        IniBlanks blanks;
+        QList<Expected> lines;
+    };
+    const Case cases[] = {
+        {"a byte-order mark, comments and blank lines are no lines",
+         u"\uFEFF[All]\r\n; a=1\r\n# b=2\r\n\r\n   \r\nKey=v"_s,
+         IniBlanks::Spaces,
+         {{Kind::Section, 1, u"All"_s, {}, {}}, {Kind::Value, 6, u"Key"_s, u"v"_s, {}}}},
+        {"CR LF, a lone LF and a lone CR each end a line",
+         u"[a]\r\nx=1\ny=2\rz=3\r\n"_s,
+         IniBlanks::WhiteSpace,
+         {{Kind::Section, 1, u"a"_s, {}, {}},
+          {Kind::Value, 2, u"x"_s, u"1"_s, {}},
+          {Kind::Value, 3, u"y"_s, u"2"_s, {}},
+          {Kind::Value, 4, u"z"_s, u"3"_s, {}}}},
+        {"the first = splits, the key keeps its case",
+         u"[ Host.Example ]\nHeader = Authorization: a=b=c \n"_s,
+         IniBlanks::WhiteSpace,
+         {{Kind::Section, 1, u" Host.Example "_s, {}, {}},
+          {Kind::Value, 2, u"Header"_s, u"Authorization: a=b=c"_s, {}}}},
+        {"text after ], a [ without ] and a line without a key",
+         u"[a] ; note\n[b\n=x\njust words\n[]\n"_s,
+         IniBlanks::WhiteSpace,
+         {{Kind::Section, 1, u"a"_s, {}, u"; note"_s},
+          {Kind::Unclosed, 2, {}, {}, {}},
+          {Kind::Malformed, 3, {}, {}, {}},
+          {Kind::Malformed, 4, {}, {}, {}},
+          {Kind::Section, 5, {}, {}, {}}}},
+        {"spaces alone: tabs stay in keys and values",
+         u"  [ All\t]  \n\tFileName\t= /a/b\t \n\t;x=1\n"_s,
+         IniBlanks::Spaces,
+         {{Kind::Section, 1, u" All\t"_s, {}, {}},
+          {Kind::Value, 2, u"\tFileName\t"_s, u"/a/b\t"_s, {}},
+          {Kind::Value, 3, u"\t;x"_s, u"1"_s, {}}}},
+        {"any white space",
+         u"\t[All]\t\n\tFileName\t= /a/b\t \n\t;x=1\n"_s,
+         IniBlanks::WhiteSpace,
+         {{Kind::Section, 1, u"All"_s, {}, {}}, {Kind::Value, 2, u"FileName"_s, u"/a/b"_s, {}}}},
+    };
+    for (const Case& c : cases) {
+        const QList<IniLine> lines = ReadIniLines(c.text, c.blanks);
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.name;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Expected& e = c.lines[i];
+            EXPECT_EQ(lines[i].kind, e.kind) << c.name << " line " << i;
+            EXPECT_EQ(lines[i].number, e.number) << c.name << " line " << i;
+            EXPECT_EQ(lines[i].name, e.name) << c.name << " line " << i;
+            EXPECT_EQ(lines[i].value, e.value) << c.name << " line " << i;
+            EXPECT_EQ(lines[i].trailing, e.trailing) << c.name << " line " << i;
+        }
+    }
 }
 
 // Each key of the table lands in its own value and nowhere else, and is written back.

@@ -1,3 +1,4 @@
+// Windows, macOS: QLockFile and QLocalServer work there as they are (a named pipe on Windows).
 #pragma once
 
 #include <QObject>
@@ -7,11 +8,8 @@
 
 class QLocalServer;
 class QLockFile;
-class QWidget;
 
 namespace tarnwick {
-
-class ListDocument;
 
 // One list, one window: a lock on the list held while a window has it open, kept in the
 // user's runtime folder (never beside the list) under a name made from the list's canonical
@@ -45,11 +43,6 @@ public:
     bool isLocked() const;
     // Why the last lock() failed, for a line on standard error.
     const QString& error() const { return m_error; }
-
-    // The lock follows `document` to every file it names (Open, Save As).
-    void follow(ListDocument& document);
-    // A request of a second window brings `window` to the front.
-    void raiseOnRequest(QWidget& window);
 
 Q_SIGNALS:
     // A second window was started on the list.

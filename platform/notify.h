@@ -1,3 +1,4 @@
+// Windows: a toast notification through WinRT; macOS: UNUserNotificationCenter.
 #pragma once
 
 #include <QObject>

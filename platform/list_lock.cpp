@@ -1,6 +1,5 @@
+// Windows, macOS: QLockFile and QLocalServer work there as they are (a named pipe on Windows).
 #include "list_lock.h"
-
-#include "list_document.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,7 +8,6 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QWidget>
 
 namespace tarnwick {
 
@@ -151,25 +149,6 @@ void ListLock::answer() {
             socket->disconnectFromServer();
         });
     }
-}
-
-void ListLock::follow(ListDocument& document) {
-    connect(&document, &ListDocument::fileNameChanged, this, [this](const QString& fileName) {
-        if (!fileName.isEmpty()) {
-            lock(fileName);
-        }
-    });
-}
-
-void ListLock::raiseOnRequest(QWidget& window) {
-    connect(this, &ListLock::raiseRequested, &window, [&window] {
-        if (window.isMinimized()) {
-            window.showNormal();
-        }
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
 }
 
 }  // namespace tarnwick

@@ -2,6 +2,7 @@
 
 #include "chromium_bookmarks.h"
 #include "firefox_places.h"
+#include "ini_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,17 +54,11 @@ QList<IniSection> ReadIni(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return sections;
     }
-    const QString text = QString::fromUtf8(file.readAll());
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) {
-            continue;
-        }
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            sections.append(IniSection{line.sliced(1, line.size() - 2).toString(), {}});
-        } else if (const qsizetype eq = line.indexOf(u'='); eq > 0 && !sections.isEmpty()) {
-            sections.last().values.append(
-                {line.first(eq).trimmed().toString(), line.sliced(eq + 1).trimmed().toString()});
+    for (IniLine& line : ReadIniLines(QString::fromUtf8(file.readAll()), IniBlanks::WhiteSpace)) {
+        if (line.kind == IniLine::Kind::Section && line.trailing.isEmpty()) {
+            sections.append(IniSection{std::move(line.name), {}});
+        } else if (line.kind == IniLine::Kind::Value && !sections.isEmpty()) {
+            sections.last().values.append({std::move(line.name), std::move(line.value)});
         }
     }
     return sections;

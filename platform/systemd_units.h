@@ -1,3 +1,4 @@
+// Windows: a Task Scheduler task (schtasks); macOS: a launchd agent in ~/Library/LaunchAgents.
 #pragma once
 
 #include <QByteArray>
@@ -11,8 +12,6 @@ namespace tarnwick {
 
 // How often a list is checked by the user's systemd timer.
 enum class ScheduleKind { Daily, Weekly, Off };
-// "daily", "weekly" or "off"; nothing for any other text.
-std::optional<ScheduleKind> ParseSchedule(const QString& text);
 
 // The list's path as `systemd-escape --path` writes it: the instance name of its units.
 QString SystemdEscapePath(const QString& path);
@@ -34,9 +33,9 @@ struct ScheduleContext {
     std::function<QString(const QStringList& arguments)> systemctl;
 };
 
-// The user's surroundings: the unit folder of XDG_CONFIG_HOME, this executable, and the
-// `systemctl` found on the PATH. Needs a QCoreApplication.
-ScheduleContext CurrentScheduleContext();
+// The user's surroundings: the unit folder of XDG_CONFIG_HOME, this executable (an installed
+// copy when `installed`), and the `systemctl` found on the PATH. Needs a QCoreApplication.
+ScheduleContext UserScheduleContext(bool installed);
 
 // Installs (daily, weekly) or removes (off) the timer that checks `listFile`, with --notify
 // in its runs when `notify` is set. Answers what went wrong, empty on success; `done`

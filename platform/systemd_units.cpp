@@ -1,7 +1,7 @@
-#include "schedule.h"
+// Windows: a Task Scheduler task (schtasks); macOS: a launchd agent in ~/Library/LaunchAgents.
+#include "systemd_units.h"
 
 #include "atomic_save.h"
-#include "home_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,19 +75,6 @@ QString TimerDropIn(ScheduleKind kind) {
 
 }  // namespace
 
-std::optional<ScheduleKind> ParseSchedule(const QString& text) {
-    if (text == u"daily") {
-        return ScheduleKind::Daily;
-    }
-    if (text == u"weekly") {
-        return ScheduleKind::Weekly;
-    }
-    if (text == u"off") {
-        return ScheduleKind::Off;
-    }
-    return std::nullopt;
-}
-
 QString SystemdEscapePath(const QString& path) {
     // As systemd simplifies a path: no repeated, leading or trailing slashes, no "." parts.
     QStringList parts;
@@ -151,12 +138,12 @@ QByteArray TimerTemplate() {
     return ResourceBytes(QStringLiteral(":/systemd/tarnwick-check@.timer"));
 }
 
-ScheduleContext CurrentScheduleContext() {
+ScheduleContext UserScheduleContext(bool installed) {
     ScheduleContext context;
     context.unitFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QStringLiteral("/systemd/user");
     context.checker = QCoreApplication::applicationFilePath();
-    context.installed = IsInstalledCopy(QCoreApplication::applicationDirPath());
+    context.installed = installed;
     context.systemctl = [](const QStringList& arguments) {
         return RunSystemctl(QStringLiteral("systemctl"), arguments);
     };

@@ -1,3 +1,4 @@
+// Windows: a toast notification through WinRT; macOS: UNUserNotificationCenter.
 #include "notify.h"
 
 #include <QCoreApplication>

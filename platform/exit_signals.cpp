@@ -1,3 +1,4 @@
+// Windows: SetConsoleCtrlHandler and WM_ENDSESSION; macOS: the same POSIX signals as here.
 #include "exit_signals.h"
 
 #include <QSocketNotifier>
