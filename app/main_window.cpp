@@ -341,11 +341,11 @@ void MainWindow::initialise() {
     m_document->setSortState(m_settings.SortColumn, m_settings.SortDirection);
     m_view->setResultColumnShown(InRangeOrDefault(m_settings, Setting(u"ResultColumn")) != 0);
     m_document->load(m_settings.FileName);
+    SetMenus();
+    UpdateStatusBar();
     if (!start.imported.isEmpty()) {
         m_commands->editing().appendIncoming(ReadLinkFiles({start.imported}));
     }
-    SetMenus();
-    UpdateStatusBar();
     if (const QString off = m_history->offReason(); !off.isEmpty()) {
         // Once, at start: the window works on without its history.
         setStatusText(QStringLiteral("  ") + off);
