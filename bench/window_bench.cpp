@@ -71,6 +71,8 @@ public:
     void showProblem(QWidget*, const QString&) override {}
     void checkNotStarted(QWidget*, const QString&) override {}
     bool clearHistory(QWidget*) override { return false; }
+    int chooseBrowserProfile(QWidget*, const QStringList&) override { return -1; }
+    QString saveBookmarksFile(QWidget*, const QString&, bool&) override { return {}; }
 };
 
 // A home folder in a temporary folder whose list file holds `entries`; no settings file,

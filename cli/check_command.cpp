@@ -26,7 +26,7 @@ CheckCommand::CheckCommand(QObject* parent) : QObject(parent) {}
 CheckCommand::~CheckCommand() = default;
 
 int CheckCommand::fail(const QString& message) {
-    Print(stderr, QStringLiteral("tarnwick-check: ") + message + u'\n');
+    PrintProblem(message);
     return Failed;
 }
 

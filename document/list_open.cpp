@@ -166,6 +166,10 @@ OpenedList OpenListFile(const QString& path, ListForm form, const std::function<
         return opened;
     }
     opened.lines = CountListLines(start, whole);
+    if (form == ListForm::Entries) {
+        // The window's reader holds the whole file at once: the sample does not add to that.
+        start.clear();
+    }
     ReadLines(opened, file, form, stopped);
     return opened;
 }

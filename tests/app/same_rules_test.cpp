@@ -162,13 +162,19 @@ void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
         // Open and the start-up file: bookmarks and browser stores are imported (appended,
         // the list file stays the current one), a list becomes the current one, binary with
         // a warning; a list named .html is turned down.
-        for (const bool startUp : {false, true}) {
-            qInfo("%s", startUp ? "start-up file" : "Open");
+        // The settings' own list may name such a file too (an older version took a browser's
+        // store for a list): it is imported into the default list then.
+        enum class Door { Open, StartUp, Settings };
+        for (const Door door : {Door::Open, Door::StartUp, Door::Settings}) {
+            qInfo("%s", door == Door::Open      ? "Open"
+                        : door == Door::StartUp ? "start-up file"
+                                                : "the settings' list");
             fixture.writeListFile(ListLine(0, 5, u"https://listed.example/"_s));
-            fixture.writeSettings({});
+            fixture.writeSettings(door == Door::Settings ? QStringList{u"FileName="_s + path}
+                                                         : QStringList{});
             fixture.dialogs.problems.clear();
-            MainWindow& window = fixture.start(startUp ? path : QString());
-            if (!startUp) {
+            MainWindow& window = fixture.start(door == Door::StartUp ? path : QString());
+            if (door == Door::Open) {
                 fixture.dialogs.openAnswer = path;
                 window.runCommand(ID_OPEN);
             }
