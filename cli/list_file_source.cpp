@@ -89,8 +89,10 @@ bool ListFileSource::writeBack() {
         return entries;
     };
     // Bytes the program did not write are kept in NAME.bak first, as the window keeps them.
-    const StatusesSaved saved =
-        SaveCheckedStatuses(m_fileName, m_list, SaveGuard{m_stamp, true, m_keepOriginal}, checked);
+    // Read again to the end: the run's results are what is being saved.
+    const auto reopen = [](const QString& path) { return OpenListFile(path, ListForm::Bytes); };
+    const StatusesSaved saved = SaveCheckedStatuses(
+        m_fileName, m_list, SaveGuard{m_stamp, true, m_keepOriginal}, checked, reopen);
     if (!saved.result) {
         PrintProblem(saved.result.error);
         return false;

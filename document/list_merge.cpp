@@ -70,7 +70,7 @@ SaveResult WriteResultsBeside(const QString& resultsPath, const QString& path,
 StatusesSaved SaveCheckedStatuses(const QString& path, CompactLinkList& list,
                                   const SaveGuard& guard,
                                   const std::function<QList<CheckedEntry>()>& checked,
-                                  const std::function<OpenedList(const QString&)>& reopen) {
+                                  const ReopenList& reopen) {
     StatusesSaved outcome;
     ListSaved saved = SaveListOver(path, list, guard);
     if (saved.result || !saved.changedOnDisk) {
@@ -80,7 +80,7 @@ StatusesSaved SaveCheckedStatuses(const QString& path, CompactLinkList& list,
     const QList<CheckedEntry> entries = checked();
     for (int attempt = 0; !saved.result && saved.changedOnDisk && attempt < kMergeAttempts;
          ++attempt) {
-        OpenedList current = reopen ? reopen(path) : OpenListFile(path, ListForm::Bytes);
+        const OpenedList current = reopen(path);
         if (!current.ok() || current.isImport()) {
             break;  // no list there any more: the results go beside it
         }

@@ -39,15 +39,18 @@ struct StatusesSaved {
     QString resultsPath;
 };
 
+// How a list that changed on disk is read again: OpenListFile of its bytes.
+using ReopenList = std::function<OpenedList(const QString& path)>;
+
 // tarnwick-check's save of a run's statuses: `list` over `path` when the file is still as
 // `guard` expects. When another program changed it meanwhile, its present bytes are read with
-// `reopen` (OpenListFile of its bytes when none is given), given the statuses of the entries
-// `checked` names (asked only then, so that a big run holds no copy of them otherwise) and
-// saved the same refusing way, at most kMergeAttempts times; then the list is left alone and
-// the checked entries are written beside it, in NAME.results.txt.
+// `reopen`, given the statuses of the entries `checked` names (asked only then, so that a big
+// run holds no copy of them otherwise) and saved the same refusing way, at most
+// kMergeAttempts times; then the list is left alone and the checked entries are written
+// beside it, in NAME.results.txt.
 StatusesSaved SaveCheckedStatuses(const QString& path, CompactLinkList& list,
                                   const SaveGuard& guard,
                                   const std::function<QList<CheckedEntry>()>& checked,
-                                  const std::function<OpenedList(const QString&)>& reopen = {});
+                                  const ReopenList& reopen);
 
 }  // namespace tarnwick
