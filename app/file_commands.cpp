@@ -57,7 +57,7 @@ void FileCommands::openList() {
         QFileInfo(chosen).fileName(), BytesToRead({chosen}),
         [this, chosen, column, direction, changes](const std::function<bool()>& stopped) {
             OpenedList opened = OpenListFile(chosen, ListForm::Entries, stopped);
-            if (!opened.ok() || opened.isImport()) {
+            if (!TakenForList(opened, chosen)) {
                 // Bookmarks and a browser's own store are appended, never opened: the list
                 // would be saved over them. What could not be read is said as a drop says it.
                 IncomingLinks incoming = IncomingFromFile(chosen, std::move(opened));

@@ -124,16 +124,17 @@ bool OpenStart(const QString& path, QFile& file, OpenedList& opened, QByteArray&
 
 }  // namespace
 
+bool TakenForList(const OpenedList& opened, const QString& path) {
+    return !opened.isImport() && !HasHtmlName(path);
+}
+
 bool TakenForList(const QString& path) {
     QFile file(path);
     OpenedList opened;
     QByteArray start;
     bool whole = false;
-    if (HasHtmlName(path)) {
-        return false;
-    }
-    // What is not there, or not a regular file, is the list's own reading's to report.
-    return !OpenStart(path, file, opened, start, whole) || !opened.isImport();
+    OpenStart(path, file, opened, start, whole);
+    return TakenForList(opened, path);
 }
 
 OpenedList OpenListFile(const QString& path, ListForm form, const std::function<bool()>& stopped) {

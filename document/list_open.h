@@ -64,9 +64,11 @@ inline constexpr qsizetype kClassifyBytes = 1 << 20;
 OpenedList OpenListFile(const QString& path, ListForm form = ListForm::Entries,
                         const std::function<bool()>& stopped = {});
 
-// Whether `path` is to become a list, told from the file's start alone: anything but HTML, a
-// browser's store and a name ending in .html or .htm (a file not there yet becomes a new
-// list, and one that cannot be read is the list's own reading's to report).
+// Whether the file at `path`, as OpenListFile found it, is to become a list: anything but HTML,
+// a browser's store and a name ending in .html or .htm. A file not there yet becomes a new
+// list, and one that cannot be read is the list's own reading's to report.
+bool TakenForList(const OpenedList& opened, const QString& path);
+// The same told from the file's start alone, before it is read.
 bool TakenForList(const QString& path);
 
 }  // namespace tarnwick
