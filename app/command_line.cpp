@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "list_open.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -71,6 +73,16 @@ std::optional<int> HandleCommandLine(int argc, char* argv[]) {
         return 1;
     }
     return std::nullopt;
+}
+
+StartFiles ChooseStartFiles(const QString& startFile, const QString& settingsFile,
+                            const QString& defaultFile) {
+    if (!startFile.isEmpty()) {
+        return TakenForList(startFile) ? StartFiles{startFile, {}}
+                                       : StartFiles{settingsFile, startFile};
+    }
+    return TakenForList(settingsFile) ? StartFiles{settingsFile, {}}
+                                      : StartFiles{defaultFile, settingsFile};
 }
 
 }  // namespace tarnwick

@@ -50,21 +50,22 @@ void FileCommands::openList() {
                            .arg(chosen, why));
         return;
     }
-    const QString name = QFileInfo(chosen).fileName();
-    if (IsBookmarksChoice(chosen)) {
-        // Bookmarks are appended, never opened: the list would be saved over the HTML.
-        readIncoming(name, {chosen}, [chosen](const std::function<bool()>& stopped) {
-            return ReadLinkFiles({chosen}, stopped);
-        });
-        return;
-    }
     const int column = document().sortColumn();
     const int direction = document().sortDirection();
     const quint64 changes = document().changeCount();
     m_reader.start(
-        name, BytesToRead({chosen}),
+        QFileInfo(chosen).fileName(), BytesToRead({chosen}),
         [this, chosen, column, direction, changes](const std::function<bool()>& stopped) {
-            ListRead read = ReadList(chosen, column, direction, stopped);
+            OpenedList opened = OpenListFile(chosen, ListForm::Entries, stopped);
+            if (!TakenForList(opened, chosen)) {
+                // Bookmarks and a browser's own store are appended, never opened: the list
+                // would be saved over them. What could not be read is said as a drop says it.
+                IncomingLinks incoming = IncomingFromFile(chosen, std::move(opened));
+                return FileReader::Finish([this, incoming = std::move(incoming)]() mutable {
+                    m_editing.appendIncoming(std::move(incoming));
+                });
+            }
+            ListRead read = ListReadOf(std::move(opened), column, direction);
             return FileReader::Finish([this, chosen, changes, read = std::move(read)]() mutable {
                 // The list changed while the file was read (a tick before the progress
                 // showed): it is saved first, as at the start of Open.
@@ -90,20 +91,12 @@ void FileCommands::readDropped(const QMimeData& data) {
     const QString name = files.size() == 1
                              ? QFileInfo(files.first()).fileName()
                              : QCoreApplication::translate("FileCommands", "the dropped files");
-    readIncoming(name, files, [content](const std::function<bool()>& stopped) {
-        return ReadDropContent(content, stopped);
+    m_reader.start(name, BytesToRead(files), [this, content](const std::function<bool()>& stopped) {
+        IncomingLinks incoming = ReadDropContent(content, stopped);
+        return FileReader::Finish([this, incoming = std::move(incoming)]() mutable {
+            m_editing.appendIncoming(std::move(incoming));
+        });
     });
-}
-
-void FileCommands::readIncoming(const QString& name, const QStringList& files,
-                                std::function<IncomingLinks(const std::function<bool()>&)> read) {
-    m_reader.start(name, BytesToRead(files),
-                   [this, read = std::move(read)](const std::function<bool()>& stopped) {
-                       IncomingLinks incoming = read(stopped);
-                       return FileReader::Finish([this, incoming = std::move(incoming)]() mutable {
-                           m_editing.appendIncoming(std::move(incoming));
-                       });
-                   });
 }
 
 void FileCommands::SaveFile() {

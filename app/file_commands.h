@@ -12,7 +12,6 @@ namespace tarnwick {
 class DesktopServices;
 class Dialogs;
 class ListDocument;
-struct IncomingLinks;
 class MainWindow;
 
 // The commands on the list's file (Open, Save As) and the ones that hand something to the
@@ -38,9 +37,6 @@ private:
     // Tells the user what could not be opened.
     void openOrComplain(const QUrl& url, const QString& what);
     ListDocument& document() const;
-    // Appends what a drop or a bookmarks file brought, once it is read.
-    void readIncoming(const QString& name, const QStringList& files,
-                      std::function<IncomingLinks(const std::function<bool()>&)> read);
 
     MainWindow& m_window;
     DesktopServices& m_desktop;

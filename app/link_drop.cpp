@@ -1,19 +1,13 @@
 #include "link_drop.h"
 
-#include "browser_profiles.h"
 #include "browser_store.h"
 #include "clipboard_text.h"
-#include "compact_list_file.h"
-#include "file_kind.h"
-#include "list_file.h"
+#include "list_open.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
-
-#include <optional>
 
 namespace tarnwick {
 
@@ -25,74 +19,60 @@ void AddBookmarks(IncomingLinks& incoming, BookmarkScan scan) {
     AppendBookmarks(incoming.bookmarks, std::move(scan));
 }
 
-// The file's bytes, read a piece at a time, asking `stopped` after each; nothing once it
-// answers true.
-std::optional<QByteArray> ReadBytes(QFile& file, const std::function<bool()>& stopped) {
-    if (!stopped) {
-        return file.readAll();
-    }
-    QByteArray bytes;
-    bytes.reserve(file.size());
-    for (;;) {
-        const QByteArray piece = file.read(kListPieceBytes);
-        if (stopped()) {
-            return std::nullopt;
-        }
-        if (piece.isEmpty()) {
-            return bytes;
-        }
-        bytes += piece;
-    }
-}
-
-// A file as dropped: HTML is imported, anything else read as a list file and appended.
-void ReadFile(IncomingLinks& incoming, const QString& path, const std::function<bool()>& stopped) {
+// What a file opened for the list brings to it: HTML and browser stores are imported, a
+// list's lines appended; what could not be read is named in the problems.
+void AddOpened(IncomingLinks& incoming, const QString& path, OpenedList opened) {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!QFileInfo::exists(path)) {
-        incoming.problems.append(
-            QCoreApplication::translate("LinkDrop", "%1: not a file").arg(name));
-        return;
+    switch (opened.problem) {
+        case OpenProblem::None:
+            break;
+        case OpenProblem::Missing:
+            incoming.problems.append(
+                QCoreApplication::translate("LinkDrop", "%1: not a file").arg(name));
+            return;
+        case OpenProblem::NotAFile:
+        case OpenProblem::Unreadable:
+            incoming.problems.append(name + QStringLiteral(": ") + opened.error);
+            return;
+        case OpenProblem::TooBig:
+            incoming.problems.append(
+                QCoreApplication::translate("LinkDrop", "%1: too big for a list").arg(name));
+            return;
+        case OpenProblem::StoreUnreadable:
+            incoming.problems.append(opened.error);
+            return;
+        case OpenProblem::NotHtml:
+            incoming.problems.append(
+                QCoreApplication::translate("LinkDrop", "%1: not an HTML file").arg(name));
+            return;
+        case OpenProblem::Stopped:
+            return;
     }
-    if (const QString why = NotAFile(path); !why.isEmpty()) {
-        incoming.problems.append(name + QStringLiteral(": ") + why);
-        return;
-    }
-    if (file.size() > kMaxHtmlBytes) {
-        incoming.problems.append(
-            QCoreApplication::translate("LinkDrop", "%1: too big for a list").arg(name));
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        incoming.problems.append(name + QStringLiteral(": ") + file.errorString());
-        return;
-    }
-    const std::optional<QByteArray> read = ReadBytes(file, stopped);
-    if (!read) {
-        return;
-    }
-    const QByteArray& bytes = *read;
-    const FileKind kind = ClassifyFile(bytes);
-    if (IsHtml(kind)) {
-        AddBookmarks(incoming, ReadBookmarks(bytes, stopped));
-    } else if (IsBrowserStore(kind)) {
-        // A browser's own bookmarks: read through a copy, never taken for a list.
-        StoreRead read = ReadBrowserStore(path, kind);
-        if (read.ok()) {
-            AddBookmarks(incoming, std::move(read.scan));
-        } else {
-            incoming.problems.append(read.error);
-        }
-    } else if (HasHtmlName(path)) {
-        incoming.problems.append(
-            QCoreApplication::translate("LinkDrop", "%1: not an HTML file").arg(name));
-    } else if (kind == FileKind::Binary) {
+    if (opened.isImport()) {
+        AddBookmarks(incoming, std::move(opened.bookmarks));
+    } else if (opened.kind == FileKind::Binary) {
         // A picture or a program dropped by mistake would become lines of noise.
         incoming.problems.append(
             QCoreApplication::translate("LinkDrop", "%1: not a text file").arg(name));
     } else {
-        incoming.entries.append(DecodeListFile(bytes));
+        incoming.entries.append(std::move(opened.entries));
     }
+}
+
+// A file as dropped: HTML and browser stores are imported, a list appended.
+void ReadFile(IncomingLinks& incoming, const QString& path, const std::function<bool()>& stopped) {
+    // A drop holds the whole file in memory at once.
+    if (const QFileInfo info(path); info.isFile() && info.size() > kMaxHtmlBytes) {
+        incoming.problems.append(
+            QCoreApplication::translate("LinkDrop", "%1: too big for a list").arg(info.fileName()));
+        return;
+    }
+    AddOpened(incoming, path, OpenListFile(path, ListForm::Entries, stopped));
+}
+
+QString SourceName(const QStringList& files) {
+    return files.size() == 1 ? QFileInfo(files.first()).fileName()
+                             : QCoreApplication::translate("LinkDrop", "the dropped files");
 }
 
 // The lines of text/uri-list as they were sent, so that an address keeps its own encoding.
@@ -151,9 +131,7 @@ IncomingLinks ReadDropContent(const DropContent& content, const std::function<bo
                 incoming.entries.append(ParseAppendText(line));
             }
         }
-        incoming.source = files.size() == 1
-                              ? QFileInfo(files.first()).fileName()
-                              : QCoreApplication::translate("LinkDrop", "the dropped files");
+        incoming.source = SourceName(files);
         if (!incoming.entries.isEmpty() || incoming.hasBookmarks || !incoming.problems.isEmpty()) {
             return incoming;
         }
@@ -175,23 +153,19 @@ IncomingLinks ReadMimeData(const QMimeData& data) {
     return ReadDropContent(TakeDropContent(data));
 }
 
-bool IsBookmarksChoice(const QString& path) {
-    if (HasHtmlName(path)) {
-        return true;
-    }
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) &&
-           IsHtml(ClassifyFile(file.read(kHtmlSniffBytes), false));
-}
-
 IncomingLinks ReadLinkFiles(const QStringList& paths, const std::function<bool()>& stopped) {
     IncomingLinks incoming;
     for (const QString& path : paths) {
         ReadFile(incoming, path, stopped);
     }
-    incoming.source = paths.size() == 1
-                          ? QFileInfo(paths.first()).fileName()
-                          : QCoreApplication::translate("LinkDrop", "the dropped files");
+    incoming.source = SourceName(paths);
+    return incoming;
+}
+
+IncomingLinks IncomingFromFile(const QString& path, OpenedList opened) {
+    IncomingLinks incoming;
+    AddOpened(incoming, path, std::move(opened));
+    incoming.source = SourceName({path});
     return incoming;
 }
 

@@ -2,6 +2,7 @@
 
 #include "bookmarks_file.h"
 #include "link_entry.h"
+#include "list_open.h"
 
 #include <QList>
 #include <QString>
@@ -46,11 +47,11 @@ IncomingLinks ReadDropContent(const DropContent& content,
                               const std::function<bool()>& stopped = {});
 IncomingLinks ReadMimeData(const QMimeData& data);
 
-// Whether the file at `path` is to be imported rather than opened as a list: an .html or
-// .htm name, or HTML content whatever the name. Reads only the file's first bytes.
-bool IsBookmarksChoice(const QString& path);
-// Files, each read as a dropped one is (the Open command passes the one chosen).
+// Files, each read as a dropped one is (the start-up file passes the one it names when that
+// is imported).
 IncomingLinks ReadLinkFiles(const QStringList& paths, const std::function<bool()>& stopped = {});
+// What a file already opened brings as a drop would: Open passes one that is not a list.
+IncomingLinks IncomingFromFile(const QString& path, OpenedList opened);
 // How many bytes reading `paths` reads: the sizes of those that are regular files.
 qint64 BytesToRead(const QStringList& paths);
 

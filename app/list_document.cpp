@@ -5,7 +5,6 @@
 #include "link_table_model.h"
 #include "list_read.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QUndoStack>
@@ -393,9 +392,7 @@ void ListDocument::updateModified() {
 
 void ListDocument::keepRescueCopy(const QString& reason) const {
     const QString rescue =
-        m_rescueFolder + QStringLiteral("/unsaved-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-        QStringLiteral(".txt");
+        UnusedCopyName(m_rescueFolder + QStringLiteral("/unsaved-"), QStringLiteral(".txt"));
     // The copy is as private as the list it copies.
     FileMode mode;
     mode.exact = PermissionBitsOf(m_fileName).value_or(kPrivateCopyMode);

@@ -3,6 +3,7 @@
 #include "file_stamp.h"
 #include "link_entry.h"
 #include "list_file.h"
+#include "list_open.h"
 
 #include <QList>
 #include <QString>
@@ -22,9 +23,11 @@ struct ListRead {
     FileStamp stamp;
 };
 
-// Reads `fileName` and sorts it by `sortColumn` and `sortDirection`. Runs on any thread;
-// `stopped` is asked after each piece read, and once it answers true the outcome is Stopped
-// and nothing else is read.
+// A file opened as a list, sorted by `sortColumn` and `sortDirection`. A file that is no list
+// (HTML, a browser's store) gives no entries: it is never the window's list.
+ListRead ListReadOf(OpenedList opened, int sortColumn, int sortDirection);
+// Opens `fileName` and sorts it. Runs on any thread; `stopped` is asked after each piece
+// read, and once it answers true the outcome is Stopped and nothing else is read.
 ListRead ReadList(const QString& fileName, int sortColumn, int sortDirection,
                   const std::function<bool()>& stopped = {});
 

@@ -52,9 +52,10 @@ int main(int argc, char* argv[]) {
 
     const tarnwick::HomeFolder home = tarnwick::CurrentHomeFolder();
     const QString opened =
-        listFile.isEmpty()
-            ? tarnwick::LoadSettings(home.settingsPath, home.defaultListFile).FileName
-            : listFile;
+        tarnwick::ChooseStartFiles(
+            listFile, tarnwick::LoadSettings(home.settingsPath, home.defaultListFile).FileName,
+            home.defaultListFile)
+            .list;
     // One window per list: a second one brings the first to the front and goes.
     tarnwick::ListLock lock(tarnwick::ListLock::RuntimeFolder());
     switch (lock.lock(opened)) {

@@ -3,12 +3,14 @@
 // session): the list and the settings are saved first, and nothing is lost on the way.
 #include "main_window.h"
 
+#include "command_line.h"
 #include "dialogs.h"
 #include "exit_signals.h"
 #include "find_bar.h"
 #include "history_session.h"
 #include "history_store.h"
 #include "icons.h"
+#include "link_drop.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
@@ -318,9 +320,9 @@ void MainWindow::initialise() {
     createHistory();
     // The keys are bound with the actions.
     m_settings = LoadSettings(m_home.settingsPath, m_home.defaultListFile);
-    if (!m_listFile.isEmpty()) {
-        m_settings.FileName = m_listFile;
-    }
+    const StartFiles start =
+        ChooseStartFiles(m_listFile, m_settings.FileName, m_home.defaultListFile);
+    m_settings.FileName = start.list;
     placeWindow();
     // Before the rows are filled, so that they come up in the list font.
     applyListFont();
@@ -329,6 +331,9 @@ void MainWindow::initialise() {
     m_document->load(m_settings.FileName);
     SetMenus();
     UpdateStatusBar();
+    if (!start.imported.isEmpty()) {
+        m_commands->editing().appendIncoming(ReadLinkFiles({start.imported}));
+    }
     if (const QString off = m_history->offReason(); !off.isEmpty()) {
         // Once, at start: the window works on without its history.
         setStatusText(QStringLiteral("  ") + off);

@@ -1,8 +1,6 @@
 #include "save_worker.h"
 
-#include "foreign_backup.h"
-#include "list_document.h"
-#include "list_file.h"
+#include "list_save.h"
 
 #include <QMutexLocker>
 
@@ -91,25 +89,12 @@ SaveOutcome SaveWorker::write(const SaveJob& job) {
         outcome.result = SaveResult::failure(tr("no list file is set"));
         return outcome;
     }
-    // Another program (tarnwick-check, an editor) wrote the file since the document took it
-    // in: its bytes are not the document's to replace without asking.
-    if (job.expected && StampOf(job.path) != *job.expected) {
-        outcome.changedOnDisk = true;
-        outcome.result = SaveResult::failure(
-            tr("%1 changed on disk since Tarnwick read or saved it").arg(job.path));
-        return outcome;
-    }
-    if (job.checkOriginal) {
-        outcome.result = KeepForeignOriginal(job.path, job.keepOriginal, outcome.vouched);
-        if (!outcome.result) {
-            return outcome;
-        }
-    }
-    outcome.result = SaveListFile(job.entries, job.path);
-    outcome.vouched = outcome.vouched || outcome.result.ok;
-    if (outcome.result) {
-        outcome.stamp = StampOf(job.path);
-    }
+    const ListSaved saved = SaveListOver(
+        job.path, job.entries, SaveGuard{job.expected, job.checkOriginal, job.keepOriginal});
+    outcome.result = saved.result;
+    outcome.vouched = saved.vouched;
+    outcome.changedOnDisk = saved.changedOnDisk;
+    outcome.stamp = saved.stamp;
     return outcome;
 }
 

@@ -66,8 +66,7 @@ public:
     // nothing when no save was under way.
     std::optional<SaveOutcome> waitForOutcome();
 
-    // The write itself, with the backup, on the calling thread: the one rule every save of
-    // the list follows.
+    // The write itself, on the calling thread, through the one save every list follows.
     static SaveOutcome write(const SaveJob& job);
 
 Q_SIGNALS:

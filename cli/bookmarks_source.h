@@ -5,30 +5,37 @@
 #include "check_types.h"
 #include "json_writer.h"
 #include "link_entry.h"
+#include "link_source.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QString>
+
+#include <utility>
 
 namespace tarnwick {
 
-// A bookmarks file (or any HTML) as the source of a check run: every web link in it is
-// checked, in the file's order; the file itself is only read, never written.
-class BookmarksSource {
+// A bookmarks file (or any HTML), or a browser's store, as the source of a check run: every
+// web link in it is checked, in the file's order; the file itself is only read, never written.
+class BookmarksSource : public LinkSource {
 public:
+    explicit BookmarksSource(QString fileName = {}) : m_fileName(std::move(fileName)) {}
     void load(BookmarkScan scan);
 
     // One item per web link, ids 1, 2, ... in the file's order, all to be checked.
-    QList<RunItem> runItems() const;
+    QList<RunItem> runItems() const override;
+    qsizetype probedCount() const override { return linkCount(); }
+    QString fileName() const override { return m_fileName; }
     qsizetype linkCount() const { return m_scan.links.size(); }
     qsizetype skipped() const { return m_scan.skipped; }
     // "title" and "folder" (an array of names, outermost first) of the item's bookmark
     // added to `fields`; nothing for an id it does not know.
-    void addFields(EntryId id, QList<JsonField>& fields) const;
-    // Every link with its title and folders, Bad where its item's id is in `bad`.
-    QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const;
+    void addFields(EntryId id, QList<JsonField>& fields) const override;
+    QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const override;
 
 private:
+    QString m_fileName;
     BookmarkScan m_scan;  // item id i is m_scan.links[i - 1]
 };
 

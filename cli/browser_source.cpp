@@ -49,6 +49,7 @@ QString BrowserSource::load(const BrowserHome& home, const QString& browser, con
         StoreRead read = ReadBrowserProfile(p);
         if (!read.ok()) {
             problems.append(read.error);
+            m_incomplete = true;
             continue;
         }
         m_profileOfLink.insert(m_profileOfLink.size(), read.scan.links.size(), m_profiles.size());

@@ -13,7 +13,7 @@ namespace tarnwick {
 // The bookmarks of the browsers' own stores as the source of a check run: every web link of
 // each profile read, in the profiles' order; the browsers' files are only read (through a
 // copy where the browser may hold them), never written.
-class BrowserSource {
+class BrowserSource : public LinkSource {
 public:
     // Whether `name` is a browser --browser takes: one of BrowserNames(), or "all".
     static bool knowsBrowser(const QString& name);
@@ -25,17 +25,20 @@ public:
     QString load(const BrowserHome& home, const QString& browser, const QString& profile,
                  QStringList& problems);
 
-    QList<RunItem> runItems() const { return m_links.runItems(); }
+    QList<RunItem> runItems() const override { return m_links.runItems(); }
+    qsizetype probedCount() const override { return linkCount(); }
     qsizetype linkCount() const { return m_links.linkCount(); }
     qsizetype profileCount() const { return m_profiles.size(); }
     // "browser" and "profile", "title" and "folder" of the item's bookmark into `object`.
-    void addFields(EntryId id, QList<JsonField>& fields) const;
-    // Every link with its title and folders, Bad where its item's id is in `bad`.
-    QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const {
+    void addFields(EntryId id, QList<JsonField>& fields) const override;
+    QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const override {
         return m_links.exportLinks(bad);
     }
+    // Some profile could not be read.
+    bool incomplete() const override { return m_incomplete; }
 
 private:
+    bool m_incomplete = false;
     BookmarksSource m_links;
     QList<BrowserProfile> m_profiles;  // those read
     QList<qsizetype> m_profileOfLink;  // index in m_profiles, per link of m_links

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "bookmarks_export.h"
-#include "bookmarks_source.h"
-#include "browser_source.h"
+#include "check_options.h"
 #include "check_types.h"
-#include "compact_link_list.h"
 #include "exit_status.h"
 #include "history_output.h"
+#include "link_source.h"
 #include "run_history.h"
 
 #include <QElapsedTimer>
@@ -16,9 +14,7 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <cstdio>
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace tarnwick {
@@ -26,9 +22,9 @@ namespace tarnwick {
 class LinkChecker;
 class RunNotifier;
 
-// tarnwick-check: reads a list file, checks its selected entries (or all), writes the
-// statuses back and reports on stdout. Exit codes: 0 no bad link, 1 some bad, 2 usage or
-// file error, 130 cancelled.
+// tarnwick-check: reads its options, picks the source of the links (a list file, a bookmarks
+// file, a browser's store or profiles), checks them, writes a list's statuses back and reports
+// on stdout. Exit codes: 0 no bad link, 1 some bad, 2 usage or file error, 130 cancelled.
 class CheckCommand : public QObject {
     Q_OBJECT
 
@@ -54,7 +50,7 @@ private:
     void onFinished(const QString& text, bool beep, bool cancelled);
     void drawProgress(bool force);
     void clearProgress();
-    int run(QList<RunItem> range, const RunOptions& options);
+    int run();
     int fail(const QString& message);
     void printOut(QStringView text);
     void flushOut();
@@ -62,22 +58,13 @@ private:
     // --export-bookmarks after the run; false when the file could not be written.
     bool exportBookmarks();
 
+    CheckOptions m_options;
+    std::unique_ptr<LinkSource> m_source;
     std::unique_ptr<LinkChecker> m_checker;
     // --notify, when a session bus is there.
     std::unique_ptr<RunNotifier> m_notifier;
-    CompactLinkList m_list;  // a big list held compactly: one buffer for every URL
-    QString m_fileName;
-    // Set when the file is browser bookmarks (or other HTML): checked, never written.
-    std::optional<BookmarksSource> m_bookmarks;
-    // Set with --browser: the browsers' own bookmarks, checked, never written.
-    std::optional<BrowserSource> m_browser;
-    bool m_profilesUnread = false;  // some profile could not be read: the exit says so
-    bool m_dryRun = false;
-    QString m_exportPath;  // --export-bookmarks, else empty
-    ExportOptions m_exportOptions;
+    QString m_fileName;      // the file checked; empty for the browsers' profiles
     QSet<EntryId> m_badIds;  // the run's Bad links, for the export of bookmarks
-    // The file did not look like text: its bytes are kept in NAME.bak before it is written.
-    bool m_keepOriginal = false;
     // Standard output was closed by its reader (`| head -1`): the run goes on, unprinted.
     bool m_outClosed = false;
     bool m_json = false;
@@ -90,7 +77,6 @@ private:
     std::int64_t m_bad = 0;
     std::int64_t m_badCounted = 0;  // bad links the exit status counts
     ExitStatusOptions m_exitOptions;
-    std::int64_t m_applied = 0;
     // Links Bad now that were not Bad in the list before the run.
     std::int64_t m_wentBad = 0;
     bool m_useHistory = true;  // read and write the history (not --no-history)

@@ -2,12 +2,12 @@
 // of another schema, read-only or locked, before anything is written to it.
 #include "history_store.h"
 
+#include "atomic_save.h"
 #include "history_schema.h"
 #include "home_folder.h"
 #include "sqlite_statement.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,13 +30,7 @@ bool IsDamage(int rc) {
 
 // NAME.broken-DATE beside the file, with a number added when that name is taken.
 QString BrokenName(const QString& path) {
-    const QString stamp =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = path + QStringLiteral(".broken-") + stamp;
-    for (int n = 2; QFileInfo::exists(name); ++n) {
-        name = path + QStringLiteral(".broken-") + stamp + u'-' + QString::number(n);
-    }
-    return name;
+    return UnusedCopyName(path + QStringLiteral(".broken-"));
 }
 
 }  // namespace

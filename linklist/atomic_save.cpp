@@ -1,6 +1,7 @@
 #include "atomic_save.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -31,6 +32,16 @@ bool ApplyMode(int fd, const FileMode& mode) {
 }
 
 }  // namespace
+
+QString UnusedCopyName(const QString& stem, const QString& suffix) {
+    const QString time =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + time + suffix;
+    for (int n = 2; QFileInfo::exists(name); ++n) {
+        name = stem + time + u'-' + QString::number(n) + suffix;
+    }
+    return name;
+}
 
 std::optional<unsigned> PermissionBitsOf(const QString& path) {
     struct stat info {};

@@ -29,6 +29,10 @@ struct FileMode {
 // Copies of a list the user did not ask for (backups, rescue copies) that have no original to
 // take their bits from: the owner's alone.
 inline constexpr unsigned kPrivateCopyMode = 0600;
+// A name for a copy kept beside or apart from a file: `stem`, the time now in UTC
+// ("20270103-142530") and `suffix`, with "-2", "-3" ... after the time when that name is
+// taken, so that two copies made in the same second are both kept.
+QString UnusedCopyName(const QString& stem, const QString& suffix = {});
 // The permission bits of the file at `path`; nothing when there is none or it cannot be read.
 std::optional<unsigned> PermissionBitsOf(const QString& path);
 

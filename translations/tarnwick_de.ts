@@ -741,6 +741,13 @@ Es wurde nichts geöffnet.</translation>
     </message>
 </context>
 <context>
+    <name>ListSave</name>
+    <message>
+        <source>%1 changed on disk since Tarnwick read or saved it</source>
+        <translation>%1 wurde auf dem Datenträger geändert, seit Tarnwick die Datei gelesen oder gespeichert hat</translation>
+    </message>
+</context>
+<context>
     <name>PrimaryMenu</name>
     <message>
         <source>&amp;File</source>
@@ -1237,6 +1244,14 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <source>%1: the links were read from this file; it is not written over</source>
         <translation>%1: die Links wurden aus dieser Datei gelesen; sie wird nicht überschrieben</translation>
     </message>
+    <message>
+        <source>%1 kept changing while the statuses were saved; it was left as it is, and the results are in %2</source>
+        <translation>%1 änderte sich immer wieder, während die Status gespeichert wurden; die Datei blieb, wie sie ist, und die Ergebnisse stehen in %2</translation>
+    </message>
+    <message>
+        <source>%1: not an HTML file; a file of that name is never taken for a list</source>
+        <translation>%1: keine HTML-Datei; eine Datei dieses Namens wird nie als Liste genommen</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::FileReader</name>
@@ -1440,10 +1455,6 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>no list file is set</source>
         <translation>keine Listendatei festgelegt</translation>
-    </message>
-    <message>
-        <source>%1 changed on disk since Tarnwick read or saved it</source>
-        <translation>%1 wurde auf dem Datenträger geändert, seit Tarnwick die Datei gelesen oder gespeichert hat</translation>
     </message>
 </context>
 <context>

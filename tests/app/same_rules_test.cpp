@@ -1,9 +1,12 @@
 // The window and tarnwick-check follow the same rules on the same files: they take a file for
 // the same kind of thing, and run a check with the same options from the same settings.
+#include "browser_fixtures.h"
 #include "file_kind.h"
 #include "history_store.h"
 #include "home_folder.h"
 #include "link_table_view.h"
+#include "list_document.h"
+#include "list_file.h"
 #include "main_window.h"
 #include "run_controller.h"
 #include "run_options.h"
@@ -17,6 +20,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -100,6 +104,26 @@ QStringList HistoryLines(const HomeFolder& home, const QStringList& urls) {
     return lines;
 }
 
+// A places.sqlite as Firefox leaves it, holding `a` and `b` on its toolbar.
+QByteArray PlacesBytes(const QString& a, const QString& b) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"places.sqlite"_s);
+    {
+        test::PlacesFixture places(path);
+        places.bookmark(test::PlacesFixture::kToolbar, a, u"one"_s);
+        places.bookmark(test::PlacesFixture::kToolbar, b, u"two"_s);
+        places.close();
+    }
+    return ReadBytes(path);
+}
+
+QByteArray ChromiumBytes(const QString& a, const QString& b) {
+    return test::ChromiumBookmarksFile(
+        {{u"bookmark_bar"_s,
+          test::ChromiumFolder(u"Bookmarks bar"_s,
+                               {test::ChromiumUrl(u"one"_s, a), test::ChromiumUrl(u"two"_s, b)})}});
+}
+
 QByteArray Utf16WithMark(const QByteArray& utf8) {
     QStringEncoder encoder(QStringConverter::Utf16LE);
     return QByteArray("\xFF\xFE") + QByteArray(encoder(QString::fromUtf8(utf8)));
@@ -140,6 +164,9 @@ void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
          FileKind::OtherText},
         {"picture.bin", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20),
          FileKind::Binary},
+        {"Bookmarks", ChromiumBytes(a, b), FileKind::ChromiumBookmarks},
+        {"places.sqlite", PlacesBytes(a, b), FileKind::FirefoxPlaces},
+        {"page.html", ListLine(1, 5, a) + ListLine(0, 3, b), FileKind::List},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.name);
@@ -149,53 +176,102 @@ void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
                      FileKind::Binary,
                  c.kind == FileKind::Binary);
         const bool html = IsHtml(c.kind);
+        const bool store = IsBrowserStore(c.kind);
+        // A name that promises a web page is never taken for a list, whatever it holds.
+        const bool refused = !html && !store && HasHtmlName(name);
+        const bool list = !html && !store && !refused;
 
         WindowFixture fixture;
-        fixture.writeListFile(ListLine(0, 5, u"https://listed.example/"_s));
         const QString path = fixture.path(name);
         QVERIFY(WriteBytes(path, c.bytes));
 
-        // Open: HTML is imported (appended, the list file stays the current one), anything
-        // else becomes the current list, binary with a warning.
-        {
-            MainWindow& window = fixture.start();
-            fixture.dialogs.openAnswer = path;
-            window.action(ID_OPEN)->trigger();
-            QCOMPARE(window.settings().FileName == path, !html);
-            if (html) {
+        // Open and the start-up file: bookmarks and browser stores are imported (appended,
+        // the list file stays the current one), a list becomes the current one, binary with
+        // a warning; a list named .html is turned down.
+        // The settings' own list may name such a file too (an older version took a browser's
+        // store for a list): it is imported into the default list then.
+        enum class Door { Open, StartUp, Settings };
+        for (const Door door : {Door::Open, Door::StartUp, Door::Settings}) {
+            qInfo("%s", door == Door::Open      ? "Open"
+                        : door == Door::StartUp ? "start-up file"
+                                                : "the settings' list");
+            fixture.writeListFile(ListLine(0, 5, u"https://listed.example/"_s));
+            fixture.writeSettings(door == Door::Settings ? QStringList{u"FileName="_s + path}
+                                                         : QStringList{});
+            fixture.dialogs.problems.clear();
+            MainWindow& window = fixture.start(door == Door::StartUp ? path : QString());
+            if (door == Door::Open) {
+                fixture.dialogs.openAnswer = path;
+                window.action(ID_OPEN)->trigger();
+            }
+            QCOMPARE(window.settings().FileName == path, list);
+            if (html || store) {
                 QCOMPARE(window.links().size(), 3);
                 QCOMPARE(window.links().at(1).Url, a);
+                QCOMPARE(window.links().at(2).Url, b);
+            }
+            if (refused) {
+                QCOMPARE(window.links().size(), 1);
+                QVERIFY2(window.statusText().contains(u"not an HTML file"_s),
+                         qPrintable(window.statusText()));
             }
             QCOMPARE(!fixture.dialogs.problems.isEmpty(), c.kind == FileKind::Binary);
+            if (!list) {
+                // The list is saved to its own file, never to the one imported.
+                QVERIFY(window.document()->save());
+                QCOMPARE(window.document()->fileName(), fixture.home().defaultListFile);
+                QCOMPARE(DecodeListFile(ReadBytes(fixture.home().defaultListFile)).size(),
+                         window.links().size());
+            }
             fixture.dialogs.saveAnswer.clear();
             fixture.destroyWindow();
+            QCOMPARE(ReadBytes(path), c.bytes);
         }
-        // A drop: HTML is imported, binary refused, any other text appended line by line.
+        // A drop: HTML and browser stores are imported, binary refused, a list named .html
+        // refused, any other text appended line by line.
         {
             fixture.writeListFile(ListLine(0, 5, u"https://listed.example/"_s));
             fixture.writeSettings({});
             MainWindow& window = fixture.start();
             DropFile(window, path);
             const int added = window.links().size() - 1;
-            if (html) {
+            if (html || store) {
                 QCOMPARE(added, 2);
                 QVERIFY2(window.statusText().contains(u"Added 2 links from"_s),
                          qPrintable(window.statusText()));
-            } else if (c.kind == FileKind::Binary) {
+            } else if (c.kind == FileKind::Binary || refused) {
                 QCOMPARE(added, 0);
-                QVERIFY2(window.statusText().contains(u"not a text file"_s),
+                QVERIFY2(window.statusText().contains(refused ? u"not an HTML file"_s
+                                                              : u"not a text file"_s),
                          qPrintable(window.statusText()));
             } else {
                 QVERIFY(added >= 2);
             }
             fixture.destroyWindow();
         }
-        // The checker: HTML is read for its web links and never written; anything else is
-        // read as a list.
-        const CheckerOutcome checked = RunChecker(fixture, {u"--dry-run"_s, u"--all"_s, path});
-        QVERIFY2(checked.exitCode == 0 || checked.exitCode == 1, qPrintable(checked.err));
-        QCOMPARE(checked.err.contains(u"read as HTML bookmarks, 2 web links"_s), html);
+        // The checker: HTML and browser stores are read for their web links and never
+        // written; a list named .html is turned down; anything else is read as a list.
         QCOMPARE(ReadBytes(path), c.bytes);
+        for (const bool dryRun : {true, false}) {
+            if (!dryRun && list) {
+                continue;  // a list gets its statuses: that is another test's
+            }
+            QStringList arguments{u"--all"_s, path};
+            if (dryRun) {
+                arguments.prepend(u"--dry-run"_s);
+            }
+            const CheckerOutcome checked = RunChecker(fixture, arguments);
+            if (refused) {
+                QCOMPARE(checked.exitCode, 2);
+                QVERIFY2(checked.err.contains(u"not an HTML file"_s), qPrintable(checked.err));
+            } else {
+                QVERIFY2(checked.exitCode == 0 || checked.exitCode == 1, qPrintable(checked.err));
+            }
+            QCOMPARE(checked.err.contains(u"read as HTML bookmarks, 2 web links"_s), html);
+            QCOMPARE(checked.err.contains(u"read as a browser's bookmarks, 2 web links"_s), store);
+            QCOMPARE(ReadBytes(path), c.bytes);
+        }
+        QVERIFY(!QFile::exists(path + u".bak"_s));
     }
 }
 

@@ -88,8 +88,8 @@ void WindowFixture::writeSettings(const QStringList& lines) const {
     }
 }
 
-MainWindow& WindowFixture::start() {
-    m_window = std::make_unique<MainWindow>(m_home, desktop, dialogs);
+MainWindow& WindowFixture::start(const QString& listFile) {
+    m_window = std::make_unique<MainWindow>(m_home, desktop, dialogs, nullptr, listFile);
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
     if (!QTest::qWaitForWindowActive(m_window.get())) {

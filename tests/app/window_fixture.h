@@ -102,8 +102,9 @@ public:
     // The settings file with these lines after "[All]"; lines end in CR LF.
     void writeSettings(const QStringList& lines) const;
 
-    // Starts the window, shows it and gives the list the focus.
-    MainWindow& start();
+    // Starts the window (on `listFile`, as `tarnwick FILE` does, when one is given), shows it
+    // and gives the list the focus.
+    MainWindow& start(const QString& listFile = {});
     MainWindow& window() { return *m_window; }
     // Closes the window as its close box does; true when it closed.
     bool close();

@@ -14,14 +14,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
 
 #include <signal.h>
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -132,23 +135,53 @@ void WindowSavingTest::terminationSignalsSaveListAndSettingsThenClose() {
 }
 
 void WindowSavingTest::signalWithAFailingSaveKeepsARescueCopy() {
+    // Rescue copies are named in UTC, whatever the zone the user lives in.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "IST-05:30");
+    ::tzset();
+    const auto restoreZone = qScopeGuard([&zone] {
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        ::tzset();
+    });
     WindowFixture fixture;
     fixture.writeSettings({u"FileName="_s + fixture.path(u"missing/list.txt"_s)});
     MainWindow& window = fixture.start();
     ExitSignals exitSignals;
     window.closeOn(exitSignals);
+    // Copies made earlier in this second and the next: the rescues add a number, and keep them.
+    const QDir files(fixture.home().filesFolder);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QStringList earlier;
+    for (int second = 0; second < 2; ++second) {
+        earlier.append(u"unsaved-"_s + now.addSecs(second).toString(u"yyyyMMdd-HHmmss"_s));
+        QVERIFY(WriteBytes(files.filePath(earlier.last() + u".txt"_s), "earlier\r\n"));
+    }
+    window.action(ID_NEW_LINK)->trigger();
+    // A session's end asks nobody either: the first rescue, a moment before the signal's.
+    QVERIFY(window.document()->saveChanges(ListDocument::Asking::Nobody));
+    const QByteArray first = Shown(window);
     window.action(ID_NEW_LINK)->trigger();
     ::raise(SIGTERM);
     // Nobody is asked (there may be nobody to answer); the list is kept where it can be found.
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(fixture.dialogs.failureAsked.isEmpty());
-    const QStringList rescued =
-        QDir(fixture.home().filesFolder).entryList({u"unsaved-*.txt"_s}, QDir::Files);
-    QCOMPARE(rescued.size(), 1);
-    QCOMPARE(ReadBytes(fixture.home().filesFolder + u'/' + rescued[0]), Shown(window));
+    QStringList rescued = files.entryList({u"unsaved-*.txt"_s}, QDir::Files, QDir::Name);
+    QCOMPARE(rescued.size(), 4);
+    for (const QString& name : std::as_const(earlier)) {
+        QCOMPARE(ReadBytes(files.filePath(name + u".txt"_s)), QByteArray("earlier\r\n"));
+        rescued.removeOne(name + u".txt"_s);
+    }
+    const auto isRescueOf = [&earlier](const QString& name) {
+        return std::any_of(earlier.begin(), earlier.end(), [&name](const QString& stem) {
+            return name == stem + u"-2.txt"_s || name == stem + u"-3.txt"_s;
+        });
+    };
+    QVERIFY2(isRescueOf(rescued[0]) && isRescueOf(rescued[1]), qPrintable(rescued.join(u' ')));
+    QCOMPARE(ReadBytes(files.filePath(rescued[0])), first);
+    QCOMPARE(ReadBytes(files.filePath(rescued[1])), Shown(window));
+    QVERIFY(first != Shown(window));
     // A copy of a list with no file of its own to take the mode from: private.
-    QCOMPARE(PermissionBitsOf(fixture.home().filesFolder + u'/' + rescued[0]),
-             std::optional<unsigned>(0600));
+    QCOMPARE(PermissionBitsOf(files.filePath(rescued[1])), std::optional<unsigned>(0600));
     QVERIFY(QFileInfo::exists(fixture.home().settingsPath));
 }
 

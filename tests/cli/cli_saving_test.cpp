@@ -1,5 +1,6 @@
 #include "http_test_server.h"
 #include "list_file.h"
+#include "list_merge.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 
 #include <sys/stat.h>
@@ -227,6 +229,95 @@ TEST_F(CliSavingTest, AClosedStandardOutputStopsPrintingButNotTheRun) {
     for (const LinkEntry& entry : written) {
         EXPECT_EQ(entry.Status, Good);
     }
+}
+
+TEST_F(CliSavingTest, AListChangedDuringTheRunKeepsTheOtherProgramsChangeAndGetsTheStatuses) {
+    const QByteArray slow = url("/slow").toUtf8();
+    const QByteArray ok = url("/ok").toUtf8();
+    // What another program does to the list while the run waits for its first answer.
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray during;  // the list as the other program leaves it
+        QByteArray after;   // the list once the checker is done
+    };
+    const QByteArray untouched = "http://untouched.example/ a hand-written line  \n";
+    const Case cases[] = {
+        {"a line appended", " 1 | 5 | " + slow + "\r\n" + untouched,
+         " 1 | 5 | " + slow + "\r\n" + untouched + " 0 | 5 | https://added.example/\r\n",
+         " 1 | 3 | " + slow + "\r\n" + untouched + " 0 | 5 | https://added.example/\r\n"},
+        {"a line removed",
+         " 1 | 5 | " + slow + "\r\n 0 | 5 | https://removed.example/\r\n 1 | 5 | " + ok + "\r\n",
+         " 1 | 5 | " + slow + "\r\n 1 | 5 | " + ok + "\r\n",
+         " 1 | 3 | " + slow + "\r\n 1 | 3 | " + ok + "\r\n"},
+        // A checked line the other program changed is its own: it stays as it left it.
+        {"a checked line changed", " 1 | 5 | " + slow + "\r\n 1 | 5 | " + ok + "\r\n",
+         " 1 | 5 | " + slow + "\r\n 0 | 4 | " + ok + "\r\n",
+         " 1 | 3 | " + slow + "\r\n 0 | 4 | " + ok + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("changing.txt"));
+        ASSERT_TRUE(WriteAll(file, c.before));
+        std::atomic<int> changes = 0;
+        m_server.handle("/slow", [&](const std::string&) {
+            if (changes++ == 0) {
+                WriteAll(file, c.during);
+            }
+            return Reply{};
+        });
+        QString err;
+        EXPECT_EQ(run({QStringLiteral("--quiet"), file}, &err), 0) << err.toStdString();
+        EXPECT_EQ(changes.load(), 1);
+        EXPECT_EQ(ReadAll(file).toStdString(), c.after.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".results.txt")));
+    }
+}
+
+TEST_F(CliSavingTest, AListThatKeepsChangingIsLeftAloneAndTheResultsGoBesideIt) {
+    const QString file = path(QStringLiteral("busy.txt"));
+    const QByteArray before = " 1 | 5 | https://a.example/\r\n 0 | 5 | https://b.example/\r\n";
+    ASSERT_TRUE(WriteAll(file, before));
+    CompactLinkList list;
+    list.append("https://a.example/", Good, 1);
+    list.append("https://b.example/", Unknown, 0);
+    const QList<CheckedEntry> checked{{"https://a.example/", 1, Unknown, Good}};
+    const SaveGuard guard{StampOf(file), true, false};
+    // Another program writes the list again each time it has been read.
+    int reads = 0;
+    QByteArray now = before;
+    const auto reopen = [&](const QString& name) {
+        OpenedList opened = OpenListFile(name, ListForm::Bytes);
+        now += " 0 | 5 | https://more.example/" + QByteArray::number(++reads) + "\r\n";
+        EXPECT_TRUE(WriteAll(name, now));
+        return opened;
+    };
+    ASSERT_TRUE(WriteAll(file, now));  // changed once before the save
+    const StatusesSaved saved = SaveCheckedStatuses(
+        file, list, guard, [&] { return checked; }, reopen);
+    EXPECT_TRUE(saved.result) << saved.result.error.toStdString();
+    EXPECT_EQ(reads, kMergeAttempts);
+    EXPECT_EQ(ReadAll(file), now);
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".bak")));
+    EXPECT_EQ(saved.resultsPath, file + QStringLiteral(".results.txt"));
+    EXPECT_EQ(ReadAll(saved.resultsPath), " 1 | 3 | https://a.example/\r\n");
+
+    // Once it holds still, the next attempt saves the statuses into it.
+    reads = 0;
+    const auto still = [&](const QString& name) {
+        ++reads;
+        return OpenListFile(name, ListForm::Bytes);
+    };
+    const QByteArray current = ReadAll(file);
+    ASSERT_TRUE(WriteAll(file, current + "\r\n"));
+    const StatusesSaved merged = SaveCheckedStatuses(
+        file, list, guard, [&] { return checked; }, still);
+    EXPECT_TRUE(merged.result) << merged.result.error.toStdString();
+    EXPECT_TRUE(merged.resultsPath.isEmpty());
+    EXPECT_EQ(reads, 1);
+    QByteArray expected = current + "\r\n";
+    expected.replace(" 1 | 5 | https://a.example/", " 1 | 3 | https://a.example/");
+    EXPECT_EQ(ReadAll(file), expected);
 }
 
 }  // namespace

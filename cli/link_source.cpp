@@ -1,0 +1,18 @@
+#include "link_source.h"
+
+namespace tarnwick {
+
+bool LinkSource::wentBad(const LinkResult& result) const {
+    // Bookmarks carry no status of their own: each bad link there is news.
+    return result.status == Bad;
+}
+
+void LinkSource::takeResults(const QList<LinkResult>&) {}
+
+void LinkSource::addFields(EntryId, QList<JsonField>&) const {}
+
+bool LinkSource::writeBack() {
+    return true;
+}
+
+}  // namespace tarnwick
