@@ -3,14 +3,42 @@
 #include "compact_list_file.h"
 #include "foreign_backup.h"
 #include "list_file.h"
+#include "list_open.h"
 
 #include <QCoreApplication>
 
 namespace tarnwick {
 
+namespace {
+
+// Why a list may not be written to `path`: it is named as a web page, or it holds a browser's
+// own bookmarks or a page (picked in Save As, or put there by another program). Its owner
+// could not read it again, and Tarnwick itself would never take it back for a list.
+QString NotAListTarget(const QString& path) {
+    if (HasHtmlName(path)) {
+        return QCoreApplication::translate(
+                   "ListSave", "%1 is named as a web page; a list is not saved under that name")
+            .arg(path);
+    }
+    if (!TakenForList(path)) {
+        return QCoreApplication::translate(
+                   "ListSave",
+                   "%1 holds a browser's bookmarks or a web page; a list is not "
+                   "saved over it")
+            .arg(path);
+    }
+    return {};
+}
+
+}  // namespace
+
 ListSaved SaveListOver(const QString& path, const SaveGuard& guard,
                        const std::function<SaveResult()>& write) {
     ListSaved saved;
+    if (const QString why = NotAListTarget(path); !why.isEmpty()) {
+        saved.result = SaveResult::failure(why);
+        return saved;
+    }
     // Another program (tarnwick-check, the window, an editor) wrote the file since it was
     // taken in: its bytes are not this program's to replace.
     if (guard.expected && StampOf(path) != *guard.expected) {

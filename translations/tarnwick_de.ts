@@ -746,6 +746,14 @@ Es wurde nichts geöffnet.</translation>
         <source>%1 changed on disk since Tarnwick read or saved it</source>
         <translation>%1 wurde auf dem Datenträger geändert, seit Tarnwick die Datei gelesen oder gespeichert hat</translation>
     </message>
+    <message>
+        <source>%1 is named as a web page; a list is not saved under that name</source>
+        <translation>%1 trägt den Namen einer Webseite; unter diesem Namen wird keine Liste gespeichert</translation>
+    </message>
+    <message>
+        <source>%1 holds a browser&apos;s bookmarks or a web page; a list is not saved over it</source>
+        <translation>%1 enthält die Lesezeichen eines Browsers oder eine Webseite; darüber wird keine Liste gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>PrimaryMenu</name>

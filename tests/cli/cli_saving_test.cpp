@@ -1,6 +1,8 @@
+#include "browser_fixtures.h"
 #include "http_test_server.h"
 #include "list_file.h"
 #include "list_merge.h"
+#include "list_save.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -318,6 +320,57 @@ TEST_F(CliSavingTest, AListThatKeepsChangingIsLeftAloneAndTheResultsGoBesideIt) 
     QByteArray expected = current + "\r\n";
     expected.replace(" 1 | 5 | https://a.example/", " 1 | 3 | https://a.example/");
     EXPECT_EQ(ReadAll(file), expected);
+}
+
+// Whatever the user picks in Save As, and whatever another program put there, a list is never
+// written over a browser's own bookmarks or a page, nor under a page's name: nothing of such
+// a file changes and no backup appears. A list file there is written as always.
+TEST_F(CliSavingTest, AListIsNeverSavedOverABrowsersFileOrAPage) {
+    const QString places = path(QStringLiteral("places.sqlite"));
+    {
+        test::PlacesFixture fixture(places);
+        fixture.bookmark(test::PlacesFixture::kToolbar, QStringLiteral("https://a.example/"),
+                         QStringLiteral("a"));
+        fixture.close();
+    }
+    const QByteArray chromium = test::ChromiumBookmarksFile(
+        {{QStringLiteral("bookmark_bar"),
+          test::ChromiumFolder(
+              QStringLiteral("Bookmarks bar"),
+              {test::ChromiumUrl(QStringLiteral("a"), QStringLiteral("https://a.example/"))})}});
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray bytes;  // written first unless null; a null file is not there yet
+        bool written;
+    };
+    const Case cases[] = {
+        {"a Firefox places.sqlite", places, ReadAll(places), false},
+        {"a Chromium Bookmarks file", path(QStringLiteral("Bookmarks")), chromium, false},
+        {"a bookmarks export", path(QStringLiteral("saved.txt")),
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><DT><A HREF=\"https://a.example/\">a</A>\n",
+         false},
+        {"a page named as one, not there yet", path(QStringLiteral("links.HTML")), {}, false},
+        {"a list named as a page", path(QStringLiteral("list.htm")),
+         " 1 | 5 | https://a.example/\r\n", false},
+        {"a list", path(QStringLiteral("list.txt")), " 1 | 5 | https://a.example/\r\n", true},
+    };
+    const QList<LinkEntry> entries{{QStringLiteral("https://b.example/"), Good, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.isNull()) {
+            ASSERT_TRUE(WriteAll(c.file, c.bytes));
+        }
+        const ListSaved saved = SaveListOver(c.file, entries, SaveGuard{});
+        EXPECT_EQ(saved.result.ok, c.written) << saved.result.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.file + QStringLiteral(".bak")));
+        if (c.written) {
+            EXPECT_EQ(ReadAll(c.file), " 1 | 3 | https://b.example/\r\n");
+        } else {
+            EXPECT_EQ(QFileInfo::exists(c.file), !c.bytes.isNull());
+            EXPECT_EQ(ReadAll(c.file), c.bytes);
+        }
+    }
 }
 
 }  // namespace
