@@ -9,7 +9,7 @@ jobs=${ANALYSE_JOBS:-$(nproc)}
 [ -f "$build/compile_commands.json" ] || { echo "analyse: no $build/compile_commands.json; build first" >&2; exit 2; }
 tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy)
 log="$build/clang-tidy.log"
-files="$(pwd)/(linklist|settings|bookmarks|checking|history|cli|app|translations)/([^/]+/)?[^/]+\.cpp$"
+files="$(pwd)/(linklist|platform|settings|sqlite|bookmarks|browsers|document|checking|history|history_results|cli|app|translations)/([^/]+/)?[^/]+\.cpp$"
 if "$tidy" -quiet -p "$build" -j "$jobs" "$files" >"$log" 2>&1 && ! grep -qE '(warning|error):' "$log"; then
   count=$(grep -cE '^clang-tidy' "$log" || true)
   echo "analyse: clang-tidy clean on $count source files"
