@@ -51,6 +51,11 @@ bool ListFileSource::wentBad(const LinkResult& result) const {
 }
 
 void ListFileSource::takeResults(const QList<LinkResult>& results) {
+    if (m_dryRun) {
+        // Nothing is written back, so no note is kept of what would be.
+        ApplyResults(m_list, results);
+        return;
+    }
     QList<std::int32_t> before;
     before.reserve(results.size());
     for (const LinkResult& r : results) {
