@@ -42,10 +42,20 @@ struct CheckerOutcome {
 // tarnwick-check copied into the fixture's home folder, so that it reads that home's
 // settings and list; the test's event loop keeps turning meanwhile (the loopback server
 // answers from it).
-CheckerOutcome RunChecker(const WindowFixture& fixture, const QStringList& arguments) {
+// tarnwick-check beside the fixture's settings, so that both programs share its home folder;
+// empty when it cannot be put there.
+QString CheckerIn(const WindowFixture& fixture) {
     const QString program = fixture.path(u"tarnwick-check"_s);
     if (!QFile::exists(program) && !QFile::copy(QStringLiteral(TARNWICK_CHECK_PATH), program)) {
         qWarning("cannot copy tarnwick-check");
+        return {};
+    }
+    return program;
+}
+
+CheckerOutcome RunChecker(const WindowFixture& fixture, const QStringList& arguments) {
+    const QString program = CheckerIn(fixture);
+    if (program.isEmpty()) {
         return {};
     }
     QProcess p;
@@ -139,6 +149,7 @@ private Q_SLOTS:
     void handEditedRunSettingsGiveBothProgramsTheSameRun();
     void aSiteFileOthersMayReadStopsBothProgramsRuns();
     void aRunRecordsTheSameHistoryInBothPrograms();
+    void aCheckerRunKeepsWhatTheWindowSavedMeanwhile();
 };
 
 void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
@@ -392,6 +403,50 @@ void SameRulesTest::aRunRecordsTheSameHistoryInBothPrograms() {
         QVERIFY2(window.first().startsWith(missing + u": 1 checks, 1 failures in a row"_s),
                  qPrintable(window.join(u'\n')));
     }
+}
+
+// A check of the list the window has open (a scheduled run, say) while the window saves an
+// edit: the checker's statuses and the window's edit both end up in the file, and the window
+// shows the checker's statuses once it has read the file again.
+void SameRulesTest::aCheckerRunKeepsWhatTheWindowSavedMeanwhile() {
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    const QString good = Url(server, u"/good"_s);
+    const QString added = u"https://added.example/"_s;
+    WindowFixture fixture;
+    const QString list = fixture.home().defaultListFile;
+    fixture.writeListFile(ListLine(1, 5, good));
+    MainWindow& window = fixture.start();
+    window.document()->setSaveDelays(50, 50);
+    const QString program = CheckerIn(fixture);
+    QVERIFY(!program.isEmpty());
+
+    server.hold();
+    QProcess checker;
+    checker.start(program, {list});
+    QTRY_VERIFY_WITH_TIMEOUT(server.waiting() > 0, kProcessTimeoutMs);
+    fixture.dialogs.editAnswer = added;
+    window.action(ID_NEW_LINK)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(list).contains(added.toUtf8()), kProcessTimeoutMs);
+    QVERIFY(!window.document()->isModified());
+    server.release();
+    QVERIFY(checker.waitForFinished(kProcessTimeoutMs));
+    QVERIFY2(checker.exitCode() == 0, checker.readAllStandardError().constData());
+
+    const QByteArray bytes = ReadBytes(list);
+    QVERIFY2(bytes.contains(ListLine(1, 3, good)), bytes.constData());
+    QVERIFY2(bytes.contains(added.toUtf8()), bytes.constData());
+    QVERIFY(!QFile::exists(list + u".results.txt"_s));
+    const auto statusOf = [&window](const QString& url) {
+        for (const LinkEntry& entry : window.links().entries()) {
+            if (entry.Url == url) {
+                return entry.Status;
+            }
+        }
+        return std::int32_t{-1};
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(statusOf(good), std::int32_t{Good}, kProcessTimeoutMs);
+    QCOMPARE(statusOf(added), std::int32_t{Unknown});
 }
 
 QTEST_MAIN(SameRulesTest)
