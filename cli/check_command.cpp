@@ -2,6 +2,7 @@
 
 #include "browser_source.h"
 #include "cli_print.h"
+#include "file_status.h"
 #include "history_output.h"
 #include "json_writer.h"
 #include "link_checker.h"
@@ -13,8 +14,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +134,7 @@ int CheckCommand::run() {
             m_notifier.reset();
         }
     }
-    m_showProgress = !m_quiet && ::isatty(STDERR_FILENO) == 1;
+    m_showProgress = !m_quiet && StandardErrorIsTerminal();
     m_checker = std::make_unique<LinkChecker>();
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
     connect(m_checker.get(), &LinkChecker::finished, this, &CheckCommand::onFinished);

@@ -1,13 +1,13 @@
 #include "atomic_save.h"
 
+#include "file_status.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,12 +23,7 @@ SaveResult Failure(const QString& path, const QString& reason) {
 
 // Gives the open file `fd` the bits `mode` asks for; false with errno set when it cannot.
 bool ApplyMode(int fd, const FileMode& mode) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return false;
-    const unsigned current = info.st_mode & 07777;
-    const unsigned wanted = (mode.exact ? *mode.exact : current) & mode.widest;
-    return wanted == current || ::fchmod(fd, static_cast<mode_t>(wanted)) == 0;
+    return LimitPermissionBits(fd, mode.exact, mode.widest);
 }
 
 }  // namespace
@@ -41,13 +36,6 @@ QString UnusedCopyName(const QString& stem, const QString& suffix) {
         name = stem + time + u'-' + QString::number(n) + suffix;
     }
     return name;
-}
-
-std::optional<unsigned> PermissionBitsOf(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return info.st_mode & 07777;
 }
 
 SaveResult WriteFileAtomically(const QString& path, QByteArrayView bytes, const FileMode& mode) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_status.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -33,8 +35,6 @@ inline constexpr unsigned kPrivateCopyMode = 0600;
 // ("20270103-142530") and `suffix`, with "-2", "-3" ... after the time when that name is
 // taken, so that two copies made in the same second are both kept.
 QString UnusedCopyName(const QString& stem, const QString& suffix = {});
-// The permission bits of the file at `path`; nothing when there is none or it cannot be read.
-std::optional<unsigned> PermissionBitsOf(const QString& path);
 
 // Replaces the file at `path` with `bytes` through a temporary file and a rename, so that a
 // failed or interrupted save leaves the old file whole. A read-only file is not replaced.

@@ -1,17 +1,15 @@
 #include "file_kind.h"
 
+#include "file_status.h"
 #include "list_line.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 namespace tarnwick {
@@ -272,29 +270,28 @@ bool LooksLikeText(QByteArrayView bytes) {
     });
 }
 
-// Asks stat, not open: opening a FIFO blocks until a writer comes.
+// Asks for the type, not open: opening a FIFO blocks until a writer comes.
 QString NotAFile(const QString& fileName) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
-        return QString::fromLocal8Bit(std::strerror(errno));
+    QString error;
+    const std::optional<FileType> type = TypeOf(fileName, error);
+    if (!type) {
+        return error;
     }
-    const mode_t type = info.st_mode & S_IFMT;
-    switch (type) {
-        case S_IFREG:
+    switch (*type) {
+        case FileType::Regular:
             return {};
-        case S_IFDIR:
+        case FileType::Folder:
             return QCoreApplication::translate("FileKind", "is a folder, not a list file");
-        case S_IFIFO:
+        case FileType::Pipe:
             return QCoreApplication::translate("FileKind", "is a pipe, not a list file");
-        case S_IFSOCK:
+        case FileType::Socket:
             return QCoreApplication::translate("FileKind", "is a socket, not a list file");
-        case S_IFCHR:
-        case S_IFBLK:
+        case FileType::Device:
             return QCoreApplication::translate("FileKind", "is a device, not a list file");
-        default:
-            return QCoreApplication::translate("FileKind",
-                                               "is not a regular file, not a list file");
+        case FileType::Other:
+            break;
     }
+    return QCoreApplication::translate("FileKind", "is not a regular file, not a list file");
 }
 
 }  // namespace tarnwick

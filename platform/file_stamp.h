@@ -1,3 +1,5 @@
+// Windows: GetFileInformationByHandle (volume serial, file index, size, last write time);
+// macOS: the same stat as here, with st_mtimespec for the time.
 #pragma once
 
 #include <QString>

@@ -1,0 +1,58 @@
+#include "file_status.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tarnwick {
+
+std::optional<unsigned> PermissionBitsOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info.st_mode & 07777;
+}
+
+bool LimitPermissionBits(int fd, std::optional<unsigned> exact, unsigned widest) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return false;
+    }
+    const unsigned current = info.st_mode & 07777;
+    const unsigned wanted = exact.value_or(current) & widest;
+    return wanted == current || ::fchmod(fd, static_cast<mode_t>(wanted)) == 0;
+}
+
+std::optional<FileType> TypeOf(const QString& path, QString& error) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    switch (info.st_mode & S_IFMT) {
+        case S_IFREG:
+            return FileType::Regular;
+        case S_IFDIR:
+            return FileType::Folder;
+        case S_IFIFO:
+            return FileType::Pipe;
+        case S_IFSOCK:
+            return FileType::Socket;
+        case S_IFCHR:
+        case S_IFBLK:
+            return FileType::Device;
+        default:
+            return FileType::Other;
+    }
+}
+
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+}  // namespace tarnwick
