@@ -12,7 +12,7 @@
 namespace tarnwick {
 
 ListFileSource::ListFileSource(QString fileName, OpenedList opened, int singleLink,
-                               QString historyPath, bool useHistory, bool dryRun)
+                               QString historyPath, bool useHistory, ListUse use)
     : m_fileName(std::move(fileName)),
       m_list(std::move(opened.compact)),
       m_stamp(opened.stamp),
@@ -20,17 +20,31 @@ ListFileSource::ListFileSource(QString fileName, OpenedList opened, int singleLi
       m_singleLink(singleLink),
       m_historyPath(std::move(historyPath)),
       m_useHistory(useHistory),
-      m_dryRun(dryRun) {}
+      m_use(use) {}
+
+bool ListFileSource::probes(qsizetype index) const {
+    if (m_use == ListUse::OnlyRead) {
+        // Plain addresses carry no ticks: each of them is checked, and nothing else.
+        return IsBareAddress(m_list.urlUtf8(index));
+    }
+    return IsProbed(m_list.selected(index), m_singleLink);
+}
 
 QList<RunItem> ListFileSource::runItems() const {
     // The run gets the URLs it will probe; an entry it only steps over carries none.
     QList<RunItem> range;
     range.reserve(m_list.size());
     for (qsizetype i = 0; i < m_list.size(); ++i) {
-        const std::int32_t selected = m_list.selected(i);
-        const bool probed = IsProbed(selected, m_singleLink);
-        range.append(
-            RunItem{CompactLinkList::idOf(i), probed ? m_list.url(i) : QString(), selected});
+        const bool probed = probes(i);
+        if (m_use == ListUse::OnlyRead) {
+            // Only the addresses go to the run, ticked: --all or not, nothing else is probed.
+            if (probed) {
+                range.append(RunItem{CompactLinkList::idOf(i), m_list.url(i), 1});
+            }
+            continue;
+        }
+        range.append(RunItem{CompactLinkList::idOf(i), probed ? m_list.url(i) : QString(),
+                             m_list.selected(i)});
     }
     return range;
 }
@@ -38,7 +52,7 @@ QList<RunItem> ListFileSource::runItems() const {
 qsizetype ListFileSource::probedCount() const {
     qsizetype probed = 0;
     for (qsizetype i = 0; i < m_list.size(); ++i) {
-        if (IsProbed(m_list.selected(i), m_singleLink)) {
+        if (probes(i)) {
             ++probed;
         }
     }
@@ -51,7 +65,7 @@ bool ListFileSource::wentBad(const LinkResult& result) const {
 }
 
 void ListFileSource::takeResults(const QList<LinkResult>& results) {
-    if (m_dryRun) {
+    if (m_use != ListUse::WriteBack) {
         // Nothing is written back, so no note is kept of what would be.
         ApplyResults(m_list, results);
         return;
@@ -80,7 +94,7 @@ QList<ExportLink> ListFileSource::exportLinks(const QSet<EntryId>&) const {
 }
 
 bool ListFileSource::writeBack() {
-    if (m_dryRun || m_changed.isEmpty()) {
+    if (m_use != ListUse::WriteBack || m_changed.isEmpty()) {
         return true;
     }
     const auto checked = [this] {

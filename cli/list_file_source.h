@@ -13,6 +13,14 @@
 
 namespace tarnwick {
 
+// How a run treats the file it reads.
+enum class ListUse {
+    WriteBack,  // a list: its statuses are written back
+    DryRun,     // a list whose statuses are not written back
+    // plain addresses, not yet a list: every address is checked and the file only read
+    OnlyRead,
+};
+
 // A list file as the source of a run: its selected entries (or all) are checked, and their
 // statuses written back through the save that refuses to write over a file another program
 // changed meanwhile. A big list is held compactly: one buffer for every URL.
@@ -21,10 +29,12 @@ public:
     // `opened` read in the compact form. `singleLink` 1 checks every entry. The export takes
     // titles and folders from the history at `historyPath` when `useHistory`.
     ListFileSource(QString fileName, OpenedList opened, int singleLink, QString historyPath,
-                   bool useHistory, bool dryRun);
+                   bool useHistory, ListUse use);
 
     QList<RunItem> runItems() const override;
     qsizetype probedCount() const override;
+    // The entries of the list, probed or not.
+    qsizetype entryCount() const { return m_list.size(); }
     QString fileName() const override { return m_fileName; }
     bool wentBad(const LinkResult& result) const override;
     void takeResults(const QList<LinkResult>& results) override;
@@ -32,6 +42,9 @@ public:
     bool writeBack() override;
 
 private:
+    // Whether the run probes the entry at `index`.
+    bool probes(qsizetype index) const;
+
     QString m_fileName;
     CompactLinkList m_list;
     // The file as it was read: the statuses are written over nothing newer.
@@ -41,7 +54,7 @@ private:
     int m_singleLink = 0;
     QString m_historyPath;
     bool m_useHistory = true;
-    bool m_dryRun = false;
+    ListUse m_use = ListUse::WriteBack;
     // The entries the run changed, by index, with the status each had when it was read.
     QList<std::pair<qsizetype, std::int32_t>> m_changed;
 };

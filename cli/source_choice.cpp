@@ -112,8 +112,9 @@ std::unique_ptr<LinkSource> FileSourceFor(const CheckOptions& options, const QSt
     }
     // Written back only when it is sure to be a list: most of its lines are list lines
     // or addresses. Anything else (notes, a page of text) is checked only with --dry-run.
-    if (const ListLineCount count = opened.lines;
-        !options.dryRun && count.listLines * 2 < count.lines) {
+    const ListLineCount count = opened.lines;
+    const bool mostlyListLines = count.listLines * 2 >= count.lines;
+    if (!options.dryRun && !mostlyListLines) {
         // One pass of arg(): a file name holding "%2" stays as it is.
         return Fail(exitCode, CheckCommand::tr("%1: not checked: only %2 of its %3 lines are "
                                                "list lines or addresses, so it may not be a "
@@ -122,9 +123,29 @@ std::unique_ptr<LinkSource> FileSourceFor(const CheckOptions& options, const QSt
                                   .arg(fileName, QString::number(count.listLines),
                                        QString::number(count.lines)));
     }
-    return std::make_unique<ListFileSource>(fileName, std::move(opened), options.run.SingleLink,
-                                            options.historyPath, options.useHistory,
-                                            options.dryRun);
+    if (mostlyListLines && count.onlyAddresses()) {
+        // Plain addresses, with no ticks to honour: every one is checked, and the file stays
+        // as the person wrote it. The window makes a list of it.
+        auto addresses = std::make_unique<ListFileSource>(
+            fileName, std::move(opened), options.run.SingleLink, options.historyPath,
+            options.useHistory, ListUse::OnlyRead);
+        if (!options.quiet) {
+            PrintProblem(CheckCommand::tr("%1: read as plain addresses, %2 of them; the file is "
+                                          "not written. To keep their statuses, open it in "
+                                          "Tarnwick and save it as a list")
+                             .arg(fileName, QString::number(addresses->probedCount())));
+        }
+        return addresses;
+    }
+    auto list = std::make_unique<ListFileSource>(
+        fileName, std::move(opened), options.run.SingleLink, options.historyPath,
+        options.useHistory, options.dryRun ? ListUse::DryRun : ListUse::WriteBack);
+    if (list->probedCount() == 0 && list->entryCount() > 0) {
+        // A run that checks nothing says so: it is not a pass.
+        PrintProblem(CheckCommand::tr("No entry is ticked (%1 entries); --all checks every one")
+                         .arg(list->entryCount()));
+    }
+    return list;
 }
 
 }  // namespace tarnwick

@@ -90,11 +90,10 @@ bool IsNumberField(QByteArrayView field) {
            std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A line of a list file: two whole numbers and an address between bars, or a bare address
-// (one word, no blanks inside).
+// A line of a list file: two whole numbers and an address between bars, or a bare address.
 bool IsListLine(QByteArrayView line) {
     const list_line::Fields<QByteArrayView> fields = list_line::Split(line);
-    return fields.bare ? std::none_of(line.begin(), line.end(), IsBlank)
+    return fields.bare ? IsBareAddress(line)
                        : IsNumberField(fields.selected) && IsNumberField(fields.status);
 }
 
@@ -179,6 +178,11 @@ FileKind ClassifyFile(QByteArrayView bytes, bool complete) {
     return count.listLines == count.lines ? FileKind::List : FileKind::OtherText;
 }
 
+bool IsBareAddress(QByteArrayView line) {
+    return !line.isEmpty() && !line.contains('|') &&
+           std::none_of(line.begin(), line.end(), IsBlank);
+}
+
 ListLineCount CountListLines(QByteArrayView bytes, bool complete) {
     if (const qsizetype end = bytes.indexOf(list_line::kEndOfFile); end >= 0) {
         bytes = bytes.first(end);
@@ -196,7 +200,10 @@ ListLineCount CountListLines(QByteArrayView bytes, bool complete) {
             return;
         }
         ++count.lines;
-        if (IsListLine(line)) {
+        if (IsBareAddress(line)) {
+            ++count.listLines;
+            ++count.addresses;
+        } else if (IsListLine(line)) {
             ++count.listLines;
         }
     });

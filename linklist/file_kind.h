@@ -38,8 +38,15 @@ FileKind ClassifyFile(QByteArrayView bytes, bool complete = true);
 struct ListLineCount {
     qsizetype listLines = 0;
     qsizetype lines = 0;
+    // Of the list lines, those that are bare addresses, with no bar.
+    qsizetype addresses = 0;
+
+    // Plain addresses, not a list in Tarnwick's own form: none of its list lines has a bar.
+    bool onlyAddresses() const { return listLines > 0 && addresses == listLines; }
 };
 ListLineCount CountListLines(QByteArrayView bytes, bool complete = true);
+// Whether a line, its blanks around it trimmed, is a bare address: one word, no bar.
+bool IsBareAddress(QByteArrayView line);
 
 // How much of a file's start ClassifyFile needs to tell HTML.
 inline constexpr qsizetype kHtmlSniffBytes = 4096;

@@ -10,6 +10,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
 namespace tarnwick {
 
 namespace {
@@ -24,10 +32,14 @@ QByteArray ResourceBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString RunSystemctl(const QString& program, const QStringList& arguments) {
+QString RunSystemctl(const QString& program, const QStringList& arguments, QByteArray* out) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    if (out) {
+        process.setStandardErrorFile(QProcess::nullDevice());
+    } else {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+    }
     process.start(program, arguments);
     const QString call = program + u' ' + arguments.join(u' ');
     if (!process.waitForStarted(kSystemctlMs)) {
@@ -38,6 +50,9 @@ QString RunSystemctl(const QString& program, const QStringList& arguments) {
         process.waitForFinished(kSystemctlMs);
         return QCoreApplication::translate("Schedule", "%1: no answer").arg(call);
     }
+    if (out) {
+        *out = process.readAllStandardOutput();
+    }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         return QCoreApplication::translate("Schedule", "%1: failed with status %2")
             .arg(call, QString::number(process.exitCode()));
@@ -45,12 +60,80 @@ QString RunSystemctl(const QString& program, const QStringList& arguments) {
     return {};
 }
 
-QString WriteUnitFile(const QString& path, const QByteArray& bytes) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        return QCoreApplication::translate("Schedule", "cannot make the folder of %1").arg(path);
+// The unit files one --schedule writes, each with what it replaced, so that a schedule that
+// fails half-way leaves the folders as it found them.
+class UnitWrites {
+public:
+    QString write(const QString& path, const QByteArray& bytes) {
+        // The folders made for the file, deepest first.
+        for (QString folder = QFileInfo(path).absolutePath(); !QFileInfo::exists(folder);
+             folder = QFileInfo(folder).absolutePath()) {
+            m_madeFolders.push_back(folder);
+        }
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            return QCoreApplication::translate("Schedule", "cannot make the folder of %1")
+                .arg(path);
+        }
+        std::optional<QByteArray> before;
+        if (QFileInfo::exists(path)) {
+            QFile old(path);
+            if (!old.open(QIODevice::ReadOnly)) {
+                return old.errorString();
+            }
+            before = old.readAll();
+        }
+        const SaveResult saved = WriteFileAtomically(path, bytes);
+        if (!saved) {
+            return saved.error;
+        }
+        m_files.emplace_back(path, std::move(before));
+        return {};
     }
-    const SaveResult saved = WriteFileAtomically(path, bytes);
-    return saved ? QString() : saved.error;
+
+    // Puts back each file written and removes the folders made for them.
+    void undo() {
+        for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
+            if (file->second) {
+                WriteFileAtomically(file->first, *file->second);
+            } else {
+                QFile::remove(file->first);
+            }
+        }
+        std::sort(m_madeFolders.begin(), m_madeFolders.end(),
+                  [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        for (const QString& folder : m_madeFolders) {
+            QDir().rmdir(folder);
+        }
+        m_files.clear();
+        m_madeFolders.clear();
+    }
+
+private:
+    std::vector<std::pair<QString, std::optional<QByteArray>>> m_files;
+    std::vector<QString> m_madeFolders;
+};
+
+// Whether a systemd user manager answers: without one no timer of the user's ever runs.
+bool UserManagerRuns(const ScheduleContext& context) {
+    QByteArray state;
+    // The state is printed whatever it is; only "running" exits 0, yet a "degraded" manager
+    // (a unit of some other program failed) runs timers all the same.
+    context.systemctl({QStringLiteral("--user"), QStringLiteral("is-system-running")}, &state);
+    state = state.trimmed();
+    return !state.isEmpty() && state != "offline" && state != "unknown";
+}
+
+QString NoUserManager(const QString& list) {
+    const passwd* user = ::getpwuid(::geteuid());
+    const QString name =
+        user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QStringLiteral("$USER");
+    return QCoreApplication::translate(
+               "Schedule",
+               "%1: nothing changed: no systemd user manager runs for this login "
+               "(systemctl --user is-system-running), and without one no timer runs. A graphical "
+               "login starts one; for a login without it (ssh, a server), run "
+               "\"loginctl enable-linger %2\" once, log in again and try again")
+        .arg(list, name);
 }
 
 QString ServiceDropIn(const QString& checker, bool notify) {
@@ -144,8 +227,8 @@ ScheduleContext UserScheduleContext(bool installed) {
                          QStringLiteral("/systemd/user");
     context.checker = QCoreApplication::applicationFilePath();
     context.installed = installed;
-    context.systemctl = [](const QStringList& arguments) {
-        return RunSystemctl(QStringLiteral("systemctl"), arguments);
+    context.systemctl = [](const QStringList& arguments, QByteArray* out) {
+        return RunSystemctl(QStringLiteral("systemctl"), arguments, out);
     };
     return context;
 }
@@ -168,10 +251,22 @@ QString ApplySchedule(const ScheduleContext& context, const QString& listFile, S
                                            "%1: the path is too long for a systemd unit's name")
             .arg(list);
     }
+    const auto systemctl = [&context](const QStringList& arguments) {
+        return context.systemctl(arguments, nullptr);
+    };
+    const bool scheduled = QFileInfo::exists(folder + timer + QStringLiteral(".d/") + kDropIn);
+    if (!UserManagerRuns(context)) {
+        if (kind == ScheduleKind::Off && !scheduled) {
+            // Nothing of ours to turn off, and no manager that could run a timer.
+            done =
+                QCoreApplication::translate("Schedule", "%1: not checked on a schedule").arg(list);
+            return {};
+        }
+        return NoUserManager(list);
+    }
     if (kind == ScheduleKind::Off) {
         // A list that had no schedule has nothing to turn off; a failure then is no fault.
-        const bool scheduled = QFileInfo::exists(folder + timer + QStringLiteral(".d/") + kDropIn);
-        QString error = context.systemctl(
+        QString error = systemctl(
             {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"), timer});
         if (!scheduled) {
             // Turned off in case it was enabled by hand; nothing of ours to remove.
@@ -188,40 +283,52 @@ QString ApplySchedule(const ScheduleContext& context, const QString& listFile, S
             QDir().rmdir(folder + unit + QStringLiteral(".d"));
         }
         if (error.isEmpty()) {
-            error = context.systemctl({QStringLiteral("--user"), QStringLiteral("daemon-reload")});
+            error = systemctl({QStringLiteral("--user"), QStringLiteral("daemon-reload")});
         }
         done = QCoreApplication::translate("Schedule", "%1: no longer checked on a schedule")
                    .arg(list);
         return error;
     }
+    UnitWrites writes;
+    // Whatever fails, the unit folder is left as it was, and the manager told so once it had
+    // read the new files.
+    bool reloaded = false;
+    const auto failed = [&writes, &reloaded, &systemctl](QString error) {
+        writes.undo();
+        if (reloaded) {
+            systemctl({QStringLiteral("--user"), QStringLiteral("daemon-reload")});
+        }
+        return error;
+    };
     if (!context.installed) {
         // Not from the package: the templates come from this executable.
         for (const auto& [name, bytes] :
              {std::pair{QStringLiteral("tarnwick-check@.service"), ServiceTemplate()},
               std::pair{QStringLiteral("tarnwick-check@.timer"), TimerTemplate()}}) {
-            if (const QString error = WriteUnitFile(folder + name, bytes); !error.isEmpty()) {
-                return error;
+            if (QString error = writes.write(folder + name, bytes); !error.isEmpty()) {
+                return failed(std::move(error));
             }
         }
     }
     const QString serviceDropIn = folder + instance + QStringLiteral(".service.d/") + kDropIn;
     const QString timerDropIn = folder + timer + QStringLiteral(".d/") + kDropIn;
     if (QString error =
-            WriteUnitFile(serviceDropIn, ServiceDropIn(context.checker, notify).toUtf8());
+            writes.write(serviceDropIn, ServiceDropIn(context.checker, notify).toUtf8());
         !error.isEmpty()) {
-        return error;
+        return failed(std::move(error));
     }
-    if (QString error = WriteUnitFile(timerDropIn, TimerDropIn(kind).toUtf8()); !error.isEmpty()) {
-        return error;
+    if (QString error = writes.write(timerDropIn, TimerDropIn(kind).toUtf8()); !error.isEmpty()) {
+        return failed(std::move(error));
     }
     // The new schedule counts from now, also for a timer that ran on another one.
     for (const QStringList& call :
          {QStringList{QStringLiteral("--user"), QStringLiteral("daemon-reload")},
           QStringList{QStringLiteral("--user"), QStringLiteral("enable"), timer},
           QStringList{QStringLiteral("--user"), QStringLiteral("restart"), timer}}) {
-        if (const QString error = context.systemctl(call); !error.isEmpty()) {
-            return error;
+        if (QString error = systemctl(call); !error.isEmpty()) {
+            return failed(std::move(error));
         }
+        reloaded = true;
     }
     const QString checked =
         kind == ScheduleKind::Weekly

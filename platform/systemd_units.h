@@ -29,8 +29,9 @@ struct ScheduleContext {
     // Whether the checker is an installed copy, whose package ships the unit templates;
     // a build tree's copy writes them into the unit folder.
     bool installed = false;
-    // Runs `systemctl ARGUMENTS`; answers what went wrong, empty on success.
-    std::function<QString(const QStringList& arguments)> systemctl;
+    // Runs `systemctl ARGUMENTS`; answers what went wrong, empty on success. With `out`, what
+    // it prints goes there and its complaints nowhere; without, they reach standard error.
+    std::function<QString(const QStringList& arguments, QByteArray* out)> systemctl;
 };
 
 // The user's surroundings: the unit folder of XDG_CONFIG_HOME, this executable (an installed
@@ -39,7 +40,8 @@ ScheduleContext UserScheduleContext(bool installed);
 
 // Installs (daily, weekly) or removes (off) the timer that checks `listFile`, with --notify
 // in its runs when `notify` is set. Answers what went wrong, empty on success; `done`
-// receives a line for the user.
+// receives a line for the user. Without a user manager to run the timer nothing is changed;
+// should a step fail, the unit files are put back as they were.
 QString ApplySchedule(const ScheduleContext& context, const QString& listFile, ScheduleKind kind,
                       bool notify, QString& done);
 

@@ -914,6 +914,10 @@ Es wurde nichts geöffnet.</translation>
         <translation>%1: wird nicht nach Zeitplan geprüft</translation>
     </message>
     <message>
+        <source>%1: nothing changed: no systemd user manager runs for this login (systemctl --user is-system-running), and without one no timer runs. A graphical login starts one; for a login without it (ssh, a server), run &quot;loginctl enable-linger %2&quot; once, log in again and try again</source>
+        <translation>%1: nichts geändert: für diese Anmeldung läuft kein systemd-Benutzerdienst (systemctl --user is-system-running), und ohne ihn läuft kein Timer. Eine grafische Anmeldung startet ihn; für eine Anmeldung ohne ihn (ssh, ein Server) einmal &quot;loginctl enable-linger %2&quot; ausführen, neu anmelden und es noch einmal versuchen</translation>
+    </message>
+    <message>
         <source>cannot remove %1</source>
         <translation>%1 kann nicht entfernt werden</translation>
     </message>
@@ -1123,6 +1127,14 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     <message>
         <source>%1: read as HTML bookmarks, %2 web links, %3 other links skipped; the file is not written</source>
         <translation>%1: als HTML-Lesezeichen gelesen, %2 Weblinks, %3 andere Links übersprungen; die Datei wird nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>%1: read as plain addresses, %2 of them; the file is not written. To keep their statuses, open it in Tarnwick and save it as a list</source>
+        <translation>%1: als einfache Adressen gelesen, %2 davon; die Datei wird nicht geschrieben. Um ihre Status zu behalten, die Datei in Tarnwick öffnen und als Liste speichern</translation>
+    </message>
+    <message>
+        <source>No entry is ticked (%1 entries); --all checks every one</source>
+        <translation>Kein Eintrag ist angehakt (%1 Einträge); --all prüft jeden</translation>
     </message>
     <message>
         <source>%1 s</source>

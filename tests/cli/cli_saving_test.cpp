@@ -83,6 +83,7 @@ TEST_F(CliSavingTest, WritesBackOnlyListsAndKeepsTheBytesItDidNotWrite) {
         ok + "\">ok</A>\n</DL>\n";
     enum class Expect {
         Unchanged,  // read for its links, never written
+        OnlyRead,   // every address checked, and the file never written
         Refused,    // not written, exit 2 with the reason; --dry-run checks it
         Backup,     // written, the old bytes in NAME.bak
         NoBackup,   // Tarnwick's own bytes: written, nothing kept
@@ -94,7 +95,8 @@ TEST_F(CliSavingTest, WritesBackOnlyListsAndKeepsTheBytesItDidNotWrite) {
     };
     const Case cases[] = {
         {"own.txt", EncodeListFile({LinkEntry{url("/ok"), Unknown, 1, 0}}), Expect::NoBackup},
-        {"plain.txt", ok + "\n" + ok + "\n", Expect::Backup},
+        // Plain addresses are not yet a list: checked, never turned into list lines.
+        {"plain.txt", ok + "\n\n" + ok + "\n", Expect::OnlyRead},
         {"bars.txt", " 1|5| " + ok + " \n# a note\n", Expect::Backup},
         {"control.txt", " 1 | 5 | " + ok + "?\x01\r\n", Expect::Backup},
         {"bookmarks-utf16.htm", Encoded(bookmarks, QStringConverter::Utf16LE, "\xFF\xFE"),
@@ -117,8 +119,13 @@ TEST_F(CliSavingTest, WritesBackOnlyListsAndKeepsTheBytesItDidNotWrite) {
         const QString backup = file + QStringLiteral(".bak");
         ASSERT_TRUE(WriteAll(file, c.bytes));
         QString err;
+        const int requestsBefore = m_server.requests("/ok");
         const int code = run({QStringLiteral("--all"), QStringLiteral("--quiet"), file}, &err);
         switch (c.expect) {
+            case Expect::OnlyRead:
+                EXPECT_EQ(m_server.requests("/ok"),
+                          requestsBefore + 1);  // the one address, asked once
+                [[fallthrough]];
             case Expect::Unchanged:
                 EXPECT_TRUE(code == 0 || code == 1) << err.toStdString();
                 EXPECT_EQ(ReadAll(file), c.bytes);
@@ -168,7 +175,7 @@ TEST_F(CliSavingTest, TheListAndItsBackupKeepTheListsMode) {
         SCOPED_TRACE(c.name);
         const QString file = path(QString::fromUtf8(c.name));
         const QString backup = file + QStringLiteral(".bak");
-        ASSERT_TRUE(WriteAll(file, url("/ok").toUtf8() + "\n"));
+        ASSERT_TRUE(WriteAll(file, " 1|5| " + url("/ok").toUtf8() + "\n"));
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.listMode), 0);
         if (c.oldBackupMode >= 0) {
             ASSERT_TRUE(WriteAll(backup, "older"));

@@ -8,9 +8,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -64,10 +66,16 @@ Finished RunChecker(const QStringList& arguments, const QProcessEnvironment& env
 }
 
 // A shell script that appends its arguments, one line per call, to `log`, and exits with
-// `status`.
-QString Recorder(const QString& path, const QString& log, int status = 0) {
+// `status`. Asked `--user is-system-running`, it answers as a user manager in `state` does,
+// and with an empty `state` as systemctl does where there is none.
+QString Recorder(const QString& path, const QString& log, int status = 0,
+                 const QByteArray& state = "running") {
+    const QByteArray answer =
+        state.isEmpty() ? "echo 'Failed to connect to bus: No such file or directory' >&2; exit 1"
+                        : "echo " + state + "; exit " + (state == "running" ? "0" : "1");
     const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QFile::encodeName(log) +
-                              "'\nexit " + QByteArray::number(status) + "\n";
+                              "'\nif [ \"$*\" = '--user is-system-running' ]; then " + answer +
+                              "; fi\nexit " + QByteArray::number(status) + "\n";
     if (!WriteBytes(path, script) ||
         !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         ADD_FAILURE() << "cannot write " << path.toStdString();
@@ -78,11 +86,12 @@ QString Recorder(const QString& path, const QString& log, int status = 0) {
 // A stand-in `systemctl` in `folder`, a Recorder of `log` exiting with `status`, put first on
 // the PATH of `environment`: the checker runs it and never the user's service manager.
 void PutFakeSystemctlFirst(QProcessEnvironment& environment, const QString& folder,
-                           const QString& log, int status = 0) {
+                           const QString& log, int status = 0,
+                           const QByteArray& state = "running") {
     if (!QDir().mkpath(folder)) {
         ADD_FAILURE() << "cannot make " << folder.toStdString();
     }
-    Recorder(folder + QStringLiteral("/systemctl"), log, status);
+    Recorder(folder + QStringLiteral("/systemctl"), log, status, state);
     const QString path = environment.value(QStringLiteral("PATH"));
     environment.insert(QStringLiteral("PATH"), path.isEmpty() ? folder : folder + u':' + path);
 }
@@ -147,6 +156,8 @@ TEST_F(CliScheduleTest, InstallsChangesAndRemovesTheListsTimer) {
         units() + u'/' + service + QStringLiteral(".d/tarnwick-check.conf");
     const QString timerDropIn = units() + u'/' + timer + QStringLiteral(".d/tarnwick-check.conf");
 
+    // Before anything is written, the user manager that would run the timer is asked for.
+    const QString probe = QStringLiteral("--user is-system-running");
     struct Step {
         QStringList arguments;
         QStringList calls;
@@ -155,17 +166,18 @@ TEST_F(CliScheduleTest, InstallsChangesAndRemovesTheListsTimer) {
     };
     const Step steps[] = {
         {{QStringLiteral("--schedule"), QStringLiteral("daily"), QStringLiteral("--notify"), list},
-         {QStringLiteral("--user daemon-reload"), QStringLiteral("--user enable ") + timer,
+         {probe, QStringLiteral("--user daemon-reload"), QStringLiteral("--user enable ") + timer,
           QStringLiteral("--user restart ") + timer},
          "daily",
          true},
         {{QStringLiteral("--schedule"), QStringLiteral("weekly"), list},
-         {QStringLiteral("--user daemon-reload"), QStringLiteral("--user enable ") + timer,
+         {probe, QStringLiteral("--user daemon-reload"), QStringLiteral("--user enable ") + timer,
           QStringLiteral("--user restart ") + timer},
          "weekly",
          false},
         {{QStringLiteral("--schedule"), QStringLiteral("off"), list},
-         {QStringLiteral("--user disable --now ") + timer, QStringLiteral("--user daemon-reload")},
+         {probe, QStringLiteral("--user disable --now ") + timer,
+          QStringLiteral("--user daemon-reload")},
          {},
          false},
     };
@@ -198,60 +210,131 @@ TEST_F(CliScheduleTest, InstallsChangesAndRemovesTheListsTimer) {
     }
 }
 
+// Every folder and file under `root`, a file with its bytes.
+QMap<QString, QByteArray> TreeOf(const QString& root) {
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        tree.insert(entry, it.fileInfo().isDir() ? QByteArray("(folder)") : ReadBytes(entry));
+    }
+    return tree;
+}
+
+// What cannot be scheduled changes nothing: no user manager, a failing systemctl (the unit
+// files put back as they were, a folder made for them removed), a schedule that is refused.
 TEST_F(CliScheduleTest, RefusesWhatItCannotScheduleAndReportsSystemctlFailures) {
     const QString list = path(QStringLiteral("list.txt"));
     ASSERT_TRUE(WriteBytes(
         list, EncodeListFile({LinkEntry{QStringLiteral("http://127.0.0.1:9/"), 5, 1, 0}})));
-    // Never scheduled: the list above has its drop-ins once systemctl failed after they were
-    // written.
+    // Never scheduled.
     const QString other = path(QStringLiteral("other.txt"));
     ASSERT_TRUE(WriteBytes(other, ReadBytes(list)));
+    // Scheduled daily by a case below, then kept so.
+    const QString kept = path(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(WriteBytes(kept, ReadBytes(list)));
+    const QString schedule = QStringLiteral("--schedule");
+    const QByteArray noManager;  // systemctl finds no bus to a user manager
     struct Case {
         const char* name;
         QStringList arguments;
         int systemctlStatus;
+        QByteArray managerState;
         int exitCode;
         const char* said;  // on standard error
         int calls;
+        bool changesUnits;
     };
     const Case cases[] = {
         {"unknown schedule",
-         {QStringLiteral("--schedule"), QStringLiteral("hourly"), list},
+         {schedule, QStringLiteral("hourly"), list},
          0,
+         "running",
          2,
          "--schedule must be daily, weekly or off",
-         0},
-        {"no such list",
-         {QStringLiteral("--schedule"), QStringLiteral("daily"), path(QStringLiteral("none.txt"))},
          0,
+         false},
+        {"no such list",
+         {schedule, QStringLiteral("daily"), path(QStringLiteral("none.txt"))},
+         0,
+         "running",
          2,
          "no such file",
-         0},
-        {"systemctl fails",
-         {QStringLiteral("--schedule"), QStringLiteral("daily"), list},
+         0,
+         false},
+        {"no user manager",
+         {schedule, QStringLiteral("daily"), list},
+         0,
+         noManager,
+         2,
+         "loginctl enable-linger",
          1,
+         false},
+        // A degraded manager runs timers: the schedule is tried, and undone when it fails.
+        {"systemctl fails",
+         {schedule, QStringLiteral("daily"), list},
+         1,
+         "degraded",
          2,
          "failed with status 1",
-         1},
+         2,
+         false},
         // Nothing was scheduled: turning it off is no failure, whatever systemctl says.
         {"off when never on",
-         {QStringLiteral("--schedule"), QStringLiteral("off"), other},
+         {schedule, QStringLiteral("off"), other},
          1,
+         "running",
          0,
          "",
-         1},
+         2,
+         false},
+        {"off when never on, no user manager",
+         {schedule, QStringLiteral("off"), other},
+         0,
+         noManager,
+         0,
+         "",
+         1,
+         false},
+        {"scheduled", {schedule, QStringLiteral("daily"), kept}, 0, "running", 0, "", 4, true},
+        {"off with no user manager",
+         {schedule, QStringLiteral("off"), kept},
+         0,
+         noManager,
+         2,
+         "loginctl enable-linger",
+         1,
+         false},
+        // The daily drop-ins written over are put back.
+        {"changing it fails",
+         {schedule, QStringLiteral("weekly"), kept},
+         1,
+         "running",
+         2,
+         "failed with status 1",
+         2,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QProcessEnvironment environment = m_environment;
         PutFakeSystemctlFirst(environment,
-                              path(QStringLiteral("bin-") + QString::number(c.systemctlStatus)),
-                              calls(), c.systemctlStatus);
+                              path(QStringLiteral("bin-") + QString::number(c.systemctlStatus) +
+                                   u'-' + QString::fromLatin1(c.managerState)),
+                              calls(), c.systemctlStatus, c.managerState);
+        const QMap<QString, QByteArray> before = TreeOf(path(QStringLiteral("config")));
         const Finished run = RunChecker(c.arguments, environment);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
         EXPECT_EQ(takeCalls().size(), c.calls);
+        if (!c.changesUnits) {
+            EXPECT_EQ(TreeOf(path(QStringLiteral("config"))), before);
+            EXPECT_FALSE(run.err.contains(QStringLiteral("Failed to connect")))
+                << run.err.toStdString();
+        }
     }
+    EXPECT_FALSE(TreeOf(units()).isEmpty());  // the case that schedules wrote its units
 }
 
 // Without a session bus the run goes on, writes its statuses and says once that it could

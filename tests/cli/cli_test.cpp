@@ -160,6 +160,64 @@ TEST_F(CliTest, WritesBackAHandWrittenListAsTheWindowWouldSaveIt) {
     EXPECT_EQ(listBytes(), EncodeListFile(expected));
 }
 
+// A run that checks less than the file holds says so: plain addresses are each checked and the
+// file only read, with or without --all; a list with nothing ticked checks nothing and says
+// why, and passes.
+TEST_F(CliTest, SaysWhatItDidNotDoWithPlainAddressesAndAListWithNothingTicked) {
+    const QByteArray ok = url("/ok").toUtf8();
+    const QByteArray missing = url("/missing").toUtf8();
+    const QByteArray plain =
+        ok + "\n" + missing + "\n\n" + ok + "?a\n" + ok + "?b\n" + ok + "?c\n" + ok + "?d\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList options;
+        int exitCode;
+        int checked;
+        int asked;         // requests for /ok and /missing themselves
+        const char* said;  // once on standard error
+    };
+    const Case cases[] = {
+        {"plain addresses",
+         plain,
+         {},
+         1,
+         6,
+         2,
+         "read as plain addresses, 6 of them; the file is not written"},
+        {"plain addresses with --all",
+         plain,
+         {QStringLiteral("--all")},
+         1,
+         6,
+         2,
+         "open it in Tarnwick and save it as a list"},
+        {"nothing ticked",
+         EncodeListFile({Entry(url("/missing"), 0), Entry(url("/ok"), 0)}),
+         {},
+         0,
+         0,
+         0,
+         "No entry is ticked (2 entries); --all checks every one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(listPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        const int asked = m_server.requests("/ok") + m_server.requests("/missing");
+        const Outcome o = run(QStringList(c.options) << listPath());
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err.toStdString();
+        EXPECT_EQ(o.err.count(QString::fromUtf8(c.said)), 1) << o.err.toStdString();
+        EXPECT_TRUE(o.out.contains(QStringLiteral("Links Checked:  %1 ").arg(c.checked)))
+            << o.out.toStdString();
+        EXPECT_EQ(m_server.requests("/ok") + m_server.requests("/missing") - asked, c.asked);
+        EXPECT_EQ(listBytes(), c.bytes);
+    }
+}
+
 TEST_F(CliTest, DryRunLeavesTheFileAsItWas) {
     writeList({Entry(url("/missing"), 1)});
     const QByteArray before = listBytes();
