@@ -112,19 +112,22 @@ TEST(CountListLines, CountsListLinesAmongTheNonBlankOnes) {
         bool complete;
         qsizetype listLines;
         qsizetype lines;
+        qsizetype addresses;
     };
     const Case cases[] = {
-        {"a list", " 1 | 3 | https://a.example/\r\n\r\nhttps://b.example/\r\n", true, 2, 2},
-        {"notes", "# Notes\n\n- https://a.example/ to read\nhttps://b.example/\n", true, 1, 3},
-        {"after the end mark", "https://a.example/\r\n\x1A# notes\nmore notes\n", true, 1, 1},
-        {"a cut last line is left out", "https://a.example/\nmore no", false, 1, 1},
-        {"a whole last line counts", "https://a.example/\nmore no", true, 1, 2},
+        {"a list", " 1 | 3 | https://a.example/\r\n\r\nhttps://b.example/\r\n", true, 2, 2, 1},
+        {"notes", "# Notes\n\n- https://a.example/ to read\nhttps://b.example/\n", true, 1, 3, 1},
+        {"after the end mark", "https://a.example/\r\n\x1A# notes\nmore notes\n", true, 1, 1, 1},
+        {"a cut last line is left out", "https://a.example/\nmore no", false, 1, 1, 1},
+        {"a whole last line counts", "https://a.example/\nmore no", true, 1, 2, 1},
+        {"a bar that is no list line", "a|b\nhttps://a.example/\n", true, 1, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ListLineCount count = CountListLines(c.bytes, c.complete);
         EXPECT_EQ(count.listLines, c.listLines);
         EXPECT_EQ(count.lines, c.lines);
+        EXPECT_EQ(count.addresses, c.addresses);
     }
 }
 
