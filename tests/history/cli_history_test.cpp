@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -405,6 +406,26 @@ TEST_F(CliHistoryTest, ABadHistoryFileTurnsHistoryOffAndTheRunGoesOn) {
                         .entryList({QStringLiteral("*.broken-*")})
                         .isEmpty());
     }
+    // Clearing it or looking into it says the same, once, and touches neither the link nor
+    // what it points at; a link to nothing makes nothing there.
+    const QString other = m_dir.filePath(QStringLiteral("other.sqlite"));
+    const QByteArray otherBytes = bytesOf(other);
+    for (const QString& target : {other, m_dir.filePath(QStringLiteral("nothing.sqlite"))}) {
+        QFile::remove(historyPath());
+        ASSERT_TRUE(QFile::link(target, historyPath()));
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("--forget-history")},
+              QStringList{QStringLiteral("--history"), url("/ok")}}) {
+            const Outcome o = run(arguments);
+            EXPECT_EQ(o.exitCode, 2) << o.out.toStdString();
+            EXPECT_EQ(o.err,
+                      QStringLiteral("tarnwick-check: history is off: %1 is a symbolic link\n")
+                          .arg(QDir::toNativeSeparators(historyPath())));
+        }
+        EXPECT_EQ(QFileInfo(historyPath()).symLinkTarget(), target);
+    }
+    EXPECT_EQ(bytesOf(other), otherBytes);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("nothing.sqlite"))));
 }
 
 // A disk that fills up while the run writes its history: the batch that does not fit is not
