@@ -60,18 +60,23 @@ QString NotPrivate(const QString& path, const QString& name) {
 }
 
 // A new history is made for this user alone; SQLite gives its -wal and -shm the same bits.
-// One there already loses what group and others may do with it.
-bool KeepPrivate(const QString& path) {
+// One there already loses what group and others may do with it where the disk lets it (on a
+// read-only disk the open says why the history is off). The system's reason when a new one
+// cannot be made, else nothing.
+QString KeepPrivate(const QString& path) {
     QFile file(path);
     if (!QFileInfo::exists(path)) {
-        return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                         QFile::ReadOwner | QFile::WriteOwner) ||
-               QFileInfo::exists(path);  // another program made it meanwhile
+        const bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                    QFile::ReadOwner | QFile::WriteOwner);
+        // Another program may have made it meanwhile.
+        return made || QFileInfo::exists(path) ? QString() : file.errorString();
     }
     const QFile::Permissions wider = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    const QFile::Permissions now = file.permissions();
-    return !(now & wider) || file.setPermissions(now & ~wider);
+    if (const QFile::Permissions now = file.permissions(); now & wider) {
+        file.setPermissions(now & ~wider);
+    }
+    return {};
 }
 
 // NAME.broken-DATE beside the file, with a number added when that name is taken.
@@ -115,9 +120,9 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
         reason = Off(refused);
         return nullptr;
     }
-    if (!readOnly && !KeepPrivate(path)) {
-        reason = Off(QCoreApplication::translate("History", "cannot open %1 (%2)")
-                         .arg(name, QFile(path).errorString()));
+    if (const QString failed = readOnly ? QString() : KeepPrivate(path); !failed.isEmpty()) {
+        reason =
+            Off(QCoreApplication::translate("History", "cannot open %1 (%2)").arg(name, failed));
         return nullptr;
     }
     // The connection is closed by whatever leaves early.
