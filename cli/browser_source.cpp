@@ -1,5 +1,7 @@
 #include "browser_source.h"
 
+#include "printable_text.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -100,10 +102,10 @@ QString BrowserListText(const BrowserHome& home, bool json, qsizetype& unreadabl
                                        .arg(read.scan.links.size())
                                  : read.error;
         text += QStringLiteral("%1\t%2%3\t%4\t%5\n")
-                    .arg(p.browser, p.profile,
+                    .arg(p.browser, PrintableText(p.profile),
                          p.inUse ? QCoreApplication::translate("BrowserSource", " (in use)")
                                  : QString(),
-                         what, p.folder);
+                         PrintableText(what), PrintableText(p.folder));
     }
     if (json) {
         writer.endArray();

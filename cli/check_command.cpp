@@ -7,6 +7,7 @@
 #include "json_writer.h"
 #include "link_checker.h"
 #include "notify.h"
+#include "printable_text.h"
 #include "result_kind.h"
 #include "schedule_option.h"
 #include "source_choice.h"
@@ -190,11 +191,12 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
             const QString http =
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
             printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
-            printOut(r.url);
+            printOut(PrintableText(r.url));
             // Without the history (--no-history, or a file that cannot be used) the line
             // tells no history.
             const QString since = m_history.isOn() ? FailingSuffix(history) : QString();
-            printOut(QStringLiteral("  ") + ReasonWithKind(r.reason, r.kind) + since + u'\n');
+            printOut(QStringLiteral("  ") + PrintableText(ReasonWithKind(r.reason, r.kind)) +
+                     since + u'\n');
         }
     }
     flushOut();

@@ -96,9 +96,13 @@ HistoryOptions::Outcome HistoryOptions::runAction(const QString& path, bool json
             return {kDone, QCoreApplication::translate("HistoryOptions", "History cleared.\n"),
                     afresh};
         }
-        return {kFailed, {}, afresh.isEmpty() ? why : why + QStringLiteral("; ") + afresh};
+        // A history that is not the user's alone is turned down by both in the same words.
+        return {kFailed,
+                {},
+                afresh.isEmpty() || afresh == why ? why : why + QStringLiteral("; ") + afresh};
     }
-    if (!QFileInfo::exists(path)) {
+    // A link to nothing is no missing history: opening it says why it is not used.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         return {kNotKnown,
                 json ? UrlHistoryJson(m_showUrl, {}, {}) : UrlHistoryText(m_showUrl, {}, {}),
                 {}};

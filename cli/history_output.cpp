@@ -1,6 +1,7 @@
 #include "history_output.h"
 
 #include "history_texts.h"
+#include "printable_text.h"
 
 #include <QDateTime>
 
@@ -61,7 +62,7 @@ QString UrlHistoryText(const QString& url, const std::optional<UrlHistory>& summ
     if (!summary) {
         return url + QStringLiteral(": no checks in the history\n");
     }
-    QString text = url + u'\n';
+    QString text = PrintableText(url) + u'\n';
     text += QStringLiteral("  first seen %1, last checked %2, last Good %3\n")
                 .arg(TextTime(summary->firstSeen), TextTime(summary->lastChecked),
                      TextTime(summary->lastGood));
@@ -76,13 +77,13 @@ QString UrlHistoryText(const QString& url, const std::optional<UrlHistory>& summ
         text += QStringLiteral("%1  %2 %3  %4")
                     .arg(TextTime(check.checkedAt),
                          check.status == Good ? QStringLiteral("Good") : QStringLiteral("Bad "),
-                         http, check.reason);
+                         http, PrintableText(check.reason));
         if (check.redirects > 0) {
             text += QStringLiteral("  (%1 %2 to %3)")
                         .arg(check.redirects)
                         .arg(check.redirects == 1 ? QStringLiteral("redirect")
                                                   : QStringLiteral("redirects"),
-                             check.finalUrl);
+                             PrintableText(check.finalUrl));
         }
         text += u'\n';
     }

@@ -3,6 +3,8 @@
 #include "history_store.h"
 
 #include "atomic_save.h"
+#include "file_owner.h"
+#include "file_status.h"
 #include "history_schema.h"
 #include "home_folder.h"
 #include "sqlite_statement.h"
@@ -28,6 +30,55 @@ bool IsDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Why the history at `path` is not this user's alone, or nothing when it is. A link may point
+// at another program's database, another user's file is theirs to change, and in a folder
+// that others can write they could put their own file in its place.
+QString NotPrivate(const QString& path, const QString& name) {
+    const PathAccess file = AccessAt(path, false);
+    if (file.symbolicLink) {
+        return QCoreApplication::translate("History", "%1 is a symbolic link").arg(name);
+    }
+    if (!file.missing) {
+        if (!file.error.isEmpty()) {
+            return QCoreApplication::translate("History", "cannot read %1 (%2)")
+                .arg(name, file.error);
+        }
+        if (!file.regular) {
+            return QCoreApplication::translate("History", "%1 is not a regular file").arg(name);
+        }
+        if (!file.ownedByUser) {
+            return QCoreApplication::translate("History", "%1 belongs to another user").arg(name);
+        }
+    }
+    const PathAccess folder = AccessAt(QFileInfo(path).absolutePath(), true);
+    if (folder.error.isEmpty() && folder.othersMayWrite) {
+        return QCoreApplication::translate("History",
+                                           "%1 is in a folder that other users can write")
+            .arg(name);
+    }
+    return {};
+}
+
+// A new history is made for this user alone; SQLite gives its -wal and -shm the same bits.
+// One there already loses what group and others may do with it where the disk lets it (on a
+// read-only disk the open says why the history is off). The system's reason when a new one
+// cannot be made, else nothing.
+QString KeepPrivate(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo::exists(path)) {
+        const bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                    QFile::ReadOwner | QFile::WriteOwner);
+        // Another program may have made it meanwhile.
+        return made || QFileInfo::exists(path) ? QString() : file.errorString();
+    }
+    const QFile::Permissions wider = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (const QFile::Permissions now = file.permissions(); now & wider) {
+        file.setPermissions(now & ~wider);
+    }
+    return {};
+}
+
 // NAME.broken-DATE beside the file, with a number added when that name is taken.
 QString BrokenName(const QString& path) {
     return UnusedCopyName(path + QStringLiteral(".broken-"));
@@ -51,18 +102,34 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
     QString ignored;
     QString& reason = why ? *why : ignored;
     const QString name = QDir::toNativeSeparators(path);
+    if (const QString refused = NotPrivate(path, name); !refused.isEmpty()) {
+        reason = Off(refused);
+        return nullptr;
+    }
     if (readOnly && !QFileInfo::exists(path)) {
         reason = Off(QCoreApplication::translate("History", "%1 does not exist yet").arg(name));
         return nullptr;
     }
-    if (!readOnly && !QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (!readOnly && !MakePrivateFolder(QFileInfo(path).absolutePath())) {
         reason =
             Off(QCoreApplication::translate("History", "cannot make the folder of %1").arg(name));
         return nullptr;
     }
+    // The folder may have been made just now, or the file in the meantime.
+    if (const QString refused = NotPrivate(path, name); !refused.isEmpty()) {
+        reason = Off(refused);
+        return nullptr;
+    }
+    if (const QString failed = readOnly ? QString() : KeepPrivate(path); !failed.isEmpty()) {
+        reason =
+            Off(QCoreApplication::translate("History", "cannot open %1 (%2)").arg(name, failed));
+        return nullptr;
+    }
     // The connection is closed by whatever leaves early.
     SqliteConnection connection;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int flags =
+        SQLITE_OPEN_NOFOLLOW |
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (connection.open(path, flags) != SQLITE_OK) {
         reason = Off(QCoreApplication::translate("History", "cannot open %1 (%2)")
                          .arg(name, connection.error()));
@@ -166,11 +233,15 @@ bool HistoryStore::StartAfresh(const QString& path, QString* why) {
     QString ignored;
     QString& reason = why ? *why : ignored;
     const QString name = QDir::toNativeSeparators(path);
+    if (const QString refused = NotPrivate(path, name); !refused.isEmpty()) {
+        reason = Off(refused);
+        return false;
+    }
     if (QFileInfo::exists(path)) {
         int rc = SQLITE_OK;
         {
             SqliteConnection connection;
-            rc = connection.open(path, SQLITE_OPEN_READONLY);
+            rc = connection.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
             int version = 0;
             if (rc == SQLITE_OK) {
                 sqlite3_extended_result_codes(connection.get(), 1);

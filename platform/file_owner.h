@@ -15,4 +15,13 @@ struct FileAccess {
 // What the system says of the file open as `fd`.
 FileAccess AccessOf(int fd);
 
+// Who may reach what `path` names, asked without opening it. A symbolic link is the link
+// itself unless `followLink`; nothing there is `missing`, any other failure is in `error`.
+struct PathAccess : FileAccess {
+    bool missing = false;
+    bool symbolicLink = false;    // a link, wherever it points (not when `followLink`)
+    bool othersMayWrite = false;  // users outside its owner and group may write it
+};
+PathAccess AccessAt(const QString& path, bool followLink);
+
 }  // namespace tarnwick

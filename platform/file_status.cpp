@@ -1,6 +1,9 @@
 #include "file_status.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +29,26 @@ bool LimitPermissionBits(int fd, std::optional<unsigned> exact, unsigned widest)
     const unsigned current = info.st_mode & 07777;
     const unsigned wanted = exact.value_or(current) & widest;
     return wanted == current || ::fchmod(fd, static_cast<mode_t>(wanted)) == 0;
+}
+
+bool MakePrivateFolder(const QString& path) {
+    // The missing folders, innermost first, then made outermost first.
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo(folder).isDir();
+         folder = QFileInfo(folder).path()) {
+        if (!missing.isEmpty() && missing.last() == folder) {
+            return false;  // the root itself is missing
+        }
+        missing.append(folder);
+    }
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (auto folder = missing.crbegin(); folder != missing.crend(); ++folder) {
+        // Another program may make the same folder meanwhile.
+        if (!QDir().mkdir(*folder, ownerOnly) && !QFileInfo(*folder).isDir()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<FileType> TypeOf(const QString& path, QString& error) {

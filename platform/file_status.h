@@ -14,6 +14,10 @@ std::optional<unsigned> PermissionBitsOf(const QString& path);
 // false with errno set when it cannot.
 bool LimitPermissionBits(int fd, std::optional<unsigned> exact, unsigned widest);
 
+// Makes the folder `path` and whatever of its parents is missing, each new one for this user
+// alone (0700); folders already there are left as they are. False when one cannot be made.
+bool MakePrivateFolder(const QString& path);
+
 // What a path names, asked without opening it (opening a FIFO blocks until a writer comes).
 enum class FileType { Regular, Folder, Pipe, Socket, Device, Other };
 // The type of what `path` names; none, with the system's reason in `error`, when nothing can

@@ -1,5 +1,7 @@
 #include "home_folder.h"
 
+#include "file_status.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -53,7 +55,8 @@ QString SitesFilePath(const HomeFolder& home) {
 void CreateSubfolder(const HomeFolder& home) {
     // The installed case also needs the config folder that holds tarnwick.ini.
     QDir().mkpath(QFileInfo(home.settingsPath).absolutePath());
-    QDir().mkpath(home.filesFolder);
+    // The lists and the history are the user's alone.
+    MakePrivateFolder(home.filesFolder);
 }
 
 }  // namespace tarnwick

@@ -15,6 +15,12 @@ SqliteConnection::~SqliteConnection() {
 int SqliteConnection::open(const QString& path, int flags) {
     sqlite3_close_v2(std::exchange(m_db, nullptr));
     m_openResult = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+    if (m_openResult == SQLITE_OK) {
+        // A file may have been made by anyone: its schema runs no function with side effects
+        // (trusted_schema off), and no statement can damage the file's structure (defensive).
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    }
     return m_openResult;
 }
 

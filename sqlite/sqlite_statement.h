@@ -19,8 +19,8 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    // Opens `path` with SQLite's SQLITE_OPEN_* `flags`; SQLITE_OK or SQLite's code, and then
-    // error() says why.
+    // Opens `path` with SQLite's SQLITE_OPEN_* `flags`, defensive and with the schema not
+    // trusted; SQLITE_OK or SQLite's code, and then error() says why.
     int open(const QString& path, int flags);
     sqlite3* get() const { return m_db; }
     // Hands the open connection over to whoever closes it from here on.

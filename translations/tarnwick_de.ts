@@ -445,6 +445,22 @@ Es wurde nichts geöffnet.</translation>
         <translation>%1 ist kein Verlauf, den Tarnwick verwenden kann (%2); die Datei bleibt, wie sie ist</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link</source>
+        <translation>%1 ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>%1 is in a folder that other users can write</source>
+        <translation>%1 liegt in einem Ordner, in den andere Benutzer schreiben können</translation>
+    </message>
+    <message>
         <source>%1 is not damaged; it is left as it is</source>
         <translation>%1 ist nicht beschädigt; die Datei bleibt, wie sie ist</translation>
     </message>

@@ -1,5 +1,7 @@
 #include "history_cache.h"
 
+#include "printable_text.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
@@ -74,7 +76,7 @@ QString ChecksToolTip(const QList<CheckRecord>& checks) {
                                          : QCoreApplication::translate("HistoryTexts", "failed");
         }
         lines.append(english.toString(when, QStringLiteral("d MMM yyyy HH:mm")) +
-                     QStringLiteral("  ") + found);
+                     QStringLiteral("  ") + PrintableText(found));
     }
     return lines.join(u'\n');
 }

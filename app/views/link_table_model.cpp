@@ -4,6 +4,7 @@
 #include "history_cache.h"
 #include "history_texts.h"
 #include "icons.h"
+#include "printable_text.h"
 #include "result_kind.h"
 
 #include <QSet>
@@ -50,7 +51,7 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
             if (check == m_lastChecks.constEnd() || check->reason.isEmpty()) {
                 return {};
             }
-            return ShownReasonWithKind(check->reason, check->kind);
+            return PrintableText(ShownReasonWithKind(check->reason, check->kind));
         }
         // What a screen reader says for the cell: its status in words, as the image shows it,
         // and whether it is ticked with the last check's verdict, as the box and the tooltip.
@@ -60,7 +61,8 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
             QString text = entry.Selected != 0 ? tr("Ticked") : tr("Not ticked");
             if (const auto check = m_lastChecks.constFind(entry.Id);
                 check != m_lastChecks.constEnd() && !check->reason.isEmpty()) {
-                text += QStringLiteral(", ") + ShownReasonWithKind(check->reason, check->kind);
+                text += QStringLiteral(", ") +
+                        PrintableText(ShownReasonWithKind(check->reason, check->kind));
             }
             return text;
         }
@@ -317,7 +319,7 @@ QVariant LinkTableModel::resultData(int row, int role) const {
     if (role == Qt::ToolTipRole) {
         return ChecksToolTip(m_history->lastChecks(m_list.at(row).Url, kToolTipChecks));
     }
-    return ResultText(*known);
+    return PrintableText(ResultText(*known));
 }
 
 void LinkTableModel::setHistory(HistoryCache* history) {

@@ -1,4 +1,5 @@
 #include "link_table_model.h"
+#include "history_cache.h"
 #include "icons.h"
 #include "link_list.h"
 #include "list_document.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDateTime>
 #include <QPixmap>
 #include <QSet>
 #include <QSignalSpy>
@@ -149,6 +151,37 @@ void LinkTableModelTest::reasonIsTheStatusCellsToolTip() {
     QCOMPARE(model.lastCheck(removed).reason, QString());
     QCOMPARE(model.lastCheck(kept).reason, u"HTTP 404"_s);
     QCOMPARE(model.lastCheck(kept).kind, ResultKind::NotFound);
+
+    // What a page or a server said is shown with its control and direction characters
+    // replaced, in the status cell's tooltip and in the Result column and its tooltip.
+    const QString hostile = u"\x1b[2J\x1b]0;owned\x07\u202Egpj.exe"_s + QChar(0) + u"\nx"_s;
+    const QString shown = u"\uFFFD[2J\uFFFD]0;owned\uFFFD\uFFFDgpj.exe\uFFFD\uFFFDx"_s;
+    model.setLastCheck(kept, {hostile, ResultKind::Other});
+    QTemporaryDir dir;
+    QString why;
+    std::unique_ptr<HistoryStore> store =
+        HistoryStore::Open(dir.filePath(u"history.sqlite"_s), &why);
+    QVERIFY2(store, qPrintable(why));
+    CheckRecord check;
+    check.checkedAt = QDateTime::currentMSecsSinceEpoch();
+    check.status = Bad;
+    check.reason = hostile;
+    QVERIFY(store->record(store->beginRun(u"window"), {{model.list().at(0).Url, check}}));
+    HistoryCache cache(std::move(store));
+    model.setHistory(&cache);
+    const QString texts[] = {
+        model.index(0, 0).data(Qt::ToolTipRole).toString(),
+        model.index(0, 0).data(Qt::AccessibleDescriptionRole).toString(),
+        model.index(0, LinkTableModel::ResultColumn).data(Qt::DisplayRole).toString(),
+        model.index(0, LinkTableModel::ResultColumn).data(Qt::ToolTipRole).toString(),
+    };
+    for (const QString& text : texts) {
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        for (const QChar c : {QChar(0x1b), QChar(0x07), QChar(0x202e), QChar(0), QChar(u'\n')}) {
+            QVERIFY2(!text.contains(c), qPrintable(text));
+        }
+    }
+    model.setHistory(nullptr);
 }
 
 void LinkTableModelTest::imagesAreDrawnForTheScreensPixels() {

@@ -137,6 +137,24 @@ TEST_F(BrowserCliTest, ListsTheProfilesFoundWithTheirWebBookmarks) {
     EXPECT_EQ(array[0].toObject().value(u"folder").toString(),
               path(".mozilla/firefox/r1.default-release"));
     expectBrowsersUntouched();
+
+    // A profile name that would clear the terminal and turn the line around is shown with
+    // those characters replaced; JSON escapes them and so keeps them.
+    WriteFile(path(".config/google-chrome/Local State"),
+              "{\"profile\":{\"info_cache\":{\"Default\":{\"name\":\"Person 1\"},"
+              "\"Profile 1\":{\"name\":\"\\u001b[2J\\u202eWork\\u0000\\t1\"}}}}");
+    const Outcome hostile = run({QStringLiteral("--list-browsers")});
+    EXPECT_EQ(hostile.code, 0) << hostile.err.toStdString();
+    EXPECT_TRUE(hostile.out.contains(
+        QStringLiteral("chrome\t\uFFFD[2J\uFFFDWork\uFFFD\uFFFD1\tweb bookmarks: 1\t")))
+        << hostile.out.toStdString();
+    for (const QChar c : {QChar(0x1b), QChar(0x202e), QChar(0)}) {
+        EXPECT_FALSE(hostile.out.contains(c)) << int(c.unicode());
+    }
+    const Outcome hostileJson = run(
+        {QStringLiteral("--list-browsers"), QStringLiteral("--format"), QStringLiteral("json")});
+    EXPECT_TRUE(hostileJson.out.contains(QStringLiteral("\\u001b[2J\u202eWork\\u0000\\t1")))
+        << hostileJson.out.toStdString();
 }
 
 TEST_F(BrowserCliTest, ChecksEachBrowsersBookmarksAndNamesTheirSource) {

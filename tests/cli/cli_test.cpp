@@ -903,7 +903,13 @@ TEST_F(CliTest, PagesThatSayTheyAreGoneStayGoodWithTheirKindInJsonAndInWords) {
     m_server.route("/refresh", {page("<meta http-equiv=refresh content='0; url=/missing'>")});
     m_server.route("/private", {toLogin});
     m_server.route("/login", {page("<title>Sign in</title>")});
-    writeList({Entry(url("/soft"), 1), Entry(url("/refresh"), 1), Entry(url("/private"), 1)});
+    // A title that would clear the terminal, set its title and turn the rest of the line
+    // around, were it printed as it came.
+    m_server.route("/hostile", {page(std::string("<meta charset=utf-8><title>Page not found "
+                                                 "\x1b[2J\x1b]0;owned\x07 \xe2\x80\xaegpj.exe") +
+                                     std::string("\0x</title>", 10))});
+    writeList({Entry(url("/soft"), 1), Entry(url("/refresh"), 1), Entry(url("/private"), 1),
+               Entry(url("/hostile"), 1)});
     const Outcome text = run({QStringLiteral("--dry-run"), listPath()});
     EXPECT_EQ(text.exitCode, 0) << text.out.toStdString();
     const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
@@ -914,12 +920,25 @@ TEST_F(CliTest, PagesThatSayTheyAreGoneStayGoodWithTheirKindInJsonAndInWords) {
                                QStringLiteral("  the page moves on to ") + url("/missing") +
                                QStringLiteral(", which answers 404 (refresh to a broken page)")))
         << text.out.toStdString();
+    // The terminal gets the page's words with their direction characters replaced (the page
+    // reader itself drops the control characters); JSON keeps them as they were.
+    const QString hostile = lines.filter(url("/hostile")).value(0);
+    EXPECT_TRUE(hostile.startsWith(QStringLiteral("Good 200 ") + url("/hostile") +
+                                   QStringLiteral("  the page says 'Page not found ")))
+        << hostile.toStdString();
+    EXPECT_TRUE(hostile.contains(QStringLiteral("\uFFFDgpj.exe"))) << hostile.toStdString();
+    for (const QChar c : {QChar(0x1b), QChar(0x07), QChar(0x202e), QChar(0)}) {
+        EXPECT_FALSE(text.out.contains(c)) << int(c.unicode());
+    }
     const Outcome json = run({QStringLiteral("--dry-run"), QStringLiteral("--format"),
                               QStringLiteral("json"), listPath()});
     const QJsonArray array = QJsonDocument::fromJson(json.out.toUtf8()).array();
-    ASSERT_EQ(array.size(), 3) << json.out.toStdString();
-    const char* kinds[] = {"soft-404", "refresh-to-broken", "login"};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(array.size(), 4) << json.out.toStdString();
+    EXPECT_TRUE(
+        array[3].toObject().value(u"reason").toString().contains(QStringLiteral("\u202Egpj.exe")))
+        << json.out.toStdString();
+    const char* kinds[] = {"soft-404", "refresh-to-broken", "login", "soft-404"};
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(array[i].toObject().value(u"status").toString(), QStringLiteral("Good"));
         EXPECT_EQ(array[i].toObject().value(u"kind").toString(), QString::fromLatin1(kinds[i]));
     }

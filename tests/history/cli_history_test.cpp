@@ -2,8 +2,10 @@
 #include "http_test_server.h"
 #include "list_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -235,6 +237,41 @@ TEST_F(CliHistoryTest, TextSaysSinceWhenABadLinkFailsAndHistoryPrintsItsChecks) 
     const Outcome unknown = run({QStringLiteral("--history"), url("/never")});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.out, url("/never") + QStringLiteral(": no checks in the history\n"));
+
+    // What a page or a server said, kept in the history, reaches the terminal with its
+    // control and direction characters replaced, and the JSON output escaped as it was.
+    const QString hostile = QStringLiteral("\x1b[2J\x1b]0;owned\x07\u202Egpj.exe") + QChar(0) +
+                            QStringLiteral("\r\nGood 200 forged");
+    {
+        QString why;
+        const auto store = HistoryStore::Open(historyPath(), &why);
+        ASSERT_TRUE(store) << why.toStdString();
+        CheckRecord check;
+        check.checkedAt = QDateTime::currentMSecsSinceEpoch();
+        check.status = Bad;
+        check.httpStatus = 404;
+        check.reason = hostile;
+        check.finalUrl = url("/gone") + hostile;
+        check.redirects = 1;
+        ASSERT_TRUE(store->record(store->beginRun(u"cli"), {{url("/hostile"), check}}));
+    }
+    const Outcome text = run({QStringLiteral("--history"), url("/hostile")});
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QString shownHostile = QStringLiteral(
+        "\uFFFD[2J\uFFFD]0;owned\uFFFD\uFFFDgpj.exe\uFFFD\uFFFD\uFFFDGood 200 forged");
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Bad  404  ") + shownHostile +
+                                  QStringLiteral("  (1 redirect to ") + url("/gone") +
+                                  shownHostile + QStringLiteral(")\n")))
+        << text.out.toStdString();
+    for (const QChar c : {QChar(0x1b), QChar(0x07), QChar(0x202e), QChar(0), QChar(u'\r')}) {
+        EXPECT_FALSE(text.out.contains(c)) << int(c.unicode());
+    }
+    const Outcome json = run({QStringLiteral("--history"), url("/hostile"),
+                              QStringLiteral("--format"), QStringLiteral("json")});
+    const QJsonArray checks =
+        QJsonDocument::fromJson(json.out.toUtf8()).object().value(u"checks").toArray();
+    ASSERT_EQ(checks.size(), 1) << json.out.toStdString();
+    EXPECT_EQ(checks[0].toObject().value(u"reason").toString(), hostile);
 }
 
 // Two checkers writing the one history at once: every check of both is kept, and neither
@@ -308,8 +345,10 @@ struct BadFileCase {
 // file as it was.
 TEST_F(CliHistoryTest, ABadHistoryFileTurnsHistoryOffAndTheRunGoesOn) {
     writeList({Entry(url("/ok")), Entry(url("/missing"))});
-    const BadFileCase cases[] = {
-        {"damaged", "damaged"}, {"newer", "newer"}, {"read-only", "read-only"}};
+    const BadFileCase cases[] = {{"damaged", "damaged"},
+                                 {"newer", "newer"},
+                                 {"read-only", "read-only"},
+                                 {"a link to another database", "is a symbolic link"}};
     for (const BadFileCase& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(historyPath());
@@ -321,6 +360,13 @@ TEST_F(CliHistoryTest, ABadHistoryFileTurnsHistoryOffAndTheRunGoesOn) {
             QFile f(historyPath());
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'x'));
+        } else if (kind == "a link to another database") {
+            const QString other = m_dir.filePath(QStringLiteral("other.sqlite"));
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(other).constData(), &db), SQLITE_OK);
+            sqlite3_exec(db, "CREATE TABLE notes(text);", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ASSERT_TRUE(QFile::link(other, historyPath()));
         } else if (kind == "newer") {
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(QFile::encodeName(historyPath()).constData(), &db), SQLITE_OK);
@@ -360,6 +406,26 @@ TEST_F(CliHistoryTest, ABadHistoryFileTurnsHistoryOffAndTheRunGoesOn) {
                         .entryList({QStringLiteral("*.broken-*")})
                         .isEmpty());
     }
+    // Clearing it or looking into it says the same, once, and touches neither the link nor
+    // what it points at; a link to nothing makes nothing there.
+    const QString other = m_dir.filePath(QStringLiteral("other.sqlite"));
+    const QByteArray otherBytes = bytesOf(other);
+    for (const QString& target : {other, m_dir.filePath(QStringLiteral("nothing.sqlite"))}) {
+        QFile::remove(historyPath());
+        ASSERT_TRUE(QFile::link(target, historyPath()));
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("--forget-history")},
+              QStringList{QStringLiteral("--history"), url("/ok")}}) {
+            const Outcome o = run(arguments);
+            EXPECT_EQ(o.exitCode, 2) << o.out.toStdString();
+            EXPECT_EQ(o.err,
+                      QStringLiteral("tarnwick-check: history is off: %1 is a symbolic link\n")
+                          .arg(QDir::toNativeSeparators(historyPath())));
+        }
+        EXPECT_EQ(QFileInfo(historyPath()).symLinkTarget(), target);
+    }
+    EXPECT_EQ(bytesOf(other), otherBytes);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("nothing.sqlite"))));
 }
 
 // A disk that fills up while the run writes its history: the batch that does not fit is not

@@ -1,4 +1,5 @@
 #include "history_store.h"
+#include "file_status.h"
 #include "history_recorder.h"
 #include "history_texts.h"
 #include "home_folder.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
+#include <iostream>
 #include <string>
 
 namespace tarnwick {
@@ -488,6 +493,122 @@ TEST_F(HistoryStoreTest, TheFileUsesWriteAheadLogging) {
     ASSERT_TRUE(open());
     RawDb raw(path());
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM pragma_journal_mode WHERE journal_mode = 'wal'"), 1);
+}
+
+// A new history and the folders made for it are the user's alone, and so is its log.
+TEST_F(HistoryStoreTest, ANewHistoryAndItsNewFoldersAreForTheUserAlone) {
+    const QString deep = m_dir.filePath(QStringLiteral("data/tarnwick/history.sqlite"));
+    QString why;
+    auto store = HistoryStore::Open(deep, &why);
+    ASSERT_TRUE(store) << why.toStdString();
+    ASSERT_TRUE(store->record(store->beginRun(u"cli"), {{kUrl, Check(Noon(1, 1), Good)}}));
+    EXPECT_EQ(PermissionBitsOf(deep), 0600u);
+    EXPECT_EQ(PermissionBitsOf(deep + QStringLiteral("-wal")), 0600u);
+    for (const char* folder : {"data", "data/tarnwick"}) {
+        EXPECT_EQ(PermissionBitsOf(m_dir.filePath(QString::fromLatin1(folder))), 0700u) << folder;
+    }
+
+    // A history an older build made readable by all keeps its rows and loses the others' bits.
+    store.reset();
+    ASSERT_EQ(::chmod(QFile::encodeName(deep).constData(), 0644), 0);
+    store = HistoryStore::Open(deep, &why);
+    ASSERT_TRUE(store) << why.toStdString();
+    EXPECT_TRUE(store->summary(kUrl));
+    EXPECT_EQ(PermissionBitsOf(deep), 0600u);
+}
+
+struct PlaceCase {
+    const char* name;
+    // Puts something at `history` in the folder `folder`; false to skip the row here.
+    std::function<bool(const QString& folder, const QString& history)> make;
+    const char* why;
+};
+
+// A history that is not plainly the user's own file, in a folder only they can change, is
+// neither opened, nor made, nor written, nor moved aside, in whatever way it is opened.
+TEST_F(HistoryStoreTest, AHistoryThatIsNotTheUsersAloneIsNotUsed) {
+    const auto otherDatabase = [](const QString& folder) {
+        const QString other = folder + QStringLiteral("/other.sqlite");
+        RawDb raw(other);
+        raw.exec("CREATE TABLE notes(text); INSERT INTO notes VALUES('mine');");
+        return other;
+    };
+    const PlaceCase cases[] = {
+        {"a link to another program's database",
+         [&](const QString& folder, const QString& history) {
+             return QFile::link(otherDatabase(folder), history);
+         },
+         "is a symbolic link"},
+        {"a link to nothing",
+         [](const QString& folder, const QString& history) {
+             return QFile::link(folder + QStringLiteral("/nothing.sqlite"), history);
+         },
+         "is a symbolic link"},
+        {"a folder in its place",
+         [](const QString&, const QString& history) { return QDir().mkdir(history); },
+         "is not a regular file"},
+        {"a pipe in its place",
+         [](const QString&, const QString& history) {
+             return ::mkfifo(QFile::encodeName(history).constData(), 0600) == 0;
+         },
+         "is not a regular file"},
+        {"another user's file",
+         [](const QString&, const QString& history) {
+             if (::geteuid() != 0) {
+                 return false;  // only root can give a file away
+             }
+             {
+                 RawDb raw(history);
+                 raw.exec("CREATE TABLE notes(text);");
+             }
+             return ::chown(QFile::encodeName(history).constData(), 65534, 65534) == 0;
+         },
+         "belongs to another user"},
+        {"a folder anyone may write",
+         [](const QString& folder, const QString&) {
+             return ::chmod(QFile::encodeName(folder).constData(), 0777) == 0;
+         },
+         "is in a folder that other users can write"},
+    };
+    for (const PlaceCase& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString history = dir.filePath(QStringLiteral("history.sqlite"));
+        if (!c.make(dir.path(), history)) {
+            std::cout << "skipped here: " << c.name << "\n";
+            continue;
+        }
+        const auto before = [&] {
+            QStringList state;
+            for (const QFileInfo& info :
+                 QDir(dir.path())
+                     .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+                QFile file(info.filePath());
+                QString error;
+                const bool plain =
+                    !info.isSymLink() && TypeOf(info.filePath(), error) == FileType::Regular;
+                state << info.fileName() + QLatin1Char(' ') +
+                             QString::number(info.lastModified().toMSecsSinceEpoch()) +
+                             QLatin1Char(' ') +
+                             (plain && file.open(QIODevice::ReadOnly)
+                                  ? QString::fromLatin1(file.readAll().toHex())
+                                  : QString());
+            }
+            return state;
+        };
+        const QStringList made = before();
+        for (const bool readOnly : {false, true}) {
+            QString why;
+            EXPECT_FALSE(HistoryStore::Open(history, &why, readOnly)) << c.name;
+            EXPECT_EQ(why, QStringLiteral("history is off: %1 %2")
+                               .arg(QDir::toNativeSeparators(history), QLatin1String(c.why)))
+                << c.name;
+            EXPECT_FALSE(HistoryStore::StartAfresh(history, &why)) << c.name;
+            EXPECT_TRUE(why.contains(QLatin1String(c.why))) << c.name << ": " << why.toStdString();
+        }
+        EXPECT_EQ(before(), made) << c.name;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    }
 }
 
 struct PathCase {
