@@ -88,6 +88,12 @@ QString UnsafeFile(int fd) {
     return {};
 }
 
+// Whether `pattern` takes in the host `name` (both in their ASCII form): the host itself, or
+// for "*.example.org" a name below example.org.
+bool PatternTakes(const QString& pattern, const QString& name) {
+    return pattern.startsWith(u"*.") ? name.endsWith(QStringView(pattern).mid(1)) : pattern == name;
+}
+
 // The lines of a Netscape cookies file whose domain is one of `section`'s own: the file may
 // hold the cookies of many sites, and the others must never reach the section's requests.
 QList<QByteArray> OwnCookieLines(const SiteSection& section, const QByteArray& file) {
@@ -117,14 +123,10 @@ QString SiteSection::name() const {
 
 bool SiteSection::ownsCookieDomain(const QString& domain) const {
     const QString name = AsciiHost(domain.startsWith(u'.') ? domain.mid(1) : domain);
-    if (name.isEmpty()) {
-        return false;
-    }
-    if (!pattern.startsWith(u"*.")) {
-        return name == pattern;
-    }
-    const QStringView below = QStringView(pattern).mid(1);  // ".example.org"
-    return name == below.mid(1) || name.endsWith(below);
+    // A cookie for example.org itself is one of "*.example.org" too: the section's requests
+    // carry it only to the hosts below.
+    return !name.isEmpty() &&
+           (PatternTakes(pattern, name) || (pattern.startsWith(u"*.") && name == pattern.mid(2)));
 }
 
 const SiteSection* SiteOptions::forHost(const QString& host, int port) const {
@@ -142,10 +144,7 @@ const SiteSection* SiteOptions::forHost(const QString& host, int port) const {
         if (s.port > 0 && s.port != port) {
             continue;
         }
-        const bool falls = s.pattern.startsWith(u"*.")
-                               ? name.endsWith(QStringView(s.pattern).mid(1))
-                               : s.pattern == name;
-        if (falls && (!best || rank(s) > rank(*best))) {
+        if (PatternTakes(s.pattern, name) && (!best || rank(s) > rank(*best))) {
             best = &s;
         }
     }
