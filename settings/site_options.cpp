@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <tuple>
 
 namespace tarnwick {
 
@@ -87,20 +88,63 @@ QString UnsafeFile(int fd) {
     return {};
 }
 
+// Whether `pattern` takes in the host `name` (both in their ASCII form): the host itself, or
+// for "*.example.org" a name below example.org.
+bool PatternTakes(const QString& pattern, const QString& name) {
+    return pattern.startsWith(u"*.") ? name.endsWith(QStringView(pattern).mid(1)) : pattern == name;
+}
+
+// The lines of a Netscape cookies file whose domain is one of `section`'s own: the file may
+// hold the cookies of many sites, and the others must never reach the section's requests.
+QList<QByteArray> OwnCookieLines(const SiteSection& section, const QByteArray& file) {
+    QList<QByteArray> own;
+    for (QByteArray line : file.split('\n')) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        // An HttpOnly cookie's line starts with this mark; every other # line is a comment.
+        static constexpr QByteArrayView kHttpOnly = "#HttpOnly_";
+        const QByteArray domain =
+            line.sliced(line.startsWith(kHttpOnly) ? kHttpOnly.size() : 0).split('\t').front();
+        if ((line.startsWith('#') && !line.startsWith(kHttpOnly)) || line.count('\t') < 6 ||
+            !section.ownsCookieDomain(QString::fromUtf8(domain))) {
+            continue;
+        }
+        own.append(line);
+    }
+    return own;
+}
+
 }  // namespace
 
-const SiteSection* SiteOptions::forHost(const QString& host) const {
+QString SiteSection::name() const {
+    return port > 0 ? pattern + u':' + QString::number(port) : pattern;
+}
+
+bool SiteSection::ownsCookieDomain(const QString& domain) const {
+    const QString name = AsciiHost(domain.startsWith(u'.') ? domain.mid(1) : domain);
+    // A cookie for example.org itself is one of "*.example.org" too: the section's requests
+    // carry it only to the hosts below.
+    return !name.isEmpty() &&
+           (PatternTakes(pattern, name) || (pattern.startsWith(u"*.") && name == pattern.mid(2)));
+}
+
+const SiteSection* SiteOptions::forHost(const QString& host, int port) const {
     const QString name = AsciiHost(host);
     if (name.isEmpty()) {
         return nullptr;
     }
+    // An exact name before any "*." one, a longer "*." before a shorter, then a port named.
+    const auto rank = [](const SiteSection& s) {
+        const bool wild = s.pattern.startsWith(u"*.");
+        return std::tuple(!wild, wild ? s.pattern.size() : 0, s.port > 0);
+    };
     const SiteSection* best = nullptr;
     for (const SiteSection& s : m_sections) {
-        if (s.pattern == name) {
-            return &s;
+        if (s.port > 0 && s.port != port) {
+            continue;
         }
-        if (s.pattern.startsWith(u"*.") && name.endsWith(QStringView(s.pattern).mid(1)) &&
-            (!best || s.pattern.size() > best->pattern.size())) {
+        if (PatternTakes(s.pattern, name) && (!best || rank(s) > rank(*best))) {
             best = &s;
         }
     }
@@ -160,23 +204,37 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
         }
         if (line.kind == IniLine::Kind::Section) {
             const QString name = line.name.trimmed();
-            const bool wild = name.startsWith(u"*.");
+            // "host:port" names one port; more than one colon is an IPv6 literal.
+            QString host = name;
+            int port = 0;
+            if (name.count(u':') == 1) {
+                const qsizetype colon = name.indexOf(u':');
+                bool ok = false;
+                port = name.mid(colon + 1).toInt(&ok);
+                port = ok && name.mid(colon + 1).front().isDigit() && port <= 65535 ? port : -1;
+                host = name.left(colon);
+            }
+            const bool wild = host.startsWith(u"*.");
             const QString pattern =
-                wild ? QStringLiteral("*.") + AsciiHost(name.mid(2)) : AsciiHost(name);
-            if (pattern.isEmpty() || pattern == u"*." || pattern.mid(wild ? 2 : 0).contains(u'*')) {
+                wild ? QStringLiteral("*.") + AsciiHost(host.mid(2)) : AsciiHost(host);
+            if (pattern.isEmpty() || pattern == u"*." || port < 0 || (host != name && port == 0) ||
+                pattern.mid(wild ? 2 : 0).contains(u'*')) {
                 return refuse(number,
                               QCoreApplication::translate("tarnwick::SiteOptions",
                                                           "\"%1\" is not a host or *.domain")
                                   .arg(name));
             }
             if (std::any_of(sections.cbegin(), sections.cend(),
-                            [&pattern](const SiteSection& s) { return s.pattern == pattern; })) {
+                            [&pattern, port](const SiteSection& s) {
+                                return s.pattern == pattern && s.port == port;
+                            })) {
                 return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
                                                                   "[%1] is given twice")
                                           .arg(name));
             }
             SiteSection& section = sections.emplace_back();
             section.pattern = pattern;
+            section.port = port;
             continue;
         }
         if (line.kind != IniLine::Kind::Value) {
@@ -215,7 +273,7 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
                 return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions", "%1: %2")
                                           .arg(cookies, why));
             }
-            s.cookies = cookies;
+            s.cookies = OwnCookieLines(s, cookiesFile.readAll());
         } else if (key.compare(u"User", Qt::CaseInsensitive) == 0) {
             s.user = value.toUtf8();
             if (!UsableHeaderValue(s.user) || s.user.contains(':')) {
@@ -255,7 +313,7 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
         if (!s.password.isEmpty() && s.user.isEmpty()) {
             return refuse(0, QCoreApplication::translate("tarnwick::SiteOptions",
                                                          "[%1] has a Password= but no User=")
-                                 .arg(s.pattern));
+                                 .arg(s.name()));
         }
     }
     read.options = SiteOptions(std::move(sections));

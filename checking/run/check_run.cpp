@@ -86,7 +86,8 @@ void CheckRun::makeGroups() {
 
 // A host whose site has options of its own gets its cap and its rate in the queue.
 void CheckRun::limitHost(const RequestUrl& url) {
-    const SiteSection* site = m_options.sites ? m_options.sites->forHost(url.host()) : nullptr;
+    const SiteSection* site =
+        m_options.sites ? m_options.sites->forHost(url.host(), url.port()) : nullptr;
     if (!site || (site->parallel == 0 && site->rateCount == 0)) {
         return;
     }

@@ -21,20 +21,28 @@ SiteRequest::~SiteRequest() {
     curl_slist_free_all(m_headers);
 }
 
+bool SiteRequest::staysWithSite(const RequestUrl& hop) const {
+    return m_sites && m_sites->forHost(hop.host(), hop.port()) == m_site &&
+           hop.https() == m_https && hop.port() == m_port;
+}
+
 void SiteRequest::apply(CURL* easy, const RequestUrl& hop) {
-    const SiteSection* site = m_sites ? m_sites->forHost(hop.host()) : nullptr;
-    if (!hop.https() && m_wentOverHttps) {
-        // A redirect down to plain http carries no secret: nor the cookies of a site's file,
-        // which curl reads again for every request and would send where they are not marked
-        // secure. The handle forgets its files, and its cookie engine starts empty.
-        site = nullptr;
-        if (!m_cookiesLoaded.isEmpty()) {
-            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
-            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-            m_cookiesLoaded.clear();
+    if (!m_started) {
+        m_started = true;
+        m_site = m_sites ? m_sites->forHost(hop.host(), hop.port()) : nullptr;
+        m_https = hop.https();
+        m_port = hop.port();
+    } else if (m_site && !staysWithSite(hop)) {
+        // Another host, another port or another scheme (a downgrade to plain http above all)
+        // gets none of the section's secrets, and nor does any hop after it: the cookie engine
+        // forgets the section's cookies and what its hosts set since.
+        m_site = nullptr;
+        if (m_cookiesLoaded) {
+            curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+            m_cookiesLoaded = false;
         }
     }
-    m_wentOverHttps = m_wentOverHttps || hop.https();
+    const SiteSection* site = m_site;
 
     // A site's header takes the place of the navigation header of the same name.
     curl_slist* headers = nullptr;
@@ -64,11 +72,13 @@ void SiteRequest::apply(CURL* easy, const RequestUrl& hop) {
         curl_easy_setopt(easy, CURLOPT_USERNAME, nullptr);
         curl_easy_setopt(easy, CURLOPT_PASSWORD, nullptr);
     }
-    // Read into the probe's cookie engine when its request starts; from there on curl sends
-    // each cookie only to the hosts its own domain names.
-    if (site && !site->cookies.isEmpty() && !m_cookiesLoaded.contains(site->cookies)) {
-        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, site->cookies.toLocal8Bit().constData());
-        m_cookiesLoaded.append(site->cookies);
+    // Into the probe's own cookie engine when its first request starts; curl sends each one
+    // only to the hosts its domain names, all of them the section's.
+    if (site && !m_cookiesLoaded) {
+        for (const QByteArray& line : site->cookies) {
+            curl_easy_setopt(easy, CURLOPT_COOKIELIST, line.constData());
+        }
+        m_cookiesLoaded = !site->cookies.isEmpty();
     }
 }
 

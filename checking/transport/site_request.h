@@ -5,7 +5,6 @@
 #include "site_options.h"
 
 #include <QByteArray>
-#include <QStringList>
 
 #include <curl/curl.h>
 
@@ -16,9 +15,10 @@ namespace tarnwick {
 struct ProbeSetup;
 
 // The headers and the login one request of a probe carries: a browser's navigation headers,
-// and what sites.ini gives the host the request goes to. Set again for every hop of a
-// redirect, so that a site's headers, password and cookies go to that site alone, and never
-// over plain http once the probe has gone over https. Lives as long as its handle.
+// and what sites.ini gives the site the probe starts at. Set again for every hop of a
+// redirect: the section's headers, login and cookies go along only while each hop stays on
+// the section's hosts, on the scheme and the port the probe started with; the first hop that
+// leaves them carries none, nor does any after it. Lives as long as its handle.
 class SiteRequest {
 public:
     explicit SiteRequest(const ProbeSetup& setup);
@@ -30,11 +30,19 @@ public:
     void apply(CURL* easy, const RequestUrl& hop);
 
 private:
+    // Whether `hop` stays where the secrets of the section the probe started in may go.
+    bool staysWithSite(const RequestUrl& hop) const;
+
     RequestIdentity m_identity;
     std::shared_ptr<const SiteOptions> m_sites;
     curl_slist* m_headers = nullptr;  // what the handle sends now
-    QStringList m_cookiesLoaded;      // cookies files handed to the handle's cookie engine
-    bool m_wentOverHttps = false;
+    bool m_started = false;           // the first hop has been set up
+    // The section of the first hop, and that hop's scheme and port; null once a hop has left
+    // them, or when the probe started outside every section.
+    const SiteSection* m_site = nullptr;
+    bool m_https = false;
+    int m_port = 0;
+    bool m_cookiesLoaded = false;  // the section's cookies are in the handle's cookie engine
 };
 
 }  // namespace tarnwick

@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <vector>
@@ -454,39 +455,52 @@ TEST(HostKey, IsTheLowerCasedHostAndPortWithoutUserInfo) {
 }
 
 // A site's secrets on the wire, hop by hop as a redirect leads: its header, its login and
-// the cookies of its cookies file reach its own host alone, and never a plain http hop once
-// the probe has gone over https, however the list spells the scheme and the host.
+// the cookies of its cookies file go along only while each hop stays on the section's hosts,
+// on the scheme and the port the probe started with (a section may name its one port); the
+// first hop that leaves them carries none, nor does any after it. The cookies file's lines
+// for other domains never go out at all.
 TEST(SiteRequest, ASitesSecretsReachItsHostAloneAndNoPlainHttpHopAfterHttps) {
     HttpTestServer plain;
+    HttpTestServer other;  // the same host on another port
     const TestPki pki;
     const ServerCertificate certificate = pki.serverCertificate(TestCertificate::Valid);
     HttpTestServer tls(certificate);
     ASSERT_TRUE(plain.listening());
+    ASSERT_TRUE(other.listening());
     ASSERT_TRUE(tls.listening());
+    // Every section has the same secrets, and they all read the one cookies file.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString cookies = dir.filePath(QStringLiteral("cookies.txt"));
-    QFile file(cookies);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        "127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\tc00kie-4a5b\n"
-        "xn--bcher-kva.test\tFALSE\t/\tFALSE\t0\tsession\tc00kie-4a5b\n");
-    file.close();
-    QList<SiteSection> sections;
-    for (const char* pattern : {"127.0.0.1", "xn--bcher-kva.test"}) {
-        SiteSection& site = sections.emplace_back();
-        site.pattern = QString::fromLatin1(pattern);
-        site.headers = {QByteArrayLiteral("X-Token: t0ken-9f8e")};
-        site.cookies = cookies;
-        site.user = "alice";
-        site.password = "s3cret-Pa55";
+    const auto writePrivate = [&dir](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    };
+    writePrivate("cookies.txt",
+                 "127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\tc00kie-4a5b\n"
+                 "xn--bcher-kva.test\tFALSE\t/\tFALSE\t0\tsession\tc00kie-4a5b\n"
+                 ".corp.test\tTRUE\t/\tFALSE\t0\tsession\tc00kie-4a5b\n"
+                 "named.test\tFALSE\t/\tFALSE\t0\tsession\tc00kie-4a5b\n"
+                 "foreign.test\tFALSE\t/\tFALSE\t0\tstray\tf0reign-77\n"
+                 ".test\tTRUE\t/\tFALSE\t0\twide\tf0reign-77\n");
+    QByteArray ini;
+    for (const QByteArray& section :
+         {QByteArray("127.0.0.1"), QByteArray("bücher.test"), QByteArray("*.corp.test"),
+          "named.test:" + QByteArray::number(other.port())}) {
+        ini += "[" + section +
+               "]\nHeader=X-Token: t0ken-9f8e\nCookies=cookies.txt\nUser=alice\n"
+               "Password=s3cret-Pa55\n";
     }
+    writePrivate("sites.ini", ini);
+    const SiteFileRead sites = ReadSiteOptions(dir.filePath(QStringLiteral("sites.ini")), true);
+    ASSERT_FALSE(sites.refused()) << sites.error.toStdString();
     ProbeSetup setup;
     setup.identity = DefaultIdentity();
-    setup.sites = std::make_shared<const SiteOptions>(sections);
+    setup.sites = std::make_shared<const SiteOptions>(sites.options);
     const std::string basic = "Basic " + QByteArray("alice:s3cret-Pa55").toBase64().toStdString();
 
-    // {h}: the plain server's port, {s}: the https one's. The last hop is plain http.
+    // {h}: the plain server's port, {p}: the other plain one's, {s}: the https one's.
     struct Case {
         const char* name;
         std::vector<const char*> hops;
@@ -495,15 +509,51 @@ TEST(SiteRequest, ASitesSecretsReachItsHostAloneAndNoPlainHttpHopAfterHttps) {
     const std::vector<Case> cases = {
         {"plain http all along", {"http://127.0.0.1:{h}/a", "http://127.0.0.1:{h}/x"}, true},
         {"the scheme in mixed case", {"hTTp://127.0.0.1:{h}/x"}, true},
+        {"https all along", {"https://127.0.0.1:{s}/a", "https://127.0.0.1:{s}/x"}, true},
         {"https, then plain http", {"https://127.0.0.1:{s}/", "http://127.0.0.1:{h}/x"}, false},
         {"HTTPS in capitals, then plain http",
          {"HTTPS://127.0.0.1:{s}/", "http://127.0.0.1:{h}/x"},
          false},
         {"hTTpS, then hTTp", {"hTTpS://127.0.0.1:{s}/a", "hTTp://127.0.0.1:{h}/x"}, false},
+        {"plain http, then https", {"http://127.0.0.1:{h}/a", "https://127.0.0.1:{s}/x"}, false},
         {"up to https and down again",
          {"http://127.0.0.1:{h}/a", "https://127.0.0.1:{s}/b", "http://127.0.0.1:{h}/x"},
          false},
+        {"the same host on another port",
+         {"http://127.0.0.1:{h}/a", "http://127.0.0.1:{p}/x"},
+         false},
+        {"to another port and back",
+         {"http://127.0.0.1:{h}/a", "http://127.0.0.1:{p}/b", "http://127.0.0.1:{h}/x"},
+         false},
         {"on to another host", {"http://127.0.0.1:{h}/a", "http://other.test:{h}/x"}, false},
+        {"to another host and back",
+         {"http://127.0.0.1:{h}/a", "http://other.test:{h}/b", "http://127.0.0.1:{h}/x"},
+         false},
+        {"from a host of no section to one with secrets",
+         {"http://other.test:{h}/a", "http://127.0.0.1:{h}/x"},
+         false},
+        {"within a *.domain section",
+         {"http://a.corp.test:{h}/a", "http://b.c.corp.test:{h}/x"},
+         true},
+        {"out of a *.domain section to the domain itself",
+         {"http://a.corp.test:{h}/a", "http://corp.test:{h}/x"},
+         false},
+        {"out of a *.domain section to a name that only ends like it",
+         {"http://a.corp.test:{h}/a", "http://xcorp.test:{h}/x"},
+         false},
+        {"out of a *.domain section to a host with secrets of its own",
+         {"http://a.corp.test:{h}/a", "http://bücher.test:{h}/x"},
+         false},
+        {"a section of one port, on it",
+         {"http://named.test:{p}/a", "http://named.test:{p}/x"},
+         true},
+        {"a section of one port, on another", {"http://named.test:{h}/x"}, false},
+        {"a section of one port, then another port",
+         {"http://named.test:{p}/a", "http://named.test:{h}/x"},
+         false},
+        {"cookies of other domains in the site's file",
+         {"http://127.0.0.1:{h}/a", "http://foreign.test:{h}/x"},
+         false},
         {"user info of its own", {"http://bob@127.0.0.1:{h}/x"}, true},
         {"user info that names the site, to another host",
          {"http://127.0.0.1:{h}@other.test:{h}/x"},
@@ -518,9 +568,11 @@ TEST(SiteRequest, ASitesSecretsReachItsHostAloneAndNoPlainHttpHopAfterHttps) {
     const auto fill = [&](const char* hop) {
         QString url = QString::fromUtf8(hop);
         url.replace(QStringLiteral("{h}"), QString::number(plain.port()));
+        url.replace(QStringLiteral("{p}"), QString::number(other.port()));
         url.replace(QStringLiteral("{s}"), QString::number(tls.port()));
         return url;
     };
+    const std::vector<HttpTestServer*> servers = {&plain, &other, &tls};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CURL* easy = curl_easy_init();
@@ -534,7 +586,11 @@ TEST(SiteRequest, ASitesSecretsReachItsHostAloneAndNoPlainHttpHopAfterHttps) {
         curl_easy_setopt(
             easy, CURLOPT_WRITEFUNCTION,
             +[](char*, size_t size, size_t count, void*) { return size * count; });
-        const size_t before = plain.heads().size();
+        std::vector<size_t> before;
+        for (const HttpTestServer* server : servers) {
+            before.push_back(server->heads().size());
+        }
+        HttpTestServer* last = nullptr;
         {
             SiteRequest request(setup);
             for (const char* hop : c.hops) {
@@ -542,16 +598,28 @@ TEST(SiteRequest, ASitesSecretsReachItsHostAloneAndNoPlainHttpHopAfterHttps) {
                 request.apply(easy, url);
                 curl_easy_setopt(easy, CURLOPT_URL, url.bytes().constData());
                 EXPECT_EQ(curl_easy_perform(easy), CURLE_OK) << url.text().toStdString();
+                for (HttpTestServer* server : servers) {
+                    last = server->port() == url.port() ? server : last;
+                }
             }
         }
         curl_easy_cleanup(easy);
-        const std::vector<std::string> heads = plain.heads();
-        ASSERT_GT(heads.size(), before);
+        ASSERT_NE(last, nullptr);
+        const std::vector<std::string> heads = last->heads();
+        ASSERT_GT(heads.size(),
+                  before[std::find(servers.begin(), servers.end(), last) - servers.begin()]);
         const std::string& head = heads.back();
         EXPECT_EQ(HeaderValue(head, "X-Token") == "t0ken-9f8e", c.secrets) << head;
         EXPECT_EQ(HeaderValue(head, "Authorization") == basic, c.secrets) << head;
         EXPECT_EQ(HeaderValue(head, "Cookie").find("c00kie-4a5b") != std::string::npos, c.secrets)
             << head;
+        // No hop of any case gets a cookie the file holds for a domain of no section's.
+        for (size_t i = 0; i < servers.size(); ++i) {
+            const std::vector<std::string> all = servers[i]->heads();
+            for (size_t n = before[i]; n < all.size(); ++n) {
+                EXPECT_EQ(all[n].find("f0reign-77"), std::string::npos) << all[n];
+            }
+        }
     }
 }
 

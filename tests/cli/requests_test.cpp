@@ -199,8 +199,11 @@ constexpr const char* kCookie = "c00kie-4a5b6c";
 
 TEST_F(RequestsTest, ASiteFileSendsItsHeaderCookiesAndLoginToItsHostAlone) {
     HttpTestServer other(HttpTestServer::Family::V6);
+    HttpTestServer otherPort;  // the site's own host on another port
     ASSERT_TRUE(other.listening());
+    ASSERT_TRUE(otherPort.listening());
     other.route("/landing", {Status(200)});
+    otherPort.route("/landing", {Status(200)});
     const std::string basic =
         "Basic " + QByteArray("alice:").append(kPassword).toBase64().toStdString();
     m_server.handle("/private", [basic](const std::string& h) {
@@ -210,6 +213,7 @@ TEST_F(RequestsTest, ASiteFileSendsItsHeaderCookiesAndLoginToItsHostAlone) {
         return Status(in ? 200 : 401, in ? "" : "WWW-Authenticate: Basic realm=\"intranet\"\r\n");
     });
     m_server.route("/elsewhere", {Status(302, "Location: " + other.url("/landing") + "\r\n")});
+    m_server.route("/other-port", {Status(302, "Location: " + otherPort.url("/landing") + "\r\n")});
     m_server.route("/denied", {Status(401)});
     writeFile(QStringLiteral("cookies.txt"),
               QByteArray("# Netscape HTTP Cookie File\n127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\t") +
@@ -217,7 +221,7 @@ TEST_F(RequestsTest, ASiteFileSendsItsHeaderCookiesAndLoginToItsHostAlone) {
     writeFile(QStringLiteral("my-sites.ini"),
               QByteArray("# the intranet\n[127.0.0.1]\nHeader=X-Token: ") + kToken +
                   "\nCookies=cookies.txt\nUser=alice\nPassword=" + kPassword + "\n");
-    writeList({url("/private"), url("/elsewhere"), url("/denied")});
+    writeList({url("/private"), url("/elsewhere"), url("/other-port"), url("/denied")});
 
     // Without the site file the page behind the login is Bad.
     const Outcome without = run({QStringLiteral("--dry-run")});
@@ -234,6 +238,8 @@ TEST_F(RequestsTest, ASiteFileSendsItsHeaderCookiesAndLoginToItsHostAlone) {
             EXPECT_TRUE(o.out.contains(QStringLiteral("Good 200 ") + url("/private")))
                 << o.out.toStdString();
             EXPECT_TRUE(o.out.contains(QStringLiteral("Good 200 ") + url("/elsewhere")))
+                << o.out.toStdString();
+            EXPECT_TRUE(o.out.contains(QStringLiteral("Good 200 ") + url("/other-port")))
                 << o.out.toStdString();
         } else {
             EXPECT_TRUE(o.out.contains(QStringLiteral("\"final_url\": \"") +
@@ -265,13 +271,15 @@ TEST_F(RequestsTest, ASiteFileSendsItsHeaderCookiesAndLoginToItsHostAlone) {
         }
     }
     EXPECT_TRUE(urlRecorded);
-    // The redirect to another host carried none of them.
-    const auto landed = other.heads();
-    ASSERT_EQ(landed.size(), 3u);  // one for each run
-    for (const std::string& head : landed) {
-        EXPECT_EQ(HeaderValue(head, "Authorization"), "") << head;
-        EXPECT_EQ(HeaderValue(head, "X-Token"), "") << head;
-        EXPECT_EQ(HeaderValue(head, "Cookie"), "") << head;
+    // The redirects to another host and to another port of the same host carried none of them.
+    for (const HttpTestServer* landing : {&other, &otherPort}) {
+        const auto landed = landing->heads();
+        ASSERT_EQ(landed.size(), 3u);  // one for each run
+        for (const std::string& head : landed) {
+            EXPECT_EQ(HeaderValue(head, "Authorization"), "") << head;
+            EXPECT_EQ(HeaderValue(head, "X-Token"), "") << head;
+            EXPECT_EQ(HeaderValue(head, "Cookie"), "") << head;
+        }
     }
 }
 

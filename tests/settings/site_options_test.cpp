@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <sys/stat.h>
 
 namespace tarnwick {
@@ -28,7 +30,19 @@ protected:
 };
 
 TEST_F(SiteOptionsTest, ReadsEverySectionWithRepeatedHeadersCookiesLoginRateAndCap) {
-    write(QStringLiteral("cookies.txt"), "# Netscape HTTP Cookie File\n");
+    // The cookies of the section's own hosts, and of others that only look like them.
+    write(QStringLiteral("cookies.txt"),
+          "# Netscape HTTP Cookie File\n"
+          ".Example.org\tTRUE\t/\tFALSE\t0\tsso\tmine-1\r\n"
+          "www.example.org\tFALSE\t/\tTRUE\t0\tsid\tmine-2\n"
+          "#HttpOnly_a.b.example.org\tFALSE\t/\tFALSE\t0\th\tmine-3\n"
+          "# www.example.org\tFALSE\t/\tFALSE\t0\tc\tcommented\n"
+          "badexample.org\tFALSE\t/\tFALSE\t0\tx\tforeign-1\n"
+          ".org\tTRUE\t/\tFALSE\t0\tx\tforeign-2\n"
+          "github.com\tFALSE\t/\tFALSE\t0\tx\tforeign-3\n"
+          "example.org.evil.test\tFALSE\t/\tFALSE\t0\tx\tforeign-4\n"
+          "#HttpOnly_evil.test\tFALSE\t/\tFALSE\t0\tx\tforeign-5\n"
+          "www.example.org too short\n");
     const QString path = write(QStringLiteral("sites.ini"),
                                "\xEF\xBB\xBF# logins\r\n"
                                "[GitHub.com]\r\n"
@@ -56,7 +70,11 @@ TEST_F(SiteOptionsTest, ReadsEverySectionWithRepeatedHeadersCookiesLoginRateAndC
     EXPECT_EQ(s[0].rateCount, 60);
     EXPECT_EQ(s[0].ratePeriod, std::chrono::hours(1));
     EXPECT_EQ(s[1].pattern, QStringLiteral("*.example.org"));
-    EXPECT_EQ(s[1].cookies, m_dir.filePath(QStringLiteral("cookies.txt")));
+    EXPECT_EQ(s[1].cookies, (QList<QByteArray>{
+                                ".Example.org\tTRUE\t/\tFALSE\t0\tsso\tmine-1",
+                                "www.example.org\tFALSE\t/\tTRUE\t0\tsid\tmine-2",
+                                "#HttpOnly_a.b.example.org\tFALSE\t/\tFALSE\t0\th\tmine-3",
+                            }));
     EXPECT_EQ(s[1].user, "alice");
     EXPECT_EQ(s[1].password, "p@ss word=1");
     EXPECT_EQ(s[1].parallel, 2);
@@ -73,30 +91,39 @@ TEST_F(SiteOptionsTest, AHostGetsItsOwnSectionElseTheLongestDomainAbove) {
                                "[*.docs.example.org]\nRate=2/s\n"
                                "[api.example.org]\nRate=3/s\n"
                                "[bücher.example]\nRate=4/s\n"
-                               "[::1]\nRate=5/s\n");
+                               "[::1]\nRate=5/s\n"
+                               "[api.example.org:8443]\nRate=6/s\n"
+                               "[*.example.org:8443]\nRate=7/s\n");
     const SiteFileRead read = ReadSiteOptions(path);
     ASSERT_FALSE(read.refused()) << read.error.toStdString();
     struct Case {
         const char* host;  // as a URL has it
-        int rate;          // the section's count; 0: none
+        int port;
+        int rate;  // the section's count; 0: none
     };
     for (const Case& c : {
-             Case{"www.example.org", 1},
-             Case{"a.b.example.org", 1},
-             Case{"api.example.org", 3},
-             Case{"API.Example.ORG", 3},
-             Case{"x.docs.example.org", 2},
-             Case{"example.org", 0},  // "*." names what lies below, not the domain
-             Case{"badexample.org", 0},
-             Case{"example.org.evil.test", 0},
-             Case{"bücher.example", 4},
-             Case{"BÜCHER.example", 4},
-             Case{"xn--bcher-kva.example", 4},
-             Case{"::1", 5},
-             Case{"", 0},
+             Case{"www.example.org", 443, 1},
+             Case{"a.b.example.org", 80, 1},
+             Case{"api.example.org", 443, 3},
+             Case{"API.Example.ORG", 443, 3},
+             Case{"x.docs.example.org", 443, 2},
+             Case{"example.org", 443, 0},  // "*." names what lies below, not the domain
+             Case{"badexample.org", 443, 0},
+             Case{"example.org.evil.test", 443, 0},
+             Case{"bücher.example", 443, 4},
+             Case{"BÜCHER.example", 443, 4},
+             Case{"xn--bcher-kva.example", 443, 4},
+             Case{"::1", 443, 5},
+             Case{"", 443, 0},
+             // A section of one port: for that port alone, before its host's or domain's.
+             Case{"api.example.org", 8443, 6},
+             Case{"api.example.org", 8444, 3},
+             Case{"www.example.org", 8443, 7},
+             Case{"x.docs.example.org", 8443, 2},  // a nearer domain still comes first
+             Case{"example.org", 8443, 0},
          }) {
-        SCOPED_TRACE(c.host);
-        const SiteSection* s = read.options.forHost(QString::fromUtf8(c.host));
+        SCOPED_TRACE(std::string(c.host) + ":" + std::to_string(c.port));
+        const SiteSection* s = read.options.forHost(QString::fromUtf8(c.host), c.port);
         EXPECT_EQ(s ? s->rateCount : 0, c.rate);
     }
 }
@@ -124,6 +151,13 @@ TEST_F(SiteOptionsTest, AFileOthersMayReadOrChangeOrThatIsBrokenIsRefusedWithout
              Case{"a pattern with a star inside", "[a.*.test]\n", 0600, "line 1"},
              Case{"only a star", "[*.]\n", 0600, "line 1"},
              Case{"a section twice", "[a.test]\n[A.test]\n", 0600, "line 2"},
+             Case{"a section twice on one port", "[a.test:81]\n[A.test:81]\n", 0600, "line 2"},
+             Case{"a host on its port", "[a.test]\nRate=1/s\n[a.test:8443]\nRate=1/s\n", 0600,
+                  nullptr},
+             Case{"a port of 0", "[a.test:0]\n", 0600, "line 1"},
+             Case{"a port too large", "[a.test:65536]\n", 0600, "line 1"},
+             Case{"a port of nothing", "[a.test:]\n", 0600, "line 1"},
+             Case{"a port that is no number", "[a.test:+80]\n", 0600, "line 1"},
              Case{"a header without a name", "[a.test]\nHeader=: Hunter22\n", 0600, "line 2"},
              Case{"a header name with a blank", "[a.test]\nHeader=X Y: Hunter22\n", 0600, "line 2"},
              Case{"a rate of nothing", "[a.test]\nRate=0/s\n", 0600, "line 2"},
