@@ -5,6 +5,10 @@ BUILD_DIR := build/$(PRESET)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DTARNWICK_WERROR=ON
+# CI's normal build compiles the benchmarks too, so that one that stops building fails CI.
+ifeq ($(PRESET),default)
+CMAKE_FLAGS += -DTARNWICK_BUILD_BENCH=ON
+endif
 endif
 
 .PHONY: all deps configure build run test test-asan test-tsan package bench fuzz analyse clean
