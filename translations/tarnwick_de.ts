@@ -1488,8 +1488,8 @@ Klicken, um die Liste zu öffnen.</translation>
         <translation>ein Abschnittsname endet mit ]</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a host or *.domain</source>
-        <translation>„%1“ ist weder ein Host noch *.Domain</translation>
+        <source>the section name is not a host or *.domain</source>
+        <translation>der Abschnittsname ist weder ein Host noch *.Domain</translation>
     </message>
     <message>
         <source>[%1] is given twice</source>
@@ -1528,8 +1528,8 @@ Klicken, um die Liste zu öffnen.</translation>
         <translation>Parallel= nimmt eine ganze Zahl von %1 bis %2</translation>
     </message>
     <message>
-        <source>unknown key %1=</source>
-        <translation>unbekannter Schlüssel %1=</translation>
+        <source>not understood</source>
+        <translation>nicht verstanden</translation>
     </message>
     <message>
         <source>[%1] has a Password= but no User=</source>
