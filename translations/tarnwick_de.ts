@@ -73,6 +73,13 @@ Es wurde nichts importiert.</translation>
         <source>%1: is not a bookmarks file, and is left as it is</source>
         <translation>%1: ist keine Lesezeichendatei und bleibt, wie sie ist</translation>
     </message>
+    <message numerus="yes">
+        <source>%n entries that are not web links were not exported</source>
+        <translation>
+            <numerusform>%n Eintrag, der kein Weblink ist, wurde nicht exportiert</numerusform>
+            <numerusform>%n Einträge, die keine Weblinks sind, wurden nicht exportiert</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>BrowserSource</name>
