@@ -913,6 +913,10 @@ Es wurde nichts geöffnet.</translation>
         <translation>%1: dieser Pfad kann von systemd nicht ausgeführt werden</translation>
     </message>
     <message>
+        <source>%1: this path cannot be handed to systemd</source>
+        <translation>%1: dieser Pfad kann systemd nicht übergeben werden</translation>
+    </message>
+    <message>
         <source>%1: the path is too long for a systemd unit&apos;s name</source>
         <translation>%1: der Pfad ist zu lang für den Namen einer systemd-Unit</translation>
     </message>
