@@ -167,8 +167,8 @@ PageHead ReadPageHead(QByteArrayView html, const QByteArray& charset) {
     static const bool initialised = (xmlInitParser(), true);
     (void)initialised;
     KeepLibxmlErrorsQuiet();
-    // XML_PARSE_HUGE lifts the tree's cap of 256 nested elements, past which the parser stops
-    // and a title inside is never read; the page's bytes are capped before they come here.
+    // Without XML_PARSE_HUGE the parser stops at 256 nested elements, and a title deeper in is
+    // never read; the page's bytes are capped before they come here.
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NONET | HTML_PARSE_NOIMPLIED | XML_PARSE_HUGE;
     htmlDocPtr doc = nullptr;
