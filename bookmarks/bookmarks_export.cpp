@@ -2,11 +2,13 @@
 
 #include "file_kind.h"
 #include "link_entry.h"
+#include "web_url.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,11 @@ private:
     std::vector<Node> m_nodes;  // [0] is the top level
 };
 
+// Whether `link` goes into an exported file at all.
+bool Exported(const ExportLink& link) {
+    return IsWebUrl(link.url);
+}
+
 void Indent(QByteArray& out, qsizetype depth) {
     out.append(QByteArray(4 * (depth + 1), ' '));
 }
@@ -103,6 +110,9 @@ QByteArray BookmarksHtml(const QList<ExportLink>& links, const ExportOptions& op
     bool anyBad = false;
     for (qsizetype i = 0; i < links.size(); ++i) {
         const ExportLink& link = links[i];
+        if (!Exported(link)) {
+            continue;
+        }
         if (link.bad) {
             anyBad = true;
             continue;
@@ -118,7 +128,7 @@ QByteArray BookmarksHtml(const QList<ExportLink>& links, const ExportOptions& op
     if (anyBad && !options.withoutBad) {
         const qsizetype broken = tree.folder(0, BrokenLinksFolder(options.checked));
         for (qsizetype i = 0; i < links.size(); ++i) {
-            if (!links[i].bad) {
+            if (!links[i].bad || !Exported(links[i])) {
                 continue;
             }
             qsizetype at = broken;
@@ -175,21 +185,33 @@ QByteArray BookmarksHtml(const QList<ExportLink>& links, const ExportOptions& op
     return out;
 }
 
-SaveResult ExportBookmarks(const QString& path, const QList<ExportLink>& links,
-                           const ExportOptions& options) {
+ExportResult ExportBookmarks(const QString& path, const QList<ExportLink>& links,
+                             const ExportOptions& options) {
     if (QFile old(path); old.exists()) {
         if (!old.open(QIODevice::ReadOnly)) {
-            return SaveResult::failure(path + QStringLiteral(": ") + old.errorString());
+            return {SaveResult::failure(path + QStringLiteral(": ") + old.errorString())};
         }
         // The kind shows in the first lines; a bookmarks file begins with its doctype.
         if (DetectHtml(old.read(64 * 1024)) != HtmlKind::Bookmarks) {
-            return SaveResult::failure(
+            return {SaveResult::failure(
                 QCoreApplication::translate("BookmarksExport",
                                             "%1: is not a bookmarks file, and is left as it is")
-                    .arg(path));
+                    .arg(path))};
         }
     }
-    return WriteFileAtomically(path, BookmarksHtml(links, options));
+    ExportResult result{WriteFileAtomically(path, BookmarksHtml(links, options))};
+    result.notWeb = std::count_if(links.cbegin(), links.cend(),
+                                  [](const ExportLink& link) { return !Exported(link); });
+    return result;
+}
+
+QString NotWebLinksNote(qsizetype notWeb) {
+    if (notWeb == 0) {
+        return {};
+    }
+    const int n = static_cast<int>(notWeb);  // lupdate reads no cast among the arguments
+    return QCoreApplication::translate(
+        "BookmarksExport", "%n entries that are not web links were not exported", "", n);
 }
 
 }  // namespace tarnwick

@@ -40,13 +40,24 @@ QString BrokenLinksFolder(const QDate& checked);
 
 // The bytes of a bookmarks file in the form every browser imports (NETSCAPE-Bookmark-file-1,
 // UTF-8): each link in its folders, folders and links in the order they first come, and the
-// Bad links, with their folders, inside one folder at the end of the top level.
+// Bad links, with their folders, inside one folder at the end of the top level. Only web
+// links (http and https) are written: a browser would keep a javascript:, data: or file:
+// entry as a bookmark it runs or opens.
 QByteArray BookmarksHtml(const QList<ExportLink>& links, const ExportOptions& options);
+
+// What an export did: whether the file was written, and how many entries it left out for
+// not being web links.
+struct ExportResult : SaveResult {
+    qsizetype notWeb = 0;
+};
 
 // Writes that file to `path` atomically: a failed write leaves an old file whole. A file
 // already at `path` is replaced only when it is a bookmarks file itself, so that an export
 // never goes over a list, a browser's own store or any other file by a slip of the name.
-SaveResult ExportBookmarks(const QString& path, const QList<ExportLink>& links,
-                           const ExportOptions& options);
+ExportResult ExportBookmarks(const QString& path, const QList<ExportLink>& links,
+                             const ExportOptions& options);
+
+// "3 entries that are not web links were not exported"; empty when `notWeb` is 0.
+QString NotWebLinksNote(qsizetype notWeb);
 
 }  // namespace tarnwick

@@ -1,6 +1,7 @@
 #include "bookmarks_file.h"
 
 #include "html_bytes.h"
+#include "libxml_errors.h"
 #include "stray_end_tags.h"
 #include "web_url.h"
 
@@ -196,6 +197,7 @@ BookmarkScan Parse(QByteArrayView original, bool ignoreDeclaredEncoding,
         IsAsciiCompatible(cleaned) ? DropStrayEndTags(cleaned) : std::nullopt;
     const QByteArrayView bytes = trimmed ? QByteArrayView(*trimmed) : cleaned;
     xmlInitParser();
+    KeepLibxmlErrorsQuiet();
     // The context htmlReadMemory makes: unlike htmlCreateMemoryParserCtxt's, it reads bytes
     // without a declared charset as UTF-8 (Latin-1 from the first byte that is not).
     htmlParserCtxtPtr context =

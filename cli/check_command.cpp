@@ -275,9 +275,11 @@ bool CheckCommand::exportBookmarks() {
     }
     ExportOptions exportOptions = m_options.exportOptions;
     exportOptions.checked = QDate::currentDate();
-    const SaveResult saved = ExportBookmarks(exportPath, links, exportOptions);
+    const ExportResult saved = ExportBookmarks(exportPath, links, exportOptions);
     if (!saved) {
         Print(stderr, QStringLiteral("tarnwick-check: ") + saved.error + u'\n');
+    } else if (const QString note = NotWebLinksNote(saved.notWeb); !note.isEmpty()) {
+        Print(stderr, QStringLiteral("tarnwick-check: ") + note + u'\n');
     }
     return saved.ok;
 }

@@ -2,6 +2,7 @@
 
 #include "check_command.h"
 #include "cli_print.h"
+#include "core_dumps.h"
 #include "curl_prober.h"
 #include "history_store.h"
 #include "settings_file.h"
@@ -185,6 +186,8 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
     o.settingsList = settings.FileName;
     const SiteFileRead siteFile = parser.isSet(sites) ? ReadSiteOptions(parser.value(sites), true)
                                                       : ReadSiteOptions(SitesFilePath(home));
+    // From here on the process holds the site passwords and cookies.
+    KeepMemoryPrivate();
     if (siteFile.refused()) {
         return Fail(exitCode, siteFile.error);
     }

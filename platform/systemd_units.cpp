@@ -136,15 +136,18 @@ QString NoUserManager(const QString& list) {
         .arg(list, name);
 }
 
-QString ServiceDropIn(const QString& checker, bool notify) {
+// The list's path stands in the line itself, quoted, rather than as %f: systemd puts what %f
+// gives into the command line before it substitutes variables, so a folder named "x${HOME}"
+// would become the home folder's path.
+QString ServiceDropIn(const QString& checker, const QString& list, bool notify) {
     const QString options =
-        notify ? QStringLiteral(" --quiet --notify %f") : QStringLiteral(" --quiet %f");
+        notify ? QStringLiteral(" --quiet --notify ") : QStringLiteral(" --quiet ");
     return QStringLiteral(
                "# Written by tarnwick-check --schedule; --schedule off removes it.\n"
                "[Service]\n"
                "ExecStart=\n"
-               "ExecStart=%1%2\n")
-        .arg(*SystemdQuote(checker), options);
+               "ExecStart=%1%2%3\n")
+        .arg(*SystemdQuote(checker), options, *SystemdQuote(list));
 }
 
 QString TimerDropIn(ScheduleKind kind) {
@@ -243,6 +246,10 @@ QString ApplySchedule(const ScheduleContext& context, const QString& listFile, S
         return QCoreApplication::translate("Schedule", "%1: this path cannot be run by systemd")
             .arg(context.checker);
     }
+    if (kind != ScheduleKind::Off && !SystemdQuote(list)) {
+        return QCoreApplication::translate("Schedule", "%1: this path cannot be handed to systemd")
+            .arg(list);
+    }
     const QString instance = QStringLiteral("tarnwick-check@") + SystemdEscapePath(list);
     const QString timer = instance + QStringLiteral(".timer");
     const QString folder = context.unitFolder + u'/';
@@ -313,7 +320,7 @@ QString ApplySchedule(const ScheduleContext& context, const QString& listFile, S
     const QString serviceDropIn = folder + instance + QStringLiteral(".service.d/") + kDropIn;
     const QString timerDropIn = folder + timer + QStringLiteral(".d/") + kDropIn;
     if (QString error =
-            writes.write(serviceDropIn, ServiceDropIn(context.checker, notify).toUtf8());
+            writes.write(serviceDropIn, ServiceDropIn(context.checker, list, notify).toUtf8());
         !error.isEmpty()) {
         return failed(std::move(error));
     }

@@ -11,6 +11,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <tuple>
 
 namespace tarnwick {
@@ -113,6 +115,15 @@ QList<QByteArray> OwnCookieLines(const SiteSection& section, const QByteArray& f
         own.append(line);
     }
     return own;
+}
+
+// The keys a section may hold; a line is named by its key only when it is one of these.
+bool IsSiteKey(const QString& key) {
+    static constexpr std::array<std::u16string_view, 6> keys{u"Header",   u"Cookies", u"User",
+                                                             u"Password", u"Rate",    u"Parallel"};
+    return std::any_of(keys.begin(), keys.end(), [&key](std::u16string_view known) {
+        return key.compare(QStringView(known), Qt::CaseInsensitive) == 0;
+    });
 }
 
 }  // namespace
@@ -219,10 +230,10 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
                 wild ? QStringLiteral("*.") + AsciiHost(host.mid(2)) : AsciiHost(host);
             if (pattern.isEmpty() || pattern == u"*." || port < 0 || (host != name && port == 0) ||
                 pattern.mid(wild ? 2 : 0).contains(u'*')) {
-                return refuse(number,
-                              QCoreApplication::translate("tarnwick::SiteOptions",
-                                                          "\"%1\" is not a host or *.domain")
-                                  .arg(name));
+                // What is not a host may be anything pasted here, a token too: not quoted.
+                return refuse(number, QCoreApplication::translate(
+                                          "tarnwick::SiteOptions",
+                                          "the section name is not a host or *.domain"));
             }
             if (std::any_of(sections.cbegin(), sections.cend(),
                             [&pattern, port](const SiteSection& s) {
@@ -244,6 +255,11 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
         }
         const QString& key = line.name;
         const QString& value = line.value;
+        if (!IsSiteKey(key)) {
+            // A header or a token pasted without its key: neither it nor its value is shown.
+            return refuse(number,
+                          QCoreApplication::translate("tarnwick::SiteOptions", "not understood"));
+        }
         if (sections.isEmpty()) {
             return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
                                                               "%1= comes before the first [host]")
@@ -303,10 +319,6 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
                                           "Parallel= takes a whole number from %1 to %2")
                                           .arg(QString::number(cap.min), QString::number(cap.max)));
             }
-        } else {
-            return refuse(
-                number,
-                QCoreApplication::translate("tarnwick::SiteOptions", "unknown key %1=").arg(key));
         }
     }
     for (const SiteSection& s : std::as_const(sections)) {

@@ -73,6 +73,13 @@ Es wurde nichts importiert.</translation>
         <source>%1: is not a bookmarks file, and is left as it is</source>
         <translation>%1: ist keine Lesezeichendatei und bleibt, wie sie ist</translation>
     </message>
+    <message numerus="yes">
+        <source>%n entries that are not web links were not exported</source>
+        <translation>
+            <numerusform>%n Eintrag, der kein Weblink ist, wurde nicht exportiert</numerusform>
+            <numerusform>%n Einträge, die keine Weblinks sind, wurden nicht exportiert</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>BrowserSource</name>
@@ -922,6 +929,10 @@ Es wurde nichts geöffnet.</translation>
         <translation>%1: dieser Pfad kann von systemd nicht ausgeführt werden</translation>
     </message>
     <message>
+        <source>%1: this path cannot be handed to systemd</source>
+        <translation>%1: dieser Pfad kann systemd nicht übergeben werden</translation>
+    </message>
+    <message>
         <source>%1: the path is too long for a systemd unit&apos;s name</source>
         <translation>%1: der Pfad ist zu lang für den Namen einer systemd-Unit</translation>
     </message>
@@ -1516,8 +1527,8 @@ Klicken, um die Liste zu öffnen.</translation>
         <translation>ein Abschnittsname endet mit ]</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a host or *.domain</source>
-        <translation>„%1“ ist weder ein Host noch *.Domain</translation>
+        <source>the section name is not a host or *.domain</source>
+        <translation>der Abschnittsname ist weder ein Host noch *.Domain</translation>
     </message>
     <message>
         <source>[%1] is given twice</source>
@@ -1556,8 +1567,8 @@ Klicken, um die Liste zu öffnen.</translation>
         <translation>Parallel= nimmt eine ganze Zahl von %1 bis %2</translation>
     </message>
     <message>
-        <source>unknown key %1=</source>
-        <translation>unbekannter Schlüssel %1=</translation>
+        <source>not understood</source>
+        <translation>nicht verstanden</translation>
     </message>
     <message>
         <source>[%1] has a Password= but no User=</source>

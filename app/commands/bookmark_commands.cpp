@@ -116,17 +116,21 @@ void BookmarkCommands::exportBookmarks() {
     auto write = [this, chosen, options, urls,
                   statuses = std::move(statuses)](const QHash<QString, LinkMetadata>& kept) {
         const QList<ExportLink> links = ListExportLinks(urls, statuses, kept);
-        if (const SaveResult saved = ExportBookmarks(chosen, links, options); !saved) {
+        const ExportResult saved = ExportBookmarks(chosen, links, options);
+        if (!saved) {
             m_dialogs.showProblem(
                 &m_window,
                 Tr(QT_TRANSLATE_NOOP("BookmarkCommands", "The bookmarks were not exported:\n%1"))
                     .arg(saved.error));
             return;
         }
-        m_window.showFeedback(
-            Tr(QT_TRANSLATE_N_NOOP("BookmarkCommands", "Exported %n link(s) to %1"),
-               static_cast<int>(links.size()))
-                .arg(chosen));
+        QString feedback = Tr(QT_TRANSLATE_N_NOOP("BookmarkCommands", "Exported %n link(s) to %1"),
+                              static_cast<int>(links.size() - saved.notWeb))
+                               .arg(chosen);
+        if (const QString note = NotWebLinksNote(saved.notWeb); !note.isEmpty()) {
+            feedback += QStringLiteral("; ") + note;
+        }
+        m_window.showFeedback(feedback);
     };
     // The titles and folders come from the history's writing thread, after what it still has
     // to write (an import just made among it).

@@ -2,6 +2,7 @@
 
 #include "apply_results.h"
 #include "check_types.h"
+#include "core_dumps.h"
 #include "desktop_services.h"
 #include "dialogs.h"
 #include "link_checker.h"
@@ -63,6 +64,8 @@ void RunController::startRun(QList<RunItem> range, int singleLink) {
     // A site file that others may read, or that cannot be read, stops the run: its links
     // would go out without the logins and limits it names.
     const SiteFileRead sites = ReadSiteOptions(m_sitesFile);
+    // From here on the window holds the site passwords and cookies.
+    KeepMemoryPrivate();
     if (sites.refused()) {
         Q_EMIT statusText(QStringLiteral("  ") + sites.error);
         m_desktop.beep();

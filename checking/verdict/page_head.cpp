@@ -1,5 +1,7 @@
 #include "page_head.h"
 
+#include "libxml_errors.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -164,8 +166,11 @@ PageHead ReadPageHead(QByteArrayView html, const QByteArray& charset) {
     // Once per process, before the first parse on any of the run's threads.
     static const bool initialised = (xmlInitParser(), true);
     (void)initialised;
+    KeepLibxmlErrorsQuiet();
+    // Without XML_PARSE_HUGE the parser stops at 256 nested elements, and a title deeper in is
+    // never read; the page's bytes are capped before they come here.
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                        HTML_PARSE_NONET | HTML_PARSE_NOIMPLIED;
+                        HTML_PARSE_NONET | HTML_PARSE_NOIMPLIED | XML_PARSE_HUGE;
     htmlDocPtr doc = nullptr;
     if (!charset.isEmpty()) {
         doc = htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr,

@@ -146,7 +146,10 @@ void BrowserImportTest::nothingFoundOrCancelledChangesNothing() {
 
 void BrowserImportTest::aBookmarksFileOpenedKeepsTitlesAndFoldersForTheExport() {
     WindowFixture f;
-    f.writeListFile(ListLine(0, Unknown, kListed));
+    // Entries that are no web links stay in the list and out of the export.
+    f.writeListFile(ListLine(0, Unknown, kListed) +
+                    ListLine(0, Bad, u"javascript:alert(document.cookie)"_s) +
+                    ListLine(0, Unknown, u"file:///etc/passwd"_s));
     MainWindow& window = f.start();
     const QString bookmarks = f.path(u"bookmarks.html"_s);
     const QString oneTitle = u"Fish & \"Chips\" \u65e5\u672c"_s;
@@ -157,7 +160,7 @@ void BrowserImportTest::aBookmarksFileOpenedKeepsTitlesAndFoldersForTheExport() 
                                                 {})));
     f.dialogs.openAnswer = bookmarks;
     QTest::keyClick(window.listView(), Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(window.links().size(), 3);
+    QCOMPARE(window.links().size(), 5);
 
     const QString exported = f.path(u"exported.html"_s);
     f.dialogs.bookmarksSaveAnswer = exported;
@@ -167,6 +170,12 @@ void BrowserImportTest::aBookmarksFileOpenedKeepsTitlesAndFoldersForTheExport() 
         Describe(tarnwick::test::ReadBackFile(exported)),
         Describe(QList<ReadBack>{
             {kListed, kListed, {}}, {kNews, oneTitle, links[0].folder}, {kOther, u"Other"_s, {}}}));
+    const QByteArray written = ReadBytes(exported);
+    QVERIFY2(!written.contains("javascript:") && !written.contains("file:"), written.constData());
+    QVERIFY2(window.feedbackText().contains(u"Exported 3 link(s) to "_s) &&
+                 window.feedbackText().endsWith(
+                     u"; 2 entries that are not web links were not exported"_s),
+             qPrintable(window.feedbackText()));
     // An export goes over an earlier export, never over the list or the file imported.
     f.dialogs.bookmarksSaveAnswer = f.home().defaultListFile;
     const QByteArray list = ReadBytes(f.home().defaultListFile);

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/prctl.h>
+
 using namespace Qt::StringLiterals;
 using namespace tarnwick;
 using namespace tarnwick::testing;
@@ -358,10 +360,27 @@ void SameRulesTest::aSiteFileOthersMayReadStopsBothProgramsRuns() {
     QCOMPARE(server.totalRequests(), 0);
     QCOMPARE(window.links().entries().at(0).Status, std::int32_t{Unknown});
 
-    // Once it is the user's alone, both run with it.
+    // A header pasted without its key is refused by its line number alone, in both.
     QVERIFY(QFile::setPermissions(sites, QFile::ReadOwner | QFile::WriteOwner));
+    fixture.writeFile(u"sites.ini"_s, "[127.0.0.1]\nAuthorization: Basic YWxpY2U6czNjcmV0==\n");
+    const CheckerOutcome pasted = RunChecker(fixture, {u"--dry-run"_s});
+    QCOMPARE(pasted.exitCode, 2);
+    QVERIFY2(pasted.err.contains(u" line 2: not understood"_s) && !pasted.err.contains(u"YWxp"_s),
+             qPrintable(pasted.err));
+    QTest::keyClick(window.listView(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(!window.runController().isChecking());
+    QVERIFY2(window.statusText().contains(u" line 2: not understood"_s) &&
+                 !window.statusText().contains(u"YWxp"_s),
+             qPrintable(window.statusText()));
+    QCOMPARE(server.totalRequests(), 0);
+
+    // Once it is the user's alone, both run with it, and the window holding its secrets can no
+    // longer be dumped.
+    fixture.writeFile(u"sites.ini"_s, "[127.0.0.1]\nRate=10/s\n");
+    QCOMPARE(::prctl(PR_SET_DUMPABLE, 1), 0);
     QVERIFY(fixture.checkLinks());
     QCOMPARE(window.links().entries().at(0).Status, std::int32_t{Good});
+    QCOMPARE(::prctl(PR_GET_DUMPABLE), 0);
     const CheckerOutcome checked = RunChecker(fixture, {u"--dry-run"_s});
     QVERIFY2(checked.exitCode == 0, qPrintable(checked.out + checked.err));
     QCOMPARE(server.totalRequests(), 2);

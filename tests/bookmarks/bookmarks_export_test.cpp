@@ -128,6 +128,54 @@ TEST(ExportBookmarks, WritesTheBytesBrowsersReadAndNoBrokenFolderWhenNoneIsBad) 
                          "</DL><p>\n"));
 }
 
+// Only web links are written, good or Bad, in any case of their scheme; the others are
+// counted, and a browser importing the file gets no bookmarklet, page or local file.
+TEST(ExportBookmarks, WritesOnlyWebLinksAndCountsTheOthers) {
+    struct Case {
+        const char* url;
+        bool written;
+    };
+    const Case cases[] = {
+        {"https://a.test/", true},
+        {"HTTP://b.test/", true},
+        {"javascript:alert(document.cookie)", false},
+        {"JavaScript:void(0)", false},
+        {"data:text/html,<script>alert(1)</script>", false},
+        {"file:///etc/passwd", false},
+        {"ftp://c.test/", false},
+        {"mailto:x@d.test", false},
+        {" https://e.test/", false},
+        {"http:/f.test/", false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool bad : {false, true}) {
+        QList<ExportLink> links;
+        QList<ReadBack> expected;
+        qsizetype others = 0;
+        for (const Case& c : cases) {
+            const QString url = QString::fromUtf8(c.url);
+            links.append({url, u"T"_s, {}, bad});
+            if (c.written) {
+                expected.append({url, u"T"_s, bad ? QStringList{kBroken} : QStringList{}});
+            } else {
+                ++others;
+            }
+        }
+        const QString path = dir.filePath(u"out.html"_s);
+        const ExportResult result = ExportBookmarks(path, links, ExportOptions{false, kChecked});
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.notWeb, others);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.count("<A HREF="), expected.size()) << bytes.toStdString();
+        EXPECT_EQ(test::ReadBackBytes(bytes), expected);
+    }
+    EXPECT_EQ(NotWebLinksNote(3), u"3 entries that are not web links were not exported"_s);
+    EXPECT_TRUE(NotWebLinksNote(0).isEmpty());
+}
+
 TEST(ExportBookmarks, DeeplyNestedFoldersAreWrittenAndReadBack) {
     QStringList deep;
     for (int i = 0; i < 5000; ++i) {

@@ -112,6 +112,16 @@ TEST(BookmarksFile, DecodesAsTheFilesOwnCharsetSays) {
         "Caf\xc3\xa9</A></DL>");
     ASSERT_EQ(utf8.links.size(), 1);
     EXPECT_EQ(utf8.links[0].title, u"Caf\u00e9"_qs);
+
+    // Bytes the declared charset cannot convert: the link is kept, and nothing is printed.
+    ::testing::internal::CaptureStderr();
+    const BookmarkScan broken = ReadBookmarks(
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+        "CONTENT=\"text/html; charset=EUC-JP\">\n<DL><p><DT><A HREF=\"http://a.example/\">"
+        "a\xff\xfe\xfd</A></DL>");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(broken.links.size(), 1);
+    EXPECT_EQ(broken.links[0].url, u"http://a.example/"_qs);
 }
 
 TEST(BookmarksFile, FoldersNestToAnyDepth) {

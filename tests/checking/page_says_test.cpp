@@ -141,6 +141,42 @@ TEST(PageHead, TitleHeadingRefreshAndBaseAreReadFromMarkupAsBrowsersShowIt) {
     EXPECT_TRUE(ReadPageHead({}, {}).title.isEmpty());
 }
 
+// Bytes a charset cannot convert are read as the parser recovers them, and nothing of what
+// libxml2 finds wrong reaches standard error; a title is read behind deep nesting (newer
+// libxml2 releases stop at 2048 levels even so).
+TEST(PageHead, HostilePagesAreReadQuietlyAndDeep) {
+    struct Case {
+        const char* name;
+        QByteArray html;
+        QByteArray charset;
+        QString title;
+    };
+    const auto nested = [](int depth) {
+        return QByteArray("<html><body>") + QByteArray("<div>").repeated(depth) +
+               "<title>Page not found</title>" + QByteArray("</div>").repeated(depth);
+    };
+    const Case cases[] = {
+        {"bytes EUC-JP cannot convert",
+         "<meta charset=\"euc-jp\"><title>a\xff\xfe\xfd</title>",
+         {},
+         {}},
+        {"bytes Shift_JIS cannot convert", "<title>a\x81\x20\xff</title>", "Shift_JIS", {}},
+        {"an unknown charset", "<title>Fine</title>", "x-klingon", u"Fine"_qs},
+        {"256 levels deep", nested(256), {}, u"Page not found"_qs},
+        {"300 levels deep", nested(300), {}, u"Page not found"_qs},
+        {"2000 levels deep", nested(2000), {}, u"Page not found"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        const PageHead page = ReadPageHead(c.html, c.charset);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        if (!c.title.isNull()) {
+            EXPECT_EQ(page.title, c.title);
+        }
+    }
+}
+
 // Feeds `page` in pieces of `piece` bytes until the watch wants no more; the bytes it took.
 qsizetype BytesTaken(PageWatch& watch, const QByteArray& page, qsizetype piece) {
     qsizetype taken = 0;

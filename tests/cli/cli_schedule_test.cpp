@@ -193,7 +193,8 @@ TEST_F(CliScheduleTest, InstallsChangesAndRemovesTheListsTimer) {
         } else {
             const QByteArray execStart = "ExecStart=\"" +
                                          QFile::encodeName(QStringLiteral(TARNWICK_CHECK_PATH)) +
-                                         "\" --quiet " + (step.notify ? "--notify " : "") + "%f\n";
+                                         "\" --quiet " + (step.notify ? "--notify " : "") + "\"" +
+                                         canonical.toUtf8() + "\"\n";
             const QByteArray serviceText = ReadBytes(serviceDropIn);
             EXPECT_TRUE(serviceText.contains("\nExecStart=\n" + execStart))
                 << serviceText.toStdString();
@@ -208,6 +209,42 @@ TEST_F(CliScheduleTest, InstallsChangesAndRemovesTheListsTimer) {
                         .contains("WantedBy=timers.target"));
         EXPECT_EQ(ReadBytes(list), bytes);
     }
+}
+
+// A folder whose name reads as a variable or a specifier to systemd: the unit's name escapes
+// both, and the command line keeps them literal ("$$" and "%%"), so that the check runs on
+// this list and on no other path.
+TEST_F(CliScheduleTest, AFolderNamedLikeAVariableOrASpecifierIsNotExpanded) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("x${HOME}y%h \"q\"")));
+    const QString list = path(QStringLiteral("x${HOME}y%h \"q\"/links.txt"));
+    ASSERT_TRUE(WriteBytes(
+        list, EncodeListFile({LinkEntry{QStringLiteral("http://127.0.0.1:9/"), 5, 1, 0}})));
+    const QString canonical = QFileInfo(list).canonicalFilePath();
+    const Finished run =
+        RunChecker({QStringLiteral("--schedule"), QStringLiteral("daily"), list}, m_environment);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString escaped = SystemdEscaped(canonical);
+    if (!escaped.isEmpty()) {
+        EXPECT_TRUE(escaped.contains(QStringLiteral("x\\x24\\x7bHOME\\x7dy\\x25h")))
+            << escaped.toStdString();
+        EXPECT_TRUE(takeCalls().contains(QStringLiteral("--user enable tarnwick-check@") + escaped +
+                                         QStringLiteral(".timer")));
+    }
+    const QDir dropIns(units(), QStringLiteral("tarnwick-check@*.service.d"));
+    ASSERT_EQ(dropIns.entryList(QDir::Dirs).size(), 1);
+    const QString unit = dropIns.entryList(QDir::Dirs).first();
+    EXPECT_FALSE(unit.contains(u'$') || unit.contains(u'%')) << unit.toStdString();
+    QString quoted = canonical;
+    quoted.replace(u'$', QStringLiteral("$$"))
+        .replace(u'%', QStringLiteral("%%"))
+        .replace(u'"', QStringLiteral("\\\""));
+    const QByteArray execStart = "\nExecStart=\"" +
+                                 QFile::encodeName(QStringLiteral(TARNWICK_CHECK_PATH)) +
+                                 "\" --quiet \"" + quoted.toUtf8() + "\"\n";
+    const QByteArray dropIn =
+        ReadBytes(units() + u'/' + unit + QStringLiteral("/tarnwick-check.conf"));
+    EXPECT_TRUE(dropIn.contains(execStart)) << dropIn.toStdString();
+    EXPECT_FALSE(dropIn.contains("%f")) << dropIn.toStdString();
 }
 
 // Every folder and file under `root`, a file with its bytes.

@@ -106,6 +106,26 @@ TEST_F(CliExportTest, ExportsTheListInItsImportedFoldersWithTheBadOnesGathered) 
     EXPECT_EQ(test::ReadBackFile(out), expected.first(2));
 }
 
+// Entries that are no web links are checked as ever but never become bookmarks a browser
+// would run or open; how many were left out is said once.
+TEST_F(CliExportTest, OnlyWebLinksAreExportedAndTheOthersAreCounted) {
+    writeFile(u"links.txt"_s,
+              EncodeListFile({{u"javascript:alert(document.cookie)"_s, Bad, 1, 0},
+                              {url("/ok"), Unknown, 1, 0},
+                              {u"data:text/html,<script>alert(1)</script>"_s, Unknown, 1, 0},
+                              {u"file:///etc/passwd"_s, Unknown, 1, 0}}));
+    const QString out = path(u"checked.html"_s);
+    QString err;
+    run({u"--all"_s, u"--quiet"_s, u"--export-bookmarks"_s, out, path(u"links.txt"_s)}, &err);
+    EXPECT_EQ(err.count(u"3 entries that are not web links were not exported"_s), 1)
+        << err.toStdString();
+    const QByteArray written = BytesOf(out);
+    for (const char* scheme : {"javascript:", "data:", "file:"}) {
+        EXPECT_FALSE(written.contains(scheme)) << scheme << "\n" << written.toStdString();
+    }
+    EXPECT_EQ(test::ReadBackFile(out), (QList<ReadBack>{{url("/ok"), url("/ok"), {}}}));
+}
+
 TEST_F(CliExportTest, ABookmarksFileExportsWithItsOwnTitlesAndFolders) {
     writeFile(u"bookmarks.html"_s,
               QStringLiteral("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
