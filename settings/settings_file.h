@@ -18,7 +18,8 @@ SettingsValues ParseSettings(QByteArrayView bytes, const QString& defaultFileNam
 // or maximised (`windowRestored` false), so the next start uses their defaults.
 QByteArray EncodeSettings(const SettingsValues& values, bool windowRestored);
 
-// Settings "get": reads the file at `path`; a missing or unreadable file gives the defaults.
+// Settings "get": reads the file at `path`; a missing or unreadable file gives the defaults, and
+// so does one that is not a regular file or is far too large to be settings.
 SettingsValues LoadSettings(const QString& path, const QString& defaultFileName);
 // Settings "save": rebuilds the file at `path` atomically.
 SaveResult SaveSettings(const QString& path, const SettingsValues& values, bool windowRestored);
