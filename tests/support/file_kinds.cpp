@@ -76,8 +76,10 @@ int MakeSocket(const QString& path) {
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
+    // The user's own, as a file that holds secrets has to be.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size()) {
+        file.write(bytes) != bytes.size() ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         throw std::runtime_error(path.toStdString() + ": " + file.errorString().toStdString());
     }
 }

@@ -39,7 +39,7 @@ public:
     PathMaker(const PathMaker&) = delete;
     PathMaker& operator=(const PathMaker&) = delete;
     // Makes `path` (its folder too) into `kind`, replacing what is there: a regular file
-    // holds `regular`; TooLarge is `tooLarge` bytes long.
+    // holds `regular` and only its owner may read it; TooLarge is `tooLarge` bytes long.
     void make(const QString& path, PathKind kind, const QByteArray& regular, qint64 tooLarge);
 
 private:
