@@ -43,9 +43,13 @@ QString BrokenLinksFolder(const QDate& checked);
 // Bad links, with their folders, inside one folder at the end of the top level.
 QByteArray BookmarksHtml(const QList<ExportLink>& links, const ExportOptions& options);
 
+// Why an export may not be written to `path`, naming it; empty when it may: nothing is there
+// yet, or a bookmarks file is. Anything else (a list, a browser's own store, any other file, a
+// pipe, a device) stays as it is, so that an export never goes over it by a slip of the name.
+// Asked without waiting on what is there, and before a check so that it refuses at once.
+QString ExportTargetRefusal(const QString& path);
 // Writes that file to `path` atomically: a failed write leaves an old file whole. A file
-// already at `path` is replaced only when it is a bookmarks file itself, so that an export
-// never goes over a list, a browser's own store or any other file by a slip of the name.
+// already at `path` is replaced only when ExportTargetRefusal allows it.
 SaveResult ExportBookmarks(const QString& path, const QList<ExportLink>& links,
                            const ExportOptions& options);
 

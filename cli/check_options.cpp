@@ -1,5 +1,6 @@
 #include "check_options.h"
 
+#include "bookmarks_export.h"
 #include "check_command.h"
 #include "cli_print.h"
 #include "curl_prober.h"
@@ -253,6 +254,10 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         o.exportOptions.withoutBad = parser.isSet(withoutBad);
         if (o.exportPath.isEmpty()) {
             return Fail(exitCode, CheckCommand::tr("--export-bookmarks needs a file name"));
+        }
+        // Refused before a single link is checked, not after the whole run.
+        if (const QString why = ExportTargetRefusal(o.exportPath); !why.isEmpty()) {
+            return Fail(exitCode, why);
         }
     }
     o.quiet = parser.isSet(quiet);
