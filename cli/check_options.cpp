@@ -182,7 +182,13 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
 
     o.home = CurrentHomeFolder();
     const HomeFolder& home = o.home;
-    const SettingsValues settings = LoadSettings(home.settingsPath, home.defaultListFile);
+    QString settingsProblem;
+    const SettingsValues settings =
+        LoadSettings(home.settingsPath, home.defaultListFile, &settingsProblem);
+    if (!settingsProblem.isEmpty()) {
+        // Said, and the run goes on with the default settings.
+        PrintProblem(settingsProblem);
+    }
     o.settingsList = settings.FileName;
     const SiteFileRead siteFile = parser.isSet(sites) ? ReadSiteOptions(parser.value(sites), true)
                                                       : ReadSiteOptions(SitesFilePath(home));

@@ -74,12 +74,19 @@ QByteArray EncodeSettings(const SettingsValues& values, bool windowRestored) {
     return EncodeFileText(text);
 }
 
-SettingsValues LoadSettings(const QString& path, const QString& defaultFileName) {
+SettingsValues LoadSettings(const QString& path, const QString& defaultFileName, QString* problem) {
     // A few dozen short lines: anything far larger is not this program's settings.
     constexpr qint64 kSettingsBytes = qint64{1} << 20;
     QByteArray bytes;
-    if (path.isEmpty() || !ReadRegularFile(path, kSettingsBytes, bytes).ok())
+    if (path.isEmpty()) {
         return ParseSettings({}, defaultFileName);
+    }
+    if (const FileCheck check = ReadRegularFile(path, kSettingsBytes, bytes); !check.ok()) {
+        if (problem != nullptr && check.problem != FileProblem::Missing) {
+            *problem = path + QStringLiteral(": ") + check.error;
+        }
+        return ParseSettings({}, defaultFileName);
+    }
     return ParseSettings(bytes, defaultFileName);
 }
 

@@ -448,6 +448,16 @@ TEST_F(RequestsTest, ASiteFileOthersMayReadOrThatIsBrokenIsRefusedAndNothingIsRe
     writeFile(QStringLiteral("sites.ini"), good, 0600);
     EXPECT_EQ(run({}).exitCode, 0);
     EXPECT_EQ(m_server.totalRequests(), 1);
+    // A settings file that is no regular file is said in one line, and the run goes on with the
+    // default settings.
+    maker.make(path(QStringLiteral("tarnwick.ini")), test::PathKind::Fifo, {}, 0);
+    const Outcome fifoSettings = run({});
+    QFile::remove(path(QStringLiteral("tarnwick.ini")));
+    EXPECT_EQ(fifoSettings.exitCode, 0) << fifoSettings.err.toStdString();
+    EXPECT_EQ(fifoSettings.err, QStringLiteral("tarnwick-check: ") +
+                                    path(QStringLiteral("tarnwick.ini")) +
+                                    QStringLiteral(": is a pipe, not a file\n"));
+    EXPECT_EQ(m_server.totalRequests(), 2);
 }
 
 }  // namespace

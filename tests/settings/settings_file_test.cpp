@@ -293,7 +293,9 @@ protected:
 };
 
 TEST_F(SettingsFileTest, MissingFileGivesTheDefaults) {
-    ExpectSameValues(LoadSettings(path("tarnwick.ini"), kDefaultList), Defaults());
+    QString problem;
+    ExpectSameValues(LoadSettings(path("tarnwick.ini"), kDefaultList, &problem), Defaults());
+    EXPECT_EQ(problem, QString());
     ExpectSameValues(LoadSettings(QString(), kDefaultList), Defaults());
 }
 
@@ -348,9 +350,16 @@ TEST_F(SettingsFileTest, OnlyARegularFileOfItsSizeIsRead) {
         test::PathMaker maker;
         maker.make(file, row.kind, "[All]\r\nnWait= 30000\r\n", qint64{2} << 20);
         SettingsValues values;
+        QString problem;
         test::FinishWithinTwoSeconds(QString::fromLatin1(row.name),
-                                     [&] { values = LoadSettings(file, kDefaultList); });
+                                     [&] { values = LoadSettings(file, kDefaultList, &problem); });
         EXPECT_EQ(values.nWait, *row.refusal == '\0' ? 30000 : Defaults().nWait);
+        if (*row.refusal == '\0') {
+            EXPECT_EQ(problem, QString());
+        } else {
+            EXPECT_TRUE(problem.startsWith(file + QStringLiteral(": "))) << problem.toStdString();
+            EXPECT_TRUE(problem.contains(QLatin1StringView(row.refusal))) << problem.toStdString();
+        }
     }
 }
 
