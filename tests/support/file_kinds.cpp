@@ -142,8 +142,12 @@ void FinishWithinTwoSeconds(const QString& what, std::function<void()> work) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
     std::thread([work = std::move(work), done] {
-        work();
-        done->set_value();
+        try {
+            work();
+            done->set_value();
+        } catch (...) {
+            done->set_exception(std::current_exception());
+        }
     }).detach();
     if (finished.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
         // The reader is stuck in the system: nothing can end it but the end of the process.
