@@ -54,6 +54,7 @@ FileCheck LargerThan(qint64 maxBytes) {
 FileCheck OpenRegularFile(QFile& file, qint64 maxBytes) {
     file.close();
     const QByteArray name = QFile::encodeName(file.fileName());
+    // O_NONBLOCK only matters until the type is known: a regular file's reads never wait.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
