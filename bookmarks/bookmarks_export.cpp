@@ -2,6 +2,7 @@
 
 #include "file_kind.h"
 #include "link_entry.h"
+#include "regular_file.h"
 #include "web_url.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -185,19 +187,29 @@ QByteArray BookmarksHtml(const QList<ExportLink>& links, const ExportOptions& op
     return out;
 }
 
+QString ExportTargetRefusal(const QString& path) {
+    QFile old(path);
+    // Only the file's start is read, however large it is.
+    const FileCheck check = OpenRegularFile(old, std::numeric_limits<qint64>::max());
+    if (check.problem == FileProblem::Missing) {
+        return {};
+    }
+    if (!check.ok()) {
+        return path + QStringLiteral(": ") + check.error;
+    }
+    // The kind shows in the first lines; a bookmarks file begins with its doctype.
+    if (DetectHtml(old.read(64 * 1024)) != HtmlKind::Bookmarks) {
+        return QCoreApplication::translate("BookmarksExport",
+                                           "%1: is not a bookmarks file, and is left as it is")
+            .arg(path);
+    }
+    return {};
+}
+
 ExportResult ExportBookmarks(const QString& path, const QList<ExportLink>& links,
                              const ExportOptions& options) {
-    if (QFile old(path); old.exists()) {
-        if (!old.open(QIODevice::ReadOnly)) {
-            return {SaveResult::failure(path + QStringLiteral(": ") + old.errorString())};
-        }
-        // The kind shows in the first lines; a bookmarks file begins with its doctype.
-        if (DetectHtml(old.read(64 * 1024)) != HtmlKind::Bookmarks) {
-            return {SaveResult::failure(
-                QCoreApplication::translate("BookmarksExport",
-                                            "%1: is not a bookmarks file, and is left as it is")
-                    .arg(path))};
-        }
+    if (const QString why = ExportTargetRefusal(path); !why.isEmpty()) {
+        return {SaveResult::failure(why)};
     }
     ExportResult result{WriteFileAtomically(path, BookmarksHtml(links, options))};
     result.notWeb = std::count_if(links.cbegin(), links.cend(),

@@ -45,6 +45,12 @@ QString BrokenLinksFolder(const QDate& checked);
 // entry as a bookmark it runs or opens.
 QByteArray BookmarksHtml(const QList<ExportLink>& links, const ExportOptions& options);
 
+// Why an export may not be written to `path`, naming it; empty when it may: nothing is there
+// yet, or a bookmarks file is. Anything else (a list, a browser's own store, any other file, a
+// pipe, a device) stays as it is, so that an export never goes over it by a slip of the name.
+// Asked without waiting on what is there, and before a check so that it refuses at once.
+QString ExportTargetRefusal(const QString& path);
+
 // What an export did: whether the file was written, and how many entries it left out for
 // not being web links.
 struct ExportResult : SaveResult {
@@ -52,8 +58,7 @@ struct ExportResult : SaveResult {
 };
 
 // Writes that file to `path` atomically: a failed write leaves an old file whole. A file
-// already at `path` is replaced only when it is a bookmarks file itself, so that an export
-// never goes over a list, a browser's own store or any other file by a slip of the name.
+// already at `path` is replaced only when ExportTargetRefusal allows it.
 ExportResult ExportBookmarks(const QString& path, const QList<ExportLink>& links,
                              const ExportOptions& options);
 

@@ -3,10 +3,10 @@
 #include "chromium_bookmarks.h"
 #include "firefox_places.h"
 #include "ini_file.h"
+#include "regular_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,13 +48,32 @@ struct IniSection {
     }
 };
 
-QList<IniSection> ReadIni(const QString& path) {
+// The most a profiles.ini or installs.ini holds: a few lines for each profile.
+constexpr qint64 kIniBytes = qint64{1} << 20;
+// The most a Chromium browser's Local State holds: its settings and a line for each profile.
+constexpr qint64 kLocalStateBytes = qint64{16} << 20;
+
+// The file of a browser's own that says which profiles it has, when it is there but cannot be
+// read: an entry of its own, so that it shows as a line where the profiles are listed while
+// the profiles found without it stay readable.
+void AddUnreadable(const QString& browser, const QString& path, const FileCheck& check,
+                   QList<BrowserProfile>& found) {
+    if (check.problem == FileProblem::None || check.problem == FileProblem::Missing) {
+        return;
+    }
+    const QFileInfo file(path);
+    found.append(BrowserProfile{browser, file.fileName(), file.absolutePath(), false,
+                                path + QStringLiteral(": ") + check.error});
+}
+
+QList<IniSection> ReadIni(const QString& path, FileCheck& check) {
     QList<IniSection> sections;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    check = ReadRegularFile(path, kIniBytes, bytes);
+    if (!check.ok()) {
         return sections;
     }
-    for (IniLine& line : ReadIniLines(QString::fromUtf8(file.readAll()), IniBlanks::WhiteSpace)) {
+    for (IniLine& line : ReadIniLines(QString::fromUtf8(bytes), IniBlanks::WhiteSpace)) {
         if (line.kind == IniLine::Kind::Section && line.trailing.isEmpty()) {
             sections.append(IniSection{std::move(line.name), {}});
         } else if (line.kind == IniLine::Kind::Value && !sections.isEmpty()) {
@@ -79,8 +98,14 @@ QString FolderKey(const QString& folder) {
 }
 
 void FindFirefoxProfiles(const QString& base, QList<BrowserProfile>& found, QSet<QString>& known) {
-    const QList<IniSection> profiles = ReadIni(base + QStringLiteral("/profiles.ini"));
-    QList<IniSection> installs = ReadIni(base + QStringLiteral("/installs.ini"));
+    const QString firefox = QStringLiteral("firefox");
+    FileCheck check;
+    const QString profilesPath = base + QStringLiteral("/profiles.ini");
+    const QList<IniSection> profiles = ReadIni(profilesPath, check);
+    AddUnreadable(firefox, profilesPath, check, found);
+    const QString installsPath = base + QStringLiteral("/installs.ini");
+    QList<IniSection> installs = ReadIni(installsPath, check);
+    AddUnreadable(firefox, installsPath, check, found);
     // The profile each installation starts with; its [Install…] section in profiles.ini
     // says the same as installs.ini, and either may be missing.
     QSet<QString> inUse;
@@ -109,7 +134,7 @@ void FindFirefoxProfiles(const QString& base, QList<BrowserProfile>& found, QSet
         if (name.isEmpty()) {
             name = QFileInfo(folder).fileName();
         }
-        found.append(BrowserProfile{QStringLiteral("firefox"), name, folder, inUse.contains(key)});
+        found.append(BrowserProfile{firefox, name, folder, inUse.contains(key), {}});
     }
 }
 
@@ -120,9 +145,12 @@ void FindChromiumProfiles(const ChromiumBrowser& browser, const QString& base,
         return;
     }
     QJsonObject names;
-    if (QFile localState(dir.filePath(QStringLiteral("Local State")));
-        localState.open(QIODevice::ReadOnly)) {
-        names = QJsonDocument::fromJson(localState.readAll())
+    const QString localState = dir.filePath(QStringLiteral("Local State"));
+    QByteArray bytes;
+    const FileCheck check = ReadRegularFile(localState, kLocalStateBytes, bytes);
+    AddUnreadable(QString::fromLatin1(browser.name), localState, check, found);
+    if (check.ok()) {
+        names = QJsonDocument::fromJson(bytes)
                     .object()
                     .value(u"profile")
                     .toObject()
@@ -152,7 +180,7 @@ void FindChromiumProfiles(const ChromiumBrowser& browser, const QString& base,
         if (name.isEmpty()) {
             name = entry;
         }
-        found.append(BrowserProfile{QString::fromLatin1(browser.name), name, folder, false});
+        found.append(BrowserProfile{QString::fromLatin1(browser.name), name, folder, false, {}});
     }
 }
 
@@ -248,6 +276,11 @@ QList<BrowserProfile> FindBrowserProfiles(const BrowserHome& home) {
 }
 
 StoreRead ReadBrowserProfile(const BrowserProfile& profile) {
+    if (!profile.error.isEmpty()) {
+        StoreRead read;
+        read.error = profile.error;
+        return read;
+    }
     const QFileInfo folder(profile.folder);
     if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable()) {
         StoreRead read;

@@ -15,6 +15,9 @@ struct BrowserProfile {
     QString profile;     // the profile's name as the browser shows it
     QString folder;      // the profile's folder, absolute
     bool inUse = false;  // Firefox: the profile an installation starts with
+    // Set when this stands for a file of the browser's own that names its profiles
+    // (profiles.ini, Local State) and that is there but cannot be read: why, with its path.
+    QString error;
 };
 
 // Where the profiles are looked for: the home folder and $XDG_CONFIG_HOME.
@@ -34,13 +37,15 @@ QString BrowserTitle(const QString& browser);
 // in ~/.mozilla/firefox, or $XDG_CONFIG_HOME/mozilla/firefox when ~/.mozilla does not exist,
 // its snap's and its Flatpak's; the Chromium family's "Default" and "Profile N" folders under
 // $XDG_CONFIG_HOME/<browser>, the Chromium snap's and the Flatpaks', named as their Local
-// State names them. Nothing is written, and a folder that cannot be read is passed over.
+// State names them. Nothing is written, and a folder that cannot be read is passed over; a
+// profiles.ini, installs.ini or Local State that is there but cannot be read is an entry with
+// its error.
 QList<BrowserProfile> FindBrowserProfiles(const BrowserHome& home);
 
 // The web bookmarks of a profile: Firefox's places.sqlite, or a Chromium profile's Bookmarks
 // and its account's AccountBookmarks (Bookmarks.bak is an older copy and is not read). A
 // profile with no bookmark store yet has none; one whose folder cannot be read, or that
-// holds only encrypted bookmarks, gives an error naming it.
+// holds only encrypted bookmarks, gives an error naming it; so does an entry with an error.
 StoreRead ReadBrowserProfile(const BrowserProfile& profile);
 
 // The bookmarks of a store file of that kind, given by its path.

@@ -1,7 +1,8 @@
 #include "chromium_bookmarks.h"
 
+#include "regular_file.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,13 +93,15 @@ StoreRead ReadChromiumBookmarksBytes(QByteArrayView bytes, const QString& path) 
 }
 
 StoreRead ReadChromiumBookmarks(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Far more than the JSON of the largest collection of bookmarks a person keeps.
+    constexpr qint64 kBookmarksBytes = qint64{256} << 20;
+    QByteArray bytes;
+    if (const FileCheck check = ReadRegularFile(path, kBookmarksBytes, bytes); !check.ok()) {
         StoreRead read;
-        read.error = path + QStringLiteral(": ") + file.errorString();
+        read.error = path + QStringLiteral(": ") + check.error;
         return read;
     }
-    return ReadChromiumBookmarksBytes(file.readAll(), path);
+    return ReadChromiumBookmarksBytes(bytes, path);
 }
 
 }  // namespace tarnwick

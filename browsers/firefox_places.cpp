@@ -1,5 +1,6 @@
 #include "firefox_places.h"
 
+#include "regular_file.h"
 #include "sqlite_statement.h"
 
 #include <QCoreApplication>
@@ -32,21 +33,34 @@ constexpr Root kRoots[] = {
 constexpr int kBookmarkType = 1;
 constexpr int kFolderType = 2;
 
-// Copies `from` to `to` a slice at a time; the source is opened for reading only.
+// The most a places.sqlite, or its -wal, is copied of: many times what years of browsing make.
+constexpr qint64 kPlacesBytes = qint64{2} << 30;
+
+// Copies `from` to `to` a slice at a time; the source is opened for reading only, and only
+// when it is a regular file of at most kPlacesBytes.
 QString CopyFile(const QString& from, const QString& to) {
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        return source.errorString();
+    if (const FileCheck check = OpenRegularFile(source, kPlacesBytes); !check.ok()) {
+        return check.error;
     }
     QFile target(to);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return target.errorString();
     }
     constexpr qint64 kSlice = 1 << 20;
-    while (!source.atEnd()) {
+    qint64 copied = 0;
+    for (;;) {
         const QByteArray bytes = source.read(kSlice);
-        if (bytes.isEmpty() && source.error() != QFileDevice::NoError) {
+        if (source.error() != QFileDevice::NoError) {
             return source.errorString();
+        }
+        if (bytes.isEmpty()) {
+            break;
+        }
+        // A file that grows while it is copied is cut off at the same bound.
+        copied += bytes.size();
+        if (copied > kPlacesBytes) {
+            return LargerThan(kPlacesBytes).error;
         }
         if (target.write(bytes) != bytes.size()) {
             return target.errorString();

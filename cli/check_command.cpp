@@ -124,17 +124,6 @@ int CheckCommand::run() {
     if (m_useHistory) {
         m_history.expect(range);
     }
-    if (m_notify) {
-        m_notifier = std::make_unique<RunNotifier>();
-        if (QString why; !m_notifier->connect(why)) {
-            // Said once, and the run goes on: the list gets its statuses all the same.
-            Print(stderr,
-                  QStringLiteral("tarnwick-check: ") +
-                      tr("cannot notify (%1); the check goes on without a notification").arg(why) +
-                      u'\n');
-            m_notifier.reset();
-        }
-    }
     m_showProgress = !m_quiet && StandardErrorIsTerminal();
     m_checker = std::make_unique<LinkChecker>();
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
@@ -164,7 +153,7 @@ void CheckCommand::cancelNow() {
 }
 
 void CheckCommand::onResults(const QList<LinkResult>& results) {
-    if (m_notifier) {
+    if (m_notify) {
         for (const LinkResult& r : results) {
             if (m_source->wentBad(r)) {
                 ++m_wentBad;
@@ -248,14 +237,23 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         printOut(text + u'\n');
     }
     flushOut();
-    if (m_notifier && m_wentBad > 0 && !cancelled) {
-        m_notifier->notify(m_fileName, m_wentBad, m_bad, [this, code](const QString& error) {
+    if (m_notify && m_wentBad > 0 && !cancelled) {
+        // The bus is only asked once the run is over: a bus that is slow or silent never
+        // holds up a check, and the list has its statuses whatever it answers.
+        const auto finished = [this, code](const QString& error) {
             if (!error.isEmpty()) {
                 Print(stderr, QStringLiteral("tarnwick-check: ") +
                                   tr("could not notify: %1").arg(error) + u'\n');
             }
             Q_EMIT done(code);
-        });
+        };
+        m_notifier = std::make_unique<RunNotifier>();
+        if (QString why; !m_notifier->connect(why)) {
+            m_notifier.reset();
+            finished(why);
+            return;
+        }
+        m_notifier->notify(m_fileName, m_wentBad, m_bad, finished);
         return;
     }
     Q_EMIT done(code);

@@ -1,5 +1,6 @@
 #include "check_options.h"
 
+#include "bookmarks_export.h"
 #include "check_command.h"
 #include "cli_print.h"
 #include "core_dumps.h"
@@ -182,7 +183,13 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
 
     o.home = CurrentHomeFolder();
     const HomeFolder& home = o.home;
-    const SettingsValues settings = LoadSettings(home.settingsPath, home.defaultListFile);
+    QString settingsProblem;
+    const SettingsValues settings =
+        LoadSettings(home.settingsPath, home.defaultListFile, &settingsProblem);
+    if (!settingsProblem.isEmpty()) {
+        // Said, and the run goes on with the default settings.
+        PrintProblem(settingsProblem);
+    }
     o.settingsList = settings.FileName;
     const SiteFileRead siteFile = parser.isSet(sites) ? ReadSiteOptions(parser.value(sites), true)
                                                       : ReadSiteOptions(SitesFilePath(home));
@@ -256,6 +263,10 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         o.exportOptions.withoutBad = parser.isSet(withoutBad);
         if (o.exportPath.isEmpty()) {
             return Fail(exitCode, CheckCommand::tr("--export-bookmarks needs a file name"));
+        }
+        // Refused before a single link is checked, not after the whole run.
+        if (const QString why = ExportTargetRefusal(o.exportPath); !why.isEmpty()) {
+            return Fail(exitCode, why);
         }
     }
     o.quiet = parser.isSet(quiet);

@@ -51,13 +51,10 @@ bool MakePrivateFolder(const QString& path) {
     return true;
 }
 
-std::optional<FileType> TypeOf(const QString& path, QString& error) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return std::nullopt;
-    }
-    switch (info.st_mode & S_IFMT) {
+namespace {
+
+FileType TypeOfMode(mode_t mode) {
+    switch (mode & S_IFMT) {
         case S_IFREG:
             return FileType::Regular;
         case S_IFDIR:
@@ -72,6 +69,27 @@ std::optional<FileType> TypeOf(const QString& path, QString& error) {
         default:
             return FileType::Other;
     }
+}
+
+}  // namespace
+
+std::optional<FileType> TypeOf(const QString& path, QString& error) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    return TypeOfMode(info.st_mode);
+}
+
+std::optional<FileType> TypeOf(int fd, qint64& size, QString& error) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    size = info.st_size;
+    return TypeOfMode(info.st_mode);
 }
 
 bool StandardErrorIsTerminal() {

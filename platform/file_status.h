@@ -23,6 +23,8 @@ enum class FileType { Regular, Folder, Pipe, Socket, Device, Other };
 // The type of what `path` names; none, with the system's reason in `error`, when nothing can
 // be found there.
 std::optional<FileType> TypeOf(const QString& path, QString& error);
+// The same of the file open as `fd`, with its size in bytes.
+std::optional<FileType> TypeOf(int fd, qint64& size, QString& error);
 
 // Whether standard error goes to a terminal, where a progress line can be redrawn.
 bool StandardErrorIsTerminal();

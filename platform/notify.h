@@ -20,7 +20,8 @@ public:
 
     explicit RunNotifier(QObject* parent = nullptr);
 
-    // Whether a session bus is there to notify on; `why` tells the user when not.
+    // Whether a session bus is there to notify on; `why` tells the user when not. A bus that
+    // does not answer within 2 s counts as none.
     bool connect(QString& why);
     // Shows "N links went bad" for `listFile`; `finished` runs once the notification is gone,
     // was clicked (the window is started on the list first), or could not be shown (with

@@ -3,10 +3,10 @@
 #include "atomic_save.h"
 #include "ini_file.h"
 #include "number_text.h"
+#include "regular_file.h"
 #include "settings_table.h"
 #include "text_encoding.h"
 
-#include <QFile>
 #include <QHash>
 #include <QStringList>
 
@@ -74,11 +74,20 @@ QByteArray EncodeSettings(const SettingsValues& values, bool windowRestored) {
     return EncodeFileText(text);
 }
 
-SettingsValues LoadSettings(const QString& path, const QString& defaultFileName) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+SettingsValues LoadSettings(const QString& path, const QString& defaultFileName, QString* problem) {
+    // A few dozen short lines: anything far larger is not this program's settings.
+    constexpr qint64 kSettingsBytes = qint64{1} << 20;
+    QByteArray bytes;
+    if (path.isEmpty()) {
         return ParseSettings({}, defaultFileName);
-    return ParseSettings(file.readAll(), defaultFileName);
+    }
+    if (const FileCheck check = ReadRegularFile(path, kSettingsBytes, bytes); !check.ok()) {
+        if (problem != nullptr && check.problem != FileProblem::Missing) {
+            *problem = path + QStringLiteral(": ") + check.error;
+        }
+        return ParseSettings({}, defaultFileName);
+    }
+    return ParseSettings(bytes, defaultFileName);
 }
 
 SaveResult SaveSettings(const QString& path, const SettingsValues& values, bool windowRestored) {

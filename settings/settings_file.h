@@ -18,8 +18,11 @@ SettingsValues ParseSettings(QByteArrayView bytes, const QString& defaultFileNam
 // or maximised (`windowRestored` false), so the next start uses their defaults.
 QByteArray EncodeSettings(const SettingsValues& values, bool windowRestored);
 
-// Settings "get": reads the file at `path`; a missing or unreadable file gives the defaults.
-SettingsValues LoadSettings(const QString& path, const QString& defaultFileName);
+// Settings "get": reads the file at `path`; a missing or unreadable file gives the defaults, and
+// so does one that is not a regular file or is far too large to be settings: then `problem`,
+// when given, says why in one line naming the file (a missing file is no problem).
+SettingsValues LoadSettings(const QString& path, const QString& defaultFileName,
+                            QString* problem = nullptr);
 // Settings "save": rebuilds the file at `path` atomically.
 SaveResult SaveSettings(const QString& path, const SettingsValues& values, bool windowRestored);
 

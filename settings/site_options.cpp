@@ -2,6 +2,7 @@
 
 #include "file_owner.h"
 #include "ini_file.h"
+#include "regular_file.h"
 #include "settings_table.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,9 @@
 namespace tarnwick {
 
 namespace {
+
+// The most sites.ini, or a cookies file it names, holds: far more than any such file needs.
+constexpr qint64 kSiteFileBytes = qint64{16} << 20;
 
 // The ASCII form of a host name or pattern, lower-case; empty when it is none.
 QString AsciiHost(const QString& host) {
@@ -189,24 +193,27 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
         return read;
     };
     QFile file(path);
-    if (!file.exists()) {
+    if (const FileCheck check = OpenRegularFile(file, kSiteFileBytes); !check.ok()) {
+        if (check.problem != FileProblem::Missing) {
+            return refuse(0, check.error);
+        }
         return mustExist
                    ? refuse(0, QCoreApplication::translate("tarnwick::SiteOptions", "no such file"))
                    : read;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        return refuse(0, file.errorString());
-    }
     if (const QString why = UnsafeFile(file.handle()); !why.isEmpty()) {
         return refuse(0, why);
+    }
+    QByteArray bytes;
+    if (const FileCheck check = ReadOpenFile(file, kSiteFileBytes, bytes); !check.ok()) {
+        return refuse(0, check.error);
     }
     const QDir folder = QFileInfo(path).absoluteDir();
     QList<SiteSection> sections;
     const SettingKey& cap = Setting(u"PerHost");
     // Not QSettings: it keeps one value of a repeated key (Header=), splits values at commas
     // and reads backslashes and percent signs in them as escapes.
-    for (const IniLine& line :
-         ReadIniLines(QString::fromUtf8(file.readAll()), IniBlanks::WhiteSpace)) {
+    for (const IniLine& line : ReadIniLines(QString::fromUtf8(bytes), IniBlanks::WhiteSpace)) {
         const int number = line.number;
         if (line.kind == IniLine::Kind::Unclosed ||
             (line.kind == IniLine::Kind::Section && !line.trailing.isEmpty())) {
@@ -276,15 +283,15 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
             s.headers.append(header);
         } else if (key.compare(u"Cookies", Qt::CaseInsensitive) == 0) {
             const QString cookies = QDir::cleanPath(folder.absoluteFilePath(value));
-            if (value.isEmpty() || !QFileInfo(cookies).isFile()) {
+            QFile cookiesFile(cookies);
+            const FileCheck check = value.isEmpty() ? FileCheck{FileProblem::Missing, {}}
+                                                    : OpenRegularFile(cookiesFile, kSiteFileBytes);
+            if (check.problem == FileProblem::Missing) {
                 return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
                                                                   "Cookies= names no file: %1")
                                           .arg(cookies));
             }
-            QFile cookiesFile(cookies);
-            const QString why = cookiesFile.open(QIODevice::ReadOnly)
-                                    ? UnsafeFile(cookiesFile.handle())
-                                    : cookiesFile.errorString();
+            const QString why = check.ok() ? UnsafeFile(cookiesFile.handle()) : check.error;
             if (!why.isEmpty()) {
                 return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions", "%1: %2")
                                           .arg(cookies, why));

@@ -387,6 +387,33 @@ Es wurde nichts geöffnet.</translation>
     </message>
 </context>
 <context>
+    <name>FileRead</name>
+    <message>
+        <source>is a folder, not a file</source>
+        <translation>ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>is a pipe, not a file</source>
+        <translation>ist eine Pipe, keine Datei</translation>
+    </message>
+    <message>
+        <source>is a socket, not a file</source>
+        <translation>ist ein Socket, keine Datei</translation>
+    </message>
+    <message>
+        <source>is a device, not a file</source>
+        <translation>ist ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>is not a regular file</source>
+        <translation>ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>is larger than %1 MB</source>
+        <translation>ist größer als %1 MB</translation>
+    </message>
+</context>
+<context>
     <name>FindBar</name>
     <message>
         <source>Find:</source>
@@ -1256,10 +1283,6 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <translation>%1: als Lesezeichen eines Browsers gelesen, %2 Weblinks, %3 andere Links übersprungen; die Datei wird nicht geschrieben</translation>
     </message>
     <message>
-        <source>cannot notify (%1); the check goes on without a notification</source>
-        <translation>Benachrichtigung nicht möglich (%1); die Prüfung läuft ohne Benachrichtigung weiter</translation>
-    </message>
-    <message>
         <source>could not notify: %1</source>
         <translation>Benachrichtigung fehlgeschlagen: %1</translation>
     </message>
@@ -1466,6 +1489,10 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
     <message>
         <source>no session bus</source>
         <translation>kein Sitzungsbus</translation>
+    </message>
+    <message>
+        <source>the session bus did not answer within %1 s</source>
+        <translation>der Sitzungsbus hat nicht innerhalb von %1 s geantwortet</translation>
     </message>
     <message>
         <source>1 link went bad</source>

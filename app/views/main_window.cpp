@@ -319,7 +319,8 @@ void MainWindow::initialise() {
     // In the data folder, which now is there.
     createHistory();
     // The keys are bound with the actions.
-    m_settings = LoadSettings(m_home.settingsPath, m_home.defaultListFile);
+    QString settingsProblem;
+    m_settings = LoadSettings(m_home.settingsPath, m_home.defaultListFile, &settingsProblem);
     const StartFiles start =
         ChooseStartFiles(m_listFile, m_settings.FileName, m_home.defaultListFile);
     m_settings.FileName = start.list;
@@ -337,6 +338,9 @@ void MainWindow::initialise() {
     if (const QString off = m_history->offReason(); !off.isEmpty()) {
         // Once, at start: the window works on without its history.
         setStatusText(QStringLiteral("  ") + off);
+    } else if (!settingsProblem.isEmpty()) {
+        // Once, at start: the window works on with the default settings.
+        setStatusText(QStringLiteral("  ") + settingsProblem);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "browser_fixtures.h"
 #include "browser_profiles.h"
 #include "commands.h"
+#include "file_kinds.h"
 #include "history_store.h"
 #include "link_table_view.h"
 #include "list_document.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void importsAProfileAsABookmarksFileIsImportedAndExportsItBack();
     void nothingFoundOrCancelledChangesNothing();
     void aBookmarksFileOpenedKeepsTitlesAndFoldersForTheExport();
+    void aFileThatCannotBeReadIsALineOfTheChoiceAndTheOthersImport();
 };
 
 void BrowserImportTest::importsAProfileAsABookmarksFileIsImportedAndExportsItBack() {
@@ -190,6 +192,40 @@ void BrowserImportTest::aBookmarksFileOpenedKeepsTitlesAndFoldersForTheExport() 
     const auto store = HistoryStore::Open(HistoryStore::DefaultPath(f.home()), &why, true);
     QVERIFY2(store, qPrintable(why));
     QCOMPARE(store->metadata({kNews}).value(kNews).source, u"bookmarks.html"_s);
+}
+
+// A device as a profile's bookmarks and a pipe as Firefox's profiles.ini: each is a line of
+// the choice, at once, and the profile that can be read is imported into the open window.
+void BrowserImportTest::aFileThatCannotBeReadIsALineOfTheChoiceAndTheOthersImport() {
+    WindowFixture f;
+    qputenv("HOME", f.path(u"home"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", f.path(u"home/.config"_s).toUtf8());
+    test::PathMaker maker;
+    maker.make(f.path(u"home/.config/chromium/Default/Bookmarks"_s), test::PathKind::DevZero, {},
+               0);
+    maker.make(f.path(u"home/.mozilla/firefox/profiles.ini"_s), test::PathKind::Fifo, {}, 0);
+    test::WriteFile(
+        f.path(u"home/.config/google-chrome/Default/Bookmarks"_s),
+        test::ChromiumBookmarksFile(
+            {{u"bookmark_bar"_s,
+              test::ChromiumFolder(u"Bookmarks bar"_s, {test::ChromiumUrl(u"Other"_s, kOther)})}}));
+    f.writeListFile(ListLine(0, Unknown, kListed));
+    MainWindow& window = f.start();
+    f.dialogs.profileAnswer = 2;
+    window.action(ID_IMPORT_FROM_BROWSER)->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.profileChoices.size(), 1, 2000);
+    const QStringList choices = f.dialogs.profileChoices.first();
+    QCOMPARE(choices.size(), 3);
+    QVERIFY2(choices[0].startsWith(u"Firefox (profiles.ini): cannot be read ("_s) &&
+                 choices[0].contains(u"is a pipe, not a file"_s),
+             qPrintable(choices[0]));
+    QVERIFY2(choices[1].startsWith(u"Chromium (Default): cannot be read ("_s) &&
+                 choices[1].contains(u"is a device, not a file"_s),
+             qPrintable(choices[1]));
+    QVERIFY2(choices[2].endsWith(u": 1 web bookmark(s)"_s), qPrintable(choices[2]));
+    QTRY_COMPARE(window.links().size(), 2);
+    QCOMPARE(window.links().at(1).Url, kOther);
+    QVERIFY(f.close());
 }
 
 QTEST_MAIN(BrowserImportTest)

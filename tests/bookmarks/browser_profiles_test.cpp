@@ -1,6 +1,7 @@
 // Finding the browsers' profiles in a home folder, and reading each profile's bookmarks.
 #include "browser_profiles.h"
 #include "browser_fixtures.h"
+#include "file_kinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@ using test::ChromiumBookmarksFile;
 using test::ChromiumFolder;
 using test::ChromiumUrl;
 using test::FolderContents;
+using test::PathKindRows;
+using test::PathMaker;
 using test::PlacesFixture;
 using test::WriteFile;
 
@@ -191,8 +194,8 @@ TEST_F(BrowserProfilesTest, AChromeProfileGivesItsOwnAndItsAccountsBookmarksButN
                                    {ChromiumUrl(QStringLiteral("Stale"),
                                                 QStringLiteral("https://stale.example/"))})}}));
     const QMap<QString, QByteArray> before = FolderContents(folder);
-    const StoreRead read =
-        ReadBrowserProfile({QStringLiteral("chrome"), QStringLiteral("Person 1"), folder, false});
+    const StoreRead read = ReadBrowserProfile(
+        {QStringLiteral("chrome"), QStringLiteral("Person 1"), folder, false, {}});
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
     ASSERT_EQ(read.scan.links.size(), 2);
     EXPECT_EQ(read.scan.links[0].url, QStringLiteral("https://here.example/"));
@@ -206,16 +209,16 @@ TEST_F(BrowserProfilesTest, AChromeProfileGivesItsOwnAndItsAccountsBookmarksButN
     // An account with no bookmarks writes "roots": {}.
     WriteFile(folder + QStringLiteral("/AccountBookmarks"),
               "{\"checksum\":\"\",\"roots\":{},\"version\":1}");
-    EXPECT_EQ(
-        ReadBrowserProfile({QStringLiteral("chrome"), QString(), folder, false}).scan.links.size(),
-        1);
+    EXPECT_EQ(ReadBrowserProfile({QStringLiteral("chrome"), QString(), folder, false, {}})
+                  .scan.links.size(),
+              1);
 }
 
 TEST_F(BrowserProfilesTest, AProfileThatCannotBeReadSaysSoAndNamesItself) {
     const QString encrypted = path(QStringLiteral(".config/google-chrome/Profile 1"));
     WriteFile(encrypted + QStringLiteral("/EncryptedBookmarks"), "\x01\x02 opaque");
     const StoreRead read =
-        ReadBrowserProfile({QStringLiteral("chrome"), QString(), encrypted, false});
+        ReadBrowserProfile({QStringLiteral("chrome"), QString(), encrypted, false, {}});
     EXPECT_FALSE(read.ok());
     EXPECT_TRUE(read.error.startsWith(encrypted + QStringLiteral(": ")))
         << read.error.toStdString();
@@ -223,13 +226,14 @@ TEST_F(BrowserProfilesTest, AProfileThatCannotBeReadSaysSoAndNamesItself) {
 
     const QString missing = path(QStringLiteral(".mozilla/firefox/gone.default"));
     const StoreRead gone =
-        ReadBrowserProfile({QStringLiteral("firefox"), QString(), missing, false});
+        ReadBrowserProfile({QStringLiteral("firefox"), QString(), missing, false, {}});
     EXPECT_TRUE(gone.error.startsWith(missing + QStringLiteral(": "))) << gone.error.toStdString();
 
     // A profile Firefox has not started in yet has no bookmarks, and that is no error.
     const QString fresh = path(QStringLiteral(".mozilla/firefox/new.default"));
     QDir().mkpath(fresh);
-    const StoreRead none = ReadBrowserProfile({QStringLiteral("firefox"), QString(), fresh, false});
+    const StoreRead none =
+        ReadBrowserProfile({QStringLiteral("firefox"), QString(), fresh, false, {}});
     EXPECT_TRUE(none.ok());
     EXPECT_TRUE(none.scan.links.isEmpty());
 
@@ -238,11 +242,107 @@ TEST_F(BrowserProfilesTest, AProfileThatCannotBeReadSaysSoAndNamesItself) {
         { PlacesFixture db(locked + QStringLiteral("/places.sqlite")); }
         QFile::setPermissions(locked, QFileDevice::Permissions());
         const StoreRead denied =
-            ReadBrowserProfile({QStringLiteral("firefox"), QString(), locked, false});
+            ReadBrowserProfile({QStringLiteral("firefox"), QString(), locked, false, {}});
         QFile::setPermissions(
             locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_TRUE(denied.error.startsWith(locked + QStringLiteral(": ")))
             << denied.error.toStdString();
+    }
+}
+
+// Every file a browser's profiles are found and read by, made into each kind of file in turn:
+// a regular file (or a link to one) is read; anything else is refused in one line naming the
+// file, at once, and every profile that does not need that file is read as before.
+TEST(BrowserFileKinds, OnlyARegularFileOfItsSizeIsReadAndTheOtherProfilesStayReadable) {
+    QByteArray places;
+    {
+        QTemporaryDir made;
+        const QString file = made.filePath(QStringLiteral("places.sqlite"));
+        {
+            PlacesFixture db(file);
+            db.bookmark(PlacesFixture::kMenu, QStringLiteral("https://fx.example/"),
+                        QStringLiteral("F"));
+        }
+        QFile read(file);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        places = read.readAll();
+    }
+    const QByteArray profilesIni = "[Profile0]\nName=p\nIsRelative=1\nPath=p.default\n";
+    const QByteArray installsIni = "[4F96]\nDefault=p.default\n";
+    const QByteArray localState = R"({"profile":{"info_cache":{"Default":{"name":"Person"}}}})";
+    const auto chromium = [](const char* url) {
+        return ChromiumBookmarksFile(
+            {{QStringLiteral("bookmark_bar"),
+              ChromiumFolder(QStringLiteral("Bookmarks bar"),
+                             {ChromiumUrl(QStringLiteral("C"), QString::fromLatin1(url))})}});
+    };
+    struct Reader {
+        const char* file;  // under the home
+        QByteArray regular;
+        qint64 tooLarge;
+        qsizetype linksWhenRefused;  // of the 3 the home's profiles hold
+    };
+    const Reader readers[] = {
+        {".mozilla/firefox/profiles.ini", profilesIni, 2 << 20, 2},
+        {".mozilla/firefox/installs.ini", installsIni, 2 << 20, 3},
+        {".config/google-chrome/Local State", localState, 17 << 20, 3},
+        {".config/google-chrome/Default/Bookmarks", chromium("https://chrome.example/"),
+         qint64{257} << 20, 1},
+        {".config/google-chrome/Default/AccountBookmarks", chromium("https://account.example/"),
+         qint64{257} << 20, 1},
+        {".mozilla/firefox/p.default/places.sqlite", places, (qint64{2} << 30) + 1, 2},
+        {".mozilla/firefox/p.default/places.sqlite-wal", {}, (qint64{2} << 30) + 1, 2},
+    };
+    for (const Reader& reader : readers) {
+        for (const test::PathKindRow& row : PathKindRows()) {
+            const QString what =
+                QStringLiteral("%1 as %2")
+                    .arg(QLatin1StringView(reader.file), QLatin1StringView(row.name));
+            SCOPED_TRACE(what.toStdString());
+            QTemporaryDir home;
+            const auto at = [&home](const char* relative) {
+                return home.filePath(QString::fromUtf8(relative));
+            };
+            WriteFile(at(".mozilla/firefox/profiles.ini"), profilesIni);
+            WriteFile(at(".mozilla/firefox/installs.ini"), installsIni);
+            WriteFile(at(".mozilla/firefox/p.default/places.sqlite"), places);
+            WriteFile(at(".config/google-chrome/Local State"), localState);
+            WriteFile(at(".config/google-chrome/Default/Bookmarks"),
+                      chromium("https://chrome.example/"));
+            WriteFile(at(".config/google-chrome/Default/AccountBookmarks"),
+                      chromium("https://account.example/"));
+            PathMaker maker;
+            maker.make(at(reader.file), row.kind, reader.regular, reader.tooLarge);
+
+            QList<BrowserProfile> profiles;
+            QList<StoreRead> reads;
+            test::FinishWithinTwoSeconds(what, [&] {
+                profiles = FindBrowserProfiles({home.path(), at(".config")});
+                for (const BrowserProfile& profile : std::as_const(profiles)) {
+                    reads.append(ReadBrowserProfile(profile));
+                }
+            });
+            qsizetype links = 0;
+            QStringList errors;
+            for (const StoreRead& read : std::as_const(reads)) {
+                links += read.scan.links.size();
+                if (!read.ok()) {
+                    errors.append(read.error);
+                }
+            }
+            if (*row.refusal == '\0') {
+                EXPECT_EQ(errors, QStringList());
+                EXPECT_EQ(links, 3);
+                continue;
+            }
+            ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+            EXPECT_TRUE(errors[0].contains(at(reader.file) + QStringLiteral(": ")))
+                << errors[0].toStdString();
+            EXPECT_TRUE(errors[0].contains(QLatin1StringView(row.refusal)))
+                << errors[0].toStdString();
+            EXPECT_FALSE(errors[0].contains(u'\n'));
+            EXPECT_EQ(links, reader.linksWhenRefused);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // tarnwick-check --schedule (the systemd user units it writes and the systemctl calls it
 // makes, through a stand-in systemctl) and --notify (a private session bus with a stand-in
 // notification service, or no bus at all).
+#include "file_kinds.h"
 #include "http_test_server.h"
 #include "list_file.h"
 #include "test_support.h"
@@ -374,8 +375,8 @@ TEST_F(CliScheduleTest, RefusesWhatItCannotScheduleAndReportsSystemctlFailures) 
     EXPECT_FALSE(TreeOf(units()).isEmpty());  // the case that schedules wrote its units
 }
 
-// Without a session bus the run goes on, writes its statuses and says once that it could
-// not notify.
+// Without a session bus, or with one that takes connections and never answers, the run is
+// made first, writes its statuses and then says once that it could not notify.
 TEST(CliNotifyTest, WithoutASessionBusTheRunGoesOnAndSaysSoOnce) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -383,16 +384,34 @@ TEST(CliNotifyTest, WithoutASessionBusTheRunGoesOnAndSaysSoOnce) {
     ASSERT_TRUE(server.listening());
     const QString bad = QString::fromStdString(server.url("/gone"));
     server.route("/gone", {NotFound()});
-    const QString list = dir.filePath(QStringLiteral("list.txt"));
-    ASSERT_TRUE(WriteBytes(list, EncodeListFile({LinkEntry{bad, 3, 1, 0}})));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
-    const Finished run = RunChecker({QStringLiteral("--notify"), list}, environment);
-    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    EXPECT_EQ(run.err.count(QStringLiteral("cannot notify")), 1) << run.err.toStdString();
-    EXPECT_EQ(run.err.count(QStringLiteral("notify")), 1) << run.err.toStdString();
-    EXPECT_EQ(ReadBytes(list), EncodeListFile({LinkEntry{bad, 4, 1, 0}}));
+    // Listens, so a connection is taken, but never accepts it and so never answers.
+    test::PathMaker maker;
+    maker.make(dir.filePath(QStringLiteral("silent-bus")), test::PathKind::Socket, {}, 0);
+    struct Case {
+        const char* name;
+        const char* bus;
+        const char* said;
+    };
+    const Case cases[] = {{"no bus", "no-bus", "could not notify"},
+                          {"a bus that never answers", "silent-bus",
+                           "could not notify: the session bus did not answer within 2 s"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString list = dir.filePath(QStringLiteral("list.txt"));
+        ASSERT_TRUE(WriteBytes(list, EncodeListFile({LinkEntry{bad, 3, 1, 0}})));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + dir.filePath(QString::fromLatin1(c.bus)));
+        const int requests = server.totalRequests();
+        const Finished run = RunChecker({QStringLiteral("--notify"), list}, environment);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QString::fromLatin1(c.said)), 1) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QStringLiteral("notify")), 1) << run.err.toStdString();
+        // The link was checked and the run summed up, whatever the bus did.
+        EXPECT_TRUE(run.out.contains(QStringLiteral("Links Checked:  1"))) << run.out.toStdString();
+        EXPECT_EQ(server.totalRequests(), requests + 1);
+        EXPECT_EQ(ReadBytes(list), EncodeListFile({LinkEntry{bad, 4, 1, 0}}));
+    }
 }
 
 // The desktop's notification service as the test plays it: records each notification and

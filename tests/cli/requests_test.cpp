@@ -1,5 +1,6 @@
 // What tarnwick-check's requests carry, as loopback servers see them: a browser's navigation
 // headers, the User-Agent the user names, and the per-site options of a site file.
+#include "file_kinds.h"
 #include "http_test_server.h"
 #include "list_file.h"
 
@@ -430,12 +431,45 @@ TEST_F(RequestsTest, ASiteFileOthersMayReadOrThatIsBrokenIsRefusedAndNothingIsRe
         EXPECT_EQ(m_server.totalRequests(), 0);
         EXPECT_EQ(listBytes(), list);
     }
+    // Anything but a regular file of a site file's size is refused at once, found in the
+    // settings folder or given with --sites.
+    test::PathMaker maker;
+    for (const test::PathKindRow& row : test::PathKindRows()) {
+        for (const bool named : {false, true}) {
+            if (*row.refusal == '\0') {
+                continue;
+            }
+            SCOPED_TRACE(std::string(row.name) + (named ? " given with --sites" : ""));
+            const QString name = named ? QStringLiteral("other.ini") : QStringLiteral("sites.ini");
+            maker.make(path(name), row.kind, good, qint64{17} << 20);
+            const Outcome o =
+                run(named ? QStringList{QStringLiteral("--sites"), path(name)} : QStringList{});
+            QFile::remove(path(name));
+            EXPECT_EQ(o.exitCode, 2) << o.out.toStdString() << o.err.toStdString();
+            EXPECT_TRUE(
+                o.err.contains(path(name) + QStringLiteral(": ") + QString::fromUtf8(row.refusal)))
+                << o.err.toStdString();
+            EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();
+            EXPECT_EQ(m_server.totalRequests(), 0);
+            EXPECT_EQ(listBytes(), list);
+        }
+    }
     // A file named that is not there is an error; one in the settings folder may be missing.
     EXPECT_EQ(run({QStringLiteral("--sites"), path(QStringLiteral("none.ini"))}).exitCode, 2);
     EXPECT_EQ(m_server.totalRequests(), 0);
     writeFile(QStringLiteral("sites.ini"), good, 0600);
     EXPECT_EQ(run({}).exitCode, 0);
     EXPECT_EQ(m_server.totalRequests(), 1);
+    // A settings file that is no regular file is said in one line, and the run goes on with the
+    // default settings.
+    maker.make(path(QStringLiteral("tarnwick.ini")), test::PathKind::Fifo, {}, 0);
+    const Outcome fifoSettings = run({});
+    QFile::remove(path(QStringLiteral("tarnwick.ini")));
+    EXPECT_EQ(fifoSettings.exitCode, 0) << fifoSettings.err.toStdString();
+    EXPECT_EQ(fifoSettings.err, QStringLiteral("tarnwick-check: ") +
+                                    path(QStringLiteral("tarnwick.ini")) +
+                                    QStringLiteral(": is a pipe, not a file\n"));
+    EXPECT_EQ(m_server.totalRequests(), 2);
 }
 
 }  // namespace

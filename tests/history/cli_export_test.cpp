@@ -1,6 +1,7 @@
 // tarnwick-check --export-bookmarks: the checked links as a bookmarks file, their titles and
 // folders from what an import kept in the history, read back through Tarnwick's own reader.
 #include "bookmarks_file.h"
+#include "file_kinds.h"
 #include "history_store.h"
 #include "http_test_server.h"
 #include "list_file.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -151,27 +153,46 @@ TEST_F(CliExportTest, TheSourceFileOrAFileThatIsNoBookmarksIsNotWrittenOver) {
                                                   "<DT><A HREF=\"%1\">Gone</A>\n</DL><p>\n")
                                        .arg(url("/missing"))
                                        .toUtf8());
+    // A pipe, a socket or a device, where a reader or a writer would wait or never end.
+    test::PathMaker maker;
+    maker.make(path(u"fifo.html"_s), test::PathKind::Fifo, {}, 0);
+    maker.make(path(u"socket.html"_s), test::PathKind::Socket, {}, 0);
+    maker.make(path(u"zero.html"_s), test::PathKind::DevZero, {}, 0);
     struct Case {
         const char* name;
         QString source;
         QString target;
+        bool beforeAnyRequest;  // refused at once, else once the links are checked
     };
     const Case cases[] = {
-        {"the list itself", path(u"links.txt"_s), path(u"links.txt"_s)},
-        {"another file", path(u"links.txt"_s), path(u"notes.txt"_s)},
-        {"the bookmarks read", path(u"bookmarks.html"_s), path(u"bookmarks.html"_s)},
+        {"the list itself", path(u"links.txt"_s), path(u"links.txt"_s), true},
+        {"another file", path(u"links.txt"_s), path(u"notes.txt"_s), true},
+        {"the bookmarks read", path(u"bookmarks.html"_s), path(u"bookmarks.html"_s), false},
+        {"a FIFO", path(u"links.txt"_s), path(u"fifo.html"_s), true},
+        {"a socket", path(u"links.txt"_s), path(u"socket.html"_s), true},
+        {"a link to a device", path(u"links.txt"_s), path(u"zero.html"_s), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray before = BytesOf(c.target);
+        const QByteArray before = QFileInfo(c.target).isFile() ? BytesOf(c.target) : QByteArray();
+        const int requests = m_server.totalRequests();
         QString err;
         EXPECT_EQ(run({u"--all"_s, u"--quiet"_s, u"--dry-run"_s, u"--export-bookmarks"_s, c.target,
                        c.source},
                       &err),
                   2);
         EXPECT_TRUE(err.contains(c.target)) << err.toStdString();
-        EXPECT_EQ(BytesOf(c.target), before);
+        EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+        if (c.beforeAnyRequest) {
+            EXPECT_EQ(m_server.totalRequests(), requests);
+        }
+        if (QFileInfo(c.target).isFile()) {
+            EXPECT_EQ(BytesOf(c.target), before);
+        }
     }
+    // Nothing was put in the pipe's place either.
+    EXPECT_TRUE(QFileInfo::exists(path(u"fifo.html"_s)));
+    EXPECT_FALSE(QFileInfo(path(u"fifo.html"_s)).isFile());
     QString err;
     EXPECT_EQ(run({u"--without-bad"_s, path(u"links.txt"_s)}, &err), 2);
     EXPECT_TRUE(err.contains(u"--export-bookmarks"_s)) << err.toStdString();

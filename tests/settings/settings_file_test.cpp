@@ -1,4 +1,6 @@
 #include "settings_file.h"
+
+#include "file_kinds.h"
 #include "ini_file.h"
 #include "settings_table.h"
 
@@ -291,7 +293,9 @@ protected:
 };
 
 TEST_F(SettingsFileTest, MissingFileGivesTheDefaults) {
-    ExpectSameValues(LoadSettings(path("tarnwick.ini"), kDefaultList), Defaults());
+    QString problem;
+    ExpectSameValues(LoadSettings(path("tarnwick.ini"), kDefaultList, &problem), Defaults());
+    EXPECT_EQ(problem, QString());
     ExpectSameValues(LoadSettings(QString(), kDefaultList), Defaults());
 }
 
@@ -334,6 +338,28 @@ TEST_F(SettingsFileTest, ANewSettingsFileFollowsTheUmaskButIsNeverWritableByOthe
         ::umask(before);
         ASSERT_TRUE(result) << result.error.toStdString();
         EXPECT_EQ(PermissionBitsOf(file), std::optional<unsigned>(c.expected));
+    }
+}
+
+// The settings file made into each kind of file in turn: only a regular file (or a link to one)
+// is read, and anything else gives the defaults at once.
+TEST_F(SettingsFileTest, OnlyARegularFileOfItsSizeIsRead) {
+    const QString file = path("tarnwick.ini");
+    for (const test::PathKindRow& row : test::PathKindRows()) {
+        SCOPED_TRACE(row.name);
+        test::PathMaker maker;
+        maker.make(file, row.kind, "[All]\r\nnWait= 30000\r\n", qint64{2} << 20);
+        SettingsValues values;
+        QString problem;
+        test::FinishWithinTwoSeconds(QString::fromLatin1(row.name),
+                                     [&] { values = LoadSettings(file, kDefaultList, &problem); });
+        EXPECT_EQ(values.nWait, *row.refusal == '\0' ? 30000 : Defaults().nWait);
+        if (*row.refusal == '\0') {
+            EXPECT_EQ(problem, QString());
+        } else {
+            EXPECT_TRUE(problem.startsWith(file + QStringLiteral(": "))) << problem.toStdString();
+            EXPECT_TRUE(problem.contains(QLatin1StringView(row.refusal))) << problem.toStdString();
+        }
     }
 }
 

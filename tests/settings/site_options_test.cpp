@@ -1,5 +1,7 @@
 #include "site_options.h"
 
+#include "file_kinds.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -211,6 +213,52 @@ TEST(HeaderValue, TakesPrintableTextAndRefusesControlCharactersAndNothing) {
     for (const char* bad : {"", "a\r\nX-Evil: 1", "a\nb", "tab\there", "del\x7f"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(UsableHeaderValue(bad));
+    }
+}
+
+// sites.ini and a cookies file it names, made into each kind of file in turn: a regular file
+// (or a link to one) is read; anything else is refused at once in one line naming the file.
+TEST(SiteFileKinds, OnlyARegularFileOfItsSizeIsRead) {
+    const QByteArray sites = "[a.example]\nCookies=cookies.txt\nRate=1/s\n";
+    struct Reader {
+        const char* file;
+        QByteArray regular;
+    };
+    const Reader readers[] = {{"sites.ini", sites},
+                              {"cookies.txt",
+                               "# Netscape HTTP Cookie File\n"
+                               "a.example\tFALSE\t/\tFALSE\t0\tsid\tv1\n"}};
+    for (const Reader& reader : readers) {
+        for (const test::PathKindRow& row : test::PathKindRows()) {
+            const QString what =
+                QStringLiteral("%1 as %2")
+                    .arg(QLatin1StringView(reader.file), QLatin1StringView(row.name));
+            SCOPED_TRACE(what.toStdString());
+            QTemporaryDir dir;
+            test::PathMaker maker;
+            maker.make(dir.filePath(QStringLiteral("sites.ini")), test::PathKind::Regular, sites,
+                       0);
+            maker.make(dir.filePath(QStringLiteral("cookies.txt")), test::PathKind::Regular,
+                       readers[1].regular, 0);
+            const QString path = dir.filePath(QString::fromLatin1(reader.file));
+            maker.make(path, row.kind, reader.regular, qint64{17} << 20);
+            SiteFileRead read;
+            test::FinishWithinTwoSeconds(
+                what, [&] { read = ReadSiteOptions(dir.filePath(QStringLiteral("sites.ini"))); });
+            if (*row.refusal == '\0') {
+                ASSERT_FALSE(read.refused()) << read.error.toStdString();
+                ASSERT_EQ(read.options.sections().size(), 1);
+                EXPECT_EQ(read.options.sections()[0].cookies,
+                          QList<QByteArray>{"a.example\tFALSE\t/\tFALSE\t0\tsid\tv1"});
+                continue;
+            }
+            ASSERT_TRUE(read.refused());
+            EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
+            EXPECT_TRUE(read.error.contains(QLatin1StringView(row.refusal)))
+                << read.error.toStdString();
+            EXPECT_FALSE(read.error.contains(u'\n'));
+            EXPECT_TRUE(read.options.sections().isEmpty());
+        }
     }
 }
 
