@@ -1,5 +1,6 @@
 // Reading a browser's bookmarks export and importing it, at 10,000 and 100,000 links in
 // folders of 100 links, three levels deep; and reading files built to be slow or large.
+#include "bench_size.h"
 #include "bookmark_import.h"
 #include "bookmarks_file.h"
 
@@ -137,15 +138,22 @@ void BM_NewBookmarkEntries(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ReadBookmarks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StrayEndTags)
-    ->ArgsProduct({{25000, 50000, 100000}, {0, 1, 2, 3, 4}})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HostileShapes)
-    ->ArgsProduct({{25000, 125000}, {0, 1, 2, 3, 4, 5, 6, 7}})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FolderLadder)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NewBookmarkEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+using Registered = benchmark::internal::Benchmark*;
+BENCHMARK(BM_ReadBookmarks)->Unit(benchmark::kMillisecond)->Apply([](Registered b) {
+    Sized(b, {10000, 100000}, 100);
+});
+BENCHMARK(BM_StrayEndTags)->Unit(benchmark::kMillisecond)->Apply([](Registered b) {
+    Sized(b, {25000, 50000, 100000}, 100, {{0, 1, 2, 3, 4}});
+});
+BENCHMARK(BM_HostileShapes)->Unit(benchmark::kMillisecond)->Apply([](Registered b) {
+    Sized(b, {25000, 125000}, 100, {{0, 1, 2, 3, 4, 5, 6, 7}});
+});
+BENCHMARK(BM_FolderLadder)->Unit(benchmark::kMillisecond)->Apply([](Registered b) {
+    Sized(b, {10000, 40000}, 100);
+});
+BENCHMARK(BM_NewBookmarkEntries)->Unit(benchmark::kMillisecond)->Apply([](Registered b) {
+    Sized(b, {10000, 100000}, 100);
+});
 
 }  // namespace
 

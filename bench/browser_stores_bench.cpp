@@ -1,5 +1,6 @@
 // Reading the browsers' own stores at 100,000 bookmarks: a places.sqlite (copied, then read)
 // and a Chromium Bookmarks JSON, both in folders of 100 bookmarks three levels deep.
+#include "bench_size.h"
 #include "browser_fixtures.h"
 #include "chromium_bookmarks.h"
 #include "firefox_places.h"
@@ -82,8 +83,13 @@ void BM_ReadChromiumBookmarks(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReadFirefoxPlaces)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadChromiumBookmarks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+using Registered = benchmark::internal::Benchmark*;
+BENCHMARK(BM_ReadFirefoxPlaces)->Unit(benchmark::kMillisecond)->Apply([](Registered b) {
+    Sized(b, {10000, 100000}, 100);
+});
+BENCHMARK(BM_ReadChromiumBookmarks)->Unit(benchmark::kMillisecond)->Apply([](Registered b) {
+    Sized(b, {10000, 100000}, 100);
+});
 
 }  // namespace tarnwick::bench
 

@@ -1,7 +1,8 @@
 // The check run against a farm of slow loopback servers: 2000 URLs over 50 servers
-// (127.0.0.1 ... 127.0.0.50) that each answer 200 after 50 ms. The lower limit of a run is
-// N x 50 ms / Parallel; the counters give the wall time against it and the run thread's
-// CPU time per probe.
+// (127.0.0.1 ... 127.0.0.50) that each answer 200 after 50 ms (a smoke run: 20 over 4). The lower
+// limit of a run is N x 50 ms / Parallel; the counters give the wall time against it and the run
+// thread's CPU time per probe.
+#include "bench_size.h"
 #include "check_run.h"
 #include "curl_prober.h"
 #include "http_test_server.h"
@@ -47,11 +48,13 @@ double ThreadCpuSeconds() {
 void BM_CheckRunOnLoopbackFarm(benchmark::State& state) {
     const int parallel = static_cast<int>(state.range(0));
     const int perHost = static_cast<int>(state.range(1));
+    const auto urls = static_cast<int>(bench::SizeOr(kUrls, 20));
+    const auto serverCount = static_cast<int>(bench::SizeOr(kServers, 4));
     std::vector<std::unique_ptr<HttpTestServer>> servers;
     Reply slow;
     slow.delayMs = kDelayMs;
     slow.body = Reply::Body::None;
-    for (int i = 0; i < kServers; ++i) {
+    for (int i = 0; i < serverCount; ++i) {
         servers.push_back(std::make_unique<HttpTestServer>(HttpTestServer::Family::V4,
                                                            std::chrono::minutes(5),
                                                            "127.0.0." + std::to_string(i + 1)));
@@ -62,8 +65,8 @@ void BM_CheckRunOnLoopbackFarm(benchmark::State& state) {
         servers.back()->route("*", {slow});
     }
     QList<RunItem> range;
-    for (int k = 0; k < kUrls; ++k) {
-        const std::string url = servers[k % kServers]->url("/page" + std::to_string(k));
+    for (int k = 0; k < urls; ++k) {
+        const std::string url = servers[k % serverCount]->url("/page" + std::to_string(k));
         range.append(RunItem{static_cast<EntryId>(k + 1), QString::fromStdString(url), 1});
     }
     RunOptions options;
@@ -87,23 +90,26 @@ void BM_CheckRunOnLoopbackFarm(benchmark::State& state) {
         good += sink.good;
     }
     const double runs = static_cast<double>(state.iterations());
-    const double limitMs = 1000.0 * kUrls * kDelayMs / 1000.0 / parallel;
+    const double limitMs = 1000.0 * urls * kDelayMs / 1000.0 / parallel;
     state.counters["wall_ms"] = 1000 * wallSeconds / runs;
     state.counters["limit_ms"] = limitMs;
     state.counters["x_limit"] = 1000 * wallSeconds / runs / limitMs;
-    state.counters["cpu_us_per_probe"] = 1e6 * cpuSeconds / runs / kUrls;
-    state.counters["good_share"] = static_cast<double>(good) / runs / kUrls;
+    state.counters["cpu_us_per_probe"] = 1e6 * cpuSeconds / runs / urls;
+    state.counters["good_share"] = static_cast<double>(good) / runs / urls;
 }
 
 // PerHost 2000 never binds; PerHost 4 is the default (4 x 50 servers does not bind either).
 BENCHMARK(BM_CheckRunOnLoopbackFarm)
     ->ArgNames({"parallel", "perHost"})
-    ->Args({16, 2000})
-    ->Args({64, 2000})
-    ->Args({64, 4})
-    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        if (bench::SmokeRun()) {
+            b->Args({64, 4})->Iterations(1);
+            return;
+        }
+        b->Args({16, 2000})->Args({64, 2000})->Args({64, 4})->Iterations(3);
+    });
 
 }  // namespace
 }  // namespace tarnwick

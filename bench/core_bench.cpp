@@ -1,5 +1,6 @@
 // Benchmarks of the link list core at 10,000, 100,000 and 1,000,000 entries.
 // The label of a case names its target where the product has one.
+#include "bench_size.h"
 #include "url_generator.h"
 
 #include "clipboard_text.h"
@@ -307,15 +308,15 @@ int main(int argc, char** argv) {
             name, [&fixtures, run](benchmark::State& state) { run(state, fixtures); });
     };
     const auto sizes = [](benchmark::internal::Benchmark* b) {
-        b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+        Sized(b->Unit(benchmark::kMillisecond), {10000, 100000, 1000000}, 100);
     };
     add("DecodeListFile", BM_DecodeListFile)->Apply(sizes);
     add("RestoreLinks", BM_RestoreLinks)->Apply(sizes);
-    add("RestoreLinks/FreshProcess", BM_RestoreLinksFreshProcess)
-        ->Arg(1000000)
-        ->Iterations(3)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    Sized(add("RestoreLinks/FreshProcess", BM_RestoreLinksFreshProcess)
+              ->Iterations(3)
+              ->UseManualTime()
+              ->Unit(benchmark::kMillisecond),
+          {1000000}, 100);
     add("NaiveReadLineSplit", BM_NaiveReadLineSplit)->Apply(sizes);
     add("EncodeListFile", BM_EncodeListFile)->Apply(sizes);
     add("SaveLinks", BM_SaveLinks)->Apply(sizes);
@@ -323,17 +324,12 @@ int main(int argc, char** argv) {
     add("SortData/Url/Descending", BM_SortData_UrlDescending)->Apply(sizes);
     add("SortData/Status/Ascending", BM_SortData_StatusAscending)->Apply(sizes);
     add("RemoveDuplicates", BM_RemoveDuplicates)->Apply(sizes);
-    add("AppendUndoRedo", BM_AppendUndoRedo)
-        ->Arg(10000)
-        ->Arg(1000000)
-        ->Unit(benchmark::kMicrosecond);
-    add("StatusSummaryText", BM_StatusSummaryText)
-        ->Arg(10000)
-        ->Arg(100000)
-        ->Arg(1000000)
-        ->Unit(benchmark::kMicrosecond);
-    add("ParseAppendText", BM_ParseAppendText)->Arg(100000)->Unit(benchmark::kMillisecond);
-    add("MemoryPerEntry", BM_MemoryPerEntry)->Apply(sizes)->Iterations(1);
+    Sized(add("AppendUndoRedo", BM_AppendUndoRedo)->Unit(benchmark::kMicrosecond), {10000, 1000000},
+          100);
+    Sized(add("StatusSummaryText", BM_StatusSummaryText)->Unit(benchmark::kMicrosecond),
+          {10000, 100000, 1000000}, 100);
+    Sized(add("ParseAppendText", BM_ParseAppendText)->Unit(benchmark::kMillisecond), {100000}, 100);
+    add("MemoryPerEntry", BM_MemoryPerEntry)->Iterations(1)->Apply(sizes);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

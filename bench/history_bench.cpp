@@ -2,6 +2,7 @@
 // the checker's batches of 500, into an empty history and into one that knows every URL
 // already (the second night), and reading what it knows of 100,000 URLs at a run's start.
 // Counters: the file's bytes per check kept, and transactions per 1,000 checks.
+#include "bench_size.h"
 #include "history_store.h"
 
 #include <QDateTime>
@@ -125,9 +126,13 @@ void BM_SummariesAtRunStart(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RecordFirstRun)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RecordSecondRun)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SummariesAtRunStart)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+using Registered = benchmark::internal::Benchmark*;
+void HundredThousand(Registered b) {
+    Sized(b->Unit(benchmark::kMillisecond)->Iterations(3), {100000}, 100);
+}
+BENCHMARK(BM_RecordFirstRun)->Apply(HundredThousand);
+BENCHMARK(BM_RecordSecondRun)->Apply(HundredThousand);
+BENCHMARK(BM_SummariesAtRunStart)->Apply(HundredThousand);
 
 }  // namespace tarnwick::bench
 

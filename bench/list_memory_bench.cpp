@@ -3,6 +3,7 @@
 // the generated one of core_bench (core_bench's MemoryPerEntry gives the window's own list).
 // The check and write-back of a whole 1,000,000-entry file by tarnwick-check, peak memory
 // included, is bench/big_list_check.py.
+#include "bench_size.h"
 #include "url_generator.h"
 
 #include "compact_list_file.h"
@@ -148,12 +149,12 @@ int main(int argc, char** argv) {
             name, [&lists, run](benchmark::State& state) { run(state, lists); });
     };
     const auto sizes = [](benchmark::internal::Benchmark* b) {
-        b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+        Sized(b->Unit(benchmark::kMillisecond), {10000, 100000, 1000000}, 100);
     };
     add("ReadCompactList", BM_ReadCompactList)->Apply(sizes);
     add("SaveCompactList", BM_SaveCompactList)->Apply(sizes);
-    add("CompactMemoryPerEntry", BM_CompactMemoryPerEntry)->Apply(sizes)->Iterations(1);
-    add("RunSnapshotOfOneTickedLink", BM_RunSnapshotOfOneTickedLink)->Apply(sizes)->Iterations(1);
+    add("CompactMemoryPerEntry", BM_CompactMemoryPerEntry)->Iterations(1)->Apply(sizes);
+    add("RunSnapshotOfOneTickedLink", BM_RunSnapshotOfOneTickedLink)->Iterations(1)->Apply(sizes);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

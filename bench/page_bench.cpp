@@ -1,5 +1,6 @@
 // What reading the start of a page costs a probe: the head of a typical page parsed for its
 // title, heading and refresh, and the worst case, a page read to the 64 KiB limit.
+#include "bench_size.h"
 #include "page_head.h"
 #include "page_watch.h"
 
@@ -31,7 +32,7 @@ void BM_ReadPageHead(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * html.size());
 }
-BENCHMARK(BM_ReadPageHead);
+BENCHMARK(BM_ReadPageHead)->Apply(tarnwick::bench::OnceInSmokeRun);
 
 // A page with no heading, fed in the pieces curl hands over, up to the limit and parsed.
 void BM_PageWatchToTheLimit(benchmark::State& state) {
@@ -50,7 +51,7 @@ void BM_PageWatchToTheLimit(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * tarnwick::PageWatch::kLimit);
 }
-BENCHMARK(BM_PageWatchToTheLimit);
+BENCHMARK(BM_PageWatchToTheLimit)->Apply(tarnwick::bench::OnceInSmokeRun);
 
 }  // namespace
 

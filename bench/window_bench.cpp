@@ -3,6 +3,7 @@
 // painted frame), the longest stall of the event loop while a check run against loopback
 // servers delivers 10,000 results, and the same on a 1,000,000-entry list that is saved
 // automatically again and again while the run lasts.
+#include "bench_size.h"
 #include "url_generator.h"
 
 #include "commands.h"
@@ -320,14 +321,14 @@ QString FileIdentity(const QString& path) {
            QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
-// A check run over state.range(0) loopback URLs on a 1,000,000-entry list (the rest not
-// selected, so not probed), with the automatic saves due every state.range(1) ms while the
-// run lasts (10 s in the product; 200 ms writes the list about as often as the window can; 0:
-// none until the run's end, the same run without them). The saves are counted by the list
-// file being replaced.
+// A check run over state.range(0) loopback URLs on a 1,000,000-entry list (200 entries in a
+// smoke run; the rest not selected, so not probed), with the automatic saves due every
+// state.range(1) ms while the run lasts (10 s in the product; 200 ms writes the list about as often
+// as the window can; 0: none until the run's end, the same run without them). The saves are counted
+// by the list file being replaced.
 void BM_StallDuringRunWithAutoSaves(benchmark::State& state, Services& services) {
     constexpr int kServers = 16;
-    constexpr int kRows = 1000000;
+    const auto rows = static_cast<int>(SizeOr(1000000, 200));
     constexpr int kNoSaveMs = 3600000;
     const int checked = static_cast<int>(state.range(0));
     const int saveMs = state.range(1) > 0 ? static_cast<int>(state.range(1)) : kNoSaveMs;
@@ -336,7 +337,7 @@ void BM_StallDuringRunWithAutoSaves(benchmark::State& state, Services& services)
         state.SkipWithError("could not start a loopback server");
         return;
     }
-    QList<LinkEntry> entries = GenerateEntries(kRows - checked);
+    QList<LinkEntry> entries = GenerateEntries(rows - checked);
     for (LinkEntry& entry : entries)
         entry.Selected = 0;
     entries.append(LoopbackEntries(servers, checked));
@@ -413,16 +414,17 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    constexpr int kRows = 1000000;
+    const auto rows = static_cast<int>(SizeOr(1000000, 200));
     Services services;
-    const Home home(GenerateEntries(kRows));
+    const Home home(GenerateEntries(rows));
     benchmark::RegisterBenchmark(
         "Window/StartupToShownWindow",
         [&](benchmark::State& s) { BM_StartupToShownWindow(s, home, services); })
-        ->Arg(kRows)
+        ->Arg(rows)
         ->Iterations(3)
         ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(OnceInSmokeRun);
     // The same start with a history of every URL, and with a history that cannot be opened.
     // Made only when asked for (a million checks take a while to write), from the same
     // entries made again and let go of at once: entries kept alive would weigh on every
@@ -432,65 +434,71 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Window/StartupToShownWindow/HistoryOfEveryUrl",
                                  [&](benchmark::State& s) {
                                      if (!withHistory) {
-                                         const auto entries = GenerateEntries(kRows);
+                                         const auto entries = GenerateEntries(rows);
                                          withHistory = std::make_unique<Home>(entries);
                                          WriteHistoryOfEvery(withHistory->folder(), entries);
                                      }
                                      BM_StartupToShownWindow(s, *withHistory, services);
                                  })
-        ->Arg(kRows)
+        ->Arg(rows)
         ->Iterations(3)
         ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(OnceInSmokeRun);
     benchmark::RegisterBenchmark("Window/StartupToShownWindow/HistoryOff",
                                  [&](benchmark::State& s) {
                                      if (!historyOff) {
-                                         historyOff =
-                                             std::make_unique<Home>(GenerateEntries(kRows));
+                                         historyOff = std::make_unique<Home>(GenerateEntries(rows));
                                          BlockHistory(historyOff->folder());
                                      }
                                      BM_StartupToShownWindow(s, *historyOff, services);
                                  })
-        ->Arg(kRows)
+        ->Arg(rows)
         ->Iterations(3)
         ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(OnceInSmokeRun);
     benchmark::RegisterBenchmark("Window/StartupToShownWindow/FreshProcess",
                                  [&](benchmark::State& s) { BM_StartupFreshProcess(s, home); })
-        ->Arg(kRows)
+        ->Arg(rows)
         ->Iterations(3)
         ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(OnceInSmokeRun);
     benchmark::RegisterBenchmark("Window/LoadList",
                                  [&](benchmark::State& s) { BM_LoadList(s, home, services); })
-        ->Arg(kRows)
+        ->Arg(rows)
         ->Iterations(5)
         ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(OnceInSmokeRun);
     benchmark::RegisterBenchmark(
         "Window/HeaderClickSort",
         [&](benchmark::State& s) { BM_HeaderClickSort(s, home, services); })
-        ->Args({kRows, 1})
-        ->Args({kRows, 0})
+        ->Args({rows, 1})
+        ->Args({rows, 0})
         ->Iterations(4)
         ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(OnceInSmokeRun);
     benchmark::RegisterBenchmark(
         "Window/EventLoopStallDuringRun",
         [&](benchmark::State& s) { BM_EventLoopStallDuringRun(s, services); })
-        ->Arg(10000)
+        ->Arg(SizeOr(10000, 50))
         ->Iterations(3)
         ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(OnceInSmokeRun);
 
     benchmark::RegisterBenchmark(
         "Window/StallDuringRunWithAutoSaves",
         [&](benchmark::State& s) { BM_StallDuringRunWithAutoSaves(s, services); })
-        ->Args({100000, 200})
-        ->Args({100000, 0})
+        ->Args({SizeOr(100000, 50), 200})
+        ->Args({SizeOr(100000, 50), 0})
         ->Iterations(2)
         ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(OnceInSmokeRun);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
