@@ -49,9 +49,11 @@ class CompactListReader {
 public:
     using Encoding = FileTextDecoder::Encoding;
 
-    CompactListReader(qsizetype sizeHint, std::optional<Encoding> encoding, bool restartable)
-        : m_encoding(encoding), m_restartable(restartable) {
-        if (sizeHint > 0)
+    // `keep` false keeps no entry: the reader only learns whether the bytes are Tarnwick's own.
+    CompactListReader(qsizetype sizeHint, std::optional<Encoding> encoding, bool restartable,
+                      bool keep = true)
+        : m_encoding(encoding), m_restartable(restartable), m_keep(keep) {
+        if (sizeHint > 0 && keep)
             m_list.reserve(0, sizeHint);
     }
 
@@ -76,6 +78,7 @@ private:
     CompactLinkList m_list;
     std::optional<Encoding> m_encoding;
     bool m_restartable;
+    bool m_keep;
     bool m_restartWanted = false;
     bool m_utf8 = true;  // so far, when the encoding is not known
     // How much of what the last call left has been searched: it holds no 0x1A, no LF, and
@@ -150,20 +153,23 @@ void CompactListReader::appendLines(QByteArrayView lines) {
     // Each line is compared with the one the encoder writes for its entry as it is read, so
     // that whether the bytes are Tarnwick's own is known without reading them again.
     qsizetype compared = 0;
+    if (!m_keep && !m_own)
+        return;
     list_line::ForEachLine(lines, [&](QByteArrayView line) {
         const list_line::LineValues values = list_line::Read(line);
-        if (windows1252)
+        if (!m_keep) {
+            // Only UTF-8 is compared, and the list would hold its URL as it stands.
+        } else if (windows1252) {
             appendFromWindows1252(m_list, values.url, values.status, values.selected);
-        else
+        } else {
             m_list.append(values.url, values.status, values.selected);
+        }
         if (!m_own)
             return;
-        const qsizetype last = m_list.size() - 1;
-        const QByteArrayView url = m_list.urlUtf8(last);
-        m_ownLine.resize(LineSpace(url));
+        m_ownLine.resize(LineSpace(values.url));
         char* const begin = m_ownLine.data();
         const char* const end =
-            WriteLine(begin, url, m_list.selected(last) != 0 ? 1 : 0, m_list.status(last));
+            WriteLine(begin, values.url, values.selected != 0 ? 1 : 0, values.status);
         const QByteArrayView own(begin, end - begin);
         m_own = line.data() == lines.data() + compared && lines.sliced(compared).startsWith(own);
         compared += own.size();
@@ -192,7 +198,39 @@ CompactLinkList CompactListReader::finish() {
     return std::move(m_list);
 }
 
+// Hands `reader` what `device` holds, a piece of `pieceBytes` at a time, until the reader has
+// seen the end or wants to start again. False when the device could not be read or
+// `cancelled` answered true.
+bool Feed(QIODevice& device, CompactListReader& reader, qsizetype pieceBytes,
+          const std::function<bool()>& cancelled) {
+    QByteArray pending;  // read but not yet taken: the start of a line
+    for (;;) {
+        const qsizetype kept = pending.size();
+        pending.resize(kept + pieceBytes);
+        const qint64 got = device.read(pending.data() + kept, pieceBytes);
+        if (got < 0)
+            return false;
+        pending.resize(kept + got);
+        const bool atEnd = got == 0;
+        const qsizetype taken = reader.consume(pending, atEnd);
+        if (cancelled && cancelled())
+            return false;
+        if (atEnd || reader.ended() || reader.restartWanted())
+            return true;
+        pending.remove(0, taken);
+    }
+}
+
 }  // namespace
+
+bool AreOwnListBytes(QIODevice& device, qsizetype pieceBytes) {
+    // Bytes that are not UTF-8 are never Tarnwick's: the reader stops at the first of them.
+    CompactListReader reader(0, std::nullopt, true, false);
+    // Once one byte differs the answer is known: the rest is not read.
+    const auto differs = [&reader] { return !reader.ownBytes(); };
+    return Feed(device, reader, std::max<qsizetype>(pieceBytes, 1), differs) &&
+           !reader.restartWanted() && reader.ownBytes();
+}
 
 CompactLinkList DecodeCompactList(QByteArrayView bytes) {
     CompactListReader reader(bytes.size(), std::nullopt, false);
@@ -212,23 +250,8 @@ bool ReadCompactList(QIODevice& device, CompactLinkList& list, qsizetype pieceBy
     for (;;) {
         CompactListReader reader(seekable ? device.size() - start : 0, encoding,
                                  seekable && !encoding);
-        QByteArray pending;  // read but not yet taken: the start of a line
-        for (;;) {
-            const qsizetype kept = pending.size();
-            pending.resize(kept + pieceBytes);
-            const qint64 got = device.read(pending.data() + kept, pieceBytes);
-            if (got < 0)
-                return false;
-            pending.resize(kept + got);
-            const bool atEnd = got == 0;
-            const qsizetype taken = reader.consume(pending, atEnd);
-            if (cancelled && cancelled()) {
-                return false;
-            }
-            if (atEnd || reader.ended() || reader.restartWanted())
-                break;
-            pending.remove(0, taken);
-        }
+        if (!Feed(device, reader, pieceBytes, cancelled))
+            return false;
         if (!reader.restartWanted()) {
             if (ownBytes)
                 *ownBytes = reader.ownBytes();

@@ -31,6 +31,11 @@ bool ReadCompactList(QIODevice& device, CompactLinkList& list,
                      qsizetype pieceBytes = kListPieceBytes,
                      const std::function<bool()>& cancelled = {}, bool* ownBytes = nullptr);
 
+// Whether what `device` holds from where it stands is exactly what SaveCompactList writes for
+// the list it holds, learnt a piece at a time without keeping the list; false when it could
+// not be read.
+bool AreOwnListBytes(QIODevice& device, qsizetype pieceBytes = kListPieceBytes);
+
 // The list file's bytes, handed to `write` in pieces of about `pieceBytes`, in order; stops
 // early when `write` answers false.
 void EncodeCompactList(const CompactLinkList& list, const PieceWriter& write,

@@ -199,32 +199,12 @@ TEST(CompactListFile, RandomFilesReadAndWriteAsTheWindowsList) {
         for (qsizetype i = 0; i < compact.size(); ++i)
             compact.setSelected(i, compact.selected(i) != 0 ? 1 : 0);
         ASSERT_EQ(own, EncodeCompactList(compact) == bytes);
+        // The same verdict with no list kept.
+        QBuffer again(&bytes);
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        ASSERT_EQ(AreOwnListBytes(again, 1 + static_cast<qsizetype>(random() % 9)), own);
     }
 }
-
-// Gives `good` bytes of a file, then fails.
-class FailingDevice : public QIODevice {
-public:
-    explicit FailingDevice(qint64 good) : m_good(good) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        if (m_good == 0)
-            return -1;
-        const qint64 n = std::min(maxSize, m_good);
-        std::fill_n(data, n, 'a');
-        data[n - 1] = '\n';
-        m_good -= n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-    bool isSequential() const override { return true; }
-
-private:
-    qint64 m_good;
-};
 
 TEST(CompactListFile, AReadThatFailsHalfWayGivesAnEmptyListAndFalse) {
     FailingDevice device(100);
