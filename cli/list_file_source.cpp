@@ -17,6 +17,7 @@ ListFileSource::ListFileSource(QString fileName, OpenedList opened, int singleLi
       m_list(std::move(opened.compact)),
       m_stamp(opened.stamp),
       m_keepOriginal(opened.kind == FileKind::Binary),
+      m_ownBytes(opened.ownBytes),
       m_singleLink(singleLink),
       m_historyPath(std::move(historyPath)),
       m_useHistory(useHistory),
@@ -111,7 +112,7 @@ bool ListFileSource::writeBack() {
     // Read again to the end: the run's results are what is being saved.
     const auto reopen = [](const QString& path) { return OpenListFile(path, ListForm::Bytes); };
     const StatusesSaved saved = SaveCheckedStatuses(
-        m_fileName, m_list, SaveGuard{m_stamp, true, m_keepOriginal}, checked, reopen);
+        m_fileName, m_list, SaveGuard{m_stamp, true, m_keepOriginal, m_ownBytes}, checked, reopen);
     if (!saved.result) {
         PrintProblem(saved.result.error);
         return false;

@@ -51,6 +51,8 @@ private:
     FileStamp m_stamp;
     // The file did not look like text: its bytes are kept in NAME.bak before it is written.
     bool m_keepOriginal = false;
+    // The file's bytes, as of m_stamp, are Tarnwick's own: they need no backup.
+    bool m_ownBytes = false;
     int m_singleLink = 0;
     QString m_historyPath;
     bool m_useHistory = true;

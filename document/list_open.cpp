@@ -72,7 +72,8 @@ void ReadLines(OpenedList& opened, QFile& file, ListForm form,
         return;
     }
     if (form == ListForm::Compact) {
-        if (!file.seek(0) || !ReadCompactList(file, opened.compact, kListPieceBytes, stopped)) {
+        if (!file.seek(0) ||
+            !ReadCompactList(file, opened.compact, kListPieceBytes, stopped, &opened.ownBytes)) {
             unreadable(file.errorString());
         }
         return;

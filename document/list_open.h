@@ -40,6 +40,9 @@ struct OpenedList {
     // The lines of a list (List, OtherText, Binary), in the form asked for.
     QList<LinkEntry> entries;
     CompactLinkList compact;
+    // Read compactly: the file's bytes, as of `stamp`, are exactly what Tarnwick writes for
+    // the list they hold.
+    bool ownBytes = false;
     QByteArray bytes;
     // How many of the lines at the file's start are list lines or addresses.
     ListLineCount lines;

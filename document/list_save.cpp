@@ -49,7 +49,11 @@ ListSaved SaveListOver(const QString& path, const SaveGuard& guard,
                 .arg(path));
         return saved;
     }
-    if (guard.checkOriginal) {
+    if (guard.checkOriginal && guard.ownBytes && guard.expected && !guard.keepOriginal) {
+        // Still the bytes found to be Tarnwick's own as they were read.
+        saved.vouched = true;
+    } else if (guard.checkOriginal) {
+        ++saved.readsAgain;
         saved.result = KeepForeignOriginal(path, guard.keepOriginal, saved.vouched);
         if (!saved.result) {
             return saved;

@@ -23,6 +23,9 @@ struct SaveGuard {
     bool checkOriginal = true;
     // The file did not look like text when it was read: it is always kept before a write.
     bool keepOriginal = false;
+    // The file's bytes were found to be Tarnwick's own when it was read, and `expected` is
+    // that reading's stamp: while the file is still as then, they need no further look.
+    bool ownBytes = false;
 };
 
 struct ListSaved {
@@ -32,6 +35,8 @@ struct ListSaved {
     bool vouched = false;
     // Not written: the file changed on disk since it was read or last written.
     bool changedOnDisk = false;
+    // How often the file's bytes were read again to learn whether Tarnwick wrote them.
+    int readsAgain = 0;
     // The file as this save left it, when it wrote it.
     FileStamp stamp;
 };

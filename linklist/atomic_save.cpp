@@ -26,6 +26,12 @@ bool ApplyMode(int fd, const FileMode& mode) {
     return LimitPermissionBits(fd, mode.exact, mode.widest);
 }
 
+// Writes the file as WriteFileAtomically does, `produce` handing in its pieces; a reason
+// `produce` answers means the pieces could not all be made, and the old file stays.
+SaveResult WriteProduced(const QString& path,
+                         const std::function<QString(const PieceWriter&)>& produce,
+                         const FileMode& mode);
+
 }  // namespace
 
 QString UnusedCopyName(const QString& stem, const QString& suffix) {
@@ -58,6 +64,37 @@ SaveResult WriteFileAtomically(const QString& path, std::span<const QByteArrayVi
 SaveResult WriteFileAtomically(const QString& path,
                                const std::function<void(const PieceWriter&)>& produce,
                                const FileMode& mode) {
+    return WriteProduced(
+        path,
+        [&produce](const PieceWriter& write) {
+            produce(write);
+            return QString();
+        },
+        mode);
+}
+
+SaveResult CopyFileAtomically(QIODevice& from, const QString& path, const FileMode& mode) {
+    return WriteProduced(
+        path,
+        [&from](const PieceWriter& write) {
+            QByteArray piece;
+            for (;;) {
+                piece.resize(kCopyPieceBytes);
+                const qint64 got = from.read(piece.data(), piece.size());
+                if (got < 0)
+                    return from.errorString();
+                if (got == 0 || !write(piece.first(got)))
+                    return QString();
+            }
+        },
+        mode);
+}
+
+namespace {
+
+SaveResult WriteProduced(const QString& path,
+                         const std::function<QString(const PieceWriter&)>& produce,
+                         const FileMode& mode) {
     if (path.isEmpty())
         return SaveResult::failure(
             QCoreApplication::translate("ListFile", "Could not save: no file name"));
@@ -80,7 +117,7 @@ SaveResult WriteFileAtomically(const QString& path,
         return Failure(path, reason);
     }
     QString failure;
-    produce([&](QByteArrayView bytes) {
+    const QString unmade = produce([&](QByteArrayView bytes) {
         if (!failure.isEmpty())
             return false;
         errno = 0;
@@ -95,6 +132,8 @@ SaveResult WriteFileAtomically(const QString& path,
             failure = QCoreApplication::translate("ListFile", "write failed");
         return false;
     });
+    if (failure.isEmpty())
+        failure = unmade;
     if (!failure.isEmpty()) {
         file.cancelWriting();
         return Failure(path, failure);
@@ -103,5 +142,7 @@ SaveResult WriteFileAtomically(const QString& path,
         return Failure(path, file.errorString());
     return {};
 }
+
+}  // namespace
 
 }  // namespace tarnwick

@@ -3,6 +3,7 @@
 #include "file_status.h"
 
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
@@ -52,5 +53,12 @@ using PieceWriter = std::function<bool(QByteArrayView)>;
 SaveResult WriteFileAtomically(const QString& path,
                                const std::function<void(const PieceWriter&)>& produce,
                                const FileMode& mode = {});
+
+// The size of the pieces CopyFileAtomically copies in.
+inline constexpr qsizetype kCopyPieceBytes = 1 << 20;
+// Replaces the file at `path`, as WriteFileAtomically does, with what `from` holds from
+// where it stands to its end, copied a piece at a time; when `from` cannot be read to its
+// end, the old file stays.
+SaveResult CopyFileAtomically(QIODevice& from, const QString& path, const FileMode& mode = {});
 
 }  // namespace tarnwick

@@ -12,6 +12,33 @@ namespace {
 
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 
+// Copies a URL into a line, a 0x1A percent-encoded as EncodeListFile writes it.
+char* WriteUrl(char* out, QByteArrayView url) {
+    for (;;) {
+        const qsizetype mark = url.indexOf(list_line::kEndOfFile);
+        const QByteArrayView plain = mark < 0 ? url : url.first(mark);
+        out = std::copy(plain.begin(), plain.end(), out);
+        if (mark < 0)
+            return out;
+        out = std::copy_n("%1A", 3, out);
+        url = url.sliced(mark + 1);
+    }
+}
+
+// The room one entry's line takes at most, with its 0x1A bytes percent-encoded: exact, for a
+// URL may be huge.
+qsizetype LineSpace(QByteArrayView url) {
+    return list_line::kLineOverhead + url.size() + 2 * url.count(list_line::kEndOfFile);
+}
+
+// Writes the line the list file holds for an entry; `out` has LineSpace(url) bytes of room.
+char* WriteLine(char* out, QByteArrayView url, std::int32_t selected, std::int32_t status) {
+    url = list_line::TrimBlanksOf(url);
+    out = list_line::WriteLineStart(out, selected, status);
+    out = WriteUrl(out, url);
+    return list_line::WriteLineEnd(out);
+}
+
 // Reads a list file handed in over consecutive calls, line by line, into the compact form.
 // Whether a file is UTF-8 is known only once all of it has been seen. Unless the caller knows
 // already, the reader takes it for UTF-8 and keeps each URL's bytes as they stand; when a
@@ -22,9 +49,11 @@ class CompactListReader {
 public:
     using Encoding = FileTextDecoder::Encoding;
 
-    CompactListReader(qsizetype sizeHint, std::optional<Encoding> encoding, bool restartable)
-        : m_encoding(encoding), m_restartable(restartable) {
-        if (sizeHint > 0)
+    // `keep` false keeps no entry: the reader only learns whether the bytes are Tarnwick's own.
+    CompactListReader(qsizetype sizeHint, std::optional<Encoding> encoding, bool restartable,
+                      bool keep = true)
+        : m_encoding(encoding), m_restartable(restartable), m_keep(keep) {
+        if (sizeHint > 0 && keep)
             m_list.reserve(0, sizeHint);
     }
 
@@ -36,6 +65,9 @@ public:
     bool ended() const { return m_ended; }
     // The file is not UTF-8 and must be read again from its start as Windows-1252.
     bool restartWanted() const { return m_restartWanted; }
+    // Every byte taken so far is what EncodeCompactList writes for the entries read, their
+    // selections brought to 1 or 0, and no byte after an end mark was left out.
+    bool ownBytes() const { return m_own && !m_ended; }
     CompactLinkList finish();
 
 private:
@@ -46,6 +78,7 @@ private:
     CompactLinkList m_list;
     std::optional<Encoding> m_encoding;
     bool m_restartable;
+    bool m_keep;
     bool m_restartWanted = false;
     bool m_utf8 = true;  // so far, when the encoding is not known
     // How much of what the last call left has been searched: it holds no 0x1A, no LF, and
@@ -53,10 +86,12 @@ private:
     qsizetype m_seen = 0;
     bool m_markChecked = false;
     bool m_ended = false;
+    bool m_own = true;
     // For Windows-1252 URLs, which go into the list as UTF-8.
     FileTextDecoder m_windows1252{Encoding::Windows1252};
     FileTextEncoder m_encoder;
     QByteArray m_scratch;
+    QByteArray m_ownLine;
 };
 
 qsizetype CompactListReader::consume(QByteArrayView bytes, bool atEnd) {
@@ -77,6 +112,7 @@ qsizetype CompactListReader::consume(QByteArrayView bytes, bool atEnd) {
         }
         m_markChecked = true;
         if (bytes.startsWith(kByteOrderMark)) {
+            m_own = false;  // Tarnwick writes no byte order mark
             skipped = kByteOrderMark.size();
             bytes = bytes.sliced(skipped);
             seen = std::max<qsizetype>(0, seen - skipped);
@@ -112,13 +148,33 @@ void CompactListReader::appendLines(QByteArrayView lines) {
         }
     }
     const bool windows1252 = m_encoding == Encoding::Windows1252;
+    // Tarnwick writes UTF-8: bytes in any other encoding are not its own.
+    m_own = m_own && m_utf8 && !windows1252;
+    // Each line is compared with the one the encoder writes for its entry as it is read, so
+    // that whether the bytes are Tarnwick's own is known without reading them again.
+    qsizetype compared = 0;
+    if (!m_keep && !m_own)
+        return;
     list_line::ForEachLine(lines, [&](QByteArrayView line) {
         const list_line::LineValues values = list_line::Read(line);
-        if (windows1252)
+        if (!m_keep) {
+            // Only UTF-8 is compared, and the list would hold its URL as it stands.
+        } else if (windows1252) {
             appendFromWindows1252(m_list, values.url, values.status, values.selected);
-        else
+        } else {
             m_list.append(values.url, values.status, values.selected);
+        }
+        if (!m_own)
+            return;
+        m_ownLine.resize(LineSpace(values.url));
+        char* const begin = m_ownLine.data();
+        const char* const end =
+            WriteLine(begin, values.url, values.selected != 0 ? 1 : 0, values.status);
+        const QByteArrayView own(begin, end - begin);
+        m_own = line.data() == lines.data() + compared && lines.sliced(compared).startsWith(own);
+        compared += own.size();
     });
+    m_own = m_own && compared == lines.size();
 }
 
 void CompactListReader::appendFromWindows1252(CompactLinkList& list, QByteArrayView url,
@@ -142,20 +198,39 @@ CompactLinkList CompactListReader::finish() {
     return std::move(m_list);
 }
 
-// Copies a URL into a line, a 0x1A percent-encoded as EncodeListFile writes it.
-char* WriteUrl(char* out, QByteArrayView url) {
+// Hands `reader` what `device` holds, a piece of `pieceBytes` at a time, until the reader has
+// seen the end or wants to start again. False when the device could not be read or
+// `cancelled` answered true.
+bool Feed(QIODevice& device, CompactListReader& reader, qsizetype pieceBytes,
+          const std::function<bool()>& cancelled) {
+    QByteArray pending;  // read but not yet taken: the start of a line
     for (;;) {
-        const qsizetype mark = url.indexOf(list_line::kEndOfFile);
-        const QByteArrayView plain = mark < 0 ? url : url.first(mark);
-        out = std::copy(plain.begin(), plain.end(), out);
-        if (mark < 0)
-            return out;
-        out = std::copy_n("%1A", 3, out);
-        url = url.sliced(mark + 1);
+        const qsizetype kept = pending.size();
+        pending.resize(kept + pieceBytes);
+        const qint64 got = device.read(pending.data() + kept, pieceBytes);
+        if (got < 0)
+            return false;
+        pending.resize(kept + got);
+        const bool atEnd = got == 0;
+        const qsizetype taken = reader.consume(pending, atEnd);
+        if (cancelled && cancelled())
+            return false;
+        if (atEnd || reader.ended() || reader.restartWanted())
+            return true;
+        pending.remove(0, taken);
     }
 }
 
 }  // namespace
+
+bool AreOwnListBytes(QIODevice& device, qsizetype pieceBytes) {
+    // Bytes that are not UTF-8 are never Tarnwick's: the reader stops at the first of them.
+    CompactListReader reader(0, std::nullopt, true, false);
+    // Once one byte differs the answer is known: the rest is not read.
+    const auto differs = [&reader] { return !reader.ownBytes(); };
+    return Feed(device, reader, std::max<qsizetype>(pieceBytes, 1), differs) &&
+           !reader.restartWanted() && reader.ownBytes();
+}
 
 CompactLinkList DecodeCompactList(QByteArrayView bytes) {
     CompactListReader reader(bytes.size(), std::nullopt, false);
@@ -164,8 +239,10 @@ CompactLinkList DecodeCompactList(QByteArrayView bytes) {
 }
 
 bool ReadCompactList(QIODevice& device, CompactLinkList& list, qsizetype pieceBytes,
-                     const std::function<bool()>& cancelled) {
+                     const std::function<bool()>& cancelled, bool* ownBytes) {
     list.clear();
+    if (ownBytes)
+        *ownBytes = false;
     pieceBytes = std::max<qsizetype>(pieceBytes, 1);
     const qint64 start = device.pos();
     const bool seekable = !device.isSequential();
@@ -173,24 +250,11 @@ bool ReadCompactList(QIODevice& device, CompactLinkList& list, qsizetype pieceBy
     for (;;) {
         CompactListReader reader(seekable ? device.size() - start : 0, encoding,
                                  seekable && !encoding);
-        QByteArray pending;  // read but not yet taken: the start of a line
-        for (;;) {
-            const qsizetype kept = pending.size();
-            pending.resize(kept + pieceBytes);
-            const qint64 got = device.read(pending.data() + kept, pieceBytes);
-            if (got < 0)
-                return false;
-            pending.resize(kept + got);
-            const bool atEnd = got == 0;
-            const qsizetype taken = reader.consume(pending, atEnd);
-            if (cancelled && cancelled()) {
-                return false;
-            }
-            if (atEnd || reader.ended() || reader.restartWanted())
-                break;
-            pending.remove(0, taken);
-        }
+        if (!Feed(device, reader, pieceBytes, cancelled))
+            return false;
         if (!reader.restartWanted()) {
+            if (ownBytes)
+                *ownBytes = reader.ownBytes();
             list = reader.finish();
             return true;
         }
@@ -207,17 +271,12 @@ void EncodeCompactList(const CompactLinkList& list, const PieceWriter& write,
     QByteArray piece;
     piece.reserve(pieceBytes + list_line::kLineOverhead);
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const QByteArrayView url = list_line::TrimBlanksOf(list.urlUtf8(i));
-        // Room for the line with its 0x1A bytes percent-encoded: exact, for a URL may be huge.
-        const qsizetype need =
-            list_line::kLineOverhead + url.size() + 2 * url.count(list_line::kEndOfFile);
+        const QByteArrayView url = list.urlUtf8(i);
+        const qsizetype need = LineSpace(url);
         if (piece.capacity() - piece.size() < need)
             piece.reserve(piece.size() + std::max(pieceBytes, need));
         char* const begin = piece.data();
-        char* out = begin + piece.size();
-        out = list_line::WriteLineStart(out, list.selected(i), list.status(i));
-        out = WriteUrl(out, url);
-        out = list_line::WriteLineEnd(out);
+        char* const out = WriteLine(begin + piece.size(), url, list.selected(i), list.status(i));
         piece.resize(out - begin);
         if (piece.size() >= pieceBytes) {
             if (!write(piece))

@@ -283,6 +283,47 @@ TEST_F(CliSavingTest, AListChangedDuringTheRunKeepsTheOtherProgramsChangeAndGets
     }
 }
 
+// Whether the bytes are the program's own is learnt as the list is read: the write-back reads
+// them again only when that is not known, and keeps foreign ones as before.
+TEST_F(CliSavingTest, TheWriteBackOfAListReadCompactlyReadsItsBytesNoMore) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool own;
+    };
+    const Case cases[] = {
+        {"own.txt", " 1 | 5 | https://a.example/\r\n 0 | 5 | https://b.example/\r\n", true},
+        {"lf.txt", " 1 | 5 | https://a.example/\n 0 | 5 | https://b.example/\n", false},
+    };
+    const QByteArray after = " 1 | 3 | https://a.example/\r\n 0 | 5 | https://b.example/\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromUtf8(c.name));
+        const QString backup = file + QStringLiteral(".bak");
+        ASSERT_TRUE(WriteAll(file, c.bytes));
+        OpenedList opened = OpenListFile(file, ListForm::Compact);
+        ASSERT_TRUE(opened.ok());
+        EXPECT_EQ(opened.ownBytes, c.own);
+        opened.compact.setStatus(0, Good);
+        const ListSaved saved = SaveListOver(file, opened.compact,
+                                             SaveGuard{opened.stamp, true, false, opened.ownBytes});
+        ASSERT_TRUE(saved.result) << saved.result.error.toStdString();
+        EXPECT_TRUE(saved.vouched);
+        EXPECT_EQ(saved.readsAgain, c.own ? 0 : 1);
+        EXPECT_EQ(ReadAll(file), after);
+        EXPECT_EQ(QFileInfo::exists(backup), !c.own);
+        if (!c.own) {
+            EXPECT_EQ(ReadAll(backup), c.bytes);
+        }
+        // Once the file is no longer as it was read, the verdict does not hold for it.
+        ASSERT_TRUE(WriteAll(file, c.bytes + "\n"));
+        const ListSaved refused = SaveListOver(
+            file, opened.compact, SaveGuard{opened.stamp, true, false, opened.ownBytes});
+        EXPECT_TRUE(refused.changedOnDisk);
+        EXPECT_EQ(ReadAll(file), c.bytes + "\n");
+    }
+}
+
 TEST_F(CliSavingTest, AListThatKeepsChangingIsLeftAloneAndTheResultsGoBesideIt) {
     const QString file = path(QStringLiteral("busy.txt"));
     const QByteArray before = " 1 | 5 | https://a.example/\r\n 0 | 5 | https://b.example/\r\n";

@@ -2,6 +2,7 @@
 
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,6 +30,25 @@ TEST_F(AtomicSaveTest, WritesANewFileAndReplacesAnOldOne) {
     ASSERT_TRUE(WriteFileAtomically(file, "second"));
     EXPECT_EQ(ReadBytes(file), QByteArray("second"));
     EXPECT_EQ(folderContents(m_dir.path()), QStringList{QStringLiteral("list.txt")});
+}
+
+TEST_F(AtomicSaveTest, ACopyTakesTheRestOfItsSourceOrLeavesTheOldFile) {
+    const QString file = path("list.txt.bak");
+    ASSERT_TRUE(WriteBytes(file, "old"));
+    // More than a piece, from where the source stands.
+    QByteArray source = "skipped" + QByteArray(kCopyPieceBytes + 5, 'x');
+    QBuffer buffer(&source);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly) && buffer.seek(7));
+    ASSERT_TRUE(CopyFileAtomically(buffer, file));
+    EXPECT_EQ(ReadBytes(file), source.sliced(7));
+
+    ASSERT_TRUE(WriteBytes(file, "old"));
+    FailingDevice broken(kCopyPieceBytes + 5);
+    const SaveResult result = CopyFileAtomically(broken, file);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error, QStringLiteral("Could not save %1: the disk broke").arg(file));
+    EXPECT_EQ(ReadBytes(file), QByteArray("old"));
+    EXPECT_EQ(folderContents(m_dir.path()), QStringList{QStringLiteral("list.txt.bak")});
 }
 
 TEST_F(AtomicSaveTest, ReadOnlyFileIsNotReplaced) {

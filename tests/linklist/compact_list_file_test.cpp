@@ -23,11 +23,12 @@ protected:
     QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
 
     // The file as the compact list reads it from disk in pieces of `pieceBytes`.
-    CompactLinkList readFile(const QString& fileName, qsizetype pieceBytes) {
+    // `own` learns whether the bytes are the program's own.
+    CompactLinkList readFile(const QString& fileName, qsizetype pieceBytes, bool* own = nullptr) {
         CompactLinkList list;
         QFile file(fileName);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(ReadCompactList(file, list, pieceBytes));
+        EXPECT_TRUE(ReadCompactList(file, list, pieceBytes, {}, own));
         return list;
     }
 
@@ -44,6 +45,7 @@ struct RoundTripCase {
     const char* name;
     QByteArray bytes;
     std::vector<Verdict> verdicts;
+    bool own = false;  // the bytes the program writes for what they hold
 };
 
 // Each file is read, given the verdicts and saved, through the window's list and through the
@@ -52,7 +54,12 @@ TEST_F(CompactListFileTest, WritesBackWhatTheWindowsListWouldWrite) {
     const RoundTripCase cases[] = {
         {"as the program writes it",
          " 1 | 5 | https://a.example/\r\n 0 | 3 | https://b.example/\r\n 1 | 4 | c\r\n",
-         {{0, Good}, {2, Good}}},
+         {{0, Good}, {2, Good}},
+         true},
+        {"as the program writes it, a 0x1A in a URL", " 1 | 5 | a%1Ab\r\n", {{0, Good}}, true},
+        {"as the program writes it but for a selection of 2",
+         " 1 | 5 | a\r\n 2 | 5 | b\r\n",
+         {{0, Good}}},
         {"bare URLs and blank lines",
          "https://a.example/\r\n\r\n   \r\n  https://b.example/  ",
          {{0, Bad}, {3, Good}}},
@@ -76,7 +83,7 @@ TEST_F(CompactListFileTest, WritesBackWhatTheWindowsListWouldWrite) {
          "\thttps://a.example/\t\r\na|b\r\n 1 | 5 | https://a.example/?x=1|2",
          {{2, Good}}},
         {"a line end alone", "\r\n", {{0, Good}}},
-        {"empty", "", {}},
+        {"empty", "", {}, true},
     };
     for (const RoundTripCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +101,9 @@ TEST_F(CompactListFileTest, WritesBackWhatTheWindowsListWouldWrite) {
 
         for (const qsizetype piece : {1, 3, 4096}) {
             SCOPED_TRACE(piece);
-            CompactLinkList compact = readFile(original, piece);
+            bool own = !c.own;
+            CompactLinkList compact = readFile(original, piece, &own);
+            EXPECT_EQ(own, c.own);
             for (const Verdict& v : c.verdicts)
                 compact.setStatus(v.index, v.status);
             ASSERT_TRUE(SaveCompactList(compact, path("compact.txt")));
@@ -177,38 +186,25 @@ TEST(CompactListFile, RandomFilesReadAndWriteAsTheWindowsList) {
         PipeDevice pipe(bytes);
         QIODevice& device = round % 2 ? static_cast<QIODevice&>(pipe) : buffer;
         CompactLinkList compact;
-        ASSERT_TRUE(ReadCompactList(device, compact, 1 + static_cast<qsizetype>(random() % 9)));
+        bool own = round % 3 == 0;  // set either way
+        ASSERT_TRUE(
+            ReadCompactList(device, compact, 1 + static_cast<qsizetype>(random() % 9), {}, &own));
         const QList<LinkEntry> got = ToEntries(compact);
         ASSERT_EQ(got.size(), expected.size());
         for (qsizetype i = 0; i < got.size(); ++i)
             ASSERT_TRUE(SameFields(got[i], expected[i])) << "entry " << i;
         ASSERT_EQ(EncodeCompactList(compact), EncodeListFile(expected));
+        // The bytes are the program's own exactly when a save of what was read writes them
+        // again, as learnt while they were read.
+        for (qsizetype i = 0; i < compact.size(); ++i)
+            compact.setSelected(i, compact.selected(i) != 0 ? 1 : 0);
+        ASSERT_EQ(own, EncodeCompactList(compact) == bytes);
+        // The same verdict with no list kept.
+        QBuffer again(&bytes);
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        ASSERT_EQ(AreOwnListBytes(again, 1 + static_cast<qsizetype>(random() % 9)), own);
     }
 }
-
-// Gives `good` bytes of a file, then fails.
-class FailingDevice : public QIODevice {
-public:
-    explicit FailingDevice(qint64 good) : m_good(good) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        if (m_good == 0)
-            return -1;
-        const qint64 n = std::min(maxSize, m_good);
-        std::fill_n(data, n, 'a');
-        data[n - 1] = '\n';
-        m_good -= n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-    bool isSequential() const override { return true; }
-
-private:
-    qint64 m_good;
-};
 
 TEST(CompactListFile, AReadThatFailsHalfWayGivesAnEmptyListAndFalse) {
     FailingDevice device(100);

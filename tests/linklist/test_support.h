@@ -5,10 +5,12 @@
 #include "link_list.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -45,6 +47,32 @@ bool WriteBytes(const QString& path, const QByteArray& bytes);
 bool PermissionsAreIgnored();
 
 void PrintTo(const LinkEntry& entry, std::ostream* os);
+
+// Gives `good` bytes of a file, lines of `a`, then fails: a disk that breaks part way.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(qint64 good) : m_good(good) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (m_good == 0) {
+            setErrorString(QStringLiteral("the disk broke"));
+            return -1;
+        }
+        const qint64 n = std::min(maxSize, m_good);
+        std::fill_n(data, n, 'a');
+        data[n - 1] = '\n';
+        m_good -= n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+    bool isSequential() const override { return true; }
+
+private:
+    qint64 m_good;
+};
 
 }  // namespace tarnwick
 
