@@ -1,5 +1,6 @@
 #include "chromium_bookmarks.h"
 
+#include "chromium_outline.h"
 #include "regular_file.h"
 
 #include <QCoreApplication>
@@ -55,12 +56,64 @@ void ReadRoot(const QJsonObject& root, ScanBuilder& builder) {
     }
 }
 
+// The same walk over a file's outline, its strings taken from `bytes` as they are needed.
+void ReadRoot(QByteArrayView bytes, const BookmarksOutline& outline, std::int32_t root,
+              ScanBuilder& builder) {
+    const QList<OutlineNode>& nodes = outline.nodes;
+    builder.enter(TextOf(bytes, nodes[root].name));
+    QList<std::int32_t> stack{nodes[root].firstChild};
+    while (!stack.isEmpty()) {
+        std::int32_t& next = stack.last();
+        if (next < 0) {
+            stack.removeLast();
+            builder.leave();
+            continue;
+        }
+        const OutlineNode& node = nodes[next];
+        next = node.next;
+        if (node.kind == OutlineNode::Kind::Url) {
+            const QString url = TextOf(bytes, node.url);
+            const QString name = TextOf(bytes, node.name);
+            builder.add(url, name.isEmpty() ? url : name);
+        } else if (node.kind == OutlineNode::Kind::Folder) {
+            builder.enter(TextOf(bytes, node.name));
+            stack.append(node.firstChild);
+        }
+    }
+}
+
+StoreRead ReadOutline(QByteArrayView bytes, const BookmarksOutline& outline) {
+    StoreRead read;
+    ScanBuilder builder(read.scan);
+    for (const char* key : kFirstRoots) {
+        for (const BookmarksOutline::Root& root : outline.roots) {
+            if (root.key == QLatin1StringView(key) && root.node >= 0) {
+                ReadRoot(bytes, outline, root.node, builder);
+            }
+        }
+    }
+    for (const BookmarksOutline::Root& root : outline.roots) {
+        if (IsIn(root.key, kFirstRoots) || IsIn(root.key, kLeftOutRoots) || root.node < 0 ||
+            !outline.nodes[root.node].hasChildren) {
+            continue;
+        }
+        ReadRoot(bytes, outline, root.node, builder);
+    }
+    return read;
+}
+
 }  // namespace
 
 StoreRead ReadChromiumBookmarksBytes(QByteArrayView bytes, const QString& path) {
+    // One pass over the bytes as they are, without a tree of the whole JSON; what that pass
+    // leaves undecided goes to the full JSON reader, which also words every error.
+    if (const std::optional<BookmarksOutline> outline = OutlineChromiumBookmarks(bytes)) {
+        return ReadOutline(bytes, *outline);
+    }
     StoreRead read;
     QJsonParseError parsed{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parsed);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &parsed);
     if (parsed.error != QJsonParseError::NoError) {
         read.error =
             path + QStringLiteral(": ") +
