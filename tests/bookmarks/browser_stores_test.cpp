@@ -286,6 +286,59 @@ TEST_F(ChromiumBookmarksTest, ReadsThePermanentRootsAndOthersButNotTheTrash) {
     EXPECT_EQ(read.scan.skipped, 1);  // chrome://apps/
 }
 
+// However a file spells its JSON (escapes, keys in any order, a key twice, roots the file
+// lists out of order), the links are those a JSON reader finds in it.
+TEST_F(ChromiumBookmarksTest, TheLinksAreTheSameHoweverTheJsonIsWritten) {
+    const auto link = [](const char* url, const QString& title, const char* folder) {
+        return Link{QString::fromUtf8(url), title, QString::fromUtf8(folder)};
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QList<Link> expected;
+    };
+    const Case cases[] = {
+        {"escapes",
+         R"({"roots": {"bookmark_bar": {"name": "Bar\tone", "children": [
+             {"type": "url", "name": "Caf\u00e9 \"Z\" \ud83d\ude00\\", "url": "https:\/\/a.example\/p"},
+             {"url": "https://b.example/", "name": "Ünï", "type": "url"}]}}})",
+         {link("https://a.example/p", QStringLiteral("Café \"Z\" \U0001F600\\"), "Bar one"),
+          link("https://b.example/", QStringLiteral("Ünï"), "Bar one")}},
+        {"children before the folder's name and type",
+         R"({"version": 1, "roots": {"other": {"children": [{"children": [
+             {"name": "A", "url": "https://a.example/", "type": "url"}], "name": "In",
+             "type": "folder", "meta_info": {"x": [1, -2.5, true, null, {}]}}], "name": "Other"}}})",
+         {link("https://a.example/", QStringLiteral("A"), "Other / In")}},
+        {"other roots in the order of their keys",
+         R"({"roots": {"zz": {"name": "Z", "children": [
+             {"type": "url", "name": "Z", "url": "https://z.example/"}]},
+             "custom": {"name": "C", "children": [
+             {"type": "url", "name": "C", "url": "https://c.example/"}]},
+             "synced": {"name": "S", "children": [
+             {"type": "url", "name": "S", "url": "https://s.example/"}]}}})",
+         {link("https://s.example/", QStringLiteral("S"), "S"),
+          link("https://c.example/", QStringLiteral("C"), "C"),
+          link("https://z.example/", QStringLiteral("Z"), "Z")}},
+        {"a key twice, the last one counts",
+         R"({"roots": {"other": {"name": "O", "children": [
+             {"type": "url", "name": "First", "name": "Last", "url": "https://a.example/"},
+             {"type": "folder", "type": "url", "url": "https://b.example/"}]}}})",
+         {link("https://a.example/", QStringLiteral("Last"), "O"),
+          link("https://b.example/", QStringLiteral("https://b.example/"), "O")}},
+        {"values of other kinds",
+         R"({"roots": {"other": {"name": 7, "children": [
+             {"type": "url", "name": ["x"], "url": "https://a.example/"}, 3, "x",
+             {"type": {"url": 1}, "url": "https://gone.example/"}]}, "trash": 1}})",
+         {link("https://a.example/", QStringLiteral("https://a.example/"), "")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StoreRead read = ReadChromiumBookmarksBytes(c.bytes, QStringLiteral("Bookmarks"));
+        ASSERT_TRUE(read.ok()) << read.error.toStdString();
+        EXPECT_EQ(LinksOf(read.scan), c.expected);
+    }
+}
+
 TEST_F(ChromiumBookmarksTest, ABadFileGivesAnErrorNamingIt) {
     const QByteArray good = ChromiumBookmarksFile(
         {{QStringLiteral("bookmark_bar"),
