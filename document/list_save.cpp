@@ -13,14 +13,16 @@ namespace {
 
 // Why a list may not be written to `path`: it is named as a web page, or it holds a browser's
 // own bookmarks or a page (picked in Save As, or put there by another program). Its owner
-// could not read it again, and Tarnwick itself would never take it back for a list.
-QString NotAListTarget(const QString& path) {
+// could not read it again, and Tarnwick itself would never take it back for a list. A file
+// that still has the stamp it had when it was read or last written as a list is one: its
+// start is read only when no such stamp vouches for it.
+QString NotAListTarget(const QString& path, bool stampVouches) {
     if (HasHtmlName(path)) {
         return QCoreApplication::translate(
                    "ListSave", "%1 is named as a web page; a list is not saved under that name")
             .arg(path);
     }
-    if (!TakenForList(path)) {
+    if (!stampVouches && !TakenForList(path)) {
         return QCoreApplication::translate(
                    "ListSave",
                    "%1 holds a browser's bookmarks or a web page; a list is not "
@@ -35,10 +37,6 @@ QString NotAListTarget(const QString& path) {
 ListSaved SaveListOver(const QString& path, const SaveGuard& guard,
                        const std::function<SaveResult()>& write) {
     ListSaved saved;
-    if (const QString why = NotAListTarget(path); !why.isEmpty()) {
-        saved.result = SaveResult::failure(why);
-        return saved;
-    }
     // Another program (tarnwick-check, the window, an editor) wrote the file since it was
     // taken in: its bytes are not this program's to replace.
     if (guard.expected && StampOf(path) != *guard.expected) {
@@ -47,6 +45,10 @@ ListSaved SaveListOver(const QString& path, const SaveGuard& guard,
             QCoreApplication::translate("ListSave",
                                         "%1 changed on disk since Tarnwick read or saved it")
                 .arg(path));
+        return saved;
+    }
+    if (const QString why = NotAListTarget(path, guard.expected.has_value()); !why.isEmpty()) {
+        saved.result = SaveResult::failure(why);
         return saved;
     }
     if (guard.checkOriginal && guard.ownBytes && guard.expected && !guard.keepOriginal) {
