@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tarnwick {
+
+// Where a checked link stands in what it was read from: a list file's line, the line of a
+// bookmarks file's <A>, a document's line and column, or a browser store's folders.
+struct ResultPosition {
+    QString file;         // as the user named it; empty for the browsers' profiles
+    int line = 0;         // 1-based; 0 when the source has no lines (a browser store)
+    int column = 0;       // 1-based; 0 when not known
+    QStringList folders;  // the bookmark's folders, outermost first
+};
+
+// One checked link as every output tells it (JSON, JSON lines, CSV, Markdown, JUnit, SARIF,
+// annotations, the report page), and as saved JSON lines are read back: plain values only, so
+// a report can be made without the run that produced it.
+struct ResultRecord {
+    QString url;
+    bool good = false;
+    int http = 0;
+    QString reason;
+    QString kind;  // the kind's token, as in the JSON output
+    qint64 ms = 0;
+    QString finalUrl;
+    int redirects = 0;
+    // The history's view of the link; 0 where not known (ms since the epoch, UTC).
+    qint64 checkedAt = 0, lastGood = 0, failingSince = 0;
+    int failuresInARow = 0;
+    QString title;
+    QString browser, profile;
+    // Every place the URL was found; it was requested once for all of them.
+    QList<ResultPosition> positions;
+};
+
+}  // namespace tarnwick
