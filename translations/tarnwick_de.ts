@@ -1339,6 +1339,45 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     </message>
 </context>
 <context>
+    <name>tarnwick::HelpWindow</name>
+    <message>
+        <source>Tarnwick Help</source>
+        <translation>Tarnwick-Hilfe</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vor</translation>
+    </message>
+    <message>
+        <source>Open in Browser</source>
+        <translation>Im Browser öffnen</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>Suchen:</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+</context>
+<context>
     <name>tarnwick::HistoryRecorder</name>
     <message>
         <source>history is off: %1</source>

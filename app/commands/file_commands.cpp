@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "file_kind.h"
 #include "help_page.h"
+#include "help_window.h"
 #include "link_drop.h"
 #include "link_table_view.h"
 #include "list_document.h"
@@ -111,8 +112,19 @@ void FileCommands::SaveFile() {
 }
 
 void FileCommands::openHelp() {
-    openOrComplain(QUrl::fromLocalFile(HelpPagePath(QCoreApplication::applicationDirPath())),
-                   QCoreApplication::translate("FileCommands", "The help page"));
+    if (m_help == nullptr) {
+        m_help = new HelpWindow(&m_window, [this](const QUrl& url) {
+            // The page itself (Open in Browser) or a web link on it; nothing else leaves.
+            if (url.isLocalFile()) {
+                openOrComplain(url, QCoreApplication::translate("FileCommands", "The help page"));
+            } else if (IsWebAddress(url.toString())) {
+                openOrComplain(url, QCoreApplication::translate("FileCommands", "The link"));
+            } else {
+                m_desktop.beep();
+            }
+        });
+    }
+    m_help->showPage(HelpPagePath(QCoreApplication::applicationDirPath()));
 }
 
 void FileCommands::openListFolder() {

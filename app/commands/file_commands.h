@@ -11,6 +11,7 @@ namespace tarnwick {
 
 class DesktopServices;
 class Dialogs;
+class HelpWindow;
 class ListDocument;
 class MainWindow;
 
@@ -29,7 +30,9 @@ public:
     void readDropped(const QMimeData& data);
     FileReader& reader() { return m_reader; }
     void SaveFile();
+    // F1: the help page in the window's own help window.
     void openHelp();
+    HelpWindow* helpWindow() const { return m_help; }
     void openListFolder();
     void openInBrowser();
 
@@ -44,6 +47,7 @@ private:
     ListEditing& m_editing;
     StatusNotice m_notice;
     FileReader m_reader;
+    HelpWindow* m_help = nullptr;  // made at the first F1, a child of the window
 };
 
 }  // namespace tarnwick

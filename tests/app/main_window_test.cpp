@@ -1,6 +1,7 @@
 #include "main_window.h"
 #include "bot_walls.h"
 #include "exit_signals.h"
+#include "help_window.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -28,8 +30,10 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWidgetAction>
 
 #include <cmath>
@@ -363,8 +367,11 @@ void MainWindowTest::acceleratorsWorkWithTheFocusInTheList() {
     const Case cases[] = {
         {"F1", Qt::Key_F1, Qt::NoModifier, ID_HELP,
          [](WindowFixture& f) {
-             QCOMPARE(f.desktop.opened.size(), 1);
-             QCOMPARE(f.desktop.opened[0].toString(), HelpUrl());
+             QVERIFY(f.desktop.opened.isEmpty());
+             auto* help = f.window().findChild<HelpWindow*>(u"helpWindow"_s);
+             QVERIFY(help != nullptr && help->isVisible());
+             QCOMPARE(help->browser()->source().adjusted(QUrl::RemoveFragment).toString(),
+                      HelpUrl());
          }},
         {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, ID_SELECT_ALL,
          [](WindowFixture& f) {
@@ -508,13 +515,51 @@ void MainWindowTest::helpAndListFolderOpenLocalPages() {
     const QString listFile = fixture.path(u"lists/mine.txt"_s);
     fixture.writeSettings({u"FileName="_s + listFile});
     MainWindow& window = fixture.start();
+    // F1 needs no browser: with none on the desktop the page shows in its own window.
+    fixture.desktop.opens = false;
     window.action(ID_HELP)->trigger();
+    auto* help = window.findChild<HelpWindow*>(u"helpWindow"_s);
+    QVERIFY(help != nullptr);
+    QVERIFY(help->isVisible());
+    QVERIFY(fixture.desktop.opened.isEmpty());
+    QVERIFY(fixture.dialogs.problems.isEmpty());
+    QVERIFY(help->browser()->toPlainText().contains(u"tarnwick-check"_s));
+
+    // Its table of contents lists the page's sections and moves to them.
+    QStringList anchors;
+    for (int i = 0; i < help->contents()->topLevelItemCount(); ++i) {
+        anchors.append(help->contents()->topLevelItem(i)->data(0, Qt::UserRole).toString());
+    }
+    for (const QString& section : {u"toolbar"_s, u"keys"_s, u"settings"_s, u"cli"_s}) {
+        QVERIFY2(anchors.contains(section), qPrintable(anchors.join(u' ')));
+    }
+    QTreeWidgetItem* keys = help->contents()->topLevelItem(int(anchors.indexOf(u"keys"_s)));
+    help->contents()->itemClicked(keys, 0);
+    QCOMPARE(help->browser()->source().fragment(), u"keys"_s);
+
+    // Find goes round the page's end and says when nothing matches.
+    help->findField()->setText(u"tarnwick-check"_s);
+    QVERIFY(help->find(1));
+    QCOMPARE(help->browser()->textCursor().selectedText(), u"tarnwick-check"_s);
+    help->findField()->setText(u"no such words on the page"_s);
+    QVERIFY(!help->find(1));
+    QCOMPARE(help->findChild<QLabel*>(u"helpFindNote"_s)->text(), u"Not found"_s);
+
+    // A second F1 shows the same window again.
+    help->close();
+    window.action(ID_HELP)->trigger();
+    QCOMPARE(window.findChildren<HelpWindow*>().size(), 1);
+    QVERIFY(help->isVisible());
+
+    // Open in Browser hands the page to the desktop; so does the list's folder.
+    fixture.desktop.opens = true;
+    help->findChild<QPushButton*>(u"helpOpenInBrowser"_s)->click();
     window.action(ID_OPEN_LIST_FOLDER)->trigger();
     QCOMPARE(fixture.desktop.opened.size(), 2);
-    const QUrl help = fixture.desktop.opened[0];
-    QVERIFY(help.isLocalFile());
-    QVERIFY(help.toLocalFile().endsWith(u"/help.html"_s));
-    QVERIFY2(QFileInfo(help.toLocalFile()).size() > 0, qPrintable(help.toLocalFile()));
+    const QUrl page = fixture.desktop.opened[0];
+    QVERIFY(page.isLocalFile());
+    QVERIFY(page.toLocalFile().endsWith(u"/help.html"_s));
+    QVERIFY2(QFileInfo(page.toLocalFile()).size() > 0, qPrintable(page.toLocalFile()));
     QCOMPARE(fixture.desktop.opened[1], QUrl::fromLocalFile(fixture.path(u"lists"_s)));
     QCOMPARE(fixture.desktop.beeps, 0);
     QVERIFY(fixture.dialogs.problems.isEmpty());
@@ -1270,6 +1315,7 @@ void MainWindowTest::failedOpeningsSayWhatFailed() {
     window.action(ID_NEW_LINK)->trigger();
     fixture.desktop.opens = false;
     window.action(ID_HELP)->trigger();
+    window.findChild<QPushButton*>(u"helpOpenInBrowser"_s)->click();
     window.action(ID_OPEN_LIST_FOLDER)->trigger();
     window.listView()->highlightRow(0);
     window.action(ID_OPEN_IN_BROWSER)->trigger();
