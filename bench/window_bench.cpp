@@ -74,6 +74,7 @@ public:
     bool clearHistory(QWidget*) override { return false; }
     int chooseBrowserProfile(QWidget*, const QStringList&) override { return -1; }
     QString saveBookmarksFile(QWidget*, const QString&, bool&) override { return {}; }
+    bool editPreferences(QWidget*, SettingsValues&) override { return false; }
 };
 
 // A home folder in a temporary folder whose list file holds `entries`; no settings file,

@@ -66,6 +66,9 @@ QByteArray EncodeSettings(const SettingsValues& values, bool windowRestored) {
         if (row.omittedWhenEmpty && (values.*row.text).isEmpty()) {
             continue;
         }
+        if (row.omittedWhenDefault && values.*row.number == row.defaultNumber) {
+            continue;
+        }
         text += KeyText(row);
         text += u'=';
         text += row.number != nullptr ? NumberText(values.*row.number) : values.*row.text;

@@ -27,13 +27,15 @@ struct SettingKey {
     // A text key left out of the file while it is empty, so that a file written before the
     // key existed is written back as it was.
     bool omittedWhenEmpty = false;
+    // A number key left out of the file while it holds its default, for the same reason.
+    bool omittedWhenDefault = false;
 };
 
 // Every key in the order the file is read and written. The ranges: a wait of at least a tenth
 // of a second (no site answers sooner) and at most an hour, as tarnwick-check's --timeout
 // allows; probes at once, overall and to one host, from 1 to 1024, the open-file limit a
 // process gets without raising it, beyond which a run could not hold its connections.
-inline constexpr std::array<SettingKey, 17> kSettingKeys{{
+inline constexpr std::array<SettingKey, 19> kSettingKeys{{
     {.key = u"Left", .number = &SettingsValues::Left, .defaultNumber = 300, .placement = true},
     {.key = u"Top", .number = &SettingsValues::Top, .defaultNumber = 300, .placement = true},
     {.key = u"Width", .number = &SettingsValues::Width, .defaultNumber = 595, .placement = true},
@@ -70,6 +72,20 @@ inline constexpr std::array<SettingKey, 17> kSettingKeys{{
      .max = 1},
     // The User-Agent the probes send in place of the built-in one; empty: the built-in one.
     {.key = u"UserAgent", .text = &SettingsValues::UserAgent, .omittedWhenEmpty = true},
+    // Seconds without a change after which the window saves the list (Preferences).
+    {.key = u"SaveDelay",
+     .number = &SettingsValues::SaveDelay,
+     .defaultNumber = 2,
+     .min = 1,
+     .max = 600,
+     .omittedWhenDefault = true},
+    // 1: the window records each check in the history, 0: it only shows what is there.
+    {.key = u"History",
+     .number = &SettingsValues::History,
+     .defaultNumber = 1,
+     .min = 0,
+     .max = 1,
+     .omittedWhenDefault = true},
 }};
 
 // The table's row for `key` (spelled as in the file); at compile time an unknown key does

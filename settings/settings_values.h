@@ -32,6 +32,8 @@ struct SettingsValues {
     // 1: the list shows its Result column, 0: it is hidden
     std::int32_t ResultColumn;
     QString UserAgent;  // sent in place of the built-in User-Agent; empty: the built-in
+    std::int32_t SaveDelay;  // seconds without a change before the window saves the list
+    std::int32_t History;    // 1: the window records its checks in the history, 0: it does not
 };
 
 }  // namespace tarnwick

@@ -1524,6 +1524,69 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
     </message>
 </context>
 <context>
+    <name>tarnwick::PreferencesDialog</name>
+    <message>
+        <source>Long Timeout (30s)</source>
+        <translation>Lange Wartezeit (30 s)</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Fett</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Kursiv</translation>
+    </message>
+    <message>
+        <source>Show the Result column</source>
+        <translation>Spalte Ergebnis zeigen</translation>
+    </message>
+    <message>
+        <source>Record each check in the history</source>
+        <translation>Jede Prüfung im Verlauf festhalten</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Wait per link:</source>
+        <translation>Wartezeit je Link:</translation>
+    </message>
+    <message>
+        <source>Parallel checks:</source>
+        <translation>Prüfungen gleichzeitig:</translation>
+    </message>
+    <message>
+        <source>Per host:</source>
+        <translation>Je Host:</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>Font:</source>
+        <translation>Schrift:</translation>
+    </message>
+    <message>
+        <source>Saving and history</source>
+        <translation>Speichern und Verlauf</translation>
+    </message>
+    <message>
+        <source>Save changes after:</source>
+        <translation>Änderungen speichern nach:</translation>
+    </message>
+</context>
+<context>
     <name>tarnwick::RunNotifier</name>
     <message>
         <source>no session bus</source>
@@ -1870,6 +1933,10 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>Export as Bookmarks…</source>
         <translation>Als Lesezeichen exportieren…</translation>
+    </message>
+    <message>
+        <source>Preferences…</source>
+        <translation>Einstellungen…</translation>
     </message>
 </context>
 </TS>

@@ -49,6 +49,8 @@ enum Command : int {
 
     ID_IMPORT_FROM_BROWSER = 550,  // the web links of a browser profile, appended
     ID_EXPORT_BOOKMARKS = 551,     // the list as a bookmarks file browsers import
+
+    ID_PREFERENCES = 560,  // Ctrl+,: the settings a user may change without editing the file
 };
 
 }  // namespace tarnwick

@@ -5,6 +5,7 @@
 #include "file_stamp.h"
 #include "list_file.h"
 #include "save_worker.h"
+#include "settings_table.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -32,9 +33,9 @@ class ListDocument : public QObject {
     Q_OBJECT
 
 public:
-    // Saves are due this long after the last command, and this often while a run or a
-    // stream of commands without a pause changes the list.
-    static constexpr int kIdleSaveMs = 2000;
+    // Saves are due this long after the last command (unless Preferences set another delay),
+    // and this often while a run or a stream of commands without a pause changes the list.
+    static constexpr int kIdleSaveMs = Setting(u"SaveDelay").defaultNumber * 1000;
     static constexpr int kRunSaveMs = 10000;
     static constexpr int kUndoSteps = 100;
 
@@ -43,7 +44,8 @@ public:
     ListDocument(LinkTableModel& model, Dialogs& dialogs, QWidget* window, QString rescueFolder);
     ~ListDocument() override;
 
-    // Other delays than kIdleSaveMs and kRunSaveMs, for a test that cannot wait 10 s.
+    // Other delays than kIdleSaveMs and kRunSaveMs: the one Preferences set, or a test's that
+    // cannot wait 10 s.
     void setSaveDelays(int idleMs, int runMs);
 
     const QString& fileName() const { return m_fileName; }

@@ -19,12 +19,13 @@ HistorySession::HistorySession(QString path, LinkTableModel& model, RunControlle
     : m_path(std::move(path)), m_model(model), m_dialogs(dialogs), m_window(window) {
     open();
     connect(&run, &RunController::started, this, [this] {
-        if (m_recorder) {
+        m_recordingRun = m_recording && m_recorder != nullptr;
+        if (m_recordingRun) {
             m_recorder->beginRun();
         }
     });
     connect(&run, &RunController::checked, this, [this](const QList<LinkResult>& results) {
-        if (m_recorder) {
+        if (m_recordingRun && m_recorder) {
             const qint64 checkedAt = QDateTime::currentMSecsSinceEpoch();
             for (const LinkResult& result : results) {
                 m_recorder->record(result.id, result.url, RecordOf(result, checkedAt));
@@ -32,7 +33,7 @@ HistorySession::HistorySession(QString path, LinkTableModel& model, RunControlle
         }
     });
     connect(&run, &RunController::ended, this, [this] {
-        if (m_recorder) {
+        if (std::exchange(m_recordingRun, false) && m_recorder) {
             m_recorder->endRun();
         }
     });

@@ -34,6 +34,10 @@ public:
     QString offReason() const { return m_offReason; }
     HistoryRecorder* recorder() const { return m_recorder.get(); }
     HistoryCache* cache() const { return m_cache.get(); }
+    // Whether the runs' checks are written (Preferences); off, the column still shows what the
+    // history holds.
+    void setRecording(bool recording) { m_recording = recording; }
+    bool isRecording() const { return m_recording; }
 
     // Clear History: asks first, then empties the history after the checks still waiting. A
     // history that could not be opened because it is damaged is moved aside and begun anew.
@@ -53,6 +57,9 @@ private:
     QWidget* m_window;
     QString m_offReason;
     bool m_told = false;
+    bool m_recording = true;
+    // A run begun while recording is recorded to its end, whatever Preferences say meanwhile.
+    bool m_recordingRun = false;
     std::unique_ptr<HistoryCache> m_cache;
     std::unique_ptr<HistoryRecorder> m_recorder;
 };

@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "preferences_dialog.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -315,6 +317,15 @@ bool QtDialogs::clearHistory(QWidget* parent) {
         "Dialogs", "The results of all earlier checks are forgotten. The list is kept."));
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool QtDialogs::editPreferences(QWidget* parent, SettingsValues& values) {
+    PreferencesDialog dialog(parent, values);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    values = dialog.values();
+    return true;
 }
 
 }  // namespace tarnwick

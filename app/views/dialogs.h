@@ -12,6 +12,8 @@ class QWidget;
 
 namespace tarnwick {
 
+struct SettingsValues;
+
 // The answer to "the list could not be saved", when the window closes or before Open.
 enum class SaveFailureChoice { Retry, SaveAs, Quit, OpenWithoutSaving, Cancel };
 
@@ -56,6 +58,8 @@ public:
     // whether the Bad links are to be left out.
     virtual QString saveBookmarksFile(QWidget* parent, const QString& fileName,
                                       bool& withoutBad) = 0;
+    // Preferences: true when the user chose OK, `values` then holding what was set there.
+    virtual bool editPreferences(QWidget* parent, SettingsValues& values) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -75,6 +79,7 @@ public:
     bool clearHistory(QWidget* parent) override;
     int chooseBrowserProfile(QWidget* parent, const QStringList& choices) override;
     QString saveBookmarksFile(QWidget* parent, const QString& fileName, bool& withoutBad) override;
+    bool editPreferences(QWidget* parent, SettingsValues& values) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.

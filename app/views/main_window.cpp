@@ -326,9 +326,8 @@ void MainWindow::initialise() {
     m_settings.FileName = start.list;
     placeWindow();
     // Before the rows are filled, so that they come up in the list font.
-    applyListFont();
+    applyPreferences(m_settings);
     m_document->setSortState(m_settings.SortColumn, m_settings.SortDirection);
-    m_view->setResultColumnShown(InRangeOrDefault(m_settings, Setting(u"ResultColumn")) != 0);
     m_document->load(m_settings.FileName);
     SetMenus();
     UpdateStatusBar();
@@ -405,6 +404,33 @@ void MainWindow::setOpenPlace(const OpenPlace& place) {
 
 void MainWindow::setWait(std::int32_t waitMs) {
     m_settings.nWait = waitMs;
+    SetMenus();
+}
+
+void MainWindow::editPreferences() {
+    SettingsValues chosen = m_settings;
+    if (!m_dialogs.editPreferences(this, chosen)) {
+        return;
+    }
+    applyPreferences(chosen);
+    saveSettings();
+}
+
+void MainWindow::applyPreferences(const SettingsValues& chosen) {
+    m_settings.nWait = chosen.nWait;
+    m_settings.Parallel = chosen.Parallel;
+    m_settings.PerHost = chosen.PerHost;
+    m_settings.FontName = chosen.FontName;
+    m_settings.FontSize = chosen.FontSize;
+    m_settings.FontAttr = chosen.FontAttr;
+    m_settings.ResultColumn = chosen.ResultColumn;
+    m_settings.SaveDelay = chosen.SaveDelay;
+    m_settings.History = chosen.History;
+    applyListFont();
+    m_view->setResultColumnShown(InRangeOrDefault(m_settings, Setting(u"ResultColumn")) != 0);
+    m_document->setSaveDelays(InRangeOrDefault(m_settings, Setting(u"SaveDelay")) * 1000,
+                              ListDocument::kRunSaveMs);
+    m_history->setRecording(InRangeOrDefault(m_settings, Setting(u"History")) != 0);
     SetMenus();
 }
 

@@ -92,6 +92,10 @@ public:
     void setOpenPlace(const OpenPlace& place);
     // The wait of the runs to come (Long Timeout's toggle); the menu's check mark follows it.
     void setWait(std::int32_t waitMs);
+    // Preferences: asks, then applies what was set to the window and the next run, and writes
+    // the settings file. Cancel changes nothing.
+    void editPreferences();
+    void applyPreferences(const SettingsValues& chosen);
     void setStatusText(const QString& text);
     // The list's counts in the status line.
     void UpdateStatusBar();

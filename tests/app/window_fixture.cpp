@@ -54,6 +54,19 @@ void FakeDialogs::checkNotStarted(QWidget*, const QString& reason) {
     notStarted.append(reason);
 }
 
+bool FakeDialogs::editPreferences(QWidget* parent, SettingsValues& values) {
+    ++preferencesAsked;
+    PreferencesDialog dialog(parent, values);
+    if (onPreferences) {
+        onPreferences(dialog);
+    }
+    if (dialog.result() != QDialog::Accepted) {
+        return false;
+    }
+    values = dialog.values();
+    return true;
+}
+
 WindowFixture::WindowFixture() {
     m_home.settingsPath = m_dir.filePath(QStringLiteral("tarnwick.ini"));
     m_home.filesFolder = m_dir.filePath(QStringLiteral("files"));

@@ -5,6 +5,7 @@
 #include "home_folder.h"
 #include "http_test_server.h"
 #include "main_window.h"
+#include "preferences_dialog.h"
 
 #include <QByteArray>
 #include <QList>
@@ -58,6 +59,11 @@ public:
         withoutBad = withoutBadAnswer;
         return bookmarksSaveAnswer;
     }
+
+    // Preferences: the real dialog, set up by `onPreferences` (which accepts or rejects it).
+    bool editPreferences(QWidget* parent, SettingsValues& values) override;
+    std::function<void(PreferencesDialog&)> onPreferences;
+    int preferencesAsked = 0;
 
     QList<QStringList> profileChoices;  // what each Import from Browser offered
     int profileAnswer = -1;             // the profile chosen; -1: cancelled

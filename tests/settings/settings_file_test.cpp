@@ -81,6 +81,27 @@ TEST(EncodeSettings, WritesEveryKeyInOrderWithBlankedNumbers) {
                                                        "ResultColumn= 1\r\n"));
 }
 
+// Keys newer than the file's first form are written only once they differ from their default,
+// so a file written before them comes back as it was.
+TEST(EncodeSettings, WritesNewerKeysOnlyWhenSetAndReadsThemBack) {
+    SettingsValues values = Defaults();
+    values.FileName = QStringLiteral("/l.txt");
+    const QByteArray plain = EncodeSettings(values, true);
+    EXPECT_FALSE(plain.contains("SaveDelay")) << plain.constData();
+    EXPECT_FALSE(plain.contains("History")) << plain.constData();
+    values.SaveDelay = 30;
+    values.History = 0;
+    const QByteArray set = EncodeSettings(values, true);
+    EXPECT_TRUE(set.endsWith("ResultColumn= 1\r\nSaveDelay= 30\r\nHistory= 0\r\n"))
+        << set.constData();
+    const SettingsValues back = ParseSettings(set, QStringLiteral("/default.txt"));
+    EXPECT_EQ(back.SaveDelay, 30);
+    EXPECT_EQ(back.History, 0);
+    const SettingsValues missing = ParseSettings(plain, QStringLiteral("/default.txt"));
+    EXPECT_EQ(missing.SaveDelay, 2);
+    EXPECT_EQ(missing.History, 1);
+}
+
 TEST(EncodeSettings, LeavesOutThePlacementOfAMinimisedOrMaximisedWindow) {
     const QByteArray bytes = EncodeSettings(Changed(), false);
     EXPECT_EQ(bytes, QByteArray("[All]\r\n"
