@@ -9,12 +9,12 @@
 #include "list_document.h"
 #include "preferences_dialog.h"
 #include "settings_table.h"
+#include "test_support.h"
 #include "window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QSpinBox>
 #include <QTest>
 
@@ -23,11 +23,6 @@ using namespace Qt::StringLiterals;
 namespace tarnwick::testing {
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void TriggerPreferences(MainWindow& window) {
     QAction* preferences = window.findChild<QAction*>(u"preferences"_s);
