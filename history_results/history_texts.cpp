@@ -45,6 +45,12 @@ QString ResultText(const UrlHistory& history) {
             return QCoreApplication::translate("HistoryTexts", "moved permanently to %1")
                 .arg(last.finalUrl);
         }
+        // A Good page that asks the user to look says why, not "OK".
+        if (const std::optional<ResultKind> kind = KindOfName(last.kind);
+            kind && (KindBit(*kind) & kLookAgainKinds) != 0) {
+            return QCoreApplication::translate("HistoryTexts", "%1, checked %2")
+                .arg(ShownReasonWithKind(last.reason, *kind), ShortDate(history.lastChecked));
+        }
         return QCoreApplication::translate("HistoryTexts", "OK, checked %1")
             .arg(ShortDate(history.lastChecked));
     }

@@ -758,6 +758,10 @@ Es wurde nichts geöffnet.</translation>
         <source>  Not read: %1</source>
         <translation>  Nicht gelesen: %1</translation>
     </message>
+    <message>
+        <source>Nothing more ticked: no other link&apos;s last check was of that kind</source>
+        <translation>Nichts weiter angehakt: die letzte Prüfung keines anderen Links war von dieser Art</translation>
+    </message>
 </context>
 <context>
     <name>ListFile</name>

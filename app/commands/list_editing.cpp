@@ -118,7 +118,20 @@ void ListEditing::SelectBadInARow(std::int32_t checks) {
 }
 
 void ListEditing::SelectOnKind(std::int32_t kinds) {
+    const auto ticked = [this] {
+        const QList<LinkEntry>& entries = model().list().entries();
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const LinkEntry& entry) { return entry.Selected != 0; });
+    };
+    const auto before = ticked();
     document().push(SetFieldCommand::SelectOnKind(model(), kinds));
+    if (ticked() == before) {
+        // Said, so that a command that found nothing is not taken for one that did nothing.
+        m_window.showFeedback(
+            Translated(QT_TRANSLATE_NOOP("ListEditing",
+                                         "Nothing more ticked: no other link's last check "
+                                         "was of that kind")));
+    }
 }
 
 void ListEditing::MarkSelected(std::int32_t status) {

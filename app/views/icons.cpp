@@ -65,6 +65,13 @@ std::array<QPixmap, 4> ListImages(qreal ratio) {
             LoadImage(QStringLiteral("xbad"), kListImageSize, ratio)};
 }
 
+KindImages StatusKindImages() {
+    const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    return {LoadImage(QStringLiteral("xwarning"), kListImageSize, ratio),
+            LoadImage(QStringLiteral("xheld"), kListImageSize, ratio),
+            LoadImage(QStringLiteral("xunknown"), kListImageSize, ratio)};
+}
+
 QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes) {
     QIcon icon;
     for (int size : sizes) {

@@ -18,6 +18,12 @@ QPixmap LoadImage(const QString& name, int size, qreal ratio = 1.0);
 inline constexpr int kListImageSize = 16;
 std::array<QPixmap, 4> ListImages();
 std::array<QPixmap, 4> ListImages(qreal ratio);
+// The status images of kinds that are not plainly Good or Bad: "xwarning" for a Good link that
+// asks the user to look, "xheld" for a Bad one the site held back, "xunknown" for Unknown.
+struct KindImages {
+    QPixmap lookAgain, heldBack, unknown;
+};
+KindImages StatusKindImages();
 // The same picture at several sizes, for the window icon and the tool bar, each also drawn
 // at twice its pixels for scaled screens.
 QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes);

@@ -13,8 +13,21 @@
 
 namespace tarnwick {
 
+namespace {
+
+// The history's last check of `entry`'s URL as the status cell tells it, when that check gave
+// the status the entry has.
+std::optional<LastCheck> CheckExplaining(const LinkEntry& entry, const UrlHistory* known) {
+    if (known == nullptr || known->lastChecked == 0 || known->last.status != entry.Status) {
+        return std::nullopt;
+    }
+    return LastCheck{known->last.reason, KindOfName(known->last.kind).value_or(ResultKind::Other)};
+}
+
+}  // namespace
+
 LinkTableModel::LinkTableModel(QObject* parent)
-    : QAbstractTableModel(parent), m_images(ListImages()) {}
+    : QAbstractTableModel(parent), m_images(ListImages()), m_kindImages(StatusKindImages()) {}
 
 int LinkTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_list.size();
@@ -38,17 +51,11 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::CheckStateRole:
             return entry.Selected != 0 ? Qt::Checked : Qt::Unchecked;
-        case Qt::DecorationRole: {
-            // Image Status - 1: Good and Bad have one, Unknown and other values mostly none.
-            const std::int64_t image = std::int64_t{entry.Status} - 1;
-            if (image >= 0 && image < std::ssize(m_images)) {
-                return m_images[static_cast<std::size_t>(image)];
-            }
-            return {};
-        }
+        case Qt::DecorationRole:
+            return statusImage(index.row());
         case Qt::ToolTipRole: {
-            const auto check = m_lastChecks.constFind(entry.Id);
-            if (check == m_lastChecks.constEnd() || check->reason.isEmpty()) {
+            const std::optional<LastCheck> check = shownCheck(index.row());
+            if (!check || check->reason.isEmpty()) {
                 return {};
             }
             return PrintableText(ShownReasonWithKind(check->reason, check->kind));
@@ -59,8 +66,8 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
             return StatusName(entry.Status);
         case Qt::AccessibleDescriptionRole: {
             QString text = entry.Selected != 0 ? tr("Ticked") : tr("Not ticked");
-            if (const auto check = m_lastChecks.constFind(entry.Id);
-                check != m_lastChecks.constEnd() && !check->reason.isEmpty()) {
+            if (const std::optional<LastCheck> check = shownCheck(index.row());
+                check && !check->reason.isEmpty()) {
                 text += QStringLiteral(", ") +
                         PrintableText(ShownReasonWithKind(check->reason, check->kind));
             }
@@ -69,6 +76,43 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+QVariant LinkTableModel::statusImage(int row) const {
+    const std::int32_t status = m_list.at(row).Status;
+    if (status == Unknown) {
+        return m_kindImages.unknown;
+    }
+    if (status == Good || status == Bad) {
+        if (const std::optional<LastCheck> check = shownCheck(row)) {
+            const std::int32_t bit = KindBit(check->kind);
+            if (status == Good && (bit & kLookAgainKinds) != 0) {
+                return m_kindImages.lookAgain;
+            }
+            if (status == Bad && (bit & kHeldBackKinds) != 0) {
+                return m_kindImages.heldBack;
+            }
+        }
+    }
+    // Image Status - 1: Good and Bad have one, other values of a list file mostly none.
+    const std::int64_t image = std::int64_t{status} - 1;
+    if (image >= 0 && image < std::ssize(m_images)) {
+        return m_images[static_cast<std::size_t>(image)];
+    }
+    return {};
+}
+
+std::optional<LastCheck> LinkTableModel::shownCheck(int row) const {
+    const LinkEntry& entry = m_list.at(row);
+    if (const auto check = m_lastChecks.constFind(entry.Id); check != m_lastChecks.constEnd()) {
+        return *check;
+    }
+    if (m_history == nullptr) {
+        return std::nullopt;
+    }
+    const UrlHistory* known =
+        m_history->find(row, m_list.size(), [this](int other) { return m_list.at(other).Url; });
+    return CheckExplaining(entry, known);
 }
 
 QString LinkTableModel::StatusName(std::int32_t status) {
@@ -227,12 +271,31 @@ QList<RowValue> LinkTableModel::SelectOnStatus(std::int32_t status) {
 }
 
 QList<RowValue> LinkTableModel::SelectOnKind(std::int32_t kinds) {
+    // Links not checked in this session go by the history's last check, read in one query.
+    QHash<QString, UrlHistory> fromHistory;
+    if (m_history != nullptr) {
+        QStringList urls;
+        for (const LinkEntry& entry : m_list.entries()) {
+            if (entry.Selected != 1 && !m_lastChecks.contains(entry.Id)) {
+                urls.append(entry.Url);
+            }
+        }
+        if (!urls.isEmpty()) {
+            fromHistory = m_history->summaries(urls);
+        }
+    }
     return changed(m_list.setWhere(EntryField::Selected, 1, [&](const LinkEntry& entry) {
         if (entry.Selected == 1) {
             return false;
         }
-        const auto check = m_lastChecks.constFind(entry.Id);
-        return check != m_lastChecks.constEnd() && (kinds & KindBit(check->kind)) != 0;
+        std::optional<LastCheck> check;
+        if (const auto own = m_lastChecks.constFind(entry.Id); own != m_lastChecks.constEnd()) {
+            check = *own;
+        } else if (const auto known = fromHistory.constFind(entry.Url);
+                   known != fromHistory.constEnd()) {
+            check = CheckExplaining(entry, &*known);
+        }
+        return check && (kinds & KindBit(check->kind)) != 0;
     }));
 }
 

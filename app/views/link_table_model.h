@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check_types.h"
+#include "icons.h"
 #include "link_entry.h"
 #include "link_list.h"
 
@@ -118,6 +119,12 @@ private:
 
     // The Result cell of `row`.
     QVariant resultData(int row, int role) const;
+    // The status cell's image of `row`.
+    QVariant statusImage(int row) const;
+    // The last check that explains the status of `row`: this session's, else the history's
+    // last one when it gave the status the entry still has (a status set by hand since is
+    // not explained by it).
+    std::optional<LastCheck> shownCheck(int row) const;
     // Entries changed in place; one update covers the span of `rows`.
     void rowsChanged(const QList<int>& rows);
     // Shows the rows of the values' span anew; answers the values.
@@ -128,6 +135,7 @@ private:
 
     LinkList m_list;
     std::array<QPixmap, 4> m_images;
+    KindImages m_kindImages;
     QHash<EntryId, LastCheck> m_lastChecks;
     HistoryCache* m_history = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 namespace tarnwick {
 
@@ -66,6 +67,16 @@ constexpr std::int32_t KindBit(ResultKind kind) {
 // failing address, a page that says it is missing, a login page.
 constexpr std::int32_t kSuspiciousKinds = KindBit(ResultKind::RefreshToBroken) |
                                           KindBit(ResultKind::Soft404) | KindBit(ResultKind::Login);
+
+// The kinds the window shows with their own status image: Good links that ask the user to look
+// (a yellow shield), and Bad ones the site held back rather than refused (a grey one).
+constexpr std::int32_t kLookAgainKinds = kSuspiciousKinds | KindBit(ResultKind::MovedHome);
+constexpr std::int32_t kHeldBackKinds =
+    KindBit(ResultKind::Blocked) | KindBit(ResultKind::RateLimited);
+
+// The kind whose token is `name` (as KindName gives it); empty for a token this build does not
+// know (a newer program's, or none).
+std::optional<ResultKind> KindOfName(QStringView name);
 
 // A result's reason with its kind in words, as the checker's result lines show it, in English
 // whatever the language, for the scripts that read them: "HTTP 404 (not found)"; a reason that

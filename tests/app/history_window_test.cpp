@@ -5,6 +5,7 @@
 #include "history_cache.h"
 #include "history_session.h"
 #include "history_store.h"
+#include "icons.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void resultColumnStaysInView();
     void onlyTheRowsSeenAreLookedUp();
     void selectBadInThreeChecksInARow();
+    void kindsComeBackAfterARestart();
     void selectionsRedoneTickTheBox();
     void clearHistoryAsksFirst();
     void clearHistoryBeginsADamagedHistoryAnew();
@@ -225,6 +227,96 @@ void HistoryWindowTest::onlyTheRowsSeenAreLookedUp() {
     view.verticalScrollBar()->setValue(0);
     QTest::qWait(50);
     QCOMPARE(cache->urlsLookedUp(), seen);
+}
+
+void HistoryWindowTest::kindsComeBackAfterARestart() {
+    struct Case {
+        QString url;
+        std::int32_t listStatus;              // in the list file
+        std::int32_t checked;                 // the history's last check
+        QString kind;                         // its kind's token
+        bool suspicious, blocked, movedHome;  // ticked by each command
+        bool lookAgainImage, heldBackImage;
+    };
+    const Case cases[] = {
+        {u"https://a-soft-404.example/"_s, Good, Good, u"soft-404"_s, true, false, false, true,
+         false},
+        {u"https://b-blocked.example/"_s, Bad, Bad, u"blocked"_s, false, true, false, false, true},
+        {u"https://c-moved-home.example/"_s, Good, Good, u"moved-home"_s, false, false, true, true,
+         false},
+        {u"https://d-ok.example/"_s, Good, Good, u"ok"_s, false, false, false, false, false},
+        // Marked Bad by hand since: the history's Good check does not explain it.
+        {u"https://e-login-then-marked.example/"_s, Bad, Good, u"login"_s, false, false, false,
+         false, false},
+        {u"https://f-newer-kind.example/"_s, Bad, Bad, u"from-a-newer-build"_s, false, false, false,
+         false, false},
+        {u"https://g-never-checked.example/"_s, Good, 0, QString(), false, false, false, false,
+         false},
+    };
+    WindowFixture fixture;
+    QByteArray list;
+    QList<QPair<QString, CheckRecord>> batch;
+    for (const Case& c : cases) {
+        list += ListLine(0, c.listStatus, c.url);
+        if (c.checked != 0) {
+            CheckRecord check = Check(c.checked, 1);
+            check.kind = c.kind;
+            check.reason =
+                c.kind == u"soft-404"_s ? u"the page says 'Page not found'"_s : check.reason;
+            batch.append({c.url, check});
+        }
+    }
+    fixture.writeListFile(list);
+    {
+        QString why;
+        const std::unique_ptr<HistoryStore> store = HistoryStore::Open(HistoryPath(fixture), &why);
+        QVERIFY2(store, qPrintable(why));
+        const qint64 runId = store->beginRun(u"cli");
+        for (auto& [url, check] : batch) {
+            check.runId = runId;
+        }
+        QVERIFY2(store->record(runId, batch), qPrintable(store->lastError()));
+    }
+    MainWindow& window = fixture.start();
+    QCOMPARE(window.links().size(), std::ssize(cases));  // sorted by URL: the table's order
+
+    const KindImages images = StatusKindImages();
+    for (int row = 0; row < std::ssize(cases); ++row) {
+        const QImage shown =
+            window.listModel()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+        QVERIFY2((shown == images.lookAgain.toImage()) == cases[row].lookAgainImage,
+                 qPrintable(cases[row].url));
+        QVERIFY2((shown == images.heldBack.toImage()) == cases[row].heldBackImage,
+                 qPrintable(cases[row].url));
+    }
+    // The words: the reason with its kind, in the tooltip and in the Result column.
+    QCOMPARE(window.listModel()->index(0, 0).data(Qt::ToolTipRole).toString(),
+             u"the page says 'Page not found' (soft 404)"_s);
+    QVERIFY2(ResultCell(window, 0).startsWith(u"the page says 'Page not found' (soft 404), "
+                                              u"checked "_s),
+             qPrintable(ResultCell(window, 0)));
+    QVERIFY2(ResultCell(window, 3).startsWith(u"OK, checked "_s),
+             qPrintable(ResultCell(window, 3)));
+
+    const struct {
+        Command command;
+        bool Case::*ticked;
+    } commands[] = {{ID_SELECT_SUSPICIOUS, &Case::suspicious},
+                    {ID_SELECT_BLOCKED, &Case::blocked},
+                    {ID_SELECT_MOVED_HOME, &Case::movedHome}};
+    for (const auto& command : commands) {
+        window.action(command.command)->trigger();
+        for (int row = 0; row < std::ssize(cases); ++row) {
+            QVERIFY2((window.links().at(row).Selected != 0) == cases[row].*command.ticked,
+                     qPrintable(cases[row].url));
+        }
+        window.action(ID_UNDO)->trigger();
+    }
+    // A command that finds nothing says so.
+    window.action(ID_SELECT_SUSPICIOUS)->trigger();
+    window.action(ID_SELECT_SUSPICIOUS)->trigger();
+    QVERIFY2(window.feedbackText().startsWith(u"Nothing more ticked"_s),
+             qPrintable(window.feedbackText()));
 }
 
 void HistoryWindowTest::selectBadInThreeChecksInARow() {

@@ -3,6 +3,7 @@
 #include "icons.h"
 #include "link_list.h"
 #include "list_document.h"
+#include "result_kind.h"
 #include "test_support.h"
 #include "window_fixture.h"
 
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using namespace tarnwick;
 
@@ -24,6 +27,7 @@ class LinkTableModelTest : public QObject {
 private Q_SLOTS:
     void passesTheModelTesterThroughEveryChange();
     void statusImageIsStatusMinusOne();
+    void kindsThatAskToLookHaveTheirOwnImage();
     void checkBoxIsAViewOfSelected();
     void onlyTheStatusColumnHasABox();
     void reasonIsTheStatusCellsToolTip();
@@ -72,8 +76,9 @@ void LinkTableModelTest::statusImageIsStatusMinusOne() {
         std::int32_t status;
         bool hasImage;
     };
+    // Unknown (5) has an image of its own (see kindsThatAskToLookHaveTheirOwnImage).
     const Case cases[] = {{1, true},          {2, true},         {3, true},  {4, true},
-                          {5, false},         {6, false},        {0, false}, {-1, false},
+                          {5, true},          {6, false},        {0, false}, {-1, false},
                           {INT32_MAX, false}, {INT32_MIN, false}};
     QList<LinkEntry> entries;
     for (const Case& c : cases) {
@@ -98,6 +103,54 @@ void LinkTableModelTest::statusImageIsStatusMinusOne() {
             QVERIFY(images[i].toImage() != images[j].toImage());
         }
     }
+}
+
+void LinkTableModelTest::kindsThatAskToLookHaveTheirOwnImage() {
+    const std::array<QPixmap, 4> plain = ListImages();
+    const KindImages kinds = StatusKindImages();
+    struct Case {
+        std::int32_t status;
+        std::optional<ResultKind> kind;  // the last check's; none: not checked in this session
+        QPixmap expected;
+    };
+    const Case cases[] = {
+        {Good, ResultKind::Ok, plain[2]},
+        {Good, ResultKind::Moved, plain[2]},
+        {Good, ResultKind::Soft404, kinds.lookAgain},
+        {Good, ResultKind::Login, kinds.lookAgain},
+        {Good, ResultKind::RefreshToBroken, kinds.lookAgain},
+        {Good, ResultKind::MovedHome, kinds.lookAgain},
+        {Bad, ResultKind::NotFound, plain[3]},
+        {Bad, ResultKind::Blocked, kinds.heldBack},
+        {Bad, ResultKind::RateLimited, kinds.heldBack},
+        // A kind that does not go with the status (a mark set by hand) is not shown.
+        {Bad, ResultKind::Soft404, plain[3]},
+        {Good, ResultKind::Blocked, plain[2]},
+        {Unknown, ResultKind::Blocked, kinds.unknown},
+        {Unknown, std::nullopt, kinds.unknown},
+        {Good, std::nullopt, plain[2]},
+    };
+    QList<LinkEntry> entries;
+    for (const Case& c : cases) {
+        entries.append(MakeEntry(u"https://example.com/"_s, c.status, 0));
+    }
+    LinkTableModel model;
+    model.replaceAll(entries);
+    for (int row = 0; row < std::ssize(cases); ++row) {
+        if (cases[row].kind) {
+            model.setLastCheck(model.list().at(row).Id, LastCheck{u"why"_s, *cases[row].kind});
+        }
+    }
+    for (int row = 0; row < std::ssize(cases); ++row) {
+        const QPixmap shown = model.index(row, 0).data(Qt::DecorationRole).value<QPixmap>();
+        QVERIFY2(!shown.isNull() && shown.toImage() == cases[row].expected.toImage(),
+                 qPrintable(u"row %1"_s.arg(row)));
+    }
+    // Each of the three is a picture of its own.
+    QVERIFY(kinds.lookAgain.toImage() != kinds.heldBack.toImage());
+    QVERIFY(kinds.lookAgain.toImage() != plain[2].toImage());
+    QVERIFY(kinds.heldBack.toImage() != plain[3].toImage());
+    QVERIFY(kinds.unknown.toImage() != kinds.heldBack.toImage());
 }
 
 void LinkTableModelTest::checkBoxIsAViewOfSelected() {

@@ -2,6 +2,7 @@
 #include "bot_walls.h"
 #include "exit_signals.h"
 #include "help_window.h"
+#include "icons.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
@@ -1009,11 +1010,13 @@ void MainWindowTest::changesDuringARunKeepResultsOnTheirLinks() {
     QCOMPARE(StatusOf(window, appended), int{Unknown});
     QCOMPARE(window.links().size(), 5);
     // Each row's image is its own entry's.
+    const QImage unknownImage = StatusKindImages().unknown.toImage();
     for (int row = 0; row < window.links().size(); ++row) {
         const bool marked = window.links().at(row).Status != Unknown;
         const QPixmap shown =
             window.listModel()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>();
-        QCOMPARE(!shown.isNull(), marked);
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.toImage() != unknownImage, marked);
     }
 }
 

@@ -668,6 +668,13 @@ TEST(HistoryTexts, SayWhatHappenedAndSinceWhen) {
         {"since last year", history(Bad, 9, lastYear),
          QStringLiteral("HTTP 404, since 3 Dec %1 (9 checks)").arg(QDate::currentDate().year() - 1),
          QStringLiteral("since 3 Dec %1 (9)").arg(QDate::currentDate().year() - 1)},
+        // A Good page that asks to be looked at says why; a plain or moved one does not.
+        {"soft 404", history(Good, 0, 0, QStringLiteral("soft-404")),
+         QStringLiteral("HTTP 200 (soft 404), checked 22 Dec"), QString()},
+        {"moved home", history(Good, 0, 0, QStringLiteral("moved-home")),
+         QStringLiteral("HTTP 200 (moved home), checked 22 Dec"), QString()},
+        {"a newer build's kind", history(Good, 0, 0, QStringLiteral("no-such-kind-yet")),
+         QStringLiteral("OK, checked 22 Dec"), QString()},
         {"never checked", UrlHistory{}, QString(), QString()},
     };
     for (const TextCase& c : cases) {
