@@ -14,6 +14,7 @@
 #include "history_store.h"
 #include "home_folder.h"
 #include "http_test_server.h"
+#include "link_filter_model.h"
 #include "link_list.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
@@ -223,6 +224,34 @@ void BM_LoadList(benchmark::State& state, const Home& home, Services& services) 
         state.SetIterationTime(Seconds(timer));
     }
     state.SetLabel("target <= 100 ms");
+}
+
+// The filter bar on the whole list: a text typed (links whose URL or reason holds it) or a
+// choice made (the Bad links), the shown rows counted anew, then the next frame.
+void BM_FilterList(benchmark::State& state, const Home& home, Services& services) {
+    const bool byText = state.range(1) == 1;
+    MainWindow window(home.folder(), services.desktop, services.dialogs);
+    ShowAndPaint(window);
+    LinkFilterModel& filter = *window.filterModel();
+    // A piece of the first URL's host: some links hold it, most do not.
+    const QString text = window.links().at(0).Url.section(u'/', 2, 2).left(5);
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        filter.setFilter(byText ? FilterChoice::All : FilterChoice::Bad, byText ? text : QString());
+        Paint(window);
+        state.SetIterationTime(Seconds(timer));
+        shown = filter.rowCount();
+        state.PauseTiming();
+        filter.setFilter(FilterChoice::All, {});
+        Paint(window);
+        state.ResumeTiming();
+    }
+    if (shown == 0 || shown >= window.links().size())
+        state.SkipWithError("the filter showed every link or none");
+    state.counters["shown"] = static_cast<double>(shown);
+    state.SetLabel(byText ? "text; target <= 200 ms" : "Bad; target <= 200 ms");
 }
 
 void BM_HeaderClickSort(benchmark::State& state, const Home& home, Services& services) {
@@ -469,6 +498,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Window/LoadList",
                                  [&](benchmark::State& s) { BM_LoadList(s, home, services); })
         ->Arg(rows)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(OnceInSmokeRun);
+    benchmark::RegisterBenchmark("Window/FilterList",
+                                 [&](benchmark::State& s) { BM_FilterList(s, home, services); })
+        ->Args({rows, 1})
+        ->Args({rows, 0})
         ->Iterations(5)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

@@ -72,6 +72,9 @@ struct HistoryStore::Statements {
           summary(db, TARNWICK_SUMMARY_COLUMNS "WHERE urls.url = ?1"),
           summaries(db,
                     TARNWICK_SUMMARY_COLUMNS "WHERE urls.url IN (SELECT value FROM json_each(?1))"),
+          summariesWhere(db, TARNWICK_SUMMARY_COLUMNS
+                         "WHERE (?1 <> '' AND instr(lower(checks.reason), lower(?1)) > 0) "
+                         "OR checks.kind IN (SELECT value FROM json_each(?2))"),
           checks(db,
                  "SELECT checks.checked_at, checks.status, checks.http_status, checks.reason, "
                  "checks.kind, checks.final_url, checks.redirects, checks.elapsed_ms, "
@@ -80,8 +83,9 @@ struct HistoryStore::Statements {
 
     // SQLITE_OK when every statement was prepared: the file has the tables this build writes.
     int prepared() const {
-        for (const SqliteStatement* s : {&findUrl, &insertUrl, &insertCheck, &updateUrl, &prune,
-                                         &insertRun, &summary, &summaries, &checks}) {
+        for (const SqliteStatement* s :
+             {&findUrl, &insertUrl, &insertCheck, &updateUrl, &prune, &insertRun, &summary,
+              &summaries, &summariesWhere, &checks}) {
             if (s->prepared() != SQLITE_OK) {
                 return s->prepared();
             }
@@ -90,7 +94,7 @@ struct HistoryStore::Statements {
     }
 
     SqliteStatement findUrl, insertUrl, insertCheck, updateUrl, prune, insertRun;
-    SqliteStatement summary, summaries, checks;
+    SqliteStatement summary, summaries, summariesWhere, checks;
 };
 
 #undef TARNWICK_SUMMARY_COLUMNS
@@ -269,6 +273,30 @@ QHash<QString, UrlHistory> HistoryStore::summaries(const QStringList& urls) {
         QJsonDocument(QJsonArray::fromStringList(urls)).toJson(QJsonDocument::Compact));
     SqliteStatement& query = m_statements->summaries;
     query.bind(1, list);
+    int rc = SQLITE_ROW;
+    while ((rc = query.step()) == SQLITE_ROW) {
+        UrlHistory history = ReadSummary(query);
+        QString url = history.url;
+        found.emplace(std::move(url), std::move(history));
+    }
+    if (rc != SQLITE_DONE) {
+        fail(QCoreApplication::translate("History", "cannot read the history"));
+    }
+    query.reset();
+    return found;
+}
+
+QHash<QString, UrlHistory> HistoryStore::summariesWhere(const QString& reasonText,
+                                                        const QStringList& kinds) {
+    QHash<QString, UrlHistory> found;
+    if (reasonText.isEmpty() && kinds.isEmpty()) {
+        return found;
+    }
+    SqliteStatement& query = m_statements->summariesWhere;
+    query.bind(1, reasonText);
+    query.bind(
+        2, QString::fromUtf8(
+               QJsonDocument(QJsonArray::fromStringList(kinds)).toJson(QJsonDocument::Compact)));
     int rc = SQLITE_ROW;
     while ((rc = query.step()) == SQLITE_ROW) {
         UrlHistory history = ReadSummary(query);

@@ -75,6 +75,10 @@ public:
     std::optional<UrlHistory> summary(const QString& url);
     // The summaries of many URLs at once; URLs never checked are missing from the result.
     QHash<QString, UrlHistory> summaries(const QStringList& urls);
+    // The summaries of the URLs whose last check's reason holds `reasonText` (ignoring the
+    // case of ASCII letters; empty: none by reason) or whose last check's kind is one of
+    // `kinds`: what a filter over a whole list asks, in one pass over the history.
+    QHash<QString, UrlHistory> summariesWhere(const QString& reasonText, const QStringList& kinds);
     // The latest `limit` checks of one URL, newest first.
     QList<CheckRecord> checks(const QString& url, int limit);
     // Keeps what an import knew of its links, in one transaction; a URL imported again takes

@@ -420,12 +420,44 @@ Es wurde nichts geöffnet.</translation>
         <translation>Suchen:</translation>
     </message>
     <message>
-        <source>Part of a URL</source>
-        <translation>Teil einer URL</translation>
-    </message>
-    <message>
         <source>Close the find bar (Esc)</source>
         <translation>Suchleiste schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>Part of a URL or reason</source>
+        <translation>Teil einer URL oder eines Grundes</translation>
+    </message>
+    <message>
+        <source>The links shown</source>
+        <translation>Die gezeigten Links</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>Fehlerhaft</translation>
+    </message>
+    <message>
+        <source>Suspicious</source>
+        <translation>Verdächtig</translation>
+    </message>
+    <message>
+        <source>Blocked</source>
+        <translation>Blockiert</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>In Ordnung</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Ticked</source>
+        <translation>Angehakt</translation>
     </message>
 </context>
 <context>
@@ -761,6 +793,10 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>Nothing more ticked: no other link&apos;s last check was of that kind</source>
         <translation>Nichts weiter angehakt: die letzte Prüfung keines anderen Links war von dieser Art</translation>
+    </message>
+    <message>
+        <source>, %1 of them hidden by the filter</source>
+        <translation>, davon %1 vom Filter ausgeblendet</translation>
     </message>
 </context>
 <context>
@@ -1525,6 +1561,10 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
     <message>
         <source>Ticked: %1</source>
         <translation>Angehakt: %1</translation>
+    </message>
+    <message>
+        <source>Showing %1 of %2</source>
+        <translation>%1 von %2 gezeigt</translation>
     </message>
 </context>
 <context>

@@ -61,6 +61,15 @@ QString RemovedText(qsizetype removed, bool duplicates) {
                : Translated(QT_TRANSLATE_NOOP("ListEditing", "Removed %1 links")).arg(removed);
 }
 
+// What a command on the ticked links adds when some of them are hidden by the filter.
+QString HiddenNote(qsizetype done, qsizetype hidden) {
+    if (done == 0 || hidden == 0) {
+        return {};
+    }
+    return Translated(QT_TRANSLATE_NOOP("ListEditing", ", %1 of them hidden by the filter"))
+        .arg(hidden);
+}
+
 QString CopiedText(qsizetype copied) {
     return copied == 1
                ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Copied 1 link"))
@@ -100,7 +109,7 @@ void ListEditing::newLink() {
     document().push(new InsertEntriesCommand(model()));
     // The new row is the one to edit next: its sample address is offered for editing at once.
     view().highlightRow(0);
-    view().scrollTo(model().index(0, 0));
+    view().scrollToRow(0);
     m_window.showFeedback(AddedText(1, 0));
     EditUrl();
 }
@@ -140,8 +149,21 @@ void ListEditing::MarkSelected(std::int32_t status) {
 
 void ListEditing::removeSelected() {
     const int before = model().list().size();
+    const qsizetype hidden = tickedOutOfView();
     document().push(new RemoveEntriesCommand(model(), RemoveEntriesCommand::Kind::Selected));
-    m_window.showFeedback(RemovedText(before - model().list().size(), false));
+    const qsizetype removed = before - model().list().size();
+    m_window.showFeedback(RemovedText(removed, false) + HiddenNote(removed, hidden));
+}
+
+qsizetype ListEditing::tickedOutOfView() const {
+    const QList<LinkEntry>& entries = model().list().entries();
+    qsizetype hidden = 0;
+    for (int row = 0; row < entries.size(); ++row) {
+        if (entries.at(row).Selected != 0 && view().shownRowOf(row) < 0) {
+            ++hidden;
+        }
+    }
+    return hidden;
 }
 
 void ListEditing::removeDuplicates() {
@@ -167,7 +189,8 @@ void ListEditing::CopySelected() {
         return;
     }
     QGuiApplication::clipboard()->setText(text);
-    m_window.showFeedback(CopiedText(text.count(u"\r\n") + 1));
+    const qsizetype copied = text.count(u"\r\n") + 1;
+    m_window.showFeedback(CopiedText(copied) + HiddenNote(copied, tickedOutOfView()));
 }
 
 void ListEditing::AppendFromClipboard() {
@@ -185,7 +208,7 @@ void ListEditing::appendLinks(QList<LinkEntry> entries) {
     auto* command = new InsertEntriesCommand(model(), std::move(entries));
     document().push(command);
     // The rows are shown anew from the top; the view goes to the first one added.
-    view().scrollTo(model().index(command->firstRow(), 0), LinkTableView::PositionAtTop);
+    view().scrollToRow(command->firstRow(), LinkTableView::PositionAtTop);
     m_window.showFeedback(AddedText(added, alreadyListed));
 }
 

@@ -52,6 +52,8 @@ private:
     // Appends entries at the end of the list as one undo step and scrolls to the first one.
     void appendLinks(QList<LinkEntry> entries);
 
+    // How many ticked links the filter hides.
+    qsizetype tickedOutOfView() const;
     LinkTableModel& model() const;
     LinkTableView& view() const;
     ListDocument& document() const;

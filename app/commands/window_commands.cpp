@@ -150,8 +150,8 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
         {ID_EXPORT_BOOKMARKS, u"exportBookmarks", QT_TR_NOOP("Export as Bookmarks\u2026"), "", u"",
          u"", false, [](auto& c, auto) { c.m_bookmarks.exportBookmarks(); }, 0, false,
          MenuGroup::File},
-        {ID_PREFERENCES, u"preferences", QT_TR_NOOP("Preferences\u2026"), "", u"Ctrl+,", u"",
-         false, [](auto& c, auto) { c.m_window.editPreferences(); }, 0, false, MenuGroup::Edit},
+        {ID_PREFERENCES, u"preferences", QT_TR_NOOP("Preferences\u2026"), "", u"Ctrl+,", u"", false,
+         [](auto& c, auto) { c.m_window.editPreferences(); }, 0, false, MenuGroup::Edit},
     };
     return table;
 }
@@ -335,7 +335,7 @@ void WindowCommands::find(int direction, bool includeCurrent) {
         return;
     }
     view.highlightRow(row);
-    view.scrollTo(view.model()->index(row, 0));
+    view.scrollToRow(row);
 }
 
 void WindowCommands::listContextMenu(const QPoint& position) {

@@ -53,6 +53,11 @@ QHash<QString, UrlHistory> HistoryCache::summaries(const QStringList& urls) {
     return m_store->summaries(urls);
 }
 
+QHash<QString, UrlHistory> HistoryCache::summariesWhere(const QString& reasonText,
+                                                        const QStringList& kinds) {
+    return m_store->summariesWhere(reasonText, kinds);
+}
+
 void HistoryCache::forget(const QStringList& urls) {
     for (const QString& url : urls) {
         m_known.remove(url);

@@ -32,6 +32,9 @@ public:
     QList<CheckRecord> lastChecks(const QString& url, int count);
     // The histories of many URLs in one query, for a command that looks at the whole list.
     QHash<QString, UrlHistory> summaries(const QStringList& urls);
+    // The histories of the URLs whose last check's reason holds `reasonText` or whose kind is
+    // one of `kinds`, in one query (see HistoryStore::summariesWhere).
+    QHash<QString, UrlHistory> summariesWhere(const QString& reasonText, const QStringList& kinds);
 
     // The history of these URLs changed: they are read again when next shown.
     void forget(const QStringList& urls);

@@ -3,6 +3,7 @@
 #include "link_list.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,14 +34,28 @@ int FindRow(const LinkList& links, const QString& text, int from, int direction,
 }
 
 FindBar::FindBar(QWidget* parent, QAction* previous, QAction* next)
-    : QWidget(parent), m_field(new QLineEdit(this)) {
+    : QWidget(parent), m_field(new QLineEdit(this)), m_choice(new QComboBox(this)) {
     setObjectName(QStringLiteral("findBar"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
     auto* label = new QLabel(QCoreApplication::translate("FindBar", "Find:"), this);
     label->setBuddy(m_field);
     m_field->setObjectName(QStringLiteral("findField"));
-    m_field->setPlaceholderText(QCoreApplication::translate("FindBar", "Part of a URL"));
+    m_field->setPlaceholderText(QCoreApplication::translate("FindBar", "Part of a URL or reason"));
+    m_choice->setObjectName(QStringLiteral("filterChoice"));
+    m_choice->setToolTip(QCoreApplication::translate("FindBar", "The links shown"));
+    const std::pair<FilterChoice, const char*> choices[] = {
+        {FilterChoice::All, QT_TRANSLATE_NOOP("FindBar", "All")},
+        {FilterChoice::Bad, QT_TRANSLATE_NOOP("FindBar", "Bad")},
+        {FilterChoice::Suspicious, QT_TRANSLATE_NOOP("FindBar", "Suspicious")},
+        {FilterChoice::Blocked, QT_TRANSLATE_NOOP("FindBar", "Blocked")},
+        {FilterChoice::Good, QT_TRANSLATE_NOOP("FindBar", "Good")},
+        {FilterChoice::Unknown, QT_TRANSLATE_NOOP("FindBar", "Unknown")},
+        {FilterChoice::Ticked, QT_TRANSLATE_NOOP("FindBar", "Ticked")},
+    };
+    for (const auto& [choice, label] : choices) {
+        m_choice->addItem(QCoreApplication::translate("FindBar", label), static_cast<int>(choice));
+    }
     m_field->setClearButtonEnabled(true);
     m_field->installEventFilter(this);
     auto* previousButton = new QToolButton(this);
@@ -54,16 +69,26 @@ FindBar::FindBar(QWidget* parent, QAction* previous, QAction* next)
     closeButton->setAutoRaise(true);
     layout->addWidget(label);
     layout->addWidget(m_field, 1);
+    layout->addWidget(m_choice);
     layout->addWidget(previousButton);
     layout->addWidget(nextButton);
     layout->addWidget(closeButton);
-    connect(m_field, &QLineEdit::textEdited, this, [this] { Q_EMIT findRequested(1, true); });
+    connect(m_field, &QLineEdit::textEdited, this, [this] {
+        Q_EMIT filterChanged();
+        Q_EMIT findRequested(1, true);
+    });
+    connect(m_choice, &QComboBox::activated, this, [this] { Q_EMIT filterChanged(); });
     connect(closeButton, &QToolButton::clicked, this, &FindBar::close);
     hide();
 }
 
 QString FindBar::text() const {
     return m_field->text();
+}
+
+FilterChoice FindBar::choice() const {
+    return isHidden() ? FilterChoice::All
+                      : static_cast<FilterChoice>(m_choice->currentData().toInt());
 }
 
 void FindBar::open() {

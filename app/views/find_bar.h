@@ -1,8 +1,11 @@
 #pragma once
 
+#include "link_table_model.h"
+
 #include <QWidget>
 
 class QAction;
+class QComboBox;
 class QLineEdit;
 
 namespace tarnwick {
@@ -14,9 +17,11 @@ class LinkList;
 // `includeFrom`. -1 when no row matches or `text` is empty.
 int FindRow(const LinkList& links, const QString& text, int from, int direction, bool includeFrom);
 
-// The find bar under the list: a field whose text the list is searched for, with buttons for
-// the next and previous match. Typing moves to the first match from the current row on;
-// Enter and Shift+Enter in the field go to the next and previous one.
+// The find and filter bar above the list: a field whose text the list is searched for, with
+// buttons for the next and previous match, and a choice of the links shown. Typing shows only
+// the links whose URL or reason holds the text and moves to the first match from the current
+// row on; Enter and Shift+Enter in the field go to the next and previous one. Closing it
+// shows every link again.
 class FindBar : public QWidget {
     Q_OBJECT
 
@@ -25,7 +30,10 @@ public:
     FindBar(QWidget* parent, QAction* previous, QAction* next);
 
     QLineEdit* field() const { return m_field; }
+    QComboBox* choiceBox() const { return m_choice; }
     QString text() const;
+    // The links shown: All while the bar is closed.
+    FilterChoice choice() const;
     // Shows the bar with the field focused and its text selected.
     void open();
     // Hides the bar; `closed` follows.
@@ -35,6 +43,8 @@ Q_SIGNALS:
     // Search `direction` (1 next, -1 previous) from the current row, the row itself included
     // when `includeCurrent`.
     void findRequested(int direction, bool includeCurrent);
+    // The text or the choice changed: the links shown are to be filtered anew.
+    void filterChanged();
     void closed();
 
 protected:
@@ -42,6 +52,7 @@ protected:
 
 private:
     QLineEdit* m_field;
+    QComboBox* m_choice;
 };
 
 }  // namespace tarnwick

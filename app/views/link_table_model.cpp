@@ -10,10 +10,30 @@
 #include <QSet>
 
 #include <algorithm>
+#include <string>
 
 namespace tarnwick {
 
 namespace {
+
+// Asks the processor to bring `data` into its cache; a hint only, nothing where the compiler
+// has no way to say it.
+void PrefetchForReading(const void* data) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(data);
+#else
+    static_cast<void>(data);
+#endif
+}
+
+// A character as a case-blind search compares it: ASCII letters in lower case, any other by
+// Unicode's simple case folding.
+char16_t Folded(char16_t c) {
+    if (c < 0x80) {
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    }
+    return QChar::toCaseFolded(c);
+}
 
 // The history's last check of `entry`'s URL as the status cell tells it, when that check gave
 // the status the entry has.
@@ -297,6 +317,102 @@ QList<RowValue> LinkTableModel::SelectOnKind(std::int32_t kinds) {
         }
         return check && (kinds & KindBit(check->kind)) != 0;
     }));
+}
+
+QList<int> LinkTableModel::rowsPassing(FilterChoice choice, const QString& text) const {
+    const bool byKind = choice == FilterChoice::Suspicious || choice == FilterChoice::Blocked;
+    // Links not checked in this session go by the history's last check: one query finds the
+    // URLs whose last check has the text in its reason or a kind the choice shows.
+    QHash<QString, UrlHistory> fromHistory;
+    if (m_history != nullptr && (byKind || !text.isEmpty())) {
+        QStringList kinds;
+        if (byKind) {
+            const std::int32_t bits =
+                choice == FilterChoice::Suspicious ? kLookAgainKinds : kHeldBackKinds;
+            for (int kind = 0; kind < 31; ++kind) {
+                if ((bits & (std::int32_t{1} << kind)) != 0) {
+                    kinds.append(KindName(static_cast<ResultKind>(kind)));
+                }
+            }
+        }
+        fromHistory = m_history->summariesWhere(text, kinds);
+    }
+    const auto checkOf = [&](const LinkEntry& entry) -> std::optional<LastCheck> {
+        if (const auto own = m_lastChecks.constFind(entry.Id); own != m_lastChecks.constEnd()) {
+            return *own;
+        }
+        const auto known = fromHistory.constFind(entry.Url);
+        return known == fromHistory.constEnd() ? std::nullopt : CheckExplaining(entry, &*known);
+    };
+    const auto ofChoice = [&](const LinkEntry& entry) {
+        switch (choice) {
+            case FilterChoice::All:
+                return true;
+            case FilterChoice::Bad:
+                return entry.Status == Bad;
+            case FilterChoice::Good:
+                return entry.Status == Good;
+            case FilterChoice::Unknown:
+                return entry.Status != Good && entry.Status != Bad;
+            case FilterChoice::Ticked:
+                return entry.Selected != 0;
+            case FilterChoice::Suspicious:
+            case FilterChoice::Blocked: {
+                const std::int32_t kinds =
+                    choice == FilterChoice::Suspicious ? kLookAgainKinds : kHeldBackKinds;
+                const std::int32_t status = choice == FilterChoice::Suspicious ? Good : Bad;
+                const std::optional<LastCheck> check = checkOf(entry);
+                return entry.Status == status && check && (KindBit(check->kind) & kinds) != 0;
+            }
+        }
+        return false;
+    };
+    // The text folded once; each URL is folded a character at a time as it is searched (Qt's
+    // case-blind search folds both sides and takes several times as long over a million URLs).
+    std::u16string needle;
+    needle.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        needle.push_back(Folded(c.unicode()));
+    }
+    const auto holds = [&needle](const QString& haystack) {
+        const auto* in = reinterpret_cast<const char16_t*>(haystack.constData());
+        const std::size_t length = static_cast<std::size_t>(haystack.size());
+        if (needle.size() > length) {
+            return false;
+        }
+        for (std::size_t at = 0; at + needle.size() <= length; ++at) {
+            std::size_t i = 0;
+            while (i < needle.size() && Folded(in[at + i]) == needle[i]) {
+                ++i;
+            }
+            if (i == needle.size()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QList<int> rows;
+    const QList<LinkEntry>& entries = m_list.entries();
+    // Each URL's characters live apart from the list: asking for those a few rows ahead keeps
+    // the search from waiting on memory at every row.
+    constexpr int kAhead = 8;
+    for (int row = 0; row < entries.size(); ++row) {
+        if (row + kAhead < entries.size()) {
+            PrefetchForReading(entries.at(row + kAhead).Url.constData());
+        }
+        const LinkEntry& entry = entries.at(row);
+        if (!ofChoice(entry)) {
+            continue;
+        }
+        if (!text.isEmpty() && !holds(entry.Url)) {
+            const std::optional<LastCheck> check = checkOf(entry);
+            if (!check || !holds(check->reason)) {
+                continue;
+            }
+        }
+        rows.append(row);
+    }
+    return rows;
 }
 
 QList<RowValue> LinkTableModel::MarkSelected(std::int32_t status) {

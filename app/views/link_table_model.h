@@ -26,6 +26,10 @@ struct LastCheck {
 
 class HistoryCache;
 
+// Which links the filter bar's choice shows: all, Bad, Good links that ask to be looked at
+// (the yellow shield), Bad ones the site held back (the grey one), Good, Unknown, ticked.
+enum class FilterChoice { All, Bad, Suspicious, Blocked, Good, Unknown, Ticked };
+
 // The window's link list and the list view's picture of it: one row per entry, the check box
 // and status image in the first column, the URL in the second, and in the third what the
 // history knows of the URL (its last check, how long it has failed; the last five checks as
@@ -108,6 +112,9 @@ public:
     // Select Bad in N Checks in a Row: ticks the links whose last `checks` checks or more all
     // failed, by the history; the rows changed, with their old values.
     QList<RowValue> SelectBadInARow(std::int32_t checks);
+    // The filter bar: the rows, ascending, of the links of `choice` whose URL or last check's
+    // reason holds `text` (in any case; empty: every link of the choice).
+    QList<int> rowsPassing(FilterChoice choice, const QString& text) const;
 
 Q_SIGNALS:
     // A check box was ticked or cleared in the view.

@@ -1,5 +1,7 @@
 #include "link_table_view.h"
 
+#include "link_filter_model.h"
+
 #include "link_drop.h"
 #include "link_table_model.h"
 #include "sort_header_view.h"
@@ -113,16 +115,45 @@ int LinkTableView::currentRow() const {
         return -1;
     }
     const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return rows.isEmpty() ? -1 : listRowOf(rows.first().row());
 }
 
 void LinkTableView::highlightRow(int row) {
-    if (model() == nullptr || selectionModel() == nullptr || row < 0 ||
-        row >= model()->rowCount()) {
+    const int shown = shownRowOf(row);
+    if (model() == nullptr || selectionModel() == nullptr || shown < 0 ||
+        shown >= model()->rowCount()) {
         return;
     }
     selectionModel()->setCurrentIndex(
-        model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        model()->index(shown, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void LinkTableView::scrollToRow(int row, ScrollHint hint) {
+    const int shown = shownRowOf(row);
+    if (model() != nullptr && shown >= 0) {
+        scrollTo(model()->index(shown, 0), hint);
+    }
+}
+
+const LinkTableModel* LinkTableView::listModel() const {
+    if (const LinkFilterModel* filter = filterModel()) {
+        return qobject_cast<const LinkTableModel*>(filter->sourceModel());
+    }
+    return qobject_cast<const LinkTableModel*>(model());
+}
+
+LinkFilterModel* LinkTableView::filterModel() const {
+    return qobject_cast<LinkFilterModel*>(model());
+}
+
+int LinkTableView::shownRowOf(int listRow) const {
+    const LinkFilterModel* filter = filterModel();
+    return filter != nullptr ? filter->shownRow(listRow) : listRow;
+}
+
+int LinkTableView::listRowOf(int shownRow) const {
+    const LinkFilterModel* filter = filterModel();
+    return filter != nullptr ? filter->listRow(shownRow) : shownRow;
 }
 
 void LinkTableView::setModel(QAbstractItemModel* model) {
@@ -137,7 +168,7 @@ void LinkTableView::setModel(QAbstractItemModel* model) {
             [this](const QModelIndex& first, const QModelIndex& last) {
                 // One edited row is measured alone; a check run's many rows keep their URLs.
                 if (first.row() == last.row()) {
-                    measureRow(first.row());
+                    measureRow(listRowOf(first.row()));
                 }
             });
     measureUrls();
@@ -167,7 +198,7 @@ void LinkTableView::measureUrls() {
     // The widest URL is among the longest ones: a few dozen are measured, not every row, and
     // the lengths are read from the list itself, so a million rows take a few milliseconds.
     constexpr qsizetype kMeasured = 32;
-    const auto* links = qobject_cast<const LinkTableModel*>(model());
+    const LinkTableModel* links = listModel();
     if (links == nullptr) {
         return;
     }
@@ -193,10 +224,11 @@ void LinkTableView::measureUrls() {
 }
 
 void LinkTableView::measureRow(int row) {
-    if (row < 0 || row >= model()->rowCount()) {
+    const LinkTableModel* links = listModel();
+    if (links == nullptr || row < 0 || row >= links->list().size()) {
         return;
     }
-    const QString url = model()->index(row, 1).data(Qt::DisplayRole).toString();
+    const QString& url = links->list().at(row).Url;
     // The cell's text margins on either side.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     const int width = fontMetrics().horizontalAdvance(url) + margin;
@@ -249,7 +281,7 @@ void LinkTableView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-        const int row = currentRow();
+        const int row = shownRowOf(currentRow());
         if (row >= 0) {
             const QModelIndex box = model()->index(row, 0);
             const bool ticked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;

@@ -7,6 +7,8 @@ class QMenu;
 
 namespace tarnwick {
 
+class LinkFilterModel;
+class LinkTableModel;
 class SortHeaderView;
 
 // The list view: grid lines, one highlighted row at a time (the current row), a check box
@@ -23,10 +25,19 @@ public:
     // Sets the list font and a row height that fits it.
     void setListFont(const QFont& font);
 
-    // The highlighted row, -1 when none.
+    // The highlighted row (the list's row), -1 when none.
     int currentRow() const;
-    // Highlights `row` (nothing when it is out of range) and makes it current.
+    // Highlights `row` (nothing when it is out of range or filtered out) and makes it current.
     void highlightRow(int row);
+    // Scrolls the list to `row` when it is shown.
+    void scrollToRow(int row, ScrollHint hint = EnsureVisible);
+    // Rows are the list's: with a filter between the list and the view, a row as shown and
+    // its row in the list (-1 when filtered out).
+    LinkFilterModel* filterModel() const;
+    // The list the view shows, through the filter or not.
+    const LinkTableModel* listModel() const;
+    int shownRowOf(int listRow) const;
+    int listRowOf(int shownRow) const;
     // The URL column: `width` as the layout gives it, but never wider than the view has room
     // for (no sideways scroll bar while every URL fits), and, while the Result column is
     // hidden, wide enough for the widest URL.

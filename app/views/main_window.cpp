@@ -11,6 +11,7 @@
 #include "history_store.h"
 #include "icons.h"
 #include "link_drop.h"
+#include "link_filter_model.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
@@ -32,6 +33,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
@@ -157,7 +159,11 @@ void MainWindow::createListView() {
     m_view->setAccessibleDescription(
         tr("The list of links: a check box and the status of each, and its URL"));
     m_model = new LinkTableModel(this);
-    m_view->setModel(m_model);
+    m_filter = new LinkFilterModel(this, [this](FilterChoice choice, const QString& text) {
+        return m_model->rowsPassing(choice, text);
+    });
+    m_filter->setSourceModel(m_model);
+    m_view->setModel(m_filter);
     m_view->setItemDelegate(new NoFocusFrameDelegate(m_view));
     m_view->setGeometry(kListLeft, kListTop, 600, 250);
     m_view->setColumnWidth(LinkTableModel::StatusColumn, kStatusColumnWidth);
@@ -165,8 +171,10 @@ void MainWindow::createListView() {
     m_view->setColumnWidth(LinkTableModel::ResultColumn, kResultColumnWidth);
     connect(m_view, &LinkTableView::resultColumnToggled, this,
             [this](bool shown) { m_settings.ResultColumn = shown ? 1 : 0; });
-    // Rows shown anew (a load, a removal, a sort) start with the first row highlighted.
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_view->highlightRow(0); });
+    // Rows shown anew (a load, a removal, a sort, a filter) start with the first row shown
+    // highlighted.
+    connect(m_filter, &QAbstractItemModel::modelReset, this,
+            [this] { m_view->highlightRow(m_filter->listRow(0)); });
     connect(m_view->sortHeader(), &QHeaderView::sectionClicked, m_commands, [this](int column) {
         // The list sorts by status or URL; the history's column is not a sort order.
         if (column != LinkTableModel::ResultColumn) {
@@ -243,10 +251,22 @@ void MainWindow::createFindBar() {
     m_findBar =
         new FindBar(this, m_commands->action(ID_FIND_PREVIOUS), m_commands->action(ID_FIND_NEXT));
     connect(m_findBar, &FindBar::findRequested, m_commands, &WindowCommands::find);
+    connect(m_findBar, &FindBar::filterChanged, this, &MainWindow::applyFilter);
     connect(m_findBar, &FindBar::closed, this, [this] {
+        // Every link shown again, the one found still highlighted.
+        const int row = m_view->currentRow();
+        applyFilter();
+        m_view->highlightRow(row);
+        m_view->scrollToRow(row);
         layoutChildren();
         m_view->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void MainWindow::applyFilter() {
+    const QString text = m_findBar->isHidden() ? QString() : m_findBar->text();
+    m_filter->setFilter(m_findBar->choice(), text);
+    UpdateStatusBar();
 }
 
 void MainWindow::openFindBar() {
@@ -439,7 +459,14 @@ void MainWindow::SetMenus() {
 }
 
 void MainWindow::UpdateStatusBar() {
-    setStatusText(StatusSummaryText(links().counts()));
+    QString text = StatusSummaryText(links().counts());
+    if (m_filter->isFiltering()) {
+        const QLocale locale;
+        text += QStringLiteral("   ") +
+                tr("Showing %1 of %2")
+                    .arg(locale.toString(m_filter->rowCount()), locale.toString(links().size()));
+    }
+    setStatusText(text);
 }
 
 QString MainWindow::statusText() const {
@@ -502,12 +529,12 @@ void MainWindow::layoutChildren() {
     m_toolBar->setGeometry(0, 0, w, m_toolBar->sizeHint().height());
     const int statusHeight = m_statusBar->sizeHint().height();
     m_statusBar->setGeometry(0, h - statusHeight, w, statusHeight);
-    // The find bar, when open, takes its height from the list's bottom.
+    // The find bar, when open, stands above the list and takes its height from the list's top.
     const int findHeight = m_findBar->isVisible() ? m_findBar->sizeHint().height() : 0;
     const int listHeight = std::max(0, h - 90 - findHeight);
-    m_view->setGeometry(kListLeft, kListTop, std::max(0, w - 20), listHeight);
+    m_view->setGeometry(kListLeft, kListTop + findHeight, std::max(0, w - 20), listHeight);
     if (findHeight > 0) {
-        m_findBar->setGeometry(kListLeft, kListTop + listHeight, std::max(0, w - 20), findHeight);
+        m_findBar->setGeometry(kListLeft, kListTop, std::max(0, w - 20), findHeight);
     }
     m_view->setUrlColumnWidth(std::max(0, w - 102));
 }

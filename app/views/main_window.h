@@ -27,6 +27,7 @@ class Dialogs;
 class ExitSignals;
 class HistorySession;
 class FindBar;
+class LinkFilterModel;
 class LinkTableModel;
 class LinkTableView;
 class ListDocument;
@@ -69,6 +70,9 @@ public:
     FindBar* findBar() const { return m_findBar; }
     // Ctrl+F: opens the find bar under the list, its field focused.
     void openFindBar();
+    // The links shown as the find bar's text and choice say (all of them while it is closed).
+    void applyFilter();
+    LinkFilterModel* filterModel() const { return m_filter; }
 
     // A few words on what a command did, beside the status line's texts and never over
     // them; gone after kFeedbackMs or at the next one.
@@ -138,6 +142,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     LinkTableView* m_view = nullptr;
     LinkTableModel* m_model = nullptr;
+    LinkFilterModel* m_filter = nullptr;  // between the list and the view
     ListDocument* m_document = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusLabel = nullptr;

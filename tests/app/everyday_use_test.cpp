@@ -142,7 +142,7 @@ void EverydayUseTest::addedKeysDoWhatTheySay() {
              QCOMPARE(w.listView()->currentRow(), 2);
              QTest::keyClick(w.findBar()->field(), Qt::Key_Return);
              QCOMPARE(w.listView()->currentRow(), 0);
-             QVERIFY(w.listView()->geometry().bottom() < w.findBar()->geometry().top());
+             QVERIFY(w.findBar()->geometry().bottom() < w.listView()->geometry().top());
          }},
         {"F10 opens the primary menu", Qt::Key_F10, Qt::NoModifier,
          [&](WindowFixture&, MainWindow& w) {
@@ -417,16 +417,16 @@ void EverydayUseTest::smallestWindowKeepsItsPartsApart() {
     QCOMPARE(window.size(), window.minimumSize());
     Press(window, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(window.findBar()->isVisible());
-    // Top to bottom: tool bar, list, find bar, status bar, none over another.
+    // Top to bottom: tool bar, find bar, list, status bar, none over another.
     const int toolBarBottom = window.toolBar()->geometry().bottom();
     const QRect list = window.listView()->geometry();
     const QRect find = window.findBar()->geometry();
     const QRect status = window.statusBar()->geometry();
-    QVERIFY2(toolBarBottom < list.top(), qPrintable(QString::number(toolBarBottom)));
+    QVERIFY2(toolBarBottom < find.top(), qPrintable(QString::number(toolBarBottom)));
     QVERIFY(list.height() > 0);
-    QVERIFY(list.bottom() < find.top());
+    QVERIFY(find.bottom() < list.top());
     QVERIFY(find.height() >= window.findBar()->minimumSizeHint().height());
-    QVERIFY(find.bottom() < status.top());
+    QVERIFY(list.bottom() < status.top());
     QVERIFY(status.bottom() < window.height());
     // Along the status bar, with a run under way: the fields side by side.
     window.runController().progress()->start(RunProgress::kWidestTotal);
