@@ -264,15 +264,8 @@ std::optional<UrlHistory> HistoryStore::summary(const QString& url) {
     return found;
 }
 
-QHash<QString, UrlHistory> HistoryStore::summaries(const QStringList& urls) {
+QHash<QString, UrlHistory> HistoryStore::readSummaries(SqliteStatement& query) {
     QHash<QString, UrlHistory> found;
-    if (urls.isEmpty()) {
-        return found;
-    }
-    const QString list = QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(urls)).toJson(QJsonDocument::Compact));
-    SqliteStatement& query = m_statements->summaries;
-    query.bind(1, list);
     int rc = SQLITE_ROW;
     while ((rc = query.step()) == SQLITE_ROW) {
         UrlHistory history = ReadSummary(query);
@@ -286,28 +279,28 @@ QHash<QString, UrlHistory> HistoryStore::summaries(const QStringList& urls) {
     return found;
 }
 
+QHash<QString, UrlHistory> HistoryStore::summaries(const QStringList& urls) {
+    if (urls.isEmpty()) {
+        return {};
+    }
+    const QString list = QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(urls)).toJson(QJsonDocument::Compact));
+    SqliteStatement& query = m_statements->summaries;
+    query.bind(1, list);
+    return readSummaries(query);
+}
+
 QHash<QString, UrlHistory> HistoryStore::summariesWhere(const QString& reasonText,
                                                         const QStringList& kinds) {
-    QHash<QString, UrlHistory> found;
     if (reasonText.isEmpty() && kinds.isEmpty()) {
-        return found;
+        return {};
     }
     SqliteStatement& query = m_statements->summariesWhere;
     query.bind(1, reasonText);
     query.bind(
         2, QString::fromUtf8(
                QJsonDocument(QJsonArray::fromStringList(kinds)).toJson(QJsonDocument::Compact)));
-    int rc = SQLITE_ROW;
-    while ((rc = query.step()) == SQLITE_ROW) {
-        UrlHistory history = ReadSummary(query);
-        QString url = history.url;
-        found.emplace(std::move(url), std::move(history));
-    }
-    if (rc != SQLITE_DONE) {
-        fail(QCoreApplication::translate("History", "cannot read the history"));
-    }
-    query.reset();
-    return found;
+    return readSummaries(query);
 }
 
 QList<CheckRecord> HistoryStore::checks(const QString& url, int limit) {

@@ -19,6 +19,7 @@ struct sqlite3;
 namespace tarnwick {
 
 struct HomeFolder;
+class SqliteStatement;
 
 // One check of one URL.
 struct CheckRecord {
@@ -106,6 +107,8 @@ private:
     HistoryStore(sqlite3* db, bool readOnly);
     int writeChecks(qint64 runId, const QList<QPair<QString, CheckRecord>>& checks);
     bool fail(const QString& what);
+    // The summaries a prepared summary query gives, the query reset afterwards.
+    QHash<QString, UrlHistory> readSummaries(SqliteStatement& query);
     // SQLITE_OK when every statement was prepared: the file has the tables this build writes.
     int preparedStatements() const;
 
