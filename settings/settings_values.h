@@ -31,9 +31,11 @@ struct SettingsValues {
     QString OpenFilter;     // the file kind Open last showed
     // 1: the list shows its Result column, 0: it is hidden
     std::int32_t ResultColumn;
-    QString UserAgent;  // sent in place of the built-in User-Agent; empty: the built-in
-    std::int32_t SaveDelay;  // seconds without a change before the window saves the list
-    std::int32_t History;    // 1: the window records its checks in the history, 0: it does not
+    QString UserAgent;         // sent in place of the built-in User-Agent; empty: the built-in
+    std::int32_t SaveDelay;    // seconds without a change before the window saves the list
+    std::int32_t History;      // 1: the window records its checks in the history, 0: it does not
+    std::int32_t ResultShare;  // the Result column's part of its room with the URL's, per mille
+    QString ListColumns;       // the list's column order and import columns, as the view keeps it
 };
 
 }  // namespace tarnwick

@@ -5,6 +5,8 @@
 #include "dialogs.h"
 #include "file_commands.h"
 #include "history_recorder.h"
+#include "link_table_model.h"
+#include "link_table_view.h"
 #include "history_session.h"
 #include "link_drop.h"
 #include "list_document.h"
@@ -143,8 +145,7 @@ void BookmarkCommands::exportBookmarks() {
 
 void KeepImportMetadata(MainWindow& window, const IncomingLinks& incoming,
                         const QList<LinkEntry>& added) {
-    HistoryRecorder* recorder = window.history().recorder();
-    if (recorder == nullptr || added.isEmpty()) {
+    if (added.isEmpty()) {
         return;
     }
     QSet<QString> urls;
@@ -159,7 +160,12 @@ void KeepImportMetadata(MainWindow& window, const IncomingLinks& incoming,
             kept.append({b.url, b.title, incoming.bookmarks.folderPath(b), incoming.source, now});
         }
     }
-    recorder->keepMetadata(std::move(kept));
+    // Shown at once, and kept in the history for the next start.
+    window.listModel()->keepImported(kept);
+    window.listView()->showImportColumns();
+    if (HistoryRecorder* recorder = window.history().recorder()) {
+        recorder->keepMetadata(std::move(kept));
+    }
 }
 
 }  // namespace tarnwick

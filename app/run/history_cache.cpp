@@ -12,36 +12,57 @@ namespace tarnwick {
 
 HistoryCache::HistoryCache(std::unique_ptr<HistoryStore> store) : m_store(std::move(store)) {}
 
-const UrlHistory* HistoryCache::find(int row, int rowCount,
-                                     const std::function<QString(int)>& urlOfRow) {
+namespace {
+
+// The value known of the URL in `row`; on a miss the block of rows around it is looked up in
+// one query (`lookUp` of the URLs not known yet) and kept in `known`, an empty value for a URL
+// the history has nothing of. Past kMaxKnown URLs `known` starts again.
+template <typename Value, typename LookUp>
+const Value* FindInBlock(QHash<QString, std::optional<Value>>& known, int row, int rowCount,
+                         const std::function<QString(int)>& urlOfRow, qint64& lookedUp,
+                         LookUp lookUp) {
     const QString url = urlOfRow(row);
-    auto known = m_known.constFind(url);
-    if (known == m_known.cend()) {
-        if (m_known.size() >= kMaxKnown) {
-            m_known.clear();
+    auto it = known.constFind(url);
+    if (it == known.cend()) {
+        if (known.size() >= HistoryCache::kMaxKnown) {
+            known.clear();
         }
-        const int first = row - row % kBlockRows;
-        const int last = std::min(rowCount, first + kBlockRows);
+        const int first = row - row % HistoryCache::kBlockRows;
+        const int last = std::min(rowCount, first + HistoryCache::kBlockRows);
         QStringList wanted;
         wanted.reserve(last - first);
         for (int r = first; r < last; ++r) {
             QString other = urlOfRow(r);
-            if (!m_known.contains(other)) {
+            if (!known.contains(other)) {
                 wanted.append(std::move(other));
             }
         }
         if (!wanted.contains(url)) {
             wanted.append(url);
         }
-        m_lookedUp += wanted.size();
-        const QHash<QString, UrlHistory> found = m_store->summaries(wanted);
+        lookedUp += wanted.size();
+        const QHash<QString, Value> found = lookUp(wanted);
         for (const QString& each : std::as_const(wanted)) {
-            const auto it = found.constFind(each);
-            m_known.insert(each, it != found.cend() ? std::optional(*it) : std::nullopt);
+            const auto value = found.constFind(each);
+            known.insert(each, value != found.cend() ? std::optional(*value) : std::nullopt);
         }
-        known = m_known.constFind(url);
+        it = known.constFind(url);
     }
-    return known->has_value() ? &**known : nullptr;
+    return it->has_value() ? &**it : nullptr;
+}
+
+}  // namespace
+
+const UrlHistory* HistoryCache::find(int row, int rowCount,
+                                     const std::function<QString(int)>& urlOfRow) {
+    return FindInBlock(m_known, row, rowCount, urlOfRow, m_lookedUp,
+                       [this](const QStringList& urls) { return m_store->summaries(urls); });
+}
+
+const LinkMetadata* HistoryCache::findMetadata(int row, int rowCount,
+                                               const std::function<QString(int)>& urlOfRow) {
+    return FindInBlock(m_metadataKnown, row, rowCount, urlOfRow, m_lookedUp,
+                       [this](const QStringList& urls) { return m_store->metadata(urls); });
 }
 
 QList<CheckRecord> HistoryCache::lastChecks(const QString& url, int count) {
@@ -61,11 +82,13 @@ QHash<QString, UrlHistory> HistoryCache::summariesWhere(const QString& reasonTex
 void HistoryCache::forget(const QStringList& urls) {
     for (const QString& url : urls) {
         m_known.remove(url);
+        m_metadataKnown.remove(url);
     }
 }
 
 void HistoryCache::clear() {
     m_known.clear();
+    m_metadataKnown.clear();
 }
 
 QString ChecksToolTip(const QList<CheckRecord>& checks) {

@@ -28,6 +28,10 @@ public:
     // The history of the URL in `row`, filling the block around it from `urlOfRow` (rows 0 to
     // `rowCount` - 1); nullptr when the URL was never checked or cannot be read.
     const UrlHistory* find(int row, int rowCount, const std::function<QString(int)>& urlOfRow);
+    // What an import kept of the URL in `row` (its title and folders), looked up the same way;
+    // nullptr when it was never imported.
+    const LinkMetadata* findMetadata(int row, int rowCount,
+                                     const std::function<QString(int)>& urlOfRow);
     // The newest `count` checks of `url`, newest first.
     QList<CheckRecord> lastChecks(const QString& url, int count);
     // The histories of many URLs in one query, for a command that looks at the whole list.
@@ -45,7 +49,8 @@ public:
 
 private:
     std::unique_ptr<HistoryStore> m_store;
-    QHash<QString, std::optional<UrlHistory>> m_known;  // empty: looked up, never checked
+    QHash<QString, std::optional<UrlHistory>> m_known;            // empty: looked up, never checked
+    QHash<QString, std::optional<LinkMetadata>> m_metadataKnown;  // empty: never imported
     qint64 m_lookedUp = 0;
 };
 

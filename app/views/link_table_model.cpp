@@ -65,6 +65,9 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
     if (index.column() == ResultColumn) {
         return resultData(index.row(), role);
     }
+    if (index.column() == TitleColumn || index.column() == FolderColumn) {
+        return importedData(index.row(), index.column(), role);
+    }
     if (index.column() == UrlColumn) {
         return role == Qt::DisplayRole ? QVariant(entry.Url) : QVariant();
     }
@@ -184,6 +187,10 @@ QVariant LinkTableModel::headerData(int section, Qt::Orientation orientation, in
             return tr("URL");
         case ResultColumn:
             return tr("Result");
+        case TitleColumn:
+            return tr("Title");
+        case FolderColumn:
+            return tr("Folder");
         default:
             return {};
     }
@@ -499,6 +506,35 @@ QVariant LinkTableModel::resultData(int row, int role) const {
         return ChecksToolTip(m_history->lastChecks(m_list.at(row).Url, kToolTipChecks));
     }
     return PrintableText(ResultText(*known));
+}
+
+void LinkTableModel::keepImported(const QList<LinkMetadata>& links) {
+    for (const LinkMetadata& link : links) {
+        m_imported.insert(link.url, link);
+    }
+    if (!m_list.isEmpty()) {
+        Q_EMIT dataChanged(index(0, TitleColumn), index(m_list.size() - 1, FolderColumn),
+                           {Qt::DisplayRole, Qt::ToolTipRole});
+    }
+}
+
+QVariant LinkTableModel::importedData(int row, int column, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
+        return {};
+    }
+    const QString& url = m_list.at(row).Url;
+    const LinkMetadata* kept = nullptr;
+    if (const auto own = m_imported.constFind(url); own != m_imported.cend()) {
+        kept = &*own;
+    } else if (m_history != nullptr) {
+        kept = m_history->findMetadata(row, m_list.size(),
+                                       [this](int other) { return m_list.at(other).Url; });
+    }
+    if (kept == nullptr) {
+        return {};
+    }
+    const QString text = column == TitleColumn ? kept->title : kept->folder.join(u" / ");
+    return PrintableText(text);
 }
 
 void LinkTableModel::setHistory(HistoryCache* history) {

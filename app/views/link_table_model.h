@@ -4,6 +4,7 @@
 #include "icons.h"
 #include "link_entry.h"
 #include "link_list.h"
+#include "link_metadata.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -40,7 +41,8 @@ class LinkTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { StatusColumn, UrlColumn, ResultColumn, ColumnCount };
+    // Title and Folder show what an import from a browser or a bookmarks file kept.
+    enum Column { StatusColumn, UrlColumn, ResultColumn, TitleColumn, FolderColumn, ColumnCount };
 
     explicit LinkTableModel(QObject* parent = nullptr);
 
@@ -102,6 +104,10 @@ public:
     // A status in words: "Good", "Bad" or "Unknown" (any other value).
     static QString StatusName(std::int32_t status);
 
+    // What this session's imports kept of their links (title, folders), shown at once in the
+    // Title and Folder columns; other links show what the history kept of earlier imports.
+    void keepImported(const QList<LinkMetadata>& links);
+
     // The history the Result column shows; nullptr shows nothing there. Not owned.
     void setHistory(HistoryCache* history);
     HistoryCache* history() const { return m_history; }
@@ -126,6 +132,8 @@ private:
 
     // The Result cell of `row`.
     QVariant resultData(int row, int role) const;
+    // The Title or Folder cell of `row`.
+    QVariant importedData(int row, int column, int role) const;
     // The status cell's image of `row`.
     QVariant statusImage(int row) const;
     // The last check that explains the status of `row`: this session's, else the history's
@@ -144,6 +152,7 @@ private:
     std::array<QPixmap, 4> m_images;
     KindImages m_kindImages;
     QHash<EntryId, LastCheck> m_lastChecks;
+    QHash<QString, LinkMetadata> m_imported;  // by URL
     HistoryCache* m_history = nullptr;
 };
 

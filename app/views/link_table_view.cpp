@@ -18,7 +18,9 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -61,7 +63,9 @@ LinkTableView::LinkTableView(QWidget* parent)
     : QTableView(parent),
       m_header(new SortHeaderView(this)),
       m_headerMenu(new QMenu(this)),
-      m_resultColumn(new QAction(tr("Result"), this)) {
+      m_resultColumn(new QAction(tr("Result"), this)),
+      m_titleColumn(new QAction(tr("Title"), this)),
+      m_folderColumn(new QAction(tr("Folder"), this)) {
     setHorizontalHeader(m_header);
     // The header's context menu shows or hides the Result column.
     m_resultColumn->setObjectName(QStringLiteral("showResultColumn"));
@@ -69,6 +73,18 @@ LinkTableView::LinkTableView(QWidget* parent)
     m_resultColumn->setChecked(true);
     m_headerMenu->setObjectName(QStringLiteral("headerMenu"));
     m_headerMenu->addAction(m_resultColumn);
+    // Title and Folder: what imports kept, hidden until an import or the user shows them.
+    for (const auto& [action, column, name] :
+         {std::tuple{m_titleColumn, int{LinkTableModel::TitleColumn}, "showTitleColumn"},
+          std::tuple{m_folderColumn, int{LinkTableModel::FolderColumn}, "showFolderColumn"}}) {
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        m_headerMenu->addAction(action);
+        connect(action, &QAction::toggled, this, [this, column = column](bool shown) {
+            setColumnHidden(column, !shown);
+            fitUrlColumn();
+        });
+    }
     m_header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_header, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         m_headerMenu->popup(m_header->mapToGlobal(position));
@@ -77,10 +93,27 @@ LinkTableView::LinkTableView(QWidget* parent)
         setResultColumnShown(shown);
         Q_EMIT resultColumnToggled(shown);
     });
-    // The URL column gives the Result column its room.
-    connect(m_header, &QHeaderView::sectionResized, this, [this](int section) {
-        if (section == LinkTableModel::ResultColumn) {
+    // The URL column gives the other columns their room; a width the user gives the Result
+    // column becomes its part of the room.
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (m_fitting) {
+            return;
+        }
+        if (section == LinkTableModel::ResultColumn && m_layoutUrlWidth > 0 && size > 0) {
+            m_resultShare =
+                std::clamp(static_cast<int>(std::lround(size * 1000.0 / m_layoutUrlWidth)), 1, 999);
+        }
+        if (section != LinkTableModel::UrlColumn) {
             fitUrlColumn();
+        }
+    });
+    // The columns keep the order the user drags them to; the status column stays first.
+    m_header->setSectionsMovable(true);
+    m_header->setFirstSectionMovable(false);
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] {
+        // Nothing goes before the check boxes, dropped there or moved by a restored order.
+        if (const int first = m_header->visualIndex(LinkTableModel::StatusColumn); first != 0) {
+            m_header->moveSection(first, 0);
         }
     });
     m_header->setStretchLastSection(false);
@@ -161,6 +194,12 @@ void LinkTableView::setModel(QAbstractItemModel* model) {
     if (model == nullptr) {
         return;
     }
+    for (const auto& [section, action] :
+         {std::pair{int{LinkTableModel::TitleColumn}, m_titleColumn},
+          std::pair{int{LinkTableModel::FolderColumn}, m_folderColumn}}) {
+        setColumnWidth(section, kImportColumnWidth);
+        setColumnHidden(section, !action->isChecked());
+    }
     connect(model, &QAbstractItemModel::modelReset, this, &LinkTableView::measureUrls);
     connect(model, &QAbstractItemModel::rowsInserted, this, &LinkTableView::measureUrls);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &LinkTableView::measureUrls);
@@ -172,6 +211,76 @@ void LinkTableView::setModel(QAbstractItemModel* model) {
                 }
             });
     measureUrls();
+}
+
+void LinkTableView::showImportColumns() {
+    m_titleColumn->setChecked(true);
+    m_folderColumn->setChecked(true);
+}
+
+void LinkTableView::setResultShare(int perMille) {
+    m_resultShare = perMille > 0 && perMille < 1000 ? perMille : kDefaultResultShare;
+    fitUrlColumn();
+}
+
+QString LinkTableView::columnState() const {
+    const bool moved = [this] {
+        for (int section = 0; section < m_header->count(); ++section) {
+            if (m_header->visualIndex(section) != section) {
+                return true;
+            }
+        }
+        return false;
+    }();
+    if (!moved && !m_titleColumn->isChecked() && !m_folderColumn->isChecked()) {
+        return {};
+    }
+    // "order;title width,shown;folder width,shown": visual order of the sections by number.
+    QStringList order;
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        order.append(QString::number(m_header->logicalIndex(visual)));
+    }
+    const auto column = [this](int section, const QAction* shown) {
+        // A hidden column's width is not known to the header: 0, the width it is given.
+        const int width = m_header->isSectionHidden(section) ? 0 : columnWidth(section);
+        return QString::number(width) + u',' + (shown->isChecked() ? u'1' : u'0');
+    };
+    return order.join(u',') + u';' + column(LinkTableModel::TitleColumn, m_titleColumn) + u';' +
+           column(LinkTableModel::FolderColumn, m_folderColumn);
+}
+
+void LinkTableView::restoreColumnState(const QString& state) {
+    const QStringList parts = state.split(u';');
+    if (parts.size() != 3) {
+        return;
+    }
+    const QStringList order = parts[0].split(u',');
+    QList<int> sections;
+    for (const QString& each : order) {
+        bool ok = false;
+        const int section = each.toInt(&ok);
+        if (!ok || section < 0 || section >= m_header->count() || sections.contains(section)) {
+            return;
+        }
+        sections.append(section);
+    }
+    if (sections.size() != m_header->count() || sections.first() != 0) {
+        return;
+    }
+    for (int visual = 0; visual < sections.size(); ++visual) {
+        m_header->moveSection(m_header->visualIndex(sections[visual]), visual);
+    }
+    for (const auto& [section, action, text] :
+         {std::tuple{int{LinkTableModel::TitleColumn}, m_titleColumn, parts[1]},
+          std::tuple{int{LinkTableModel::FolderColumn}, m_folderColumn, parts[2]}}) {
+        const QStringList values = text.split(u',');
+        bool ok = false;
+        const int width = values.value(0).toInt(&ok);
+        if (ok && width >= 10 && width <= 10000) {
+            setColumnWidth(section, width);
+        }
+        action->setChecked(values.value(1) == u"1");
+    }
 }
 
 void LinkTableView::setResultColumnShown(bool shown) {
@@ -239,16 +348,37 @@ void LinkTableView::measureRow(int row) {
 }
 
 void LinkTableView::fitUrlColumn() {
-    // A shown Result column takes its width from the URL column's share (a hidden one is 0)
-    // and stays in view: the URL column gets what is left, and grows to the widest URL only
-    // while the Result column is hidden.
-    const int result = columnWidth(LinkTableModel::ResultColumn);
-    const int room = viewport()->width() - columnWidth(0) - result;
+    // A shown Result column takes its part of the width the URL and Result columns share, and
+    // stays in view with the other shown columns: the URL column gets what is left, and grows
+    // to the widest URL only while the Result column is hidden.
+    if (m_fitting) {
+        return;
+    }
+    m_fitting = true;
+    const bool resultShown = !isColumnHidden(LinkTableModel::ResultColumn);
+    if (resultShown && m_layoutUrlWidth > 0) {
+        const int share =
+            std::max(kMinimumResultWidth,
+                     static_cast<int>(std::lround(m_layoutUrlWidth * m_resultShare / 1000.0)));
+        if (columnWidth(LinkTableModel::ResultColumn) != share) {
+            setColumnWidth(LinkTableModel::ResultColumn, share);
+        }
+    }
+    const int result = resultShown ? columnWidth(LinkTableModel::ResultColumn) : 0;
+    int others = columnWidth(LinkTableModel::StatusColumn) + result;
+    for (const int section :
+         {int{LinkTableModel::TitleColumn}, int{LinkTableModel::FolderColumn}}) {
+        if (!isColumnHidden(section)) {
+            others += columnWidth(section);
+        }
+    }
+    const int room = viewport()->width() - others;
     const int widest = result > 0 ? 0 : m_widestUrl;
     const int width = std::max(std::min(m_layoutUrlWidth - result, room), widest);
-    if (columnWidth(1) != width) {
-        setColumnWidth(1, std::max(0, width));
+    if (columnWidth(LinkTableModel::UrlColumn) != width) {
+        setColumnWidth(LinkTableModel::UrlColumn, std::max(0, width));
     }
+    m_fitting = false;
 }
 
 QModelIndex LinkTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings_table.h"
+
 #include <QTableView>
 
 class QAction;
@@ -49,6 +51,22 @@ public:
     bool isResultColumnShown() const;
     // The header's context menu's item that shows or hides the Result column.
     QAction* resultColumnAction() const { return m_resultColumn; }
+    QAction* titleColumnAction() const { return m_titleColumn; }
+    QAction* folderColumnAction() const { return m_folderColumn; }
+    // After an import: the Title and Folder columns shown.
+    void showImportColumns();
+
+    // The Result column's part of the width the window gives the URL and Result columns, per
+    // mille: the first-start width gives it 180 pixels, and it keeps its part as the window
+    // grows; a width the user drags it to becomes its part.
+    static constexpr int kDefaultResultShare = Setting(u"ResultShare").defaultNumber;
+    int resultShare() const { return m_resultShare; }
+    void setResultShare(int perMille);
+    // The columns' order, the Title and Folder columns' widths and whether they are shown, as
+    // the settings keep them (empty: as at the first start); restoring a text this build cannot
+    // read keeps the columns as they are.
+    QString columnState() const;
+    void restoreColumnState(const QString& state);
     QMenu* headerMenu() const { return m_headerMenu; }
 
     // Scrolls up or down to `index`'s row only: the row is highlighted whole, and sliding
@@ -83,8 +101,15 @@ private:
     SortHeaderView* m_header;
     QMenu* m_headerMenu;
     QAction* m_resultColumn;
+    static constexpr int kImportColumnWidth = 160;
+    static constexpr int kMinimumResultWidth = 40;
+    QAction* m_titleColumn;
+    QAction* m_folderColumn;
     int m_layoutUrlWidth = 0;
     int m_widestUrl = 0;  // pixels
+    // The Result column's part of the room it shares with the URL column, per mille.
+    int m_resultShare = kDefaultResultShare;
+    bool m_fitting = false;
 };
 
 }  // namespace tarnwick

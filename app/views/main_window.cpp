@@ -347,6 +347,8 @@ void MainWindow::initialise() {
     placeWindow();
     // Before the rows are filled, so that they come up in the list font.
     applyPreferences(m_settings);
+    m_view->restoreColumnState(m_settings.ListColumns);
+    m_view->setResultShare(InRangeOrDefault(m_settings, Setting(u"ResultShare")));
     m_document->setSortState(m_settings.SortColumn, m_settings.SortDirection);
     m_document->load(m_settings.FileName);
     SetMenus();
@@ -515,6 +517,8 @@ void MainWindow::saveSettings() {
         m_settings.Width = width();
         m_settings.Height = height();
     }
+    m_settings.ResultShare = m_view->resultShare();
+    m_settings.ListColumns = m_view->columnState();
     SaveSettings(m_home.settingsPath, m_settings, restored);
 }
 

@@ -446,6 +446,9 @@ void EverydayUseTest::highlightedRowHasNoFocusFrame() {
     LinkTableView& view = *window.listView();
     // Each cell of the highlighted row drawn with and without the focus: the same pixels.
     for (int column = 0; column < view.model()->columnCount(); ++column) {
+        if (view.isColumnHidden(column)) {
+            continue;
+        }
         const QModelIndex index = view.model()->index(0, column);
         const QRect cell = view.visualRect(index);
         QVERIFY(!cell.isEmpty());

@@ -207,12 +207,13 @@ void MainWindowTest::layoutFollowsTheClientSize() {
     struct Case {
         QSize client;
         QRect listView;
-        int urlColumn;
+        int urlColumn;     // what the URL and Result columns share
+        int resultColumn;  // 180 at the first-start size; its part of the room as it grows
     };
     const Case cases[] = {
-        {{600, 350}, {10, 60, 580, 260}, 498},
-        {{595, 270}, {10, 60, 575, 180}, 493},
-        {{1024, 700}, {10, 60, 1004, 610}, 922},
+        {{600, 350}, {10, 60, 580, 260}, 498, 182},
+        {{595, 270}, {10, 60, 575, 180}, 493, 180},
+        {{1024, 700}, {10, 60, 1004, 610}, 922, 337},
     };
     WindowFixture fixture;
     MainWindow& window = fixture.start();
@@ -224,7 +225,7 @@ void MainWindowTest::layoutFollowsTheClientSize() {
         // The Result column, shown, takes its room from the URL column; hidden, it gives it
         // back.
         QVERIFY(view.isResultColumnShown());
-        QCOMPARE(view.columnWidth(2), 180);
+        QCOMPARE(view.columnWidth(2), c.resultColumn);
         QCOMPARE(view.columnWidth(1) + view.columnWidth(2), c.urlColumn);
         view.setResultColumnShown(false);
         QCOMPARE(view.columnWidth(1), c.urlColumn);
