@@ -1,5 +1,6 @@
 #include "history_texts.h"
 
+#include "reason_texts.h"
 #include "result_kind.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,7 @@ namespace tarnwick {
 namespace {
 
 // "3 Dec" in the local calendar, with the year when it is not this year's. English month
-// names whatever the locale, as the rest of the program's words are English.
+// names whatever the locale: tarnwick-check's lines are read by scripts.
 QString ShortDate(qint64 msSinceEpoch) {
     const QDate day = QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toLocalTime().date();
     const QLocale english = QLocale::c();
@@ -24,7 +25,23 @@ QString ShortDate(qint64 msSinceEpoch) {
     return text;
 }
 
+// The same in the language the window speaks: "3 Dec", "3. Dez." (the catalogue gives the
+// form and the locale whose month names it takes).
+QString ShownShortDate(qint64 msSinceEpoch) {
+    const QDate day = QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toLocalTime().date();
+    const QLocale shown = ShownLocale();
+    const bool thisYear = day.year() == QDate::currentDate().year();
+    return shown.toString(day, thisYear
+                                   ? QCoreApplication::translate("HistoryTexts", "d MMM")
+                                   : QCoreApplication::translate("HistoryTexts", "d MMM yyyy"));
+}
+
 }  // namespace
+
+QLocale ShownLocale() {
+    //: The locale whose month and day names the window's dates use.
+    return QLocale(QCoreApplication::translate("HistoryTexts", "en_GB"));
+}
 
 QString FailingSinceText(const UrlHistory& history) {
     if (history.failuresInARow == 0 || history.failingSince == 0) {
@@ -49,19 +66,21 @@ QString ResultText(const UrlHistory& history) {
         if (const std::optional<ResultKind> kind = KindOfName(last.kind);
             kind && (KindBit(*kind) & kLookAgainKinds) != 0) {
             return QCoreApplication::translate("HistoryTexts", "%1, checked %2")
-                .arg(ShownReasonWithKind(last.reason, *kind), ShortDate(history.lastChecked));
+                .arg(ShownReasonWithKind(last.reason, *kind), ShownShortDate(history.lastChecked));
         }
         return QCoreApplication::translate("HistoryTexts", "OK, checked %1")
-            .arg(ShortDate(history.lastChecked));
+            .arg(ShownShortDate(history.lastChecked));
     }
-    const QString reason =
-        last.reason.isEmpty() ? QCoreApplication::translate("HistoryTexts", "failed") : last.reason;
+    const QString reason = last.reason.isEmpty()
+                               ? QCoreApplication::translate("HistoryTexts", "failed")
+                               : ShownReason(last.reason);
     if (history.failuresInARow >= 2 && history.failingSince != 0) {
         return QCoreApplication::translate("HistoryTexts", "%1, since %2 (%3 checks)")
-            .arg(reason, ShortDate(history.failingSince), QString::number(history.failuresInARow));
+            .arg(reason, ShownShortDate(history.failingSince),
+                 QString::number(history.failuresInARow));
     }
     return QCoreApplication::translate("HistoryTexts", "%1, checked %2")
-        .arg(reason, ShortDate(history.lastChecked));
+        .arg(reason, ShownShortDate(history.lastChecked));
 }
 
 }  // namespace tarnwick

@@ -2,15 +2,18 @@
 
 #include "history_store.h"
 
+#include <QLocale>
 #include <QString>
 
 namespace tarnwick {
 
-// The words shown for a URL's history: the window's Result column and the checker's text
-// output both take them from here. "OK, checked 22 Dec", "HTTP 404, since 3 Dec (4 checks)",
-// "moved permanently to ...".
+// The words the window's Result column shows for a URL's history, in the user's language:
+// "OK, checked 22 Dec", "HTTP 404, since 3 Dec (4 checks)", "moved permanently to ...".
 QString ResultText(const UrlHistory& history);
-// "since 3 Dec (4)": how long a failing URL has failed, and how many checks in a row.
+// "since 3 Dec (4)": how long a failing URL has failed, and how many checks in a row, as
+// tarnwick-check's result lines tell it (English, for the scripts that read them).
 QString FailingSinceText(const UrlHistory& history);
+// The locale of the window's dates: the one the catalogue names (British English without one).
+QLocale ShownLocale();
 
 }  // namespace tarnwick

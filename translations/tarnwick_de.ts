@@ -646,6 +646,22 @@ Es wurde nichts geöffnet.</translation>
         <source>%1, checked %2</source>
         <translation>%1, geprüft am %2</translation>
     </message>
+    <message>
+        <source>d MMM yyyy HH:mm</source>
+        <translation>d. MMM yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>d MMM</source>
+        <translation>d. MMM</translation>
+    </message>
+    <message>
+        <source>d MMM yyyy</source>
+        <translation>d. MMM yyyy</translation>
+    </message>
+    <message>
+        <source>en_GB</source>
+        <translation>de_DE</translation>
+    </message>
 </context>
 <context>
     <name>LinkChecker</name>
@@ -1065,7 +1081,7 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>Save As</source>
         <comment>tool bar</comment>
-        <translation>Speichern</translation>
+        <translation>Speichern unter</translation>
     </message>
     <message>
         <source>New Link</source>
@@ -1997,6 +2013,205 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>Preferences…</source>
         <translation>Einstellungen…</translation>
+    </message>
+</context>
+<context>
+    <name>Reason</name>
+    <message>
+        <source>no thread for the check could be made</source>
+        <translation>für die Prüfung konnte kein Thread angelegt werden</translation>
+    </message>
+    <message>
+        <source>too many redirects</source>
+        <translation>zu viele Weiterleitungen</translation>
+    </message>
+    <message>
+        <source>redirect to an unusable address</source>
+        <translation>Weiterleitung auf eine unbrauchbare Adresse</translation>
+    </message>
+    <message>
+        <source>redirect to an address that is not http or https</source>
+        <translation>Weiterleitung auf eine Adresse, die nicht http oder https ist</translation>
+    </message>
+    <message>
+        <source>certificate chain completed from the issuer&apos;s address</source>
+        <translation>Zertifikatskette über die Adresse des Ausstellers vervollständigt</translation>
+    </message>
+    <message>
+        <source>redirected to a login page: the page may need signing in</source>
+        <translation>auf eine Anmeldeseite weitergeleitet: die Seite verlangt vielleicht eine Anmeldung</translation>
+    </message>
+    <message>
+        <source>redirected to the site&apos;s home page: the page itself may be gone</source>
+        <translation>auf die Startseite der Website weitergeleitet: die Seite selbst ist vielleicht fort</translation>
+    </message>
+    <message>
+        <source>could not resolve host</source>
+        <translation>Hostname nicht auflösbar</translation>
+    </message>
+    <message>
+        <source>could not resolve proxy</source>
+        <translation>Proxy nicht auflösbar</translation>
+    </message>
+    <message>
+        <source>malformed URL</source>
+        <translation>fehlerhafte URL</translation>
+    </message>
+    <message>
+        <source>connection closed with no answer</source>
+        <translation>Verbindung ohne Antwort geschlossen</translation>
+    </message>
+    <message>
+        <source>invalid response</source>
+        <translation>ungültige Antwort</translation>
+    </message>
+    <message>
+        <source>certificate is for another host</source>
+        <translation>Zertifikat gilt für einen anderen Host</translation>
+    </message>
+    <message>
+        <source>certificate expired</source>
+        <translation>Zertifikat abgelaufen</translation>
+    </message>
+    <message>
+        <source>certificate not yet valid</source>
+        <translation>Zertifikat noch nicht gültig</translation>
+    </message>
+    <message>
+        <source>self-signed certificate</source>
+        <translation>selbst signiertes Zertifikat</translation>
+    </message>
+    <message>
+        <source>certificate chain incomplete</source>
+        <translation>Zertifikatskette unvollständig</translation>
+    </message>
+    <message>
+        <source>certificate issuer unknown</source>
+        <translation>Aussteller des Zertifikats unbekannt</translation>
+    </message>
+    <message>
+        <source>key or signature too weak</source>
+        <translation>Schlüssel oder Signatur zu schwach</translation>
+    </message>
+    <message>
+        <source>proxy authentication required</source>
+        <translation>Proxy-Anmeldung erforderlich</translation>
+    </message>
+    <message>
+        <source>empty address</source>
+        <translation>leere Adresse</translation>
+    </message>
+    <message>
+        <source>not an http or https address</source>
+        <translation>keine http- oder https-Adresse</translation>
+    </message>
+    <message>
+        <source>no HTTP client could be made</source>
+        <translation>kein HTTP-Client konnte angelegt werden</translation>
+    </message>
+    <message>
+        <source>no thread for the name lookup could be made</source>
+        <translation>für die Namensauflösung konnte kein Thread angelegt werden</translation>
+    </message>
+    <message>
+        <source>trusted certificates file cannot be read</source>
+        <translation>Datei der vertrauenswürdigen Zertifikate nicht lesbar</translation>
+    </message>
+    <message>
+        <source>TLS handshake failed</source>
+        <translation>TLS-Handshake fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>name lookup timed out</source>
+        <translation>Zeitüberschreitung bei der Namensauflösung</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <source>network unreachable</source>
+        <translation>Netzwerk nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>host unreachable</source>
+        <translation>Host nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>could not connect</source>
+        <translation>keine Verbindung möglich</translation>
+    </message>
+    <message>
+        <source>not an HTTP answer</source>
+        <translation>keine HTTP-Antwort</translation>
+    </message>
+    <message>
+        <source>unsupported protocol</source>
+        <translation>nicht unterstütztes Protokoll</translation>
+    </message>
+    <message>
+        <source>connection reset</source>
+        <translation>Verbindung zurückgesetzt</translation>
+    </message>
+    <message>
+        <source>connection error</source>
+        <translation>Verbindungsfehler</translation>
+    </message>
+    <message>
+        <source>response header too large</source>
+        <translation>Antwortkopf zu groß</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>kein Speicher mehr</translation>
+    </message>
+    <message>
+        <source>HTTP %1</source>
+        <translation>HTTP %1</translation>
+    </message>
+    <message>
+        <source>timed out after %1 s</source>
+        <translation>Zeitüberschreitung nach %1 s</translation>
+    </message>
+    <message>
+        <source>URL too long (%1 bytes)</source>
+        <translation>URL zu lang (%1 Bytes)</translation>
+    </message>
+    <message>
+        <source>certificate expired (%1)</source>
+        <translation>Zertifikat abgelaufen (%1)</translation>
+    </message>
+    <message>
+        <source>TLS certificate problem (%1)</source>
+        <translation>TLS-Zertifikatsproblem (%1)</translation>
+    </message>
+    <message>
+        <source>trusted certificates file cannot be read: %1</source>
+        <translation>Datei der vertrauenswürdigen Zertifikate nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>TLS handshake failed (%1)</source>
+        <translation>TLS-Handshake fehlgeschlagen (%1)</translation>
+    </message>
+    <message>
+        <source>proxy refused the tunnel (HTTP %1)</source>
+        <translation>Proxy hat den Tunnel abgelehnt (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>the request could not be started (%1)</source>
+        <translation>die Anfrage konnte nicht gestartet werden (%1)</translation>
+    </message>
+    <message>
+        <source>rate limited (Retry-After %1 s)</source>
+        <translation>Anfragen begrenzt (Retry-After %1 s)</translation>
+    </message>
+    <message>
+        <source>the page says &apos;%1&apos;</source>
+        <translation>die Seite sagt „%1“</translation>
+    </message>
+    <message>
+        <source>blocked by the site&apos;s bot protection (%1): it may open in a browser</source>
+        <translation>vom Bot-Schutz der Website blockiert (%1): im Browser öffnet sie sich vielleicht</translation>
     </message>
 </context>
 </TS>

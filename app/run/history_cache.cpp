@@ -1,6 +1,8 @@
 #include "history_cache.h"
 
+#include "history_texts.h"
 #include "printable_text.h"
+#include "reason_texts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -92,19 +94,20 @@ void HistoryCache::clear() {
 }
 
 QString ChecksToolTip(const QList<CheckRecord>& checks) {
-    // English month names whatever the user's locale, as the column's own text has them.
-    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    // The dates and reasons in the language the window speaks, as the column's own text.
+    const QLocale shown = ShownLocale();
     QStringList lines;
     lines.reserve(checks.size());
     for (const CheckRecord& check : checks) {
         const QDateTime when = QDateTime::fromMSecsSinceEpoch(check.checkedAt).toLocalTime();
-        QString found = check.reason;
+        QString found = ShownReason(check.reason);
         if (found.isEmpty()) {
             found = check.status == Good ? QCoreApplication::translate("HistoryTexts", "OK")
                                          : QCoreApplication::translate("HistoryTexts", "failed");
         }
-        lines.append(english.toString(when, QStringLiteral("d MMM yyyy HH:mm")) +
-                     QStringLiteral("  ") + PrintableText(found));
+        lines.append(
+            shown.toString(when, QCoreApplication::translate("HistoryTexts", "d MMM yyyy HH:mm")) +
+            QStringLiteral("  ") + PrintableText(found));
     }
     return lines.join(u'\n');
 }

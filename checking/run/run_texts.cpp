@@ -1,4 +1,5 @@
 #include "run_texts.h"
+#include "reason_texts.h"
 
 #include "number_text.h"
 #include "probe_verdict.h"
@@ -28,8 +29,8 @@ QString CancelText(std::int64_t notStarted) {
 }
 
 QString RateLimitedText(int retryAfterSeconds) {
-    // A reason, as "HTTP 404" is: the same in every language.
-    return QStringLiteral("rate limited (Retry-After %1 s)").arg(retryAfterSeconds);
+    // A reason, as "HTTP 404" is: English where it is kept, in the user's language where shown.
+    return EnglishReason(reason_pattern::kRateLimited).arg(retryAfterSeconds);
 }
 
 }  // namespace tarnwick

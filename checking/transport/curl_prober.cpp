@@ -1,4 +1,5 @@
 #include "curl_prober.h"
+#include "reason_texts.h"
 
 #include "open_files.h"
 #include "probe_transfer.h"
@@ -40,7 +41,7 @@ namespace {
 // The verdict when a transfer was made but the multi handle would not take it.
 ProbeResult NotStarted(CURLMcode code) {
     ProbeResult r;
-    r.reason = QStringLiteral("the request could not be started (%1)")
+    r.reason = EnglishReason(reason_pattern::kRequestNotStarted)
                    .arg(QString::fromUtf8(curl_multi_strerror(code)));
     return r;
 }
@@ -89,8 +90,7 @@ void CurlProber::runStarted(const RunOptions& options) {
         // connections to a host than the probes it is given for it, a site's own cap included.
         const int mostPerHost =
             std::max({1, options.perHost, options.sites ? options.sites->mostParallel() : 0});
-        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS,
-                          static_cast<long>(mostPerHost));
+        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(mostPerHost));
         curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
         sizeConnectionCache();
     }

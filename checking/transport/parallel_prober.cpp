@@ -1,4 +1,5 @@
 #include "parallel_prober.h"
+#include "reason_texts.h"
 
 #include "curl_prober.h"
 #include "probe_transfer.h"
@@ -117,7 +118,8 @@ void ParallelProber::deliver(std::vector<ProbeDone> done) {
 void ParallelProber::begin(const ProbeJob& job) {
     if (m_workers.empty()) {
         ProbeDone d{job.token, NoClientVerdict()};
-        d.result.reason = QStringLiteral("no thread for the check could be made");
+        d.result.reason =
+            EnglishReason(QT_TRANSLATE_NOOP("Reason", "no thread for the check could be made"));
         deliver({std::move(d)});
         return;
     }

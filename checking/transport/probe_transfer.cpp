@@ -1,4 +1,5 @@
 #include "probe_transfer.h"
+#include "reason_texts.h"
 
 #include "issuer_cache.h"
 #include "issuer_certificates.h"
@@ -150,11 +151,13 @@ bool ProbeTransfer::followRedirect(CURLcode code) {
     ProbeResult failure;
     const auto left = m_waitMs - MsSince(m_started);
     if (++m_redirects > 10) {
-        failure.reason = QStringLiteral("too many redirects");
+        failure.reason = EnglishReason(QT_TRANSLATE_NOOP("Reason", "too many redirects"));
     } else if (next.isEmpty()) {
-        failure.reason = QStringLiteral("redirect to an unusable address");
+        failure.reason =
+            EnglishReason(QT_TRANSLATE_NOOP("Reason", "redirect to an unusable address"));
     } else if (hop.isEmpty()) {
-        failure.reason = QStringLiteral("redirect to an address that is not http or https");
+        failure.reason = EnglishReason(
+            QT_TRANSLATE_NOOP("Reason", "redirect to an address that is not http or https"));
     } else if (left <= 0) {
         failure = TimedOutVerdict(m_waitMs);
     } else {
@@ -348,7 +351,8 @@ ProbeResult ProbeTransfer::requestVerdict(CURLcode code) {
         noteChain();
         r = AnswerVerdict(m_head.status(), m_head.retryAfterSeconds());
         if (r.answer == 1 && m_chainCompleted) {
-            r.reason = QStringLiteral("certificate chain completed from the issuer's address");
+            r.reason = EnglishReason(QT_TRANSLATE_NOOP(
+                "Reason", "certificate chain completed from the issuer's address"));
         }
         if (r.answer == 1 && m_redirects > 0 && MovedHome(m_requested, m_hop)) {
             r.reason = MovedHomeText();

@@ -1,4 +1,5 @@
 #include "bot_walls.h"
+#include "reason_texts.h"
 
 #include <QLatin1StringView>
 
@@ -135,8 +136,7 @@ const char* BotWallWatch::wall(int status) const {
 }
 
 QString BotWallText(const char* service) {
-    return QStringLiteral("blocked by the site's bot protection (%1): it may open in a browser")
-        .arg(QString::fromLatin1(service));
+    return EnglishReason(reason_pattern::kBotWall).arg(QString::fromLatin1(service));
 }
 
 }  // namespace tarnwick

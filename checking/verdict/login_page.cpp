@@ -1,4 +1,5 @@
 #include "login_page.h"
+#include "reason_texts.h"
 
 #include "moved_home.h"
 
@@ -84,7 +85,8 @@ bool LandsOnLogin(const QString& requested, const QString& final) {
 }
 
 QString LoginText() {
-    return QStringLiteral("redirected to a login page: the page may need signing in");
+    return EnglishReason(
+        QT_TRANSLATE_NOOP("Reason", "redirected to a login page: the page may need signing in"));
 }
 
 }  // namespace tarnwick

@@ -1,4 +1,5 @@
 #include "moved_home.h"
+#include "reason_texts.h"
 
 #include <QUrl>
 
@@ -93,7 +94,8 @@ bool MovedHome(const RequestUrl& requested, const RequestUrl& final) {
 }
 
 QString MovedHomeText() {
-    return QStringLiteral("redirected to the site's home page: the page itself may be gone");
+    return EnglishReason(QT_TRANSLATE_NOOP(
+        "Reason", "redirected to the site's home page: the page itself may be gone"));
 }
 
 }  // namespace tarnwick

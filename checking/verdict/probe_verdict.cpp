@@ -1,5 +1,6 @@
 #include "probe_verdict.h"
 
+#include "reason_texts.h"
 #include "web_url.h"
 
 #include <openssl/x509_vfy.h>
@@ -22,13 +23,18 @@ struct Row {
 };
 
 constexpr Row kTable[] = {
-    {CURLE_COULDNT_RESOLVE_HOST, "could not resolve host", false, Finding::NoSuchHost},
-    {CURLE_COULDNT_RESOLVE_PROXY, "could not resolve proxy", false, Finding::None},
-    {CURLE_TOO_MANY_REDIRECTS, "too many redirects", false, Finding::None},
-    {CURLE_URL_MALFORMAT, "malformed URL", false, Finding::None},
+    {CURLE_COULDNT_RESOLVE_HOST, QT_TRANSLATE_NOOP("Reason", "could not resolve host"), false,
+     Finding::NoSuchHost},
+    {CURLE_COULDNT_RESOLVE_PROXY, QT_TRANSLATE_NOOP("Reason", "could not resolve proxy"), false,
+     Finding::None},
+    {CURLE_TOO_MANY_REDIRECTS, QT_TRANSLATE_NOOP("Reason", "too many redirects"), false,
+     Finding::None},
+    {CURLE_URL_MALFORMAT, QT_TRANSLATE_NOOP("Reason", "malformed URL"), false, Finding::None},
     // The server closed a connection (often one kept open) before it answered: may pass.
-    {CURLE_GOT_NOTHING, "connection closed with no answer", true, Finding::None},
-    {CURLE_WEIRD_SERVER_REPLY, "invalid response", false, Finding::None},
+    {CURLE_GOT_NOTHING, QT_TRANSLATE_NOOP("Reason", "connection closed with no answer"), true,
+     Finding::None},
+    {CURLE_WEIRD_SERVER_REPLY, QT_TRANSLATE_NOOP("Reason", "invalid response"), false,
+     Finding::None},
 };
 
 // Handshakes that failed for a reason other than the peer's certificate.
@@ -43,35 +49,36 @@ constexpr CURLcode kHandshakeFailures[] = {
 QString CertificateReason(const TransferFailure& f) {
     // The chain verified and curl's own check of the name the certificate is for failed.
     if (std::strstr(f.error, "target host name")) {
-        return QStringLiteral("certificate is for another host");
+        return EnglishReason(QT_TRANSLATE_NOOP("Reason", "certificate is for another host"));
     }
     switch (f.verifyResult) {
         case X509_V_ERR_HOSTNAME_MISMATCH:
         case X509_V_ERR_IP_ADDRESS_MISMATCH:
-            return QStringLiteral("certificate is for another host");
+            return EnglishReason(QT_TRANSLATE_NOOP("Reason", "certificate is for another host"));
         case X509_V_ERR_CERT_HAS_EXPIRED:
             return f.expiredOn.isEmpty()
-                       ? QStringLiteral("certificate expired")
-                       : QStringLiteral("certificate expired (%1)").arg(f.expiredOn);
+                       ? EnglishReason(QT_TRANSLATE_NOOP("Reason", "certificate expired"))
+                       : EnglishReason(reason_pattern::kCertificateExpiredOn).arg(f.expiredOn);
         case X509_V_ERR_CERT_NOT_YET_VALID:
-            return QStringLiteral("certificate not yet valid");
+            return EnglishReason(QT_TRANSLATE_NOOP("Reason", "certificate not yet valid"));
         case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-            return QStringLiteral("self-signed certificate");
+            return EnglishReason(QT_TRANSLATE_NOOP("Reason", "self-signed certificate"));
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
             // A chain that stops at the server's own certificate is short of an
             // intermediate; one that stops higher up ends at a CA nobody trusts.
-            return f.leafIssuerMissing ? QStringLiteral("certificate chain incomplete")
-                                       : QStringLiteral("certificate issuer unknown");
+            return f.leafIssuerMissing
+                       ? EnglishReason(QT_TRANSLATE_NOOP("Reason", "certificate chain incomplete"))
+                       : EnglishReason(QT_TRANSLATE_NOOP("Reason", "certificate issuer unknown"));
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
         case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-            return QStringLiteral("certificate chain incomplete");
+            return EnglishReason(QT_TRANSLATE_NOOP("Reason", "certificate chain incomplete"));
         case X509_V_ERR_EE_KEY_TOO_SMALL:
         case X509_V_ERR_CA_KEY_TOO_SMALL:
         case X509_V_ERR_CA_MD_TOO_WEAK:
-            return QStringLiteral("key or signature too weak");
+            return EnglishReason(QT_TRANSLATE_NOOP("Reason", "key or signature too weak"));
         default:
-            return QStringLiteral("TLS certificate problem (%1)")
+            return EnglishReason(reason_pattern::kCertificateProblem)
                 .arg(QString::fromUtf8(X509_verify_cert_error_string(f.verifyResult)));
     }
 }
@@ -94,7 +101,7 @@ ProbeResult Result(QString reason, bool transient, Finding finding = Finding::No
 ProbeResult ProxyAuthentication() {
     ProbeResult r;
     r.httpStatus = 407;
-    r.reason = QStringLiteral("proxy authentication required");
+    r.reason = EnglishReason(QT_TRANSLATE_NOOP("Reason", "proxy authentication required"));
     return r;
 }
 
@@ -124,7 +131,7 @@ qsizetype Utf8Length(QStringView url) {
 }  // namespace
 
 QString TimedOutText(int waitMs) {
-    return QStringLiteral("timed out after %1 s").arg(QString::number(waitMs / 1000.0));
+    return EnglishReason(reason_pattern::kTimedOutAfter).arg(QString::number(waitMs / 1000.0));
 }
 
 ProbeResult TimedOutVerdict(int waitMs) {
@@ -138,7 +145,7 @@ ProbeResult AnswerVerdict(int status, int retryAfterSeconds) {
     ProbeResult r;
     r.httpStatus = status;
     r.answer = status == 200 ? 1 : 0;
-    r.reason = QStringLiteral("HTTP %1").arg(status);
+    r.reason = EnglishReason(reason_pattern::kHttpStatus).arg(status);
     r.retryAfterSeconds = retryAfterSeconds;
     return r;
 }
@@ -147,14 +154,15 @@ std::optional<ProbeResult> RefuseUnlessWeb(QStringView url) {
     // Nothing is requested, so nothing local (file:) or of another service is touched.
     ProbeResult r;
     if (!IsWebUrl(url)) {
-        r.reason = url.isEmpty() ? QStringLiteral("empty address")
-                                 : QStringLiteral("not an http or https address");
+        r.reason = url.isEmpty()
+                       ? EnglishReason(QT_TRANSLATE_NOOP("Reason", "empty address"))
+                       : EnglishReason(QT_TRANSLATE_NOOP("Reason", "not an http or https address"));
         return r;
     }
     // Every UTF-16 unit is at least one byte: only a URL that may be too long is counted.
     if (url.size() > kMaxUrlBytes / 3) {
         if (const qsizetype bytes = Utf8Length(url); bytes > kMaxUrlBytes) {
-            r.reason = QStringLiteral("URL too long (%1 bytes)").arg(bytes);
+            r.reason = EnglishReason(reason_pattern::kUrlTooLong).arg(bytes);
             return r;
         }
     }
@@ -163,7 +171,7 @@ std::optional<ProbeResult> RefuseUnlessWeb(QStringView url) {
 
 ProbeResult NoClientVerdict() {
     ProbeResult r;
-    r.reason = QStringLiteral("no HTTP client could be made");
+    r.reason = EnglishReason(QT_TRANSLATE_NOOP("Reason", "no HTTP client could be made"));
     return r;
 }
 
@@ -175,24 +183,28 @@ ProbeResult FailureVerdict(const TransferFailure& f) {
     // fine, and a thread may be free again by the retry.
     if (f.code == CURLE_COULDNT_RESOLVE_HOST &&
         std::strstr(f.error, "getaddrinfo() thread failed to start")) {
-        return Result(QStringLiteral("no thread for the name lookup could be made"), true);
+        return Result(EnglishReason(QT_TRANSLATE_NOOP(
+                          "Reason", "no thread for the name lookup could be made")),
+                      true);
     }
     if (f.code == CURLE_PEER_FAILED_VERIFICATION) {
         return CertificateRejected(CertificateReason(f));
     }
     if (f.code == CURLE_SSL_CACERT_BADFILE) {
         // Nothing can be verified, so nothing is vouched for.
-        return CertificateRejected(
-            f.trustFile.isEmpty() ? QStringLiteral("trusted certificates file cannot be read")
-                                  : QStringLiteral("trusted certificates file cannot be read: %1")
-                                        .arg(QString::fromLocal8Bit(f.trustFile)));
+        return CertificateRejected(f.trustFile.isEmpty()
+                                       ? EnglishReason(QT_TRANSLATE_NOOP(
+                                             "Reason", "trusted certificates file cannot be read"))
+                                       : EnglishReason(reason_pattern::kTrustFileUnreadable)
+                                             .arg(QString::fromLocal8Bit(f.trustFile)));
     }
     if (std::find(std::begin(kHandshakeFailures), std::end(kHandshakeFailures), f.code) !=
         std::end(kHandshakeFailures)) {
-        return Result(
-            f.error[0] ? QStringLiteral("TLS handshake failed (%1)").arg(QString::fromUtf8(f.error))
-                       : QStringLiteral("TLS handshake failed"),
-            false);
+        return Result(f.error[0]
+                          ? EnglishReason(reason_pattern::kHandshakeFailedWith)
+                                .arg(QString::fromUtf8(f.error))
+                          : EnglishReason(QT_TRANSLATE_NOOP("Reason", "TLS handshake failed")),
+                      false);
     }
     for (const Row& row : kTable) {
         if (row.code == f.code) {
@@ -204,39 +216,47 @@ ProbeResult FailureVerdict(const TransferFailure& f) {
             // Not retried: a retry would cost the whole wait again. A lookup that never
             // answers costs its own link only.
             if (std::strncmp(f.error, "Resolving timed out", 19) == 0) {
-                return Result(QStringLiteral("name lookup timed out"), false, Finding::TimedOut);
+                return Result(EnglishReason(QT_TRANSLATE_NOOP("Reason", "name lookup timed out")),
+                              false, Finding::TimedOut);
             }
             return TimedOutVerdict(f.waitMs);
         case CURLE_COULDNT_CONNECT:
             if (f.proxyStatus != 0) {
-                return Result(
-                    QStringLiteral("proxy refused the tunnel (HTTP %1)").arg(f.proxyStatus), false);
+                return Result(EnglishReason(reason_pattern::kProxyRefusedTunnel).arg(f.proxyStatus),
+                              false);
             }
             if (f.osErrno == ECONNREFUSED) {
-                return Result(QStringLiteral("connection refused"), false, Finding::Refused);
+                return Result(EnglishReason(QT_TRANSLATE_NOOP("Reason", "connection refused")),
+                              false, Finding::Refused);
             }
-            return Result(f.osErrno == ENETUNREACH    ? QStringLiteral("network unreachable")
-                          : f.osErrno == EHOSTUNREACH ? QStringLiteral("host unreachable")
-                                                      : QStringLiteral("could not connect"),
+            return Result(f.osErrno == ENETUNREACH
+                              ? EnglishReason(QT_TRANSLATE_NOOP("Reason", "network unreachable"))
+                          : f.osErrno == EHOSTUNREACH
+                              ? EnglishReason(QT_TRANSLATE_NOOP("Reason", "host unreachable"))
+                              : EnglishReason(QT_TRANSLATE_NOOP("Reason", "could not connect")),
                           false);
         case CURLE_UNSUPPORTED_PROTOCOL:
             // Only http and https are requested, so curl says this of an answer without an
             // HTTP status line (taken for HTTP/0.9).
             if (std::strstr(f.error, "HTTP/0.9")) {
-                return Result(QStringLiteral("not an HTTP answer"), false);
+                return Result(EnglishReason(QT_TRANSLATE_NOOP("Reason", "not an HTTP answer")),
+                              false);
             }
-            return Result(QStringLiteral("unsupported protocol"), false);
+            return Result(EnglishReason(QT_TRANSLATE_NOOP("Reason", "unsupported protocol")),
+                          false);
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
-            return Result(f.osErrno == ECONNRESET ? QStringLiteral("connection reset")
-                                                  : QStringLiteral("connection error"),
+            return Result(f.osErrno == ECONNRESET
+                              ? EnglishReason(QT_TRANSLATE_NOOP("Reason", "connection reset"))
+                              : EnglishReason(QT_TRANSLATE_NOOP("Reason", "connection error")),
                           true);
         case CURLE_OUT_OF_MEMORY:
             // After a status line: curl's answer to a header line longer than it takes.
             if (f.status != 0) {
-                return Result(QStringLiteral("response header too large"), false);
+                return Result(
+                    EnglishReason(QT_TRANSLATE_NOOP("Reason", "response header too large")), false);
             }
-            return Result(QStringLiteral("out of memory"), false);
+            return Result(EnglishReason(QT_TRANSLATE_NOOP("Reason", "out of memory")), false);
         case CURLE_FAILED_INIT:
             return NoClientVerdict();
         default:

@@ -1,6 +1,7 @@
 #include "result_kind.h"
 
 #include "probe_result.h"
+#include "reason_texts.h"
 #include "retry_policy.h"
 
 #include <QCoreApplication>
@@ -145,7 +146,12 @@ QString ReasonWithKind(const QString& reason, ResultKind kind) {
 }
 
 QString ShownReasonWithKind(const QString& reason, ResultKind kind) {
-    return JoinReasonAndKind(reason, kind, ShownKindWords(kind));
+    // Whether the reason says the kind already is read from its English words.
+    const QString joined = JoinReasonAndKind(reason, kind, ShownKindWords(kind));
+    if (joined == reason) {
+        return ShownReason(reason);
+    }
+    return reason.isEmpty() ? joined : ShownReason(reason) + joined.mid(reason.size());
 }
 
 }  // namespace tarnwick

@@ -82,8 +82,9 @@ std::optional<ResultKind> KindOfName(QStringView name);
 // whatever the language, for the scripts that read them: "HTTP 404 (not found)"; a reason that
 // already says it stays as it is.
 QString ReasonWithKind(const QString& reason, ResultKind kind);
-// The same for the window's tooltip and the status cell's description: the reason as the
-// check gave it, the kind in the user's language ("HTTP 404 (nicht gefunden)").
+// The same for the window's tooltip and the status cell's description, in the user's language
+// ("Verbindung abgelehnt (Verbindung abgelehnt)" is never made: a reason that says its kind in
+// English stays one phrase).
 QString ShownReasonWithKind(const QString& reason, ResultKind kind);
 
 }  // namespace tarnwick

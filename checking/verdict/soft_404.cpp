@@ -1,4 +1,5 @@
 #include "soft_404.h"
+#include "reason_texts.h"
 
 #include <algorithm>
 #include <iterator>
@@ -103,7 +104,7 @@ QString SoftMissingText(const QString& words) {
     if (shown.size() > kLongest) {
         shown = shown.left(kLongest - 1).trimmed() + u'\u2026';
     }
-    return QStringLiteral("the page says '%1'").arg(shown);
+    return EnglishReason(reason_pattern::kPageSays).arg(shown);
 }
 
 }  // namespace tarnwick

@@ -135,7 +135,7 @@ void WindowLanguageTest::theToolBarFitsTheFirstWidth() {
     };
     const Case cases[] = {
         {ID_CHECK_LINKS, u"Prüfen"_s, u"Links prüfen"_s},
-        {ID_SAVE_AS, u"Speichern"_s, u"Speichern unter"_s},
+        {ID_SAVE_AS, u"Speichern unter"_s, u"Speichern unter"_s},
         {ID_UNSELECT_ALL, u"Keine"_s, u"Alle abwählen"_s},
         {ID_OPEN, u"Öffnen"_s, u"Öffnen"_s},
     };
@@ -150,8 +150,10 @@ void WindowLanguageTest::theToolBarFitsTheFirstWidth() {
 // too, and the kind's words in German; the checker's own lines keep the English words.
 void WindowLanguageTest::theTooltipNamesTheKindInGerman() {
     WindowFixture f;
-    f.writeListFile(ListLine(0, 4, u"https://bad.example/"_s) +
-                    ListLine(0, 4, u"https://gone.example/"_s));
+    f.writeListFile(
+        ListLine(0, 4, u"https://a.example/"_s) + ListLine(0, 4, u"https://b.example/"_s) +
+        ListLine(0, 4, u"https://c.example/"_s) + ListLine(0, 4, u"https://d.example/"_s) +
+        ListLine(0, 4, u"https://e.example/"_s));
     MainWindow& window = f.start();
     LinkTableModel& model = *window.listModel();
     struct Case {
@@ -163,9 +165,17 @@ void WindowLanguageTest::theTooltipNamesTheKindInGerman() {
     const Case cases[] = {
         {u"HTTP 404"_s, ResultKind::NotFound, u"HTTP 404 (nicht gefunden)"_s,
          u"HTTP 404 (not found)"_s},
-        // A reason that already says its kind in English gets no second name for it.
-        {u"connection refused"_s, ResultKind::Refused, u"connection refused"_s,
+        // A reason that already says its kind in English gets no second name for it; the
+        // window shows the reason's own words in German, the checker's line stays English.
+        {u"connection refused"_s, ResultKind::Refused, u"Verbindung abgelehnt"_s,
          u"connection refused"_s},
+        {u"timed out after 5 s"_s, ResultKind::Timeout, u"Zeitüberschreitung nach 5 s"_s,
+         u"timed out after 5 s"_s},
+        {u"the page says 'Gone'"_s, ResultKind::Soft404,
+         u"die Seite sagt „Gone“ (verstecktes 404)"_s, u"the page says 'Gone' (soft 404)"_s},
+        // A server's or curl's own words stay as they came.
+        {u"Recv failure: weird"_s, ResultKind::Other, u"Recv failure: weird (anderer Fehler)"_s,
+         u"Recv failure: weird (other failure)"_s},
     };
     for (int row = 0; row < std::ssize(cases); ++row) {
         const Case& c = cases[row];
@@ -209,6 +219,14 @@ void WindowLanguageTest::theResultColumnSpeaksGerman() {
         QVERIFY2(shown.startsWith(c.starts) && shown.endsWith(c.ends), qPrintable(shown));
     }
     QVERIFY(FailingSinceText(history(Bad, 4, u"not-found"_s)).startsWith(u"since "_s));
+    // Dates in German form and German month names: "seit 2. Jan." (this year's, so no year).
+    const QDate day = QDateTime::fromMSecsSinceEpoch(checked - 86'400'000LL).toLocalTime().date();
+    const QString since = ResultText(history(Bad, 4, u"not-found"_s));
+    const QString germanDay =
+        QLocale(QLocale::German).toString(day, u"d. MMM"_s) +
+        (day.year() == QDate::currentDate().year() ? QString() : u" %1"_s.arg(day.year()));
+    QVERIFY2(since.contains(u"seit "_s + germanDay + u" ("_s),
+             qPrintable(since + u" / "_s + germanDay));
 }
 
 // The window's own command line: its help, and the line that says no display is there.
