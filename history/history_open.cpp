@@ -185,8 +185,10 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
             return nullptr;
         }
         ExecuteSql(db, "PRAGMA synchronous = NORMAL");
-        ExecuteSql(db, "PRAGMA cache_size = -8192");
     }
+    // A batch of checks, or of URLs looked up, touches a few pages per URL: 1 MiB holds them,
+    // and what the batch after needs comes from the system's cache of the file.
+    ExecuteSql(db, "PRAGMA cache_size = -1024");
     if (version < kSchemaVersion) {
         if (readOnly) {
             reason =
