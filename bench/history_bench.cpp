@@ -1,6 +1,6 @@
 // The history store's writes and reads at the sizes of a big run: 100,000 checks written in
 // the checker's batches of 500, into an empty history and into one that knows every URL
-// already (the second night), and reading what it knows of 100,000 URLs at a run's start.
+// already (the second night), and reading what it knows of 100,000 URLs as a run's checks come.
 // Counters: the file's bytes per check kept, and transactions per 1,000 checks.
 #include "bench_size.h"
 #include "history_store.h"
@@ -96,8 +96,9 @@ void BM_RecordSecondRun(benchmark::State& state) {
     RecordRun(state, 2);
 }
 
-// What a run's start reads: the summaries of every URL of its list, 5,000 at a time.
-void BM_SummariesAtRunStart(benchmark::State& state) {
+// What a run reads: the summaries of every URL of its list, a batch of results (256) at a
+// time as their checks come.
+void BM_SummariesAsChecksCome(benchmark::State& state) {
     const int urls = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     QString why;
@@ -113,8 +114,8 @@ void BM_SummariesAtRunStart(benchmark::State& state) {
     }
     for (auto _ : state) {
         qsizetype found = 0;
-        for (qsizetype first = 0; first < all.size(); first += 5000) {
-            found += store->summaries(all.mid(first, 5000)).size();
+        for (qsizetype first = 0; first < all.size(); first += 256) {
+            found += store->summaries(all.mid(first, 256)).size();
         }
         if (found != urls) {
             state.SkipWithError("a summary is missing");
@@ -132,7 +133,7 @@ void HundredThousand(Registered b) {
 }
 BENCHMARK(BM_RecordFirstRun)->Apply(HundredThousand);
 BENCHMARK(BM_RecordSecondRun)->Apply(HundredThousand);
-BENCHMARK(BM_SummariesAtRunStart)->Apply(HundredThousand);
+BENCHMARK(BM_SummariesAsChecksCome)->Apply(HundredThousand);
 
 }  // namespace tarnwick::bench
 

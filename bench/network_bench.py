@@ -63,6 +63,9 @@ SCENARIOS = {
                       conc=(64,), clients=("tarnwick", "curl")),
     "farm-100k": dict(hosts=500, urls=100000, latency=5, tls=False, conc=(64,),
                       clients=("tarnwick", "curl", "curl-split")),
+    # What the history costs at a size where its writer may fall behind the checks.
+    "farm-1m": dict(hosts=500, urls=1000000, latency=1, tls=False, conc=(64,),
+                    clients=("tarnwick",)),
 }
 
 

@@ -161,6 +161,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         }
     }
     m_source->takeResults(results);
+    m_history.lookUp(results);
+    // A history that stopped during the run knows nothing of the links after that.
+    m_exitOptions.historyKnown = m_history.isOn();
     const qint64 checkedAt = QDateTime::currentMSecsSinceEpoch();
     for (const LinkResult& r : results) {
         ++m_done;

@@ -6,26 +6,45 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace tarnwick {
-
-namespace {
-
-// URLs asked for at once when the run's start reads what the history knows.
-constexpr qsizetype kSummariesAtOnce = 5000;
-
-}  // namespace
 
 RunHistory::RunHistory() = default;
 
 RunHistory::~RunHistory() = default;
 
 void RunHistory::expect(const QList<RunItem>& range) {
-    m_known.reserve(range.size());
-    for (const RunItem& item : range) {
-        if (!item.url.isEmpty()) {
-            m_known.emplace(item.url);  // every value starts empty
+    // The entries sorted by a hash of their URL, 8 bytes each for the moment this takes:
+    // entries of the same URL end up side by side.
+    std::vector<std::uint64_t> order;
+    order.reserve(static_cast<std::size_t>(range.size()));
+    for (qsizetype i = 0; i < range.size(); ++i) {
+        if (!range.at(i).url.isEmpty()) {
+            const auto hash = static_cast<std::uint32_t>(qHash(range.at(i).url));
+            order.push_back(std::uint64_t{hash} << 32 | static_cast<std::uint32_t>(i));
         }
+    }
+    std::sort(order.begin(), order.end());
+    const auto entry = [&](std::size_t k) -> const QString& {
+        return range.at(static_cast<qsizetype>(order[k] & 0xffffffffU)).url;
+    };
+    for (std::size_t start = 0; start < order.size();) {
+        std::size_t end = start + 1;
+        while (end < order.size() && order[end] >> 32 == order[start] >> 32) {
+            ++end;
+        }
+        // The same hash: the same URL, or one of the rare others that share it.
+        for (std::size_t a = start; a + 1 < end; ++a) {
+            for (std::size_t b = a + 1; b < end; ++b) {
+                if (entry(a) == entry(b)) {
+                    m_repeated.insert(entry(a), std::nullopt);
+                    break;
+                }
+            }
+        }
+        start = end;
     }
 }
 
@@ -34,77 +53,99 @@ bool RunHistory::open(const QString& path) {
     if (!store) {
         return false;
     }
-    QStringList urls;
-    urls.reserve(std::min(kSummariesAtOnce, m_known.size()));
-    const auto readKnown = [&] {
-        const QHash<QString, UrlHistory> found = store->summaries(urls);
-        for (auto it = found.cbegin(); it != found.cend(); ++it) {
-            Known& known = m_known[it.key()];
-            known.firstSeen = it->firstSeen;
-            known.lastChecked = it->lastChecked;
-            known.lastGood = it->lastGood;
-            known.failingSince = it->failingSince;
-            known.failuresInARow = it->failuresInARow;
-        }
-        urls.clear();
-    };
-    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-        urls.append(it.key());
-        if (urls.size() == kSummariesAtOnce) {
-            readKnown();
-        }
-    }
-    readKnown();
-    if (!store->lastError().isEmpty()) {
-        m_offReason =
-            QCoreApplication::translate("History", "history is off: %1").arg(store->lastError());
+    // The writer's connection made the file, or brought it up to date: this one only reads.
+    m_reader = HistoryStore::Open(path, &m_offReason, true);
+    if (!m_reader) {
         return false;
     }
     m_recorder = HistoryRecorder::Start(std::move(store), QStringLiteral("cli"), &m_offReason);
     if (!m_recorder) {
+        m_reader.reset();
         return false;
     }
     m_recorder->beginRun();
     return true;
 }
 
-UrlHistory RunHistory::HistoryOf(const Known& known) {
-    UrlHistory history;
-    history.firstSeen = known.firstSeen;
-    history.lastChecked = known.lastChecked;
-    history.lastGood = known.lastGood;
-    history.failingSince = known.failingSince;
-    history.failuresInARow = known.failuresInARow;
-    return history;
+void RunHistory::stop(const QString& why) {
+    const QString failed = m_recorder->finish();
+    m_stopped = failed.isEmpty() ? why : failed;
+    m_recorder.reset();
+    m_reader.reset();
+    m_repeated.clear();
+    m_lookedUp.clear();
+}
+
+void RunHistory::lookUp(const QList<LinkResult>& results) {
+    m_lookedUp.clear();
+    QStringList urls;
+    urls.reserve(results.size());
+    for (const LinkResult& result : results) {
+        if (needsLookUp(result.url)) {
+            urls.append(result.url);
+        }
+    }
+    read(urls);
+}
+
+// A URL of several entries is read once, before its first check is noted.
+bool RunHistory::needsLookUp(const QString& url) const {
+    if (!m_recorder || url.isEmpty() || m_lookedUp.contains(url)) {
+        return false;
+    }
+    const auto repeated = m_repeated.constFind(url);
+    return repeated == m_repeated.cend() || !repeated->has_value();
+}
+
+void RunHistory::read(const QStringList& urls) {
+    if (!m_recorder || urls.isEmpty()) {
+        return;
+    }
+    const QHash<QString, UrlHistory> found = m_reader->summaries(urls);
+    if (!m_reader->lastError().isEmpty()) {
+        stop(QCoreApplication::translate("History", "history is off: %1")
+                 .arg(m_reader->lastError()));
+        return;
+    }
+    for (const QString& url : urls) {
+        m_lookedUp.insert(url, found.value(url));
+    }
 }
 
 UrlHistory RunHistory::note(const LinkResult& result, qint64 checkedAt) {
     const CheckRecord check = RecordOf(result, checkedAt);
-    const auto it = m_recorder ? m_known.find(result.url) : m_known.end();
-    if (it == m_known.end()) {
-        // History off, or a URL not from the range (never so today): told as a first check,
+    if (needsLookUp(result.url)) {
+        read({result.url});  // a result that came without its batch
+    }
+    if (!m_recorder || result.url.isEmpty()) {
+        // History off, or an entry without a URL (never so today): told as a first check,
         // and not written.
         UrlHistory history = Advanced(UrlHistory{}, check);
         history.url = result.url;
         return history;
     }
-    Known& known = *it;
-    if (m_recorder->record(result.id, result.url, check)) {
-        const UrlHistory history = Advanced(HistoryOf(known), check);
-        known.firstSeen = history.firstSeen;
-        known.lastChecked = history.lastChecked;
-        known.lastGood = history.lastGood;
-        known.failingSince = history.failingSince;
-        known.failuresInARow = history.failuresInARow;
+    UrlHistory history;
+    if (const auto repeated = m_repeated.find(result.url); repeated != m_repeated.end()) {
+        if (m_recorder->record(result.id, result.url, check)) {
+            *repeated = Advanced(m_lookedUp.value(result.url), check);
+        }
+        history = repeated->value_or(UrlHistory{});
+    } else {
+        m_recorder->recordOnly(result.id, result.url, check);
+        history = Advanced(m_lookedUp.value(result.url), check);
     }
-    UrlHistory history = HistoryOf(known);
     history.url = result.url;
     history.last = check;
     return history;
 }
 
 QString RunHistory::finish() {
-    return m_recorder ? m_recorder->finish() : QString();
+    if (!m_recorder) {
+        return m_stopped;
+    }
+    const QString failed = m_recorder->finish();
+    m_reader.reset();
+    return failed;
 }
 
 }  // namespace tarnwick

@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace tarnwick {
 
@@ -15,7 +17,9 @@ class HistoryRecorder;
 
 // The history as one run of tarnwick-check sees it: what was known of each checked URL
 // before the run, the checks the run adds (written by the history's recorder), and what is
-// known of a URL right after its check, for the output and the exit status.
+// known of a URL right after its check, for the output and the exit status. What the history
+// knows of a URL is read when its check comes, for a batch of checks at once; only the URLs
+// that several entries have are remembered through the run.
 class RunHistory {
 public:
     RunHistory();
@@ -25,11 +29,11 @@ public:
 
     // The URLs the run will check, before it starts.
     void expect(const QList<RunItem>& range);
-    // Opens the history at `path`, reads what it knows of the expected URLs and starts the
-    // recorder that writes it. Called once the run is under way: the run's first checks go on
-    // while the history is read. False when history is off for this run; offReason() then
-    // says why in one line.
+    // Opens the history at `path` and starts the recorder that writes it. False when history
+    // is off for this run; offReason() then says why in one line.
     bool open(const QString& path);
+    // Reads what the history knows of these results' URLs, before they are noted.
+    void lookUp(const QList<LinkResult>& results);
     // What is known of the result's URL with this check added. The recorder keeps one check
     // of a URL per run, however many entries have it.
     UrlHistory note(const LinkResult& result, qint64 checkedAt);
@@ -40,16 +44,23 @@ public:
     QString offReason() const { return m_offReason; }
 
 private:
-    // What is kept per URL of the range: small, since a run may check a million.
-    struct Known {
-        qint64 firstSeen = 0, lastChecked = 0, lastGood = 0, failingSince = 0;
-        int failuresInARow = 0;
-    };
-    static UrlHistory HistoryOf(const Known& known);
+    bool needsLookUp(const QString& url) const;
+    // What the history knows of `urls` into m_lookedUp.
+    void read(const QStringList& urls);
+    // The history stops for the rest of the run; finish() tells `why`.
+    void stop(const QString& why);
 
     std::unique_ptr<HistoryRecorder> m_recorder;
+    // A connection of its own for reading, so that reads and the recorder's writes go on side
+    // by side.
+    std::unique_ptr<HistoryStore> m_reader;
     QString m_offReason;
-    QHash<QString, Known> m_known;
+    QString m_stopped;
+    // The URLs that several entries of the range have: empty until the first of them is
+    // checked, then what is known of the URL with the run's check added.
+    QHash<QString, std::optional<UrlHistory>> m_repeated;
+    // What was known before the run of the URLs last looked up.
+    QHash<QString, UrlHistory> m_lookedUp;
 };
 
 }  // namespace tarnwick

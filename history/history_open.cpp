@@ -185,8 +185,12 @@ std::unique_ptr<HistoryStore> HistoryStore::Open(const QString& path, QString* w
             return nullptr;
         }
         ExecuteSql(db, "PRAGMA synchronous = NORMAL");
-        ExecuteSql(db, "PRAGMA cache_size = -8192");
     }
+    // A batch of checks, or of URLs looked up, touches a few pages per URL, each once: they
+    // come from the system's cache of the file. 1 MiB keeps the tables' upper pages; a batch of
+    // checks changes more than that, and spills some into the log before its commit, which
+    // costs the writer's thread a little CPU and spares the run the memory.
+    ExecuteSql(db, "PRAGMA cache_size = -1024");
     if (version < kSchemaVersion) {
         if (readOnly) {
             reason =

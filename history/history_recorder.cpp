@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <utility>
@@ -10,9 +11,9 @@ namespace tarnwick {
 
 std::unique_ptr<HistoryRecorder> HistoryRecorder::Start(std::unique_ptr<HistoryStore> store,
                                                         QString source, QString* why, int batchSize,
-                                                        int intervalMs) {
-    std::unique_ptr<HistoryRecorder> recorder(
-        new HistoryRecorder(std::move(store), std::move(source), batchSize, intervalMs));
+                                                        int intervalMs, int mostWaiting) {
+    std::unique_ptr<HistoryRecorder> recorder(new HistoryRecorder(
+        std::move(store), std::move(source), batchSize, intervalMs, mostWaiting));
     try {
         recorder->m_thread = std::thread([r = recorder.get()] { r->loop(); });
     } catch (const std::system_error& e) {
@@ -27,10 +28,11 @@ std::unique_ptr<HistoryRecorder> HistoryRecorder::Start(std::unique_ptr<HistoryS
 }
 
 HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, QString source, int batchSize,
-                                 int intervalMs)
+                                 int intervalMs, int mostWaiting)
     : m_source(std::move(source)),
       m_batchSize(batchSize),
       m_intervalMs(intervalMs),
+      m_mostWaiting(std::max(mostWaiting, batchSize)),
       m_writtenSignal(QMetaMethod::fromSignal(&HistoryRecorder::written)),
       m_store(std::move(store)) {}
 
@@ -55,14 +57,32 @@ bool HistoryRecorder::record(EntryId id, const QString& url, const CheckRecord& 
     const bool first = m_recordedThisRun.size() != before;
     // Only the window listens for what was written; the checker is spared the lists.
     const bool told = isSignalConnected(m_writtenSignal);
-    if (!first && !told) {
-        return false;
+    if (first || told) {
+        enqueueCheck(id, url, check, first, told);
     }
+    return first;
+}
+
+void HistoryRecorder::recordOnly(EntryId id, const QString& url, const CheckRecord& check) {
+    enqueueCheck(id, url, check, true, isSignalConnected(m_writtenSignal));
+}
+
+void HistoryRecorder::enqueueCheck(EntryId id, const QString& url, const CheckRecord& check,
+                                   bool first, bool told) {
     bool wake = false;
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        if (first && m_waitingChecks >= m_mostWaiting && !m_heldUp && m_failure.isEmpty()) {
+            // The writer is behind: the run waits until it has taken what waits.
+            m_wake.notify_one();
+            if (!m_room.wait_for(lock, std::chrono::milliseconds(kLongestWaitMs), [this] {
+                    return m_waitingChecks < m_mostWaiting || !m_failure.isEmpty();
+                })) {
+                m_heldUp = true;
+            }
+        }
         if (!m_failure.isEmpty()) {
-            return first;  // the history has stopped; nothing more is kept
+            return;  // the history has stopped; nothing more is kept
         }
         // The thread waits for something to do, then for a full batch or its interval.
         wake = m_jobs.isEmpty();
@@ -75,6 +95,7 @@ bool HistoryRecorder::record(EntryId id, const QString& url, const CheckRecord& 
         if (first) {
             job.checks.append({url, check});
             wake = ++m_waitingChecks >= m_batchSize || wake;
+            m_mostWaitingSeen = std::max(m_mostWaitingSeen, m_waitingChecks);
         }
         if (told) {
             job.ids.append(id);
@@ -84,7 +105,6 @@ bool HistoryRecorder::record(EntryId id, const QString& url, const CheckRecord& 
     if (wake) {
         m_wake.notify_one();
     }
-    return first;
 }
 
 void HistoryRecorder::forgetAll() {
@@ -113,6 +133,11 @@ void HistoryRecorder::readMetadata(QStringList urls, MetadataAnswer answer) {
 std::int64_t HistoryRecorder::transactions() const {
     const std::lock_guard lock(m_mutex);
     return m_transactions;
+}
+
+qsizetype HistoryRecorder::mostWaiting() const {
+    const std::lock_guard lock(m_mutex);
+    return m_mostWaitingSeen;
 }
 
 QString HistoryRecorder::finish() {
@@ -152,6 +177,8 @@ void HistoryRecorder::loop() {
         QList<Job> jobs = std::exchange(m_jobs, {});
         m_waitingChecks = 0;
         m_urgent = false;
+        m_heldUp = false;
+        m_room.notify_all();
         const bool last = m_finishing;
         lock.unlock();
         Outcome outcome = writeJobs(std::move(jobs));
@@ -159,6 +186,7 @@ void HistoryRecorder::loop() {
         m_transactions += outcome.transactions;
         if (!outcome.failure.isEmpty()) {
             m_failure = outcome.failure;
+            m_room.notify_all();
         }
         if (!outcome.ids.isEmpty() || outcome.forgot || !outcome.failure.isEmpty() ||
             !outcome.answers.isEmpty()) {

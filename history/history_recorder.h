@@ -26,9 +26,12 @@ namespace tarnwick {
 // order they came: a run's start, its checks, Clear History, what an import knew of its
 // links, and reading that back. Checks are gathered and written in one transaction once
 // `batchSize` of them wait or `intervalMs` have passed since the first came; any other job
-// is done at once, after the checks before it. When a write fails the history is off for the
-// rest of the recorder's life: `failed` says so once, finish() says why, and what comes later
-// is dropped.
+// is done at once, after the checks before it. At most `mostWaiting` checks wait: a run that
+// records faster than the disk takes them waits in record() until the writer has taken what
+// waits, or, when the writer is held up longer than kLongestWaitMs (another program holding
+// the file), goes on and lets the checks wait in memory until the writer is free again. When a
+// write fails the history is off for the rest of the recorder's life: `failed` says so once,
+// finish() says why, and what comes later is dropped.
 //
 // Everything but the writing is called on the thread the recorder was made on, and the
 // signals and answers arrive there, through its event loop.
@@ -38,6 +41,8 @@ class HistoryRecorder : public QObject {
 public:
     static constexpr int kBatchChecks = 500;
     static constexpr int kBatchIntervalMs = 1000;
+    static constexpr int kMostWaitingChecks = 4 * kBatchChecks;
+    static constexpr int kLongestWaitMs = 250;
 
     // Takes the store over (it is used on the writing thread alone from here on) and starts
     // the thread that writes it, for runs of `source` ("window", "cli"). nullptr, and *why
@@ -45,7 +50,8 @@ public:
     static std::unique_ptr<HistoryRecorder> Start(std::unique_ptr<HistoryStore> store,
                                                   QString source, QString* why,
                                                   int batchSize = kBatchChecks,
-                                                  int intervalMs = kBatchIntervalMs);
+                                                  int intervalMs = kBatchIntervalMs,
+                                                  int mostWaiting = kMostWaitingChecks);
     // Writes what is still waiting, then stops.
     ~HistoryRecorder() override;
     HistoryRecorder(const HistoryRecorder&) = delete;
@@ -60,6 +66,9 @@ public:
     // the URL already (this check is not written). Either way the entry `id` is told in
     // `written` once the URL's check is in the history.
     bool record(EntryId id, const QString& url, const CheckRecord& check);
+    // The same for a URL the caller knows no other entry of the run has: nothing is kept of it
+    // to tell a later entry apart, so a run of a million URLs does not keep a million here.
+    void recordOnly(EntryId id, const QString& url, const CheckRecord& check);
     // Clear History, after the checks recorded before it.
     void forgetAll();
     // What an import knew of its links (title, folders, source), kept after what came before.
@@ -74,6 +83,8 @@ public:
     QString finish();
     // Transactions of checks written so far: what the writing cost.
     std::int64_t transactions() const;
+    // The most checks that were waiting for the writer at once.
+    qsizetype mostWaiting() const;
 
 Q_SIGNALS:
     // These entries' checks are in the history now (the ids of the entries, and their URLs).
@@ -104,8 +115,10 @@ private:
     };
 
     HistoryRecorder(std::unique_ptr<HistoryStore> store, QString source, int batchSize,
-                    int intervalMs);
+                    int intervalMs, int mostWaiting);
     void enqueue(Job job);
+    void enqueueCheck(EntryId id, const QString& url, const CheckRecord& check, bool first,
+                      bool told);
     void loop();
     Outcome writeJobs(QList<Job> jobs);
     void deliver(const Outcome& outcome);
@@ -113,6 +126,7 @@ private:
     const QString m_source;
     const int m_batchSize;
     const int m_intervalMs;
+    const int m_mostWaiting;
     const QMetaMethod m_writtenSignal;
     QSet<QString> m_recordedThisRun;        // used by the recorder's own thread alone
     std::unique_ptr<HistoryStore> m_store;  // used by the writing thread alone
@@ -120,11 +134,15 @@ private:
     bool m_off = false;                     // used by the writing thread alone
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_room;   // the writer took what waited
     QList<Job> m_jobs;                // guarded by m_mutex
     qsizetype m_waitingChecks = 0;    // guarded by m_mutex: checks among m_jobs
-    bool m_urgent = false;            // guarded by m_mutex: a job other than checks waits
-    bool m_finishing = false;         // guarded by m_mutex
-    QString m_failure;                // guarded by m_mutex
+    qsizetype m_mostWaitingSeen = 0;  // guarded by m_mutex
+    bool m_heldUp = false;     // guarded by m_mutex: a wait for room ran out; until the writer
+                               // takes the jobs, record() waits no more
+    bool m_urgent = false;     // guarded by m_mutex: a job other than checks waits
+    bool m_finishing = false;  // guarded by m_mutex
+    QString m_failure;         // guarded by m_mutex
     std::int64_t m_transactions = 0;  // guarded by m_mutex
     std::thread m_thread;
 };

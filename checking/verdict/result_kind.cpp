@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <iterator>
+#include <string_view>
 
 namespace tarnwick {
 
@@ -14,7 +15,7 @@ namespace {
 
 struct KindRow {
     ResultKind kind;
-    const char16_t* name;
+    std::u16string_view name;
     const char* words;  // English; the window shows them translated
 };
 
@@ -105,7 +106,10 @@ ResultKind DecideKind(const ProbeResult& r, bool good) {
 }
 
 QString KindName(ResultKind kind) {
-    return QString::fromUtf16(RowOf(kind).name);
+    // The table's own characters: a run asks for a kind's token once per check.
+    const std::u16string_view name = RowOf(kind).name;
+    return QString::fromRawData(reinterpret_cast<const QChar*>(name.data()),
+                                static_cast<qsizetype>(name.size()));
 }
 
 std::optional<ResultKind> KindOfName(QStringView name) {

@@ -185,6 +185,8 @@ TEST(ResultKind, HasOneTokenAndWordsEachAndTheWordsFollowAReasonThatLacksThem) {
     for (int k = 0; k <= static_cast<int>(ResultKind::Login); ++k) {
         const auto kind = static_cast<ResultKind>(k);
         names.insert(KindName(kind));
+        // The token is the kind table's own text, not a copy made for each check.
+        EXPECT_EQ(KindName(kind).constData(), KindName(kind).constData());
         EXPECT_FALSE(KindWords(kind).isEmpty());
     }
     EXPECT_EQ(names.size(), static_cast<int>(ResultKind::Login) + 1);

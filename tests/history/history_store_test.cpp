@@ -489,6 +489,58 @@ TEST_F(HistoryStoreTest, TheRecorderWritesOneCheckPerUrlAndRunInBatches) {
               kUrls);
 }
 
+// A run that records faster than the disk takes the checks waits for the writer: no more
+// than the bound ever wait at once, and every check is written.
+TEST_F(HistoryStoreTest, TheRecorderKeepsNoMoreChecksWaitingThanItsBound) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    QString why;
+    constexpr int kBound = 100;
+    const auto recorder =
+        HistoryRecorder::Start(std::move(store), QStringLiteral("cli"), &why, 25, 60000, kBound);
+    ASSERT_TRUE(recorder) << why.toStdString();
+    constexpr int kUrls = 3000;
+    recorder->beginRun();
+    for (int i = 0; i < kUrls; ++i) {
+        const QString url = QStringLiteral("https://site.example/%1").arg(i);
+        if (i % 2 == 0) {
+            recorder->recordOnly(EntryId(i + 1), url, Check(Noon(1, 1), Bad));
+        } else {
+            EXPECT_TRUE(recorder->record(EntryId(i + 1), url, Check(Noon(1, 1), Bad)));
+        }
+    }
+    EXPECT_EQ(recorder->finish(), QString());
+    EXPECT_EQ(recorder->mostWaiting(), kBound);
+    RawDb raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM checks"), kUrls);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM urls WHERE failures_in_a_row = 1"), kUrls);
+}
+
+// Held up by another program's write, the writer cannot take what waits: the run waits for it
+// once, then goes on, and every check is written once the other program is done.
+TEST_F(HistoryStoreTest, ARecorderHeldUpByAnotherProgramLetsTheRunGoOn) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    store->setBusyTimeout(60000);
+    RawDb other(path());
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    QString why;
+    constexpr int kBound = 100;
+    const auto recorder =
+        HistoryRecorder::Start(std::move(store), QStringLiteral("cli"), &why, 25, 60000, kBound);
+    ASSERT_TRUE(recorder) << why.toStdString();
+    constexpr int kUrls = 1000;
+    recorder->beginRun();
+    for (int i = 0; i < kUrls; ++i) {
+        recorder->recordOnly(EntryId(i + 1), QStringLiteral("https://site.example/%1").arg(i),
+                             Check(Noon(1, 1), Good));
+    }
+    EXPECT_GT(recorder->mostWaiting(), kBound);
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    EXPECT_EQ(recorder->finish(), QString());
+    EXPECT_EQ(other.number("SELECT COUNT(*) FROM checks"), kUrls);
+}
+
 TEST_F(HistoryStoreTest, TheFileUsesWriteAheadLogging) {
     ASSERT_TRUE(open());
     RawDb raw(path());
