@@ -62,7 +62,8 @@ for lang in en de; do
   xdotool windowsize "$window" 1100 420
   sleep 0.6
   shoot "$lang-wide" "Tarnwick   v"
-  xdotool windowactivate --sync "$window" key ctrl+f
+  xdotool windowfocus --sync "$window"
+  xdotool key ctrl+f
   sleep 0.3
   xdotool type --delay 40 "example.org"
   sleep 0.6
@@ -72,7 +73,8 @@ for lang in en de; do
   if [ "$lang" = de ]; then shoot "$lang-preferences" "Einstellungen"; else shoot "$lang-preferences" "Preferences"; fi
   xdotool key Escape
   sleep 0.3
-  xdotool windowactivate --sync "$window" key F1
+  xdotool windowfocus --sync "$window"
+  xdotool key F1
   if [ "$lang" = de ]; then shoot "$lang-help" "Tarnwick-Hilfe"; else shoot "$lang-help" "Tarnwick Help"; fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
