@@ -24,11 +24,13 @@
 # With --wire, on the latency farm instead (latency_farm.sh, as root; it is brought up for the
 # run and taken down after when it is not up already): tarnwick-check and curl at 64 and at
 # 1,024 in flight on 20,000 and 100,000 URLs, against the true limit N x RTT / C; see
-# wire_race.py for the clients and the columns. --tarnwick PATH measures another build.
+# wire_race.py for the clients and the columns. --tarnwick PATH measures another build,
+# --before PATH a second one beside it in the same rounds.
 #
 # Usage: bench/compare_checkers.sh [--runs N] [--tools curl,tarnwick-check,linkchecker,linkinator]
 #                                  [--variants all-200,404-2pc,grouped]
-#        bench/compare_checkers.sh --wire [--tarnwick PATH] [--label TEXT] [--runs N]
+#        bench/compare_checkers.sh --wire [--tarnwick PATH] [--label TEXT] [--before PATH]
+#                                  [--before-label TEXT] [--runs N]
 #                                  [--sizes 20000,100000] [--clients ...]
 set -euo pipefail
 

@@ -11,6 +11,8 @@ turns within each round so that a change in the machine's load falls on all of t
   curl 64               one `curl --parallel --parallel-max 64` over every URL;
   curl 16x64            the reference for 1,024 in flight: 16 curl processes side by side, each
                         with every 16th host's URLs, host after host, --parallel-max 64.
+With --before PATH, each tarnwick-check client runs a second build as well, in the same rounds,
+so that two builds are set side by side on one farm in one sitting.
 URLs (network_bench.make_urls): the hosts in turn, one in 50 under /gone/ (404).
 Columns: wall (median of the rounds), limit N x RTT / C with the round trip the farm was set
 to, and the ratio; CPU (user + system, all of the client's processes) and peak RSS (its
@@ -57,11 +59,11 @@ def tcp_counters(namespace):
     return dict(zip(rows[0], (int(v) for v in rows[1])))
 
 
-def command(client, lists, work, args):
+def command(client, checker, lists, work, args):
     """(argv, output files or None for standard output) of one run of client."""
     conc, extra = CLIENTS[client]
     if extra is not None:
-        return ([args.tarnwick, lists["tarnwick"], "--all", "--dry-run",
+        return ([checker, lists["tarnwick"], "--all", "--dry-run",
                  "--timeout", str(args.timeout)] + extra, None)
     curl = ["curl", "--parallel", "--silent", "--write-out", "%{http_code} %{url}\\n",
             "--max-time", str(args.timeout)]
@@ -76,8 +78,8 @@ def command(client, lists, work, args):
     return ["sh", "-c", " ".join(parts) + " wait"], outputs
 
 
-def run_once(client, lists, work, args):
-    cmd, outputs = command(client, lists, work, args)
+def run_once(client, checker, lists, work, args):
+    cmd, outputs = command(client, checker, lists, work, args)
     time_file = os.path.join(work, "time.txt")
     env = dict(os.environ, HOME=lists["home"], XDG_CONFIG_HOME=lists["home"],
                XDG_DATA_HOME=lists["home"])
@@ -105,7 +107,7 @@ def run_once(client, lists, work, args):
             "cut": proc.returncode == 124, "exit": proc.returncode}
 
 
-def row(client, n, runs, rtt_ms, load):
+def row(client, name, n, runs, rtt_ms, load):
     conc = CLIENTS[client][0]
     wall = statistics.median(r["wall"] for r in runs)
     limit = n * rtt_ms / 1000 / conc
@@ -113,7 +115,7 @@ def row(client, n, runs, rtt_ms, load):
     verdicts = ("right" if worst["missing"] == 0 and worst["wrong"] == 0 else
                 f"{worst['wrong']} wrong, {worst['missing']} missing (exit {worst['exit']})")
     return {
-        "client": client, "URLs": f"{n:,}", "C": conc,
+        "client": name, "URLs": f"{n:,}", "C": conc,
         "wall s": f"{wall:.2f}" + (" (cut)" if any(r["cut"] for r in runs) else ""),
         "limit s": f"{limit:.2f}", "ratio": f"{wall / limit:.3f}",
         "CPU s": f"{statistics.median(r['cpu'] for r in runs):.2f}",
@@ -129,6 +131,8 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tarnwick", required=True, help="the tarnwick-check to measure")
     parser.add_argument("--label", default="this build", help="names the build in the tables")
+    parser.add_argument("--before", help="another tarnwick-check, run in the same rounds")
+    parser.add_argument("--before-label", default="before", help="names --before")
     parser.add_argument("--sizes", default="20000,100000", help="URL counts, comma-separated")
     parser.add_argument("--clients", default=",".join(CLIENTS),
                         help="comma-separated, of: " + ", ".join(CLIENTS))
@@ -148,23 +152,34 @@ def main():
         sys.exit("the latency farm is not up (bench/latency_farm.sh up)")
     farm = SimpleNamespace(bases=[f"http://198.18.1.{i}" for i in range(1, hosts + 1)])
     print(f"{os.cpu_count()} cores; latency farm: {hosts} hosts, {rtt_ms:g} ms round trip set, "
-          f"{measured} ms measured idle; tarnwick-check: {args.label} ({args.tarnwick}); "
+          f"{measured} ms measured idle; tarnwick-check: {args.label} ({args.tarnwick})"
+          + (f", {args.before_label} ({args.before})" if args.before else "") + "; "
           f"{subprocess.run(['curl', '--version'], capture_output=True, text=True).stdout.splitlines()[0]}")
+    # (client, tarnwick-check to run or None, its name in the table)
+    runners = []
+    for client in clients:
+        if CLIENTS[client][1] is None:
+            runners.append((client, None, client))
+            continue
+        if args.before:
+            runners.append((client, args.before, f"{client} ({args.before_label})"))
+        runners.append((client, args.tarnwick,
+                        f"{client} ({args.label})" if args.before else client))
     rows = []
     for n in (int(s) for s in args.sizes.split(",")):
         with tempfile.TemporaryDirectory(prefix=f"wire-{n}-", dir=args.work_dir) as work:
             lists = prepare(f"wire-{n}", {"tls": False, "urls": n}, farm, work, 0, 80)
-            runs = {c: [] for c in clients}
+            runs = {name: [] for _, _, name in runners}
             loads = {}
             for _ in range(args.runs):
-                for client in clients:
-                    loads.setdefault(client, os.getloadavg()[0])
-                    runs[client].append(run_once(client, lists, work, args))
-                    last = runs[client][-1]
-                    print(f"{client} {n}: {last['wall']:.2f} s, {last['cpu']:.2f} s CPU, "
+                for client, checker, name in runners:
+                    loads.setdefault(name, os.getloadavg()[0])
+                    runs[name].append(run_once(client, checker, lists, work, args))
+                    last = runs[name][-1]
+                    print(f"{name} {n}: {last['wall']:.2f} s, {last['cpu']:.2f} s CPU, "
                           f"{last['conns']} conns, {last['retrans']} retrans",
                           file=sys.stderr, flush=True)
-            rows += [row(c, n, runs[c], rtt_ms, loads[c]) for c in clients]
+            rows += [row(c, name, n, runs[name], rtt_ms, loads[name]) for c, _, name in runners]
     print(table(rows), flush=True)
 
 
