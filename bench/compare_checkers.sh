@@ -21,14 +21,44 @@
 # Traffic goes to loopback only. The farm stops by itself after 30 minutes and is killed when
 # this script exits; each tool run is cut off after 5 minutes.
 #
+# With --wire, on the latency farm instead (latency_farm.sh, as root; it is brought up for the
+# run and taken down after when it is not up already): tarnwick-check and curl at 64 and at
+# 1,024 in flight on 20,000 and 100,000 URLs, against the true limit N x RTT / C; see
+# wire_race.py for the clients and the columns. --tarnwick PATH measures another build,
+# --before PATH a second one beside it in the same rounds.
+#
 # Usage: bench/compare_checkers.sh [--runs N] [--tools curl,tarnwick-check,linkchecker,linkinator]
 #                                  [--variants all-200,404-2pc,grouped]
+#        bench/compare_checkers.sh --wire [--tarnwick PATH] [--label TEXT] [--before PATH]
+#                                  [--before-label TEXT] [--runs N]
+#                                  [--sizes 20000,100000] [--clients ...]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=build/bench
 peers=build/peers
+
+if [ "${1:-}" = "--wire" ]; then
+  shift
+  [ "$(id -u)" -eq 0 ] || { echo "--wire needs root (network namespaces)" >&2; exit 1; }
+  bash scripts/install-deps.sh --bench >&2
+  cmake --preset bench -DTARNWICK_BUILD_TESTS=OFF >/dev/null
+  cmake --build --preset bench --target tarnwick-check bench_frame_socket_buffers >&2
+  tarnwick=()
+  case " $* " in
+    *" --tarnwick "*) ;;
+    *) tarnwick=(--tarnwick "$root/$build/bin/tarnwick-check") ;;
+  esac
+  if ! bench/latency_farm.sh status >/dev/null; then
+    bench/latency_farm.sh up --rtt 20 --hosts 64 --lifetime 3600 >&2
+    trap 'bench/latency_farm.sh down >&2' EXIT
+  fi
+  trap 'exit 130' INT TERM
+  mkdir -p build/wirebench
+  python3 bench/wire_race.py "${tarnwick[@]}" --work-dir build/wirebench "$@"
+  exit
+fi
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

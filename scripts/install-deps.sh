@@ -20,6 +20,14 @@ packages=(
   # Manual pages, the install tree's checks and the Debian package.
   scdoc man-db gzip desktop-file-utils appstream dpkg-dev fakeroot file lintian
 )
+# What the benchmarks alone use, never the build or the tests: asked for with --bench.
+# The latency farm (bench/latency_farm.sh): nginx, the VDE hubs and wirefilter, iproute2's
+# namespaces; the clients' timing: time, curl, util-linux.
+bench_packages=(nginx-light vde2 iproute2 time curl util-linux)
+if [ "${1:-}" = "--bench" ]; then
+  shift
+  packages+=("${bench_packages[@]}")
+fi
 # Extra packages a caller may ask for (e.g. xvfb for screenshots, clang for fuzzing).
 packages+=("$@")
 

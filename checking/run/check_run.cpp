@@ -111,6 +111,7 @@ void CheckRun::exec() {
         }
         m_queue.setWaitingForNames(m_prober.waitingForNames());
         const int started = fill();
+        m_prober.handOver();
         const bool reported = m_reports.flushIfDue();
         if (idle && started == 0 && !reported) {
             ++m_idleWakeups;

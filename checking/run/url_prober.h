@@ -45,6 +45,10 @@ public:
     // Drops whatever is still under way.
     virtual void runEnded() {}
     virtual void begin(const ProbeJob& job) = 0;
+    // Sets off the jobs begun since the last call. A prober may hold begun jobs back until
+    // then, so that the many a run begins together cost one hand-over to the thread that
+    // carries them out rather than one each; poll() sets off whatever is still held back.
+    virtual void handOver() {}
     // The jobs finished since the last call; waits up to `timeoutMs` when there are none yet.
     virtual std::vector<ProbeDone> poll(int timeoutMs) = 0;
     // Any thread: makes a poll under way return soon.

@@ -4,7 +4,11 @@
 #include "open_files.h"
 #include "probe_transfer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -37,6 +41,21 @@ int MostProbesForOpenFiles() {
 }
 
 namespace {
+
+// A pipe whose ends do not block and are not inherited: the wake-up of a poll.
+bool MakeWakePipe(int& readEnd, int& writeEnd) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return false;
+    }
+    for (const int end : ends) {
+        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
+    readEnd = ends[0];
+    writeEnd = ends[1];
+    return true;
+}
 
 // The verdict when a transfer was made but the multi handle would not take it.
 ProbeResult NotStarted(CURLMcode code) {
@@ -92,7 +111,16 @@ void CurlProber::runStarted(const RunOptions& options) {
             std::max({1, options.perHost, options.sites ? options.sites->mostParallel() : 0});
         curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(mostPerHost));
         curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlProber::OnSocket);
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlProber::OnTimer);
+        curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
         sizeConnectionCache();
+        // Without the pipe a poll still returns at curl's times, and at least every 10 ms
+        // to take the jobs handed over.
+        if (MakeWakePipe(m_wakeRead, m_wakeWrite)) {
+            m_watched.push_back({m_wakeRead, POLLIN, 0});
+        }
     }
     std::lock_guard lock(m_wakeMutex);
     m_wakeTarget = m_multi;
@@ -124,6 +152,18 @@ void CurlProber::runEnded() {
     if (m_multi) {
         curl_multi_cleanup(m_multi);
         m_multi = nullptr;
+    }
+    m_watched.clear();
+    m_slotOf.clear();
+    m_timerDue.reset();
+    {
+        std::lock_guard lock(m_wakeMutex);
+        for (int* end : {&m_wakeRead, &m_wakeWrite}) {
+            if (*end >= 0) {
+                close(*end);
+                *end = -1;
+            }
+        }
     }
     m_share.reset();
     m_store.reset();
@@ -213,7 +253,7 @@ std::vector<ProbeDone> CurlProber::poll(int timeoutMs) {
         return done;
     }
     if (m_multi) {
-        curl_multi_poll(m_multi, nullptr, 0, std::max(0, timeoutMs), nullptr);
+        drive(timeoutMs);
         collect(done);
         return done;
     }
@@ -235,8 +275,6 @@ void CurlProber::collect(std::vector<ProbeDone>& done) {
     if (!m_multi) {
         return;
     }
-    int running = 0;
-    curl_multi_perform(m_multi, &running);
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
         if (message->msg != CURLMSG_DONE) {
@@ -348,10 +386,108 @@ void CurlProber::endProbe(std::uint64_t token, ProbeResult result, std::vector<P
     m_transfers.erase(it);
 }
 
+int CurlProber::OnSocket(CURL* easy, curl_socket_t socket, int what, void* self, void* data) {
+    (void)easy;
+    (void)data;
+    static_cast<CurlProber*>(self)->watch(socket, what);
+    return 0;
+}
+
+int CurlProber::OnTimer(CURLM* multi, long timeoutMs, void* self) {
+    (void)multi;
+    auto& prober = *static_cast<CurlProber*>(self);
+    if (timeoutMs < 0) {
+        prober.m_timerDue.reset();
+    } else {
+        prober.m_timerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    }
+    return 0;
+}
+
+void CurlProber::watch(curl_socket_t socket, int what) {
+    if (what == CURL_POLL_REMOVE) {
+        const auto found = m_slotOf.find(socket);
+        if (found == m_slotOf.end()) {
+            return;
+        }
+        const size_t slot = found->second;
+        m_slotOf.erase(found);
+        if (slot + 1 != m_watched.size()) {
+            m_watched[slot] = m_watched.back();
+            m_slotOf[m_watched[slot].fd] = slot;
+        }
+        m_watched.pop_back();
+        return;
+    }
+    const short events = static_cast<short>(((what & CURL_POLL_IN) ? POLLIN : 0) |
+                                            ((what & CURL_POLL_OUT) ? POLLOUT : 0));
+    const auto [found, added] = m_slotOf.try_emplace(socket, m_watched.size());
+    if (added) {
+        m_watched.push_back({socket, events, 0});
+    } else {
+        m_watched[found->second].events = events;
+    }
+}
+
+void CurlProber::drive(int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    std::int64_t wait = std::max(0, timeoutMs);
+    if (m_wakeRead < 0) {
+        wait = std::min<std::int64_t>(wait, 10);
+    }
+    if (m_timerDue) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_timerDue - Clock::now());
+        wait = std::clamp<std::int64_t>(left.count(), 0, wait);
+    }
+    const int ready =
+        ::poll(m_watched.data(), static_cast<nfds_t>(m_watched.size()), static_cast<int>(wait));
+    if (ready < 0 && errno != EINTR) {
+        return;
+    }
+    int running = 0;
+    if (ready > 0) {
+        // What each socket is ready for is taken before acting on any: curl changes the
+        // watched sockets as it goes.
+        m_readySockets.clear();
+        for (const pollfd& p : m_watched) {
+            if (p.revents == 0) {
+                continue;
+            }
+            if (p.fd == m_wakeRead) {
+                char drained[64];
+                while (read(m_wakeRead, drained, sizeof drained) > 0) {
+                }
+                continue;
+            }
+            int bits = 0;
+            bits |= (p.revents & (POLLIN | POLLHUP)) ? CURL_CSELECT_IN : 0;
+            bits |= (p.revents & POLLOUT) ? CURL_CSELECT_OUT : 0;
+            bits |= (p.revents & (POLLERR | POLLNVAL)) ? CURL_CSELECT_ERR : 0;
+            m_readySockets.emplace_back(p.fd, (p.revents & POLLNVAL) ? -1 : bits);
+        }
+        for (const auto& [socket, bits] : m_readySockets) {
+            if (bits < 0) {
+                // Closed without curl saying so: watching it would only spin.
+                watch(socket, CURL_POLL_REMOVE);
+                continue;
+            }
+            curl_multi_socket_action(m_multi, socket, bits, &running);
+        }
+    }
+    if (m_timerDue && Clock::now() >= *m_timerDue) {
+        m_timerDue.reset();
+        curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    }
+}
+
 void CurlProber::wake() {
     std::lock_guard lock(m_wakeMutex);
     if (m_wakeTarget) {
-        curl_multi_wakeup(m_wakeTarget);
+        // One byte is enough: the poll that sees it reads whatever is there.
+        const char byte = 1;
+        if (m_wakeWrite >= 0 && write(m_wakeWrite, &byte, 1) < 0) {
+            // A full pipe: a wake-up is already waiting.
+        }
     } else {
         m_woken = true;
         m_wakeSignal.notify_all();

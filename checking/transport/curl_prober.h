@@ -11,8 +11,10 @@
 #include <QString>
 
 #include <curl/curl.h>
+#include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -34,7 +36,9 @@ int ConnectionBudget(int parallel);
 int MostProbesForOpenFiles();
 
 // The real prober: one curl multi handle driven by the run's thread, every probe and every
-// site-root test a transfer on it, the job's token in CURLOPT_PRIVATE. The probes of a run
+// site-root test a transfer on it, the job's token in CURLOPT_PRIVATE. curl says which
+// sockets to watch and when it next wants the time; one poll() watches them all, and only
+// the transfers whose socket is ready, or whose time has come, are run. The probes of a run
 // share name lookups, TLS sessions and kept-open connections (HTTP/1.1 keep-alive, HTTP/2
 // streams), at most the run's per-host cap of connections to one host:port, and the trusted
 // certificates, parsed once per run.
@@ -80,6 +84,12 @@ private:
     void endProbe(std::uint64_t token, ProbeResult result, std::vector<ProbeDone>& done);
     void finished(const Transfer& transfer);
     void sizeConnectionCache();
+    static int OnSocket(CURL* easy, curl_socket_t socket, int what, void* self, void* data);
+    static int OnTimer(CURLM* multi, long timeoutMs, void* self);
+    void watch(curl_socket_t socket, int what);
+    // Waits up to `timeoutMs` for a watched socket, the wake-up or curl's time, and runs
+    // the transfers they concern.
+    void drive(int timeoutMs);
 
     std::optional<ProbeSetup> m_fixedSetup;
     ProbeSetup m_setup;  // of the run under way
@@ -98,6 +108,14 @@ private:
     long m_maxConnects = 0;             // the multi handle's connection cache, as last set
     // Read by the workers' owner on another thread.
     std::atomic<int> m_waitingForNames{0};
+    // The sockets watched in the run under way: first the wake-up pipe's reading end, then
+    // curl's, each with the events curl wants.
+    std::vector<pollfd> m_watched;
+    std::unordered_map<curl_socket_t, size_t> m_slotOf;  // a curl socket's place in m_watched
+    std::vector<std::pair<curl_socket_t, int>> m_readySockets;        // of one poll, reused
+    std::optional<std::chrono::steady_clock::time_point> m_timerDue;  // when curl wants it
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;  // written by wake(), under m_wakeMutex
     std::mutex m_wakeMutex;
     CURLM* m_wakeTarget = nullptr;  // guarded by m_wakeMutex
     // Without a multi handle a poll sleeps on this until woken.

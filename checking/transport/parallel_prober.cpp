@@ -44,6 +44,7 @@ void ParallelProber::runStarted(const RunOptions& options) {
         m_done.clear();
         m_woken = false;
     }
+    m_workerWakeUps = 0;
     const int count = WorkersFor(options);
     RunOptions each = options;
     each.parallel = std::max(1, (options.parallel + count - 1) / count);
@@ -129,10 +130,21 @@ void ParallelProber::begin(const ProbeJob& job) {
         std::lock_guard lock(w.mutex);
         w.inbox.push_back(job);
     }
-    w.prober->wake();
+    w.held = true;
+}
+
+void ParallelProber::handOver() {
+    for (auto& w : m_workers) {
+        if (w->held) {
+            w->held = false;
+            ++m_workerWakeUps;
+            w->prober->wake();
+        }
+    }
 }
 
 std::vector<ProbeDone> ParallelProber::poll(int timeoutMs) {
+    handOver();
     std::unique_lock lock(m_mutex);
     m_changed.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
                        [this] { return !m_done.empty() || m_woken; });

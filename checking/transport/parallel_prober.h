@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,9 +39,13 @@ public:
     void runStarted(const RunOptions& options) override;
     void runEnded() override;
     void begin(const ProbeJob& job) override;
+    void handOver() override;
     std::vector<ProbeDone> poll(int timeoutMs) override;
     void wake() override;
     int waitingForNames() const override;
+    // How many times this run's jobs woke a worker: once a hand-over for each worker given
+    // jobs in it, however many.
+    std::int64_t workerWakeUps() const { return m_workerWakeUps; }
 
 private:
     struct Worker {
@@ -49,6 +54,7 @@ private:
         std::mutex mutex;
         std::vector<ProbeJob> inbox;  // guarded by mutex
         bool stop = false;            // guarded by mutex
+        bool held = false;            // jobs in the inbox not handed over yet; run's thread
     };
     void drive(Worker& worker, RunOptions options);
     void deliver(std::vector<ProbeDone> done);
@@ -63,6 +69,7 @@ private:
     std::condition_variable m_changed;
     std::vector<ProbeDone> m_done;  // guarded by m_mutex
     bool m_woken = false;           // guarded by m_mutex
+    std::int64_t m_workerWakeUps = 0;
 };
 
 }  // namespace tarnwick

@@ -266,5 +266,42 @@ TEST(NoMultiHandle, APollWithNothingToReportWaitsForItsTimeoutOrAWakeUp) {
     prober.runEnded();
 }
 
+// Many transfers under way at once are watched by one poll() for all their sockets, and
+// only the ready ones are run: curl's own poll of every transfer on each pass would cost
+// about as many calls per link as there are links under way. Without its wake-up pipe the
+// prober still carries the run through, only waking more often.
+TEST(ManyAtOnce, OnePollWatchesEveryTransferAndTheRunEndsWithoutAWakeUpPipe) {
+    ClearFaultsAtExit clear;
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    Reply slow;
+    slow.keepAlive = true;
+    slow.delayMs = 10;
+    server.route("*", {slow});
+    constexpr int kLinks = 240;
+    std::vector<std::pair<QString, int>> entries;
+    for (int i = 0; i < kLinks; ++i) {
+        entries.push_back({Q(server.url("/p" + std::to_string(i))), 1});
+    }
+    for (const bool pipes : {true, false}) {
+        SCOPED_TRACE(pipes);
+        CurlProber prober;
+        RunOptions options = Options(48, 0);
+        options.perHost = 48;
+        const int refusedBefore = TarnwickTestRefusedCalls();
+        TarnwickTestFailPipes(pipes ? 0 : 1);
+        const long pollsBefore = TarnwickTestPollCalls();
+        const RecordingSink sink = RunWith(prober, Items(entries), options);
+        const long polls = TarnwickTestPollCalls() - pollsBefore;
+        TarnwickTestFailPipes(0);
+
+        EXPECT_EQ(sink.text, CompletionText(kLinks, 0));
+        EXPECT_EQ(TarnwickTestRefusedCalls(), refusedBefore + (pipes ? 0 : 1));
+        if (pipes) {
+            EXPECT_LE(polls, 4 * kLinks) << polls << " polls for " << kLinks << " links";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick

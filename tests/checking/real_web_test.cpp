@@ -401,6 +401,47 @@ TEST(SeveralWorkers, HostsTakingTurnsKeepTheirConnections) {
     }
 }
 
+// The jobs a run begins together reach their worker in one hand-over, whether the run hands
+// them over itself or its next poll does.
+TEST(SeveralWorkers, JobsBegunTogetherWakeTheirWorkerOnce) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.listening());
+    server.route("*", {Status(200)});
+    constexpr int kJobs = 40;
+    for (const bool handOver : {true, false}) {
+        SCOPED_TRACE(handOver);
+        ParallelProber prober;
+        RunOptions options = LoopbackOptions(5000, kJobs, kJobs);
+        options.workers = 2;
+        prober.runStarted(options);
+        for (int i = 0; i < kJobs; ++i) {
+            ProbeJob job;
+            job.token = static_cast<std::uint64_t>(i + 1);
+            job.url = RequestUrl::Of(Q(server.url("/p" + std::to_string(i))));
+            job.hostKey = job.url.key();
+            job.waitMs = 5000;
+            job.moreOfHost = i + 1 < kJobs;
+            prober.begin(job);
+        }
+        if (handOver) {
+            prober.handOver();
+        }
+        int good = 0;
+        int answered = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (answered < kJobs && Clock::now() < deadline) {
+            for (const ProbeDone& done : prober.poll(1000)) {
+                ++answered;
+                good += done.result.answer == 1 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(answered, kJobs);
+        EXPECT_EQ(good, kJobs);
+        EXPECT_EQ(prober.workerWakeUps(), 1);
+        prober.runEnded();
+    }
+}
+
 TEST(SeveralWorkers, CancellingEndsTheRunWithoutWaitingForProbes) {
     HttpTestServer server;
     ASSERT_TRUE(server.listening());

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -19,6 +20,9 @@ std::atomic<int> g_threadsAllowed{-1};
 std::atomic<int> g_multiAddCountdown{0};
 std::atomic<bool> g_failMultiInit{false};
 std::atomic<int> g_refused{0};
+std::atomic<bool> g_failPipes{false};
+// poll() calls made by each thread; initial-exec, so that counting needs no allocation.
+__attribute__((tls_model("initial-exec"))) thread_local long t_pollCalls = 0;
 
 template <typename Function>
 Function Real(const char* name) {
@@ -89,6 +93,39 @@ extern "C" void TarnwickTestFailMultiInit(int fail) {
 
 extern "C" int TarnwickTestRefusedCalls(void) {
     return g_refused.load();
+}
+
+extern "C" void TarnwickTestFailPipes(int fail) {
+    g_failPipes = fail != 0;
+}
+
+extern "C" long TarnwickTestPollCalls(void) {
+    return t_pollCalls;
+}
+
+extern "C" int poll(struct pollfd* fds, nfds_t count, int timeoutMs) {
+    using Poll = int (*)(struct pollfd*, nfds_t, int);
+    static const auto real = Real<Poll>("poll");
+    ++t_pollCalls;
+    if (!real) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return real(fds, count, timeoutMs);
+}
+
+extern "C" int pipe(int ends[2]) noexcept {
+    using Pipe = int (*)(int*);
+    static const auto real = Real<Pipe>("pipe");
+    if (g_failPipes.load()) {
+        errno = Refuse(EMFILE);
+        return -1;
+    }
+    if (!real) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return real(ends);
 }
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*),

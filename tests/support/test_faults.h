@@ -2,9 +2,10 @@
 
 // Failures of the system and of libcurl on demand, for tests of what the engine does when
 // the machine is out of threads, file descriptors or memory. The library interposes on
-// pthread_create, signalfd, curl_multi_init and curl_multi_add_handle (linked into a test,
-// or preloaded into a child with LD_PRELOAD); each call goes on to the real one unless a
-// fault is armed for it. Unarmed, nothing changes.
+// pthread_create, signalfd, pipe, curl_multi_init and curl_multi_add_handle (linked into a
+// test, or preloaded into a child with LD_PRELOAD); each call goes on to the real one unless
+// a fault is armed for it. Unarmed, nothing changes. It also counts each thread's poll()
+// calls, curl's own among them, for tests of how a run waits.
 //
 // In a child, faults are armed by the variable TARNWICK_TEST_FAULTS, a comma-separated list:
 //   signalfd   every signalfd call fails with EMFILE
@@ -21,6 +22,10 @@ void TarnwickTestFailMultiAdd(int nth);
 void TarnwickTestFailMultiInit(int fail);
 // Calls refused since the process started.
 int TarnwickTestRefusedCalls(void);
+// While set, pipe() fails with EMFILE, as it does when the process has no descriptor left.
+void TarnwickTestFailPipes(int fail);
+// The poll() calls the calling thread has made since it started.
+long TarnwickTestPollCalls(void);
 }
 
 namespace tarnwick::testing {
@@ -32,6 +37,7 @@ struct ClearFaultsAtExit {
         TarnwickTestAllowThreads(-1);
         TarnwickTestFailMultiAdd(0);
         TarnwickTestFailMultiInit(0);
+        TarnwickTestFailPipes(0);
     }
     ClearFaultsAtExit(const ClearFaultsAtExit&) = delete;
     ClearFaultsAtExit& operator=(const ClearFaultsAtExit&) = delete;
