@@ -132,6 +132,14 @@ void WriteHistoryOfEvery(const HomeFolder& home, const QList<LinkEntry>& entries
     }
 }
 
+// A home whose settings show the Title and Folder columns, as an import leaves them.
+void ShowImportColumns(const HomeFolder& home) {
+    QFile file(home.settingsPath);
+    const QByteArray bytes = "[All]\r\nListColumns=0,1,2,3,4;160,1;160,1\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the benchmark settings");
+}
+
 // A home whose history cannot be opened: a folder stands where the file would be.
 void BlockHistory(const HomeFolder& home) {
     QDir().mkpath(HistoryStore::DefaultPath(home));
@@ -482,6 +490,22 @@ int main(int argc, char** argv) {
                                          BlockHistory(historyOff->folder());
                                      }
                                      BM_StartupToShownWindow(s, *historyOff, services);
+                                 })
+        ->Arg(rows)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(OnceInSmokeRun);
+    // The same start with the Title and Folder columns shown, as after an import.
+    std::unique_ptr<Home> importColumns;
+    benchmark::RegisterBenchmark("Window/StartupToShownWindow/ImportColumns",
+                                 [&](benchmark::State& s) {
+                                     if (!importColumns) {
+                                         importColumns =
+                                             std::make_unique<Home>(GenerateEntries(rows));
+                                         ShowImportColumns(importColumns->folder());
+                                     }
+                                     BM_StartupToShownWindow(s, *importColumns, services);
                                  })
         ->Arg(rows)
         ->Iterations(3)
