@@ -311,6 +311,18 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
         <source>Browser profile:</source>
         <translation>Browserprofil:</translation>
     </message>
+    <message>
+        <source>Remove the ticked link from the list?</source>
+        <translation>Den angehakten Link aus der Liste entfernen?</translation>
+    </message>
+    <message>
+        <source>Remove the %1 ticked links from the list?</source>
+        <translation>Die %1 angehakten Links aus der Liste entfernen?</translation>
+    </message>
+    <message>
+        <source>Undo (Ctrl+Z) brings them back.</source>
+        <translation>Rückgängig (Strg+Z) holt sie zurück.</translation>
+    </message>
 </context>
 <context>
     <name>FileCommands</name>
@@ -1831,6 +1843,26 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>Export as Bookmarks…</source>
         <translation>Als Lesezeichen exportieren…</translation>
+    </message>
+    <message>
+        <source>Remove Highlighted Links</source>
+        <translation>Markierte Zeilen entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Ticked Links…</source>
+        <translation>Angehakte Links entfernen…</translation>
+    </message>
+    <message>
+        <source>Copy Highlighted URLs</source>
+        <translation>URLs der markierten Zeilen kopieren</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Stop the Check (ESC)</source>
+        <translation>Die Prüfung anhalten (Esc)</translation>
     </message>
 </context>
 </TS>

@@ -49,6 +49,11 @@ enum Command : int {
 
     ID_IMPORT_FROM_BROWSER = 550,  // the web links of a browser profile, appended
     ID_EXPORT_BOOKMARKS = 551,     // the list as a bookmarks file browsers import
+
+    ID_REMOVE_ROWS = 560,           // Delete: the highlighted rows, ticked or not
+    ID_REMOVE_TICKED_ASKING = 561,  // Shift+Delete: the ticked links, once the user agrees
+    ID_COPY_ROWS = 562,             // Ctrl+Shift+C: the highlighted rows' URLs
+    ID_STOP = 563,                  // the Check Links button while a run is under way
 };
 
 }  // namespace tarnwick

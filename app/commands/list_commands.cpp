@@ -31,6 +31,12 @@ RemoveEntriesCommand::RemoveEntriesCommand(LinkTableModel& model, Kind kind)
       m_model(model),
       m_kind(kind) {}
 
+RemoveEntriesCommand::RemoveEntriesCommand(LinkTableModel& model, QList<int> rows)
+    : QUndoCommand(QCoreApplication::translate("ListCommands", "Remove")),
+      m_model(model),
+      m_kind(Kind::Rows),
+      m_rows(std::move(rows)) {}
+
 void RemoveEntriesCommand::redo() {
     if (m_done) {
         m_taken = m_model.takeRows(m_rows);
@@ -38,7 +44,17 @@ void RemoveEntriesCommand::redo() {
     }
     m_done = true;
     // The rows are shown anew even when nothing goes; then there is no step to undo.
-    m_taken = m_kind == Kind::Selected ? m_model.RemoveSelected() : m_model.RemoveDuplicates();
+    switch (m_kind) {
+        case Kind::Selected:
+            m_taken = m_model.RemoveSelected();
+            break;
+        case Kind::Duplicates:
+            m_taken = m_model.RemoveDuplicates();
+            break;
+        case Kind::Rows:
+            m_taken = m_model.takeRows(std::exchange(m_rows, {}));
+            break;
+    }
     if (m_taken.isEmpty()) {
         setObsolete(true);
         return;

@@ -18,11 +18,14 @@ class ListDocument;
 // order it replaced. An undo step always runs on the list exactly as its redo left it (apart
 // from ticks and check results, which move nothing), so rows are kept as positions.
 
-// Remove and Remove Duplicates: the entries taken out, with the rows they had.
+// Remove, Remove Duplicates and the removal of the highlighted rows: the entries taken out,
+// with the rows they had.
 class RemoveEntriesCommand : public QUndoCommand {
 public:
-    enum class Kind { Selected, Duplicates };
+    enum class Kind { Selected, Duplicates, Rows };
     RemoveEntriesCommand(LinkTableModel& model, Kind kind);
+    // The entries of `rows` (ascending), whatever their ticks.
+    RemoveEntriesCommand(LinkTableModel& model, QList<int> rows);
     void redo() override;
     void undo() override;
 

@@ -131,6 +131,39 @@ void ListEditing::removeSelected() {
     m_window.showFeedback(RemovedText(before - model().list().size(), false));
 }
 
+void ListEditing::removeSelectedAsking() {
+    const int ticked = model().list().selectedCount();
+    if (ticked > 0 && !m_dialogs.removeTicked(&m_window, ticked)) {
+        return;
+    }
+    removeSelected();
+}
+
+void ListEditing::removeRows(const QList<int>& rows) {
+    if (rows.isEmpty()) {
+        m_desktop.beep();
+        return;
+    }
+    const int before = model().list().size();
+    document().push(new RemoveEntriesCommand(model(), rows));
+    m_window.showFeedback(RemovedText(before - model().list().size(), false));
+    // The row that took the first removed one's place is the one to go on from.
+    view().highlightRow(std::min(rows.first(), model().list().size() - 1));
+}
+
+void ListEditing::copyRows(const QList<int>& rows) {
+    QStringList urls;
+    for (const int row : rows) {
+        urls.append(model().list().at(row).Url);
+    }
+    if (urls.isEmpty()) {
+        m_desktop.beep();
+        return;
+    }
+    QGuiApplication::clipboard()->setText(urls.join(QStringLiteral("\r\n")));
+    m_window.showFeedback(CopiedText(urls.size()));
+}
+
 void ListEditing::removeDuplicates() {
     const int before = model().list().size();
     document().push(new RemoveEntriesCommand(model(), RemoveEntriesCommand::Kind::Duplicates));

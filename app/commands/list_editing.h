@@ -37,6 +37,13 @@ public:
     void SelectOnKind(std::int32_t kinds);
     void MarkSelected(std::int32_t status);
     void removeSelected();
+    // Shift+Delete: the ticked links, once the user has agreed to their removal.
+    void removeSelectedAsking();
+    // Delete: the entries of `rows` (the highlighted rows), ticked or not, as one undo step;
+    // the other rows stay whatever their ticks. No row: a beep.
+    void removeRows(const QList<int>& rows);
+    // Ctrl+Shift+C: the URLs of `rows`, top to bottom, one a line. No row: a beep.
+    void copyRows(const QList<int>& rows);
     void removeDuplicates();
     void EditUrl();
     void undo();

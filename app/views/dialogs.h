@@ -56,6 +56,8 @@ public:
     // whether the Bad links are to be left out.
     virtual QString saveBookmarksFile(QWidget* parent, const QString& fileName,
                                       bool& withoutBad) = 0;
+    // Shift+Delete: true when the user agrees that the `ticked` ticked links go.
+    virtual bool removeTicked(QWidget* parent, int ticked) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -75,6 +77,7 @@ public:
     bool clearHistory(QWidget* parent) override;
     int chooseBrowserProfile(QWidget* parent, const QStringList& choices) override;
     QString saveBookmarksFile(QWidget* parent, const QString& fileName, bool& withoutBad) override;
+    bool removeTicked(QWidget* parent, int ticked) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.

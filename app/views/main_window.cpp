@@ -258,10 +258,7 @@ void MainWindow::openFindBar() {
 }
 
 void MainWindow::showTickedCount() {
-    int ticked = 0;
-    for (const LinkEntry& entry : links().entries()) {
-        ticked += entry.Selected != 0 ? 1 : 0;
-    }
+    const int ticked = links().selectedCount();
     m_tickedLabel->setText(tr("Ticked: %1").arg(ticked));
     if (ticked > 0) {
         // The hint that nothing was ticked has done its work.
@@ -306,6 +303,13 @@ void MainWindow::createRunController() {
             [this] { m_document->setRunning(true); });
     connect(m_run.get(), &RunController::ended, m_document,
             [this] { m_document->setRunning(false); });
+    // Check Links becomes Stop while a run is under way.
+    for (const bool running : {true, false}) {
+        connect(m_run.get(), running ? &RunController::started : &RunController::ended, this,
+                [this, running] {
+                    ShowStop(m_toolBar, action(ID_CHECK_LINKS), action(ID_STOP), running);
+                });
+    }
 }
 
 void MainWindow::createHistory() {

@@ -130,6 +130,26 @@ QToolBar* CreateToolbar(QWidget* window, const QHash<int, QAction*>& actions) {
     return toolBar;
 }
 
+void ShowStop(QToolBar* toolBar, QAction* check, QAction* stop, bool running) {
+    auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(check));
+    if (button == nullptr) {
+        return;
+    }
+    QAction* shown = running ? stop : check;
+    if (button->defaultAction() == shown) {
+        return;
+    }
+    // The width Check Links had, whichever of the two is the wider.
+    if (running) {
+        button->setMinimumWidth(button->width());
+    }
+    button->setDefaultAction(shown);
+    button->setAccessibleName(shown->text().remove(u'&'));
+    if (!running) {
+        button->setMinimumWidth(0);
+    }
+}
+
 QToolButton* AddMenuButton(QToolBar* toolBar, QMenu* menu) {
     auto* button = new QToolButton(toolBar);
     button->setObjectName(QStringLiteral("menuButton"));

@@ -3,6 +3,7 @@
 // room, the smallest window, and the program's command line.
 #include "find_bar.h"
 #include "link_list.h"
+#include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
 #include "run_controller.h"
@@ -74,6 +75,7 @@ class EverydayUseTest : public QObject {
 private Q_SLOTS:
     void addedKeysDoWhatTheySay();
     void escClosesTheFindBarBeforeItCancelsARun();
+    void f5ChecksAndTheButtonStopsTheRun();
     void findRowGoesRoundTheList();
     void primaryMenuHoldsEveryCommandWithItsKey();
     void nothingTickedSaysHowToTick();
@@ -96,11 +98,47 @@ void EverydayUseTest::addedKeysDoWhatTheySay() {
         std::function<void(WindowFixture&, MainWindow&)> check;
     };
     const Case cases[] = {
-        {"Delete removes the ticked links, undoably", Qt::Key_Delete, Qt::NoModifier,
+        {"Delete removes the highlighted row alone, undoably", Qt::Key_Delete, Qt::NoModifier,
          [&](WindowFixture&, MainWindow& w) {
+             // b is ticked too, and stays.
+             QCOMPARE(Urls(w), (QStringList{b, c}));
+             QCOMPARE(w.listView()->currentRow(), 0);
+             Press(w, Qt::Key_Z, Qt::ControlModifier);
+             QCOMPARE(Urls(w), (QStringList{a, b, c}));
+             // Rows highlighted together go together, ticked or not, as one step.
+             QItemSelectionModel* rows = w.listView()->selectionModel();
+             rows->select(w.listModel()->index(1, 0),
+                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             rows->select(w.listModel()->index(2, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             Press(w, Qt::Key_Delete);
+             QCOMPARE(Urls(w), (QStringList{a}));
+             QCOMPARE(w.feedbackText(), u"Removed 2 links"_s);
+             Press(w, Qt::Key_Z, Qt::ControlModifier);
+             QCOMPARE(Urls(w), (QStringList{a, b, c}));
+         }},
+        {"Shift+Delete asks before it removes the ticked links", Qt::Key_Delete, Qt::ShiftModifier,
+         [&](WindowFixture& f, MainWindow& w) {
+             QCOMPARE(f.dialogs.removeTickedAsked, QList<int>{2});
+             QCOMPARE(Urls(w), (QStringList{a, b, c}));
+             f.dialogs.removeTickedAnswer = true;
+             Press(w, Qt::Key_Delete, Qt::ShiftModifier);
+             QCOMPARE(f.dialogs.removeTickedAsked, (QList<int>{2, 2}));
              QCOMPARE(Urls(w), (QStringList{c}));
              Press(w, Qt::Key_Z, Qt::ControlModifier);
              QCOMPARE(Urls(w), (QStringList{a, b, c}));
+         }},
+        {"Ctrl+Shift+C copies the highlighted rows' URLs", Qt::Key_C,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         [&](WindowFixture&, MainWindow& w) {
+             QCOMPARE(QGuiApplication::clipboard()->text(), a);
+             QVERIFY(!w.runController().isChecking());
+             w.listView()->selectionModel()->select(
+                 w.listModel()->index(2, 0),
+                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             Press(w, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+             QCOMPARE(QGuiApplication::clipboard()->text(), a + u"\r\n"_s + c);
+             QCOMPARE(w.feedbackText(), u"Copied 2 links"_s);
          }},
         {"F2 edits the current row's URL", Qt::Key_F2, Qt::NoModifier,
          [&](WindowFixture& f, MainWindow&) { QCOMPARE(f.dialogs.editAsked, QStringList{a}); }},
@@ -189,6 +227,37 @@ void EverydayUseTest::escClosesTheFindBarBeforeItCancelsARun() {
              qPrintable(window.statusText()));
 }
 
+void EverydayUseTest::f5ChecksAndTheButtonStopsTheRun() {
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(1, 5, Url(server, u"/good-1"_s)));
+    MainWindow& window = fixture.start();
+    auto* button = qobject_cast<QToolButton*>(
+        window.toolBar()->widgetForAction(window.action(ID_CHECK_LINKS)));
+    QVERIFY(button != nullptr);
+    const int width = button->width();
+    server.hold();
+    Press(window, Qt::Key_F5);
+    QVERIFY(
+        QTest::qWaitFor([&server] { return server.waiting() >= 1; }, WindowFixture::kRunTimeoutMs));
+    QVERIFY(window.runController().isChecking());
+    QCOMPARE(button->defaultAction(), window.action(ID_STOP));
+    QCOMPARE(button->text(), u"Stop"_s);
+    QCOMPARE(button->width(), width);
+    // The keys keep starting checks (a run under way only beeps); they never stop one.
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(window.runController().isChecking());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(fixture.waitForRunEnd());
+    server.release();
+    QVERIFY2(window.statusText().startsWith(u"  Link checking cancelled!"_s),
+             qPrintable(window.statusText()));
+    QCOMPARE(button->defaultAction(), window.action(ID_CHECK_LINKS));
+    QCOMPARE(button->text(), u"Check Links"_s);
+}
+
 void EverydayUseTest::findRowGoesRoundTheList() {
     LinkList links;
     QList<LinkEntry> entries;
@@ -275,7 +344,15 @@ void EverydayUseTest::primaryMenuHoldsEveryCommandWithItsKey() {
     for (const Key& key : keys) {
         QCOMPARE(window.action(key.id)->shortcut().toString(QKeySequence::PortableText), key.key);
     }
-    QVERIFY(window.action(ID_REMOVE)->shortcuts().contains(QKeySequence(Qt::Key_Delete)));
+    // Delete is the highlighted rows'; the ticked links' Remove keeps Ctrl+X and the button.
+    QVERIFY(!window.action(ID_REMOVE)->shortcuts().contains(QKeySequence(Qt::Key_Delete)));
+    QCOMPARE(window.action(ID_REMOVE_ROWS)->shortcut(), QKeySequence(Qt::Key_Delete));
+    QCOMPARE(window.action(ID_REMOVE_TICKED_ASKING)->shortcut(),
+             QKeySequence(Qt::ShiftModifier | Qt::Key_Delete));
+    QCOMPARE(window.action(ID_COPY_ROWS)->shortcut().toString(QKeySequence::PortableText),
+             u"Ctrl+Shift+C"_s);
+    QCOMPARE(window.action(ID_CHECK_LINKS)->shortcuts(),
+             (QList<QKeySequence>{QKeySequence(u"Ctrl+C"_s), QKeySequence(Qt::Key_F5)}));
 
     // About names the version, the licence and the homepage.
     window.action(ID_ABOUT)->trigger();

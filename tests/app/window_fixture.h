@@ -59,6 +59,13 @@ public:
         return bookmarksSaveAnswer;
     }
 
+    bool removeTicked(QWidget*, int ticked) override {
+        removeTickedAsked.append(ticked);
+        return removeTickedAnswer;
+    }
+
+    QList<int> removeTickedAsked;       // the ticked count each Shift+Delete named
+    bool removeTickedAnswer = false;    // Shift+Delete's question: agreed?
     QList<QStringList> profileChoices;  // what each Import from Browser offered
     int profileAnswer = -1;             // the profile chosen; -1: cancelled
     QStringList bookmarksSaveAsked;
