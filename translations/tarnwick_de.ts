@@ -1864,5 +1864,21 @@ Klicken, um die Liste zu öffnen.</translation>
         <source>Stop the Check (ESC)</source>
         <translation>Die Prüfung anhalten (Esc)</translation>
     </message>
+    <message>
+        <source>Check This Link</source>
+        <translation>Diesen Link prüfen</translation>
+    </message>
+    <message>
+        <source>Open in Browser</source>
+        <translation>Im Browser öffnen</translation>
+    </message>
+    <message>
+        <source>Copy URL</source>
+        <translation>URL kopieren</translation>
+    </message>
+    <message>
+        <source>Remove This Link</source>
+        <translation>Diesen Link entfernen</translation>
+    </message>
 </context>
 </TS>

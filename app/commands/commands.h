@@ -54,6 +54,11 @@ enum Command : int {
     ID_REMOVE_TICKED_ASKING = 561,  // Shift+Delete: the ticked links, once the user agrees
     ID_COPY_ROWS = 562,             // Ctrl+Shift+C: the highlighted rows' URLs
     ID_STOP = 563,                  // the Check Links button while a run is under way
+    // The popup's commands for the row under the pointer.
+    ID_CHECK_THIS_LINK = 564,
+    ID_OPEN_THIS_LINK = 565,
+    ID_COPY_THIS_URL = 566,
+    ID_REMOVE_THIS_LINK = 567,
 };
 
 }  // namespace tarnwick

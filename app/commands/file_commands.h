@@ -32,6 +32,8 @@ public:
     void openHelp();
     void openListFolder();
     void openInBrowser();
+    // The link of `row` in the browser; no row (-1) only beeps.
+    void openInBrowser(int row);
 
 private:
     // Tells the user what could not be opened.

@@ -136,6 +136,16 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
          [](auto& c, auto) { c.m_editing.redo(); }},
         {IDOK, u"openCurrentLink", QT_TR_NOOP("Open Current Link"), "", u"Return; Enter", u"",
          false, [](auto& c, auto) { c.m_files.openInBrowser(); }, 0, false, MenuGroup::None},
+        {ID_CHECK_THIS_LINK, u"popupCheckLink", QT_TR_NOOP("Check This Link"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_window.runController().checkRow(c.popupRow()); }, 0, false,
+         MenuGroup::None},
+        {ID_OPEN_THIS_LINK, u"popupOpenLink", QT_TR_NOOP("Open in Browser"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_files.openInBrowser(c.popupRow()); }, 0, false, MenuGroup::None},
+        {ID_COPY_THIS_URL, u"popupCopyUrl", QT_TR_NOOP("Copy URL"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_editing.copyRows(c.rowList()); }, 0, false, MenuGroup::None},
+        {ID_REMOVE_THIS_LINK, u"popupRemoveLink", QT_TR_NOOP("Remove This Link"), "", u"", u"",
+         true, [](auto& c, auto) { c.m_editing.removeRows(c.rowList()); }, 0, false,
+         MenuGroup::None},
         {ID_STOP, u"stop", QT_TR_NOOP("Stop"), QT_TR_NOOP("Stop the Check (ESC)"), u"", u"", false,
          [](auto& c, auto) { c.m_window.runController().cancel(); }, 0, false, MenuGroup::None},
         {IDCANCEL, u"cancelCheck", QT_TR_NOOP("Cancel Check"), "", u"Esc", u"", false,
@@ -248,6 +258,11 @@ void WindowCommands::createPopupMenu() {
     m_popup->setObjectName(QStringLiteral("popupMenu"));
     // 0 stands for a separator.
     static const int items[] = {
+        ID_CHECK_THIS_LINK,
+        ID_OPEN_THIS_LINK,
+        ID_COPY_THIS_URL,
+        ID_REMOVE_THIS_LINK,
+        0,
         ID_POPUP_SELECT_ALL,
         ID_POPUP_UNSELECT_ALL,
         0,
@@ -285,7 +300,7 @@ void WindowCommands::createPrimaryMenu() {
     QList<MenuItem> items;
     for (const CommandRow& row : commandTable()) {
         if (row.group != MenuGroup::None) {
-            items.append({row.group, m_actions.value(row.id)});
+            items.append({row.group, m_actions.value(row.id), MenuSection(row.id)});
         }
     }
     m_primaryMenu = CreatePrimaryMenu(&m_window, items);
@@ -354,7 +369,20 @@ void WindowCommands::listContextMenu(const QPoint& position) {
         m_desktop.beep();
         return;
     }
+    // The row actions go to the row under the pointer; with none there (below the last row,
+    // or the menu opened by its key), to the current row.
+    const int pointed = view.indexAt(position).row();
+    m_popupRow = pointed >= 0 ? pointed : view.currentRow();
     m_popup->popup(view.viewport()->mapToGlobal(position));
+}
+
+int WindowCommands::popupRow() const {
+    return m_popupRow < m_window.links().size() ? m_popupRow : -1;
+}
+
+QList<int> WindowCommands::rowList() const {
+    const int row = popupRow();
+    return row >= 0 ? QList<int>{row} : QList<int>{};
 }
 
 void WindowCommands::linksDropped(const QMimeData* data) {

@@ -98,7 +98,7 @@ MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialo
     resize(600, 350);
     m_commands = new WindowCommands(*this, desktop, dialogs);
     m_toolBar = CreateToolbar(this, m_commands->actions());
-    m_menuButton = AddMenuButton(m_toolBar, m_commands->primaryMenu());
+    m_menuButton = CreateMenuButton(this, m_toolBar, m_commands->primaryMenu());
     createListView();
     createFindBar();
     createStatusBar();
@@ -477,7 +477,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::layoutChildren() {
     const int w = width();
     const int h = height();
-    m_toolBar->setGeometry(0, 0, w, m_toolBar->sizeHint().height());
+    PlaceToolBar(m_toolBar, m_menuButton, w);
     const int statusHeight = m_statusBar->sizeHint().height();
     m_statusBar->setGeometry(0, h - statusHeight, w, statusHeight);
     // The find bar, when open, takes its height from the list's bottom.

@@ -302,12 +302,31 @@ void EverydayUseTest::primaryMenuHoldsEveryCommandWithItsKey() {
         titles.append(group->text());
     }
     QCOMPARE(titles, (QStringList{u"&File"_s, u"&Edit"_s, u"&Select"_s, u"&Check"_s, u"&Help"_s}));
+    // Each group in sections with separators between them, never at an end nor two together;
+    // Quit ends File.
+    for (const QAction* group : menu->actions()) {
+        const QList<QAction*> members = group->menu()->actions();
+        QVERIFY2(members.size() > 2, qPrintable(group->text()));
+        QVERIFY(!members.first()->isSeparator() && !members.last()->isSeparator());
+        int separators = 0;
+        for (qsizetype i = 1; i < members.size(); ++i) {
+            QVERIFY(!(members[i]->isSeparator() && members[i - 1]->isSeparator()));
+            separators += members[i]->isSeparator() ? 1 : 0;
+        }
+        QVERIFY2(separators > 0, qPrintable(group->text()));
+    }
+    const QList<QAction*> file = menu->actions().first()->menu()->actions();
+    QCOMPARE(file.last(), window.action(ID_QUIT));
+    QVERIFY(file[file.size() - 2]->isSeparator());
+    QCOMPARE(file.first(), window.action(ID_OPEN));
     const QList<QAction*> items = MenuActions(menu);
     // The window's own actions, once each: the popup's, the tool bar's, Undo, Redo, About.
     QCOMPARE(QSet<QAction*>(items.begin(), items.end()).size(), items.size());
     for (QAction* action : window.popupMenu()->actions()) {
         if (action->isSeparator() || action->objectName().startsWith(u"popup"_s)) {
-            continue;  // the popup's Select All and UnSelect All are the tool bar's twins
+            // The popup's Select All and UnSelect All are the tool bar's twins, its row
+            // actions those of Delete, Ctrl+Shift+C, a double click and Ctrl+B.
+            continue;
         }
         QVERIFY2(items.contains(action), qPrintable(action->text()));
     }

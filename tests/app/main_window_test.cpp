@@ -121,6 +121,7 @@ private Q_SLOTS:
     void helpAndListFolderOpenLocalPages();
     void popupBeepsWithoutACurrentRow();
     void popupShowsItsItemsAndTheTimeoutMark();
+    void popupRowActionsGoToTheRowUnderThePointer();
     void headerClicksFlipDirectionAndArrows();
     void ticksReachSelectedAtOnce();
     void clickingARowKeepsTheCheckBoxesInView();
@@ -227,7 +228,9 @@ void MainWindowTest::layoutFollowsTheClientSize() {
         QCOMPARE(view.columnWidth(0), 77);
         const QRect toolBar = window.toolBar()->geometry();
         QCOMPARE(toolBar.topLeft(), QPoint(0, 0));
-        QCOMPARE(toolBar.width(), c.client.width());
+        // The menu button takes the rest of the width, at the bar's end.
+        QCOMPARE(toolBar.width() + window.menuButton()->width(), c.client.width());
+        QCOMPARE(window.menuButton()->geometry().left(), toolBar.right() + 1);
         QVERIFY2(toolBar.height() <= 60, "the tool bar overlaps the list");
         const QRect statusBar = window.statusBar()->geometry();
         QCOMPARE(statusBar.left(), 0);
@@ -320,11 +323,8 @@ void MainWindowTest::toolBarShowsTenButtonsAndThreeSeparators() {
     QToolBar* toolBar = window.toolBar();
     QCOMPARE(toolBar->iconSize(), QSize(24, 24));
     const QList<QAction*> actions = toolBar->actions();
-    // The ten buttons, then the primary menu's button at the end.
-    QCOMPARE(actions.size(), std::ssize(expected) + 1);
-    QCOMPARE(toolBar->widgetForAction(actions.last()), window.menuButton());
-    QVERIFY(window.menuButton()->isVisible());
-    QVERIFY(window.menuButton()->geometry().right() < toolBar->width());
+    // The ten buttons; the primary menu's button stands at the bar's end, beside it.
+    QCOMPARE(actions.size(), std::ssize(expected));
     for (int i = 0; i < std::ssize(expected); ++i) {
         const Button& button = expected[i];
         QWidget* widget = toolBar->widgetForAction(actions[i]);
@@ -343,6 +343,25 @@ void MainWindowTest::toolBarShowsTenButtonsAndThreeSeparators() {
         // All ten fit the default width, none hides behind the extension button.
         QVERIFY2(toolButton->isVisible(), qPrintable(button.label));
         QVERIFY(toolButton->geometry().right() < toolBar->width());
+    }
+    // The menu button: at the window's right edge after the bar, an icon at least as wide as a
+    // button's, whether the ten fit or a narrow window sends some into the overflow.
+    QToolButton* menu = window.menuButton();
+    QVERIFY(!menu->icon().isNull());
+    QCOMPARE(menu->iconSize(), QSize(24, 24));
+    const int firstWidth = SettingsValues().Width;
+    QCOMPARE(window.width(), firstWidth);
+    window.setMinimumSize(0, 0);
+    for (const int width : {firstWidth, 300}) {
+        window.resize(width, window.height());
+        QTRY_COMPARE(window.width(), width);
+        QVERIFY2(menu->isVisible(), qPrintable(QString::number(width)));
+        QVERIFY(menu->width() >= menu->iconSize().width());
+        QCOMPARE(menu->geometry().right(), width - 1);
+        QVERIFY(menu->geometry().left() > toolBar->geometry().right());
+        QCOMPARE(menu->geometry().top(), toolBar->geometry().top());
+        const auto* more = toolBar->findChild<QToolButton*>(u"qt_toolbar_ext_button"_s);
+        QCOMPARE(more != nullptr && more->isVisible(), width == 300);
     }
 }
 
@@ -530,6 +549,11 @@ void MainWindowTest::popupBeepsWithoutACurrentRow() {
 
 void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
     const QStringList expected = {
+        u"Check This Link"_s,
+        u"Open in Browser"_s,
+        u"Copy URL"_s,
+        u"Remove This Link"_s,
+        QString(),
         u"Select All"_s,
         u"UnSelect All"_s,
         QString(),
@@ -582,6 +606,62 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
     // The popup's items are the same commands as the tool bar's keys and buttons.
     QCOMPARE(popup->actions()[texts.indexOf(u"Open Link in Browser"_s)],
              window.action(ID_OPEN_IN_BROWSER));
+}
+
+void MainWindowTest::popupRowActionsGoToTheRowUnderThePointer() {
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
+    // In the order the list sorts them.
+    const QString a = Url(server, u"/a-good"_s);
+    const QString b = Url(server, u"/b-missing"_s);
+    const QString c = Url(server, u"/c-good"_s);
+    struct Case {
+        Command id;
+        std::function<void(WindowFixture&, MainWindow&)> check;
+    };
+    const Case cases[] = {
+        {ID_REMOVE_THIS_LINK,
+         [&](WindowFixture&, MainWindow& w) {
+             // The ticked row and the current row stay.
+             QCOMPARE(w.links().size(), 2);
+             QCOMPARE(w.links().at(0).Url, a);
+             QCOMPARE(w.links().at(1).Url, c);
+             Press(w, Qt::Key_Z, Qt::ControlModifier);
+             QCOMPARE(w.links().size(), 3);
+             QCOMPARE(w.links().at(1).Url, b);
+         }},
+        {ID_COPY_THIS_URL,
+         [&](WindowFixture&, MainWindow&) { QCOMPARE(QGuiApplication::clipboard()->text(), b); }},
+        {ID_OPEN_THIS_LINK,
+         [&](WindowFixture& f, MainWindow&) { QCOMPARE(f.desktop.opened, QList<QUrl>{QUrl(b)}); }},
+        {ID_CHECK_THIS_LINK,
+         [&](WindowFixture& f, MainWindow& w) {
+             QVERIFY(f.waitForRunEnd());
+             QCOMPARE(w.links().at(0).Status, Unknown);
+             QCOMPARE(w.links().at(1).Status, Bad);
+             QCOMPARE(w.links().at(2).Status, Unknown);
+         }},
+    };
+    for (const Case& test : cases) {
+        WindowFixture fixture;
+        fixture.writeListFile(ListLine(1, 5, a) + ListLine(0, 5, b) + ListLine(0, 5, c));
+        MainWindow& window = fixture.start();
+        QCOMPARE(window.listView()->currentRow(), 0);
+        // Opened on the second row, its context menu key: the highlight stays on the first.
+        QWidget* viewport = window.listView()->viewport();
+        const QPoint at = window.listView()->visualRect(window.listModel()->index(1, 1)).center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        QVERIFY(window.popupMenu()->isVisible());
+        window.popupMenu()->close();
+        window.action(test.id)->trigger();
+        test.check(fixture, window);
+        if (QTest::currentTestFailed()) {
+            qWarning("case: %s", qPrintable(window.action(test.id)->text()));
+            return;
+        }
+    }
 }
 
 void MainWindowTest::headerClicksFlipDirectionAndArrows() {

@@ -109,7 +109,8 @@ void WindowLanguageTest::theToolBarFitsTheFirstWidth() {
     MainWindow& window = f.start();
     QToolBar* toolBar = window.toolBar();
     QVERIFY(window.menuButton()->isVisible());
-    QVERIFY(window.menuButton()->geometry().right() < toolBar->width());
+    QVERIFY(window.menuButton()->geometry().left() > toolBar->geometry().right());
+    QCOMPARE(window.menuButton()->geometry().right(), window.width() - 1);
     int buttons = 0;
     for (QAction* action : toolBar->actions()) {
         if (qobject_cast<QWidgetAction*>(action) != nullptr) {
