@@ -770,6 +770,14 @@ Es wurde nichts geöffnet.</translation>
         <source>  Not read: %1</source>
         <translation>  Nicht gelesen: %1</translation>
     </message>
+    <message>
+        <source>Nothing added: 1 was already in the list</source>
+        <translation>Nichts hinzugefügt: 1 war schon in der Liste</translation>
+    </message>
+    <message>
+        <source>Nothing added: %1 were already in the list</source>
+        <translation>Nichts hinzugefügt: %1 waren schon in der Liste</translation>
+    </message>
 </context>
 <context>
     <name>ListFile</name>

@@ -11,13 +11,13 @@
 #include "list_commands.h"
 #include "list_document.h"
 #include "main_window.h"
+#include "new_entries.h"
 #include "text_encoding.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QSet>
 #include <QUndoStack>
 #include <algorithm>
 
@@ -29,17 +29,28 @@ QString Translated(const char* text) {
     return QCoreApplication::translate("ListEditing", text);
 }
 
-// What an addition did, e.g. "Added 12 links, 3 were already in the list".
+// What an addition did, e.g. "Added 12 links, 3 were already in the list" (those 3 not added
+// again).
 QString AddedText(qsizetype added, qsizetype alreadyListed) {
+    if (added == 0) {
+        return alreadyListed == 1
+                   ? Translated(QT_TRANSLATE_NOOP("ListEditing",
+                                                  "Nothing added: 1 was already in the list"))
+                   : Translated(QT_TRANSLATE_NOOP("ListEditing",
+                                                  "Nothing added: %1 were already in the list"))
+                         .arg(alreadyListed);
+    }
     const QString count =
         added == 1 ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Added 1 link"))
                    : Translated(QT_TRANSLATE_NOOP("ListEditing", "Added %1 links")).arg(added);
     if (alreadyListed == 0) {
         return count;
     }
-    return (alreadyListed == 1
-                ? Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, 1 was already in the list"))
-                : Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, %2 were already in the list")))
+    if (alreadyListed == 1) {
+        return Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, 1 was already in the list"))
+            .arg(count);
+    }
+    return Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, %2 were already in the list"))
         .arg(count)
         .arg(alreadyListed);
 }
@@ -65,17 +76,6 @@ QString CopiedText(qsizetype copied) {
     return copied == 1
                ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Copied 1 link"))
                : Translated(QT_TRANSLATE_NOOP("ListEditing", "Copied %1 links")).arg(copied);
-}
-
-// How many of `entries` have a URL the list already holds.
-qsizetype AlreadyListed(const LinkList& list, const QList<LinkEntry>& entries) {
-    QSet<QString> listed;
-    listed.reserve(list.size());
-    for (const LinkEntry& entry : list.entries()) {
-        listed.insert(entry.Url);
-    }
-    return std::count_if(entries.begin(), entries.end(),
-                         [&listed](const LinkEntry& entry) { return listed.contains(entry.Url); });
 }
 
 }  // namespace
@@ -196,12 +196,14 @@ void ListEditing::AppendFromClipboard() {
     appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
 }
 
-void ListEditing::appendLinks(QList<LinkEntry> entries) {
+void ListEditing::appendLinks(QList<LinkEntry> entries, qsizetype alreadyListed) {
     if (entries.isEmpty()) {
+        if (alreadyListed > 0) {
+            m_window.showFeedback(AddedText(0, alreadyListed));
+        }
         return;
     }
     const qsizetype added = entries.size();
-    const qsizetype alreadyListed = AlreadyListed(model().list(), entries);
     auto* command = new InsertEntriesCommand(model(), std::move(entries));
     document().push(command);
     // The rows are shown anew from the top; the view goes to the first one added.
@@ -210,7 +212,9 @@ void ListEditing::appendLinks(QList<LinkEntry> entries) {
 }
 
 void ListEditing::appendIncoming(IncomingLinks incoming) {
-    QList<LinkEntry> added = std::move(incoming.entries);
+    // Only what the list does not hold yet.
+    NewEntries fresh = OnlyNewEntries(model().list(), std::move(incoming.entries));
+    QList<LinkEntry> added = std::move(fresh.entries);
     BookmarkImport imported;
     if (incoming.hasBookmarks) {
         imported = NewBookmarkEntries(model().list(), incoming.bookmarks);
@@ -220,7 +224,7 @@ void ListEditing::appendIncoming(IncomingLinks incoming) {
     if (incoming.hasBookmarks) {
         KeepImportMetadata(m_window, incoming, added);
     }
-    appendLinks(std::move(added));
+    appendLinks(std::move(added), fresh.alreadyListed + imported.alreadyListed);
     if (!incoming.problems.isEmpty()) {
         m_desktop.beep();
         m_notice((addedCount == 0

@@ -56,8 +56,9 @@ public:
     void appendIncoming(IncomingLinks incoming);
 
 private:
-    // Appends entries at the end of the list as one undo step and scrolls to the first one.
-    void appendLinks(QList<LinkEntry> entries);
+    // Appends entries at the end of the list as one undo step and scrolls to the first one;
+    // says so, and how many of the links came were in the list already.
+    void appendLinks(QList<LinkEntry> entries, qsizetype alreadyListed);
 
     LinkTableModel& model() const;
     LinkTableView& view() const;

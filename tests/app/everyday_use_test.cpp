@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -422,7 +423,26 @@ void EverydayUseTest::commandsSayWhatTheyDidBesideTheStatusText() {
              QGuiApplication::clipboard()->setText(a + u"\r\nhttps://new.example/\r\n"_s + b);
              w.action(ID_APPEND)->trigger();
          },
-         u"Added 3 links, 2 were already in the list"_s},
+         u"Added 1 link, 2 were already in the list"_s},
+        {"Append of a new link and a listed one",
+         [&](MainWindow& w) {
+             QGuiApplication::clipboard()->setText(b + u"\r\nhttps://new.example/"_s);
+             w.action(ID_APPEND)->trigger();
+         },
+         u"Added 1 link, 1 was already in the list"_s},
+        {"Append of links the list holds, in any case",
+         [&](MainWindow& w) {
+             QGuiApplication::clipboard()->setText(a.toUpper() + u"\r\n"_s + b);
+             w.action(ID_APPEND)->trigger();
+         },
+         u"Nothing added: 2 were already in the list"_s},
+        {"Append of a link twice, one of them listed",
+         [&](MainWindow& w) {
+             QGuiApplication::clipboard()->setText(u"https://new.example/\r\n"_s + b +
+                                                   u"\r\nhttps://new.example/"_s);
+             w.action(ID_APPEND)->trigger();
+         },
+         u"Added 1 link, 2 were already in the list"_s},
         {"Append one",
          [](MainWindow& w) {
              QGuiApplication::clipboard()->setText(u"https://new.example/"_s);
@@ -435,11 +455,18 @@ void EverydayUseTest::commandsSayWhatTheyDidBesideTheStatusText() {
         {"Copy", [](MainWindow& w) { w.action(ID_COPY)->trigger(); }, u"Copied 2 links"_s},
         {"Ctrl+S", [](MainWindow& w) { w.action(ID_SAVE)->trigger(); }, u"Saved 3 links to "_s},
     };
+    // Every text has the arguments it asks for.
+    QTest::failOnWarning(QRegularExpression(u"QString::arg"_s));
     for (const Case& c : cases) {
         WindowFixture fixture;
         fixture.writeListFile(ListLine(1, 5, a) + ListLine(0, 3, b) + ListLine(1, 4, a));
         MainWindow& window = fixture.start();
+        const int entries = window.links().size();
         c.command(window);
+        if (QByteArrayView(c.name).startsWith("Append")) {
+            // Each paste adds one new link, or none when every link was listed.
+            QCOMPARE(window.links().size() - entries, c.feedback.startsWith(u"Nothing"_s) ? 0 : 1);
+        }
         QVERIFY2(window.feedbackText().startsWith(c.feedback),
                  qPrintable(QString::fromLatin1(c.name) + u": "_s + window.feedbackText()));
         // The status line keeps its own text: the summary, in its own field.
