@@ -109,14 +109,22 @@ EditUrlCommand::EditUrlCommand(LinkTableModel& model, int row, QString url)
       m_model(model),
       m_row(row),
       m_old(model.list().at(row).Url),
-      m_new(std::move(url)) {}
+      m_new(std::move(url)),
+      m_oldStatus(model.list().at(row).Status),
+      m_oldCheck(model.lastCheck(model.list().at(row).Id)) {}
 
 void EditUrlCommand::redo() {
     m_model.setUrl(m_row, m_new);
+    m_model.setStatuses({{m_row, Unknown}});
+    m_model.dropLastCheck(m_model.list().at(m_row).Id);
 }
 
 void EditUrlCommand::undo() {
     m_model.setUrl(m_row, m_old);
+    m_model.setStatuses({{m_row, m_oldStatus}});
+    if (!m_oldCheck.reason.isEmpty()) {
+        m_model.setLastCheck(m_model.list().at(m_row).Id, m_oldCheck);
+    }
 }
 
 // --- marks and selection ---

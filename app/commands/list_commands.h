@@ -58,7 +58,8 @@ private:
     QList<LinkEntry> m_entries;  // before the first redo: new ones; after an undo: taken ones
 };
 
-// Edit URL on one row.
+// Edit URL on one row. A new address has not been checked: the entry becomes Unknown and the
+// last check's verdict, which was about the old one, goes; undo gives both back.
 class EditUrlCommand : public QUndoCommand {
 public:
     EditUrlCommand(LinkTableModel& model, int row, QString url);
@@ -70,6 +71,8 @@ private:
     int m_row;
     QString m_old;
     QString m_new;
+    std::int32_t m_oldStatus;
+    LastCheck m_oldCheck;
 };
 
 // The status marks and the selection commands: one field of many rows.

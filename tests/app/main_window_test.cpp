@@ -136,7 +136,7 @@ private Q_SLOTS:
     void failedSaveAtExitAsks();
     void openSavesFirstAndLoadsTheChosenFile();
     void saveAsWritesTheNewFileAndNamesIt();
-    void editUrlTrimsAndKeepsStatusAndTick();
+    void editUrlTrimsKeepsTheTickAndForgetsTheVerdict();
     void copyAppendAndNewLink();
     void impossibleGeometryGivesTheDefault();
     void failedOpeningsSayWhatFailed();
@@ -1227,28 +1227,42 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
     QCOMPARE(window.settings().FileName, chosen);
 }
 
-void MainWindowTest::editUrlTrimsAndKeepsStatusAndTick() {
+void MainWindowTest::editUrlTrimsKeepsTheTickAndForgetsTheVerdict() {
     struct Case {
         QString answer;
         QString expected;
+        int status;
     };
     const QString original = u"https://old.example/"_s;
     const Case cases[] = {
-        {QString(), original},  // cancelled
-        {u"   "_s, QString()},
-        {u"  https://new.example/p  "_s, u"https://new.example/p"_s},
+        {QString(), original, Bad},  // cancelled
+        {u"   "_s, QString(), Unknown},
+        {u"  https://new.example/p  "_s, u"https://new.example/p"_s, Unknown},
+        {original + u" "_s, original, Bad},  // the same address: nothing changed
     };
     for (const Case& c : cases) {
         WindowFixture fixture;
         fixture.writeListFile(ListLine(1, 4, original));
         MainWindow& window = fixture.start();
+        LinkTableModel& model = *window.listModel();
+        const EntryId id = window.links().at(0).Id;
+        model.setLastCheck(id, {u"HTTP 404"_s, ResultKind::Other});
         fixture.dialogs.editAnswer = c.answer;
         window.action(ID_EDIT_URL)->trigger();
         QCOMPARE(fixture.dialogs.editAsked, QStringList{original});
         QCOMPARE(window.links().at(0).Url, c.expected);
-        QCOMPARE(window.links().at(0).Status, int{Bad});
+        // A new address has not been checked: Unknown, and the old verdict is gone.
+        QCOMPARE(window.links().at(0).Status, c.status);
+        QCOMPARE(model.lastCheck(id).reason.isEmpty(), c.status == Unknown);
         QCOMPARE(window.links().at(0).Selected, 1);
-        QCOMPARE(window.listModel()->index(0, 1).data().toString(), c.expected);
+        QCOMPARE(model.index(0, 1).data().toString(), c.expected);
+        QVERIFY(model.index(0, 2).data().toString().isEmpty());
+        if (c.status == Unknown) {
+            window.action(ID_UNDO)->trigger();
+            QCOMPARE(window.links().at(0).Url, original);
+            QCOMPARE(window.links().at(0).Status, int{Bad});
+            QCOMPARE(model.lastCheck(id).reason, u"HTTP 404"_s);
+        }
     }
     // The box gets the whole URL, however long, and gives back the whole edit; no current
     // row only beeps.
