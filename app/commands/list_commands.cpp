@@ -76,10 +76,11 @@ InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model, QList<LinkEntr
       m_model(model),
       m_entries(std::move(entries)) {}
 
-InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model)
+InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model, QString url)
     : QUndoCommand(QCoreApplication::translate("ListCommands", "New Link")),
       m_model(model),
-      m_newLink(true) {}
+      m_newLink(true),
+      m_url(std::move(url)) {}
 
 void InsertEntriesCommand::redo() {
     if (m_done) {
@@ -91,6 +92,9 @@ void InsertEntriesCommand::redo() {
         m_row = 0;
         m_count = 1;
         m_model.addNewLink();
+        if (m_url != m_model.list().at(0).Url) {
+            m_model.setUrl(0, m_url);
+        }
         return;
     }
     m_count = static_cast<int>(m_entries.size());

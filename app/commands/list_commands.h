@@ -42,8 +42,9 @@ class InsertEntriesCommand : public QUndoCommand {
 public:
     // Append: `entries` (new, without ids) at the end.
     InsertEntriesCommand(LinkTableModel& model, QList<LinkEntry> entries);
-    // New Link: the sample entry at the top.
-    explicit InsertEntriesCommand(LinkTableModel& model);
+    // New Link: an entry for `url` (the sample address as the user confirmed or changed it)
+    // at the top.
+    InsertEntriesCommand(LinkTableModel& model, QString url);
     void redo() override;
     void undo() override;
 
@@ -55,6 +56,7 @@ private:
     bool m_done = false;
     int m_row = 0;
     int m_count = 0;
+    QString m_url;               // New Link's address
     QList<LinkEntry> m_entries;  // before the first redo: new ones; after an undo: taken ones
 };
 

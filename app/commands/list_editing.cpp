@@ -97,12 +97,16 @@ ListDocument& ListEditing::document() const {
 }
 
 void ListEditing::newLink() {
-    document().push(new InsertEntriesCommand(model()));
-    // The new row is the one to edit next: its sample address is offered for editing at once.
+    // The sample address is offered for editing first: a cancel adds nothing and leaves no
+    // step to undo, and the link and its address are one step.
+    const std::optional<QString> url = askForUrl(QStringView(kSampleUrl).toString());
+    if (!url) {
+        return;
+    }
+    document().push(new InsertEntriesCommand(model(), *url));
     view().highlightRow(0);
     view().scrollTo(model().index(0, 0));
     m_window.showFeedback(AddedText(1, 0));
-    EditUrl();
 }
 
 void ListEditing::SelectAll(std::int32_t selected) {
@@ -244,22 +248,26 @@ void ListEditing::appendIncoming(IncomingLinks incoming) {
     }
 }
 
+std::optional<QString> ListEditing::askForUrl(const QString& url) {
+    const QString answer = m_dialogs.editUrl(&m_window, url);
+    if (answer.isEmpty()) {
+        return std::nullopt;
+    }
+    // A URL is one line of the list file: line breaks typed or pasted into the box go.
+    QString oneLine = answer;
+    oneLine.remove(u'\r').remove(u'\n');
+    return TrimBlanks(oneLine).toString();
+}
+
 void ListEditing::EditUrl() {
     const int row = view().currentRow();
     if (row < 0) {
         m_desktop.beep();
         return;
     }
-    const QString answer = m_dialogs.editUrl(&m_window, model().list().at(row).Url);
-    if (answer.isEmpty()) {
-        return;
-    }
-    // A URL is one line of the list file: line breaks typed or pasted into the box go.
-    QString oneLine = answer;
-    oneLine.remove(u'\r').remove(u'\n');
-    const QString url = TrimBlanks(oneLine).toString();
-    if (url != model().list().at(row).Url) {
-        document().push(new EditUrlCommand(model(), row, url));
+    const std::optional<QString> url = askForUrl(model().list().at(row).Url);
+    if (url && *url != model().list().at(row).Url) {
+        document().push(new EditUrlCommand(model(), row, *url));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tarnwick {
 
@@ -56,6 +57,9 @@ public:
     void appendIncoming(IncomingLinks incoming);
 
 private:
+    // The edit box filled with `url`: the address confirmed, on one line and trimmed; nothing
+    // when cancelled.
+    std::optional<QString> askForUrl(const QString& url);
     // Appends entries at the end of the list as one undo step and scrolls to the first one;
     // says so, and how many of the links came were in the list already.
     void appendLinks(QList<LinkEntry> entries, qsizetype alreadyListed);

@@ -143,12 +143,30 @@ void EverydayUseTest::addedKeysDoWhatTheySay() {
          }},
         {"F2 edits the current row's URL", Qt::Key_F2, Qt::NoModifier,
          [&](WindowFixture& f, MainWindow&) { QCOMPARE(f.dialogs.editAsked, QStringList{a}); }},
-        {"Insert adds the sample link and offers it for editing", Qt::Key_Insert, Qt::NoModifier,
+        {"Insert offers the sample link for editing and adds it as confirmed", Qt::Key_Insert,
+         Qt::NoModifier,
          [&](WindowFixture& f, MainWindow& w) {
              const QString sample = QStringView(kSampleUrl).toString();
              QCOMPARE(Urls(w), (QStringList{sample, a, b, c}));
              QCOMPARE(f.dialogs.editAsked, QStringList{sample});
              QCOMPARE(w.listView()->currentRow(), 0);
+             // The link and its address are one step; a cancelled edit adds nothing and
+             // leaves no step.
+             QUndoStack& steps = *w.document()->undoStack();
+             const int count = steps.count();
+             f.dialogs.editAnswer = u"https://typed.example/"_s;
+             Press(w, Qt::Key_Insert);
+             QCOMPARE(Urls(w).first(), u"https://typed.example/"_s);
+             QCOMPARE(steps.count(), count + 1);
+             Press(w, Qt::Key_Z, Qt::ControlModifier);
+             QCOMPARE(Urls(w), (QStringList{sample, a, b, c}));
+             steps.clear();
+             f.dialogs.editAnswer = QString();
+             Press(w, Qt::Key_Insert);
+             QCOMPARE(f.dialogs.editAsked.size(), 3);
+             QCOMPARE(Urls(w), (QStringList{sample, a, b, c}));
+             QCOMPARE(steps.count(), 0);
+             QVERIFY(!steps.canRedo());
          }},
         {"Ctrl+S writes the list now", Qt::Key_S, Qt::ControlModifier,
          [&](WindowFixture& f, MainWindow& w) {

@@ -26,7 +26,7 @@ QString FakeDialogs::saveListFile(QWidget*, const QString& fileName) {
 
 QString FakeDialogs::editUrl(QWidget*, const QString& url) {
     editAsked.append(url);
-    return editAnswer;
+    return editAnswer.value_or(url);
 }
 
 SaveFailureChoice FakeDialogs::listNotSaved(QWidget*, const QString& fileName,

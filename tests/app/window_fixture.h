@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarnwick::testing {
 
@@ -75,7 +76,8 @@ public:
     OpenPlace openPlaceAnswer;  // the place a choice leaves (when both are set)
     QList<OpenPlace> openPlaceAsked;
     QString saveAnswer;
-    QString editAnswer;
+    // The edit box's answer: empty is Cancel; none is OK on the text as offered.
+    std::optional<QString> editAnswer;
     QList<SaveFailureChoice> failureAnswers;  // taken from the front; Cancel when none left
     std::function<void()> onAsked;            // runs while the save failure question is up
 
