@@ -323,6 +323,18 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
         <source>Undo (Ctrl+Z) brings them back.</source>
         <translation>Rückgängig (Strg+Z) holt sie zurück.</translation>
     </message>
+    <message>
+        <source>(an empty line)</source>
+        <translation>(eine leere Zeile)</translation>
+    </message>
+    <message>
+        <source>This is not a web address (http:// or https://). Add it to the list all the same?</source>
+        <translation>Das ist keine Webadresse (http:// oder https://). Trotzdem in die Liste aufnehmen?</translation>
+    </message>
+    <message>
+        <source>%1 of these texts are not web addresses (http:// or https://). Add them to the list all the same?</source>
+        <translation>%1 dieser Texte sind keine Webadressen (http:// oder https://). Trotzdem in die Liste aufnehmen?</translation>
+    </message>
 </context>
 <context>
     <name>FileCommands</name>

@@ -13,6 +13,7 @@
 #include "main_window.h"
 #include "new_entries.h"
 #include "text_encoding.h"
+#include "web_url.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QUndoStack>
 #include <algorithm>
+#include <iterator>
 
 namespace tarnwick {
 
@@ -100,7 +102,7 @@ void ListEditing::newLink() {
     // The sample address is offered for editing first: a cancel adds nothing and leaves no
     // step to undo, and the link and its address are one step.
     const std::optional<QString> url = askForUrl(QStringView(kSampleUrl).toString());
-    if (!url) {
+    if (!url || !webOrConfirmed({*url})) {
         return;
     }
     document().push(new InsertEntriesCommand(model(), *url));
@@ -197,7 +199,16 @@ void ListEditing::CopySelected() {
 void ListEditing::AppendFromClipboard() {
     // Text as the list reads it; the links of HTML, as a browser copies a selection.
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
+    IncomingLinks incoming = data != nullptr ? ReadMimeData(*data) : IncomingLinks{};
+    // Text that is not a web address goes in only when the user says so.
+    QStringList urls;
+    for (const LinkEntry& entry : incoming.entries) {
+        urls.append(entry.Url);
+    }
+    if (!webOrConfirmed(urls)) {
+        incoming.entries.removeIf([](const LinkEntry& entry) { return !IsWebUrl(entry.Url); });
+    }
+    appendIncoming(std::move(incoming));
 }
 
 void ListEditing::appendLinks(QList<LinkEntry> entries, qsizetype alreadyListed) {
@@ -248,6 +259,13 @@ void ListEditing::appendIncoming(IncomingLinks incoming) {
     }
 }
 
+bool ListEditing::webOrConfirmed(const QStringList& urls) {
+    QStringList others;
+    std::copy_if(urls.begin(), urls.end(), std::back_inserter(others),
+                 [](const QString& url) { return !IsWebUrl(url); });
+    return others.isEmpty() || m_dialogs.addNotWebUrls(&m_window, others);
+}
+
 std::optional<QString> ListEditing::askForUrl(const QString& url) {
     const QString answer = m_dialogs.editUrl(&m_window, url);
     if (answer.isEmpty()) {
@@ -266,7 +284,7 @@ void ListEditing::EditUrl() {
         return;
     }
     const std::optional<QString> url = askForUrl(model().list().at(row).Url);
-    if (url && *url != model().list().at(row).Url) {
+    if (url && *url != model().list().at(row).Url && webOrConfirmed({*url})) {
         document().push(new EditUrlCommand(model(), row, *url));
     }
 }

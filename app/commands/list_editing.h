@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,9 @@ private:
     // The edit box filled with `url`: the address confirmed, on one line and trimmed; nothing
     // when cancelled.
     std::optional<QString> askForUrl(const QString& url);
+    // Whether `urls` may go into the list: all web addresses, or the user said yes to the
+    // others.
+    bool webOrConfirmed(const QStringList& urls);
     // Appends entries at the end of the list as one undo step and scrolls to the first one;
     // says so, and how many of the links came were in the list already.
     void appendLinks(QList<LinkEntry> entries, qsizetype alreadyListed);

@@ -58,6 +58,9 @@ public:
                                       bool& withoutBad) = 0;
     // Shift+Delete: true when the user agrees that the `ticked` ticked links go.
     virtual bool removeTicked(QWidget* parent, int ticked) = 0;
+    // Edit URL, New Link and a paste, given `texts` that are not web addresses: true when
+    // the user wants them in the list all the same.
+    virtual bool addNotWebUrls(QWidget* parent, const QStringList& texts) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -78,6 +81,7 @@ public:
     int chooseBrowserProfile(QWidget* parent, const QStringList& choices) override;
     QString saveBookmarksFile(QWidget* parent, const QString& fileName, bool& withoutBad) override;
     bool removeTicked(QWidget* parent, int ticked) override;
+    bool addNotWebUrls(QWidget* parent, const QStringList& texts) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.

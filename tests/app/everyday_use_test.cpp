@@ -461,6 +461,12 @@ void EverydayUseTest::commandsSayWhatTheyDidBesideTheStatusText() {
              w.action(ID_APPEND)->trigger();
          },
          u"Added 1 link, 2 were already in the list"_s},
+        {"Append of a web link and a text that is not one, refused",
+         [&](MainWindow& w) {
+             QGuiApplication::clipboard()->setText(u"not a url at all\r\nhttps://new.example/"_s);
+             w.action(ID_APPEND)->trigger();
+         },
+         u"Added 1 link"_s},
         {"Append one",
          [](MainWindow& w) {
              QGuiApplication::clipboard()->setText(u"https://new.example/"_s);
@@ -484,6 +490,10 @@ void EverydayUseTest::commandsSayWhatTheyDidBesideTheStatusText() {
         if (QByteArrayView(c.name).startsWith("Append")) {
             // Each paste adds one new link, or none when every link was listed.
             QCOMPARE(window.links().size() - entries, c.feedback.startsWith(u"Nothing"_s) ? 0 : 1);
+            // Only web addresses, unless the user agrees to the others.
+            QCOMPARE(window.links().entries().last().Url.startsWith(u"https://"_s), true);
+            QCOMPARE(fixture.dialogs.notWebAsked.size(),
+                     QByteArrayView(c.name).contains("not one") ? 1 : 0);
         }
         QVERIFY2(window.feedbackText().startsWith(c.feedback),
                  qPrintable(QString::fromLatin1(c.name) + u": "_s + window.feedbackText()));

@@ -422,6 +422,8 @@ void MainWindowTest::acceleratorsWorkWithTheFocusInTheList() {
         {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, ID_APPEND,
          [a, b, c](WindowFixture& f) {
              // Sorted by URL at the start: the "good" ones first.
+             // A text that is not a web address goes in once the user has agreed.
+             QCOMPARE(f.dialogs.notWebAsked, QList<QStringList>{{u"clipboard before"_s}});
              QCOMPARE(Urls(f.window().links()), (QStringList{a, c, b, u"clipboard before"_s}));
              QCOMPARE(f.window().statusText(),
                       u"  Total Links:  4   Unknown: 4   Bad: 0   Good: 0"_s);
@@ -433,6 +435,7 @@ void MainWindowTest::acceleratorsWorkWithTheFocusInTheList() {
         MainWindow& window = fixture.start();
         QVERIFY(window.listView()->hasFocus());
         QGuiApplication::clipboard()->setText(u"clipboard before"_s);
+        fixture.dialogs.notWebAnswer = true;
         QSignalSpy triggered(window.action(key.command), &QAction::triggered);
         Press(window, key.key, key.modifiers);
         QVERIFY2(triggered.count() == 1, key.name);
@@ -1230,15 +1233,18 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
 void MainWindowTest::editUrlTrimsKeepsTheTickAndForgetsTheVerdict() {
     struct Case {
         QString answer;
+        bool notWebAnswer;  // added all the same when it is not a web address?
         QString expected;
         int status;
+        QList<QStringList> notWebAsked;
     };
     const QString original = u"https://old.example/"_s;
     const Case cases[] = {
-        {QString(), original, Bad},  // cancelled
-        {u"   "_s, QString(), Unknown},
-        {u"  https://new.example/p  "_s, u"https://new.example/p"_s, Unknown},
-        {original + u" "_s, original, Bad},  // the same address: nothing changed
+        {QString(), true, original, Bad, {}},  // cancelled
+        {u"   "_s, true, QString(), Unknown, {{QString()}}},
+        {u"not a url at all"_s, false, original, Bad, {{u"not a url at all"_s}}},
+        {u"  https://new.example/p  "_s, false, u"https://new.example/p"_s, Unknown, {}},
+        {original + u" "_s, false, original, Bad, {}},  // the same address: nothing changed
     };
     for (const Case& c : cases) {
         WindowFixture fixture;
@@ -1248,8 +1254,10 @@ void MainWindowTest::editUrlTrimsKeepsTheTickAndForgetsTheVerdict() {
         const EntryId id = window.links().at(0).Id;
         model.setLastCheck(id, {u"HTTP 404"_s, ResultKind::Other});
         fixture.dialogs.editAnswer = c.answer;
+        fixture.dialogs.notWebAnswer = c.notWebAnswer;
         window.action(ID_EDIT_URL)->trigger();
         QCOMPARE(fixture.dialogs.editAsked, QStringList{original});
+        QCOMPARE(fixture.dialogs.notWebAsked, c.notWebAsked);
         QCOMPARE(window.links().at(0).Url, c.expected);
         // A new address has not been checked: Unknown, and the old verdict is gone.
         QCOMPARE(window.links().at(0).Status, c.status);

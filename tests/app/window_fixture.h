@@ -65,6 +65,13 @@ public:
         return removeTickedAnswer;
     }
 
+    bool addNotWebUrls(QWidget*, const QStringList& texts) override {
+        notWebAsked.append(texts);
+        return notWebAnswer;
+    }
+
+    QList<QStringList> notWebAsked;     // the texts each "not a web address" question named
+    bool notWebAnswer = false;          // added all the same?
     QList<int> removeTickedAsked;       // the ticked count each Shift+Delete named
     bool removeTickedAnswer = false;    // Shift+Delete's question: agreed?
     QList<QStringList> profileChoices;  // what each Import from Browser offered
