@@ -187,6 +187,7 @@ void MainWindow::createListView() {
         setCaption();
     });
     connect(m_document, &ListDocument::sortStateChanged, this, &MainWindow::showSortState);
+    connect(m_document, &ListDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ListDocument::saveFailed, this, [this](const QString& error) {
         setStatusText(tr("  List not saved automatically: %1").arg(error));
     });
@@ -399,7 +400,8 @@ void MainWindow::setCaption() {
     if (m_document->isNamed()) {
         caption += QStringLiteral("    ") + m_document->fileName();
     }
-    setWindowTitle(caption);
+    // A "*" at the end while the list holds changes not saved yet.
+    setWindowTitle(caption + QStringLiteral("[*]"));
 }
 
 void MainWindow::setOpenPlace(const OpenPlace& place) {

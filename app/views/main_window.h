@@ -113,7 +113,8 @@ private:
     void layoutChildren();
 
     void applyListFont();
-    // The one place the caption is set: from the document's file name, once it names the list.
+    // The one place the caption is set: from the document's file name, once it names the list,
+    // and the changed mark while the list is not saved.
     void setCaption();
     // The header's arrow and the settings follow the document's sort state.
     void showSortState(int column, int direction);

@@ -154,7 +154,7 @@ void MainWindowTest::freshStartUsesTheDefaultPlacementAndAnEmptyList() {
     // Offscreen windows have no frame, so the outer corner is the client area's.
     QCOMPARE(window.frameGeometry().topLeft(), QPoint(300, 300));
     QCOMPARE(window.size(), QSize(595, 270));
-    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21"_s);
+    QCOMPARE(window.windowHandle()->title(), u"Tarnwick   v1.21"_s);
     QCOMPARE(window.statusText(), u"  Total Links:  0   Unknown: 0   Bad: 0   Good: 0"_s);
     QCOMPARE(window.links().size(), 0);
     QCOMPARE(window.listView()->currentRow(), -1);
@@ -176,9 +176,20 @@ void MainWindowTest::captionNamesTheListFileOnceLoaded() {
     WindowFixture fixture;
     fixture.writeListFile(ListLine(0, 5, u"https://a.example/"_s));
     MainWindow& window = fixture.start();
-    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + fixture.home().defaultListFile);
+    QCOMPARE(window.windowHandle()->title(),
+             u"Tarnwick   v1.21    "_s + fixture.home().defaultListFile);
     QCOMPARE(window.listView()->currentRow(), 0);
     QCOMPARE(window.statusText(), u"  Total Links:  1   Unknown: 1   Bad: 0   Good: 0"_s);
+    // The changed mark while there are changes not saved: after a change, gone with its undo
+    // and with a save.
+    const QString caption = window.windowHandle()->title();
+    window.document()->setSaveDelays(600'000, 600'000);
+    for (const Command id : {ID_SELECT_ALL, ID_UNDO, ID_SELECT_ALL, ID_SAVE}) {
+        window.action(id)->trigger();
+        const bool changed = id == ID_SELECT_ALL;
+        QCOMPARE(window.isWindowModified(), changed);
+        QCOMPARE(window.windowHandle()->title(), changed ? caption + u"*"_s : caption);
+    }
 }
 
 void MainWindowTest::listHasTheFocusAndIsTheOnlyTabStop() {
@@ -1181,7 +1192,7 @@ void MainWindowTest::openSavesFirstAndLoadsTheChosenFile() {
     Press(window, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(window.settings().FileName, other);
     QCOMPARE(Urls(window.links()), (QStringList{u"https://y.example/"_s, u"https://z.example/"_s}));
-    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + other);
+    QCOMPARE(window.windowHandle()->title(), u"Tarnwick   v1.21    "_s + other);
     QCOMPARE(window.listView()->currentRow(), 0);
     QCOMPARE(window.statusText(), u"  Total Links:  2   Unknown: 1   Bad: 0   Good: 1"_s);
 
@@ -1211,7 +1222,7 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
     const QByteArray sample = ListLine(0, 5, QStringView(kSampleUrl).toString());
     QCOMPARE(ReadBytes(chosen), sample + ListLine(0, 5, a));
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(0, 5, a));
-    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + chosen);
+    QCOMPARE(window.windowHandle()->title(), u"Tarnwick   v1.21    "_s + chosen);
     QCOMPARE(window.settings().FileName, chosen);
 
     // A failed save says why and leaves the current file as it was.
@@ -1222,7 +1233,7 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
              qPrintable(window.statusText()));
     QVERIFY(window.statusText() != status);
     QCOMPARE(window.settings().FileName, chosen);
-    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + chosen);
+    QCOMPARE(window.windowHandle()->title(), u"Tarnwick   v1.21    "_s + chosen);
 
     // Cancelled: nothing changes.
     fixture.dialogs.saveAnswer.clear();
