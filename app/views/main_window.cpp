@@ -21,6 +21,7 @@
 #include "settings_table.h"
 #include "sort_header_view.h"
 #include "sort_order.h"
+#include "status_fields.h"
 #include "status_summary.h"
 #include "tool_bar.h"
 #include "window_commands.h"
@@ -201,30 +202,17 @@ void MainWindow::createStatusBar() {
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
     m_statusBar->setAccessibleName(tr("Status bar"));
     m_statusBar->setSizeGripEnabled(false);
-    m_statusLabel = new QLabel(m_statusBar);
-    m_statusLabel->setObjectName(QStringLiteral("statusText"));
+    m_fields = new StatusFields(m_statusBar);
+    m_fields->summary()->setObjectName(QStringLiteral("statusText"));
     // Read as its text; the description says what the text is about.
-    m_statusLabel->setAccessibleDescription(tr("The list's counts, or how the check run goes"));
-    m_statusLabel->setTextFormat(Qt::PlainText);
-    // A long text is cut at the window's edge instead of widening the status bar.
-    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_statusBar->addWidget(m_statusLabel, 1);
-
-    m_feedbackLabel = new QLabel(m_statusBar);
-    m_feedbackLabel->setObjectName(QStringLiteral("feedbackText"));
-    m_feedbackLabel->setTextFormat(Qt::PlainText);
-    // It yields its room before the counts do.
-    m_feedbackLabel->setMinimumWidth(0);
-    m_feedbackLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_feedbackLabel->hide();
-    m_statusBar->addPermanentWidget(m_feedbackLabel);
+    m_fields->summary()->setAccessibleDescription(
+        tr("The list's counts, or how the check run goes"));
+    m_fields->feedback()->setObjectName(QStringLiteral("feedbackText"));
+    m_statusBar->addWidget(m_fields, 1);
     m_feedbackTimer = new QTimer(this);
     m_feedbackTimer->setSingleShot(true);
     m_feedbackTimer->setInterval(kFeedbackMs);
-    connect(m_feedbackTimer, &QTimer::timeout, this, [this] {
-        m_feedbackLabel->clear();
-        m_feedbackLabel->hide();
-    });
+    connect(m_feedbackTimer, &QTimer::timeout, this, [this] { m_fields->setFeedback({}); });
 
     m_tickedLabel = new QLabel(m_statusBar);
     m_tickedLabel->setObjectName(QStringLiteral("tickedCount"));
@@ -268,14 +256,12 @@ void MainWindow::showTickedCount() {
 }
 
 void MainWindow::showFeedback(const QString& text) {
-    m_feedbackLabel->setText(text);
-    m_feedbackLabel->setToolTip(text);
-    m_feedbackLabel->show();
+    m_fields->setFeedback(text);
     m_feedbackTimer->start();
 }
 
 QString MainWindow::feedbackText() const {
-    return m_feedbackLabel->text();
+    return m_fields->feedback()->text();
 }
 
 QSize MainWindow::minimumWindowSize() const {
@@ -423,11 +409,11 @@ void MainWindow::UpdateStatusBar() {
 }
 
 QString MainWindow::statusText() const {
-    return m_statusLabel->text();
+    return m_fields->summary()->text();
 }
 
 void MainWindow::setStatusText(const QString& text) {
-    m_statusLabel->setText(text);
+    m_fields->setSummary(text);
 }
 
 bool MainWindow::event(QEvent* event) {

@@ -31,6 +31,7 @@ class LinkTableModel;
 class LinkTableView;
 class ListDocument;
 class RunController;
+class StatusFields;
 class WindowCommands;
 
 // Tarnwick's one window: the tool bar, the list of links with their check boxes and status
@@ -137,8 +138,7 @@ private:
     LinkTableModel* m_model = nullptr;
     ListDocument* m_document = nullptr;
     QStatusBar* m_statusBar = nullptr;
-    QLabel* m_statusLabel = nullptr;
-    QLabel* m_feedbackLabel = nullptr;
+    StatusFields* m_fields = nullptr;
     QTimer* m_feedbackTimer = nullptr;
     QLabel* m_tickedLabel = nullptr;
     FindBar* m_findBar = nullptr;

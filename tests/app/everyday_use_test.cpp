@@ -84,6 +84,7 @@ private Q_SLOTS:
     void openRemembersItsFolderAndKindAcrossSessions();
     void progressTextFitsFromTheMinimumWidthUp();
     void smallestWindowKeepsItsPartsApart();
+    void statusBarFieldsKeepApartAndWhole();
     void highlightedRowHasNoFocusFrame();
     void commandLineAnswersWithoutADisplay();
 };
@@ -588,6 +589,26 @@ void EverydayUseTest::smallestWindowKeepsItsPartsApart() {
              qPrintable(QStringLiteral("%1 %2").arg(ticked.right()).arg(bar.left())));
     QVERIFY(bar.right() < window.statusBar()->width());
     window.runController().progress()->finish();
+}
+
+void EverydayUseTest::statusBarFieldsKeepApartAndWhole() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.start();
+    // At the first width the counts show whole beside the longest feedback; in a narrower
+    // window the fields shorten, and none is ever cut off or runs into another.
+    QCOMPARE(window.width(), SettingsValues().Width);
+    // The counts of a list of tens of thousands.
+    const StatusCounts counts{76'543, 12'345, 23'456, 40'742};
+    const QString first = StatusBarProblem(window, counts, true);
+    QVERIFY2(first.isEmpty(), qPrintable(first));
+    window.resize(window.minimumWidth(), window.height());
+    QTRY_COMPARE(window.width(), window.minimumWidth());
+    const QString narrow = StatusBarProblem(window, counts, false);
+    QVERIFY2(narrow.isEmpty(), qPrintable(narrow));
+    // The whole texts stay what the window reads and says.
+    QVERIFY(window.statusText().startsWith(u"  Total Links:  76543"_s));
+    QVERIFY(window.feedbackText().endsWith(u"were already in the list"_s) ||
+            window.feedbackText().contains(u"Saved"_s));
 }
 
 void EverydayUseTest::highlightedRowHasNoFocusFrame() {

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "home_folder.h"
 #include "http_test_server.h"
+#include "link_list.h"
 #include "main_window.h"
 
 #include <QByteArray>
@@ -142,6 +143,12 @@ private:
     HomeFolder m_home;
     std::unique_ptr<MainWindow> m_window;
 };
+
+// The status bar with `counts` and the longest feedback the commands give, in the window's
+// language. Empty when its fields keep apart and none of their texts is cut off (each fits,
+// whole or shortened, in its field, as the font measures it), the counts whole when
+// `countsWhole`; else what is wrong.
+QString StatusBarProblem(MainWindow& window, const StatusCounts& counts, bool countsWhole);
 
 // A list file line as the program writes it.
 QByteArray ListLine(int selected, int status, const QString& url);
