@@ -50,8 +50,10 @@ public:
     virtual void checkNotStarted(QWidget* parent, const QString& reason) = 0;
     // Clear History: true when the user confirms that every link's history goes.
     virtual bool clearHistory(QWidget* parent) = 0;
-    // Import from Browser: the profile chosen among `choices` (its index), -1 when cancelled.
-    virtual int chooseBrowserProfile(QWidget* parent, const QStringList& choices) = 0;
+    // Import from Browser: the profile chosen among `choices` (its index), -1 when cancelled;
+    // the choice starts on `preselected` (none when -1).
+    virtual int chooseBrowserProfile(QWidget* parent, const QStringList& choices,
+                                     int preselected) = 0;
     // Export as Bookmarks: the file name chosen, empty when cancelled; `withoutBad` says
     // whether the Bad links are to be left out.
     virtual QString saveBookmarksFile(QWidget* parent, const QString& fileName,
@@ -78,7 +80,7 @@ public:
     void showProblem(QWidget* parent, const QString& text) override;
     void checkNotStarted(QWidget* parent, const QString& reason) override;
     bool clearHistory(QWidget* parent) override;
-    int chooseBrowserProfile(QWidget* parent, const QStringList& choices) override;
+    int chooseBrowserProfile(QWidget* parent, const QStringList& choices, int preselected) override;
     QString saveBookmarksFile(QWidget* parent, const QString& fileName, bool& withoutBad) override;
     bool removeTicked(QWidget* parent, int ticked) override;
     bool addNotWebUrls(QWidget* parent, const QStringList& texts) override;

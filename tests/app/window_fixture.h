@@ -51,8 +51,9 @@ public:
         return clearHistoryAnswer;
     }
 
-    int chooseBrowserProfile(QWidget*, const QStringList& choices) override {
+    int chooseBrowserProfile(QWidget*, const QStringList& choices, int preselected) override {
         profileChoices.append(choices);
+        profilePreselected.append(preselected);
         return profileAnswer;
     }
     QString saveBookmarksFile(QWidget*, const QString& fileName, bool& withoutBad) override {
@@ -76,6 +77,7 @@ public:
     QList<int> removeTickedAsked;       // the ticked count each Shift+Delete named
     bool removeTickedAnswer = false;    // Shift+Delete's question: agreed?
     QList<QStringList> profileChoices;  // what each Import from Browser offered
+    QList<int> profilePreselected;      // and the choice it started on
     int profileAnswer = -1;             // the profile chosen; -1: cancelled
     QStringList bookmarksSaveAsked;
     QString bookmarksSaveAnswer;  // Export as Bookmarks' file; empty: cancelled
