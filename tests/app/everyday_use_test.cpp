@@ -200,6 +200,11 @@ void EverydayUseTest::addedKeysDoWhatTheySay() {
              QCOMPARE(w.listView()->currentRow(), 2);
              QTest::keyClick(w.findBar()->field(), Qt::Key_Return);
              QCOMPARE(w.listView()->currentRow(), 0);
+             // Delete in the field edits the text, and no row goes.
+             QTest::keyClick(w.findBar()->field(), Qt::Key_Home);
+             QTest::keyClick(w.findBar()->field(), Qt::Key_Delete);
+             QCOMPARE(w.findBar()->text(), u"LPHA"_s);
+             QCOMPARE(Urls(w), (QStringList{a, b, c}));
              QVERIFY(w.listView()->geometry().bottom() < w.findBar()->geometry().top());
          }},
         {"F10 opens the primary menu", Qt::Key_F10, Qt::NoModifier,
