@@ -142,9 +142,9 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
         {ID_OPEN_THIS_LINK, u"popupOpenLink", QT_TR_NOOP("Open in Browser"), "", u"", u"", false,
          [](auto& c, auto) { c.m_files.openInBrowser(c.popupRow()); }, 0, false, MenuGroup::None},
         {ID_COPY_THIS_URL, u"popupCopyUrl", QT_TR_NOOP("Copy URL"), "", u"", u"", false,
-         [](auto& c, auto) { c.m_editing.copyRows(c.rowList()); }, 0, false, MenuGroup::None},
+         [](auto& c, auto) { c.m_editing.copyRows(c.popupRows()); }, 0, false, MenuGroup::None},
         {ID_REMOVE_THIS_LINK, u"popupRemoveLink", QT_TR_NOOP("Remove This Link"), "", u"", u"",
-         true, [](auto& c, auto) { c.m_editing.removeRows(c.rowList()); }, 0, false,
+         true, [](auto& c, auto) { c.m_editing.removeRows(c.popupRows()); }, 0, false,
          MenuGroup::None},
         {ID_STOP, u"stop", QT_TR_NOOP("Stop"), QT_TR_NOOP("Stop the Check (ESC)"), u"", u"", false,
          [](auto& c, auto) { c.m_window.runController().cancel(); }, 0, false, MenuGroup::None},
@@ -380,7 +380,7 @@ int WindowCommands::popupRow() const {
     return m_popupRow < m_window.links().size() ? m_popupRow : -1;
 }
 
-QList<int> WindowCommands::rowList() const {
+QList<int> WindowCommands::popupRows() const {
     const int row = popupRow();
     return row >= 0 ? QList<int>{row} : QList<int>{};
 }

@@ -76,7 +76,7 @@ private:
     // The row the popup was opened on, while it is still in the list; -1 when none.
     int popupRow() const;
     // That row alone, or none.
-    QList<int> rowList() const;
+    QList<int> popupRows() const;
 
     MainWindow& m_window;
     DesktopServices& m_desktop;
