@@ -73,9 +73,11 @@ public:
     void showProblem(QWidget*, const QString&) override {}
     void checkNotStarted(QWidget*, const QString&) override {}
     bool clearHistory(QWidget*) override { return false; }
-    int chooseBrowserProfile(QWidget*, const QStringList&) override { return -1; }
+    int chooseBrowserProfile(QWidget*, const QStringList&, int) override { return -1; }
     QString saveBookmarksFile(QWidget*, const QString&, bool&) override { return {}; }
     bool editPreferences(QWidget*, SettingsValues&) override { return false; }
+    bool removeTicked(QWidget*, int) override { return false; }
+    bool addNotWebUrls(QWidget*, const QStringList&) override { return false; }
 };
 
 // A home folder in a temporary folder whose list file holds `entries`; no settings file,

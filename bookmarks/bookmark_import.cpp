@@ -1,6 +1,6 @@
 #include "bookmark_import.h"
 
-#include "sort_keys.h"
+#include "new_entries.h"
 
 #include <QCoreApplication>
 
@@ -18,22 +18,14 @@ QString Count(qsizetype n, const char* one, const char* many) {
 BookmarkImport NewBookmarkEntries(const LinkList& list, const BookmarkScan& scan) {
     BookmarkImport import;
     import.notWebLinks = scan.skipped;
-    // The list's entries then the candidates: a candidate is new when no entry before it,
-    // in the list or earlier in the file, has its key.
-    QList<LinkEntry> all = list.entries();
-    const qsizetype listed = all.size();
-    all.reserve(listed + scan.links.size());
+    QList<LinkEntry> candidates;
+    candidates.reserve(scan.links.size());
     for (const Bookmark& b : scan.links) {
-        all.append(LinkEntry{b.url, LinkStatus::Unknown, 0, 0});
+        candidates.append(LinkEntry{b.url, LinkStatus::Unknown, 0, 0});
     }
-    const std::vector<bool> first = SortKeys(all).firstOfEachKey();
-    for (qsizetype i = listed; i < all.size(); ++i) {
-        if (first[static_cast<std::size_t>(i)]) {
-            import.entries.append(std::move(all[i]));
-        } else {
-            ++import.alreadyListed;
-        }
-    }
+    NewEntries added = OnlyNewEntries(list, std::move(candidates));
+    import.entries = std::move(added.entries);
+    import.alreadyListed = added.alreadyListed;
     return import;
 }
 

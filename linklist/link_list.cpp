@@ -264,6 +264,12 @@ QList<RowValue> LinkList::MarkSelected(std::int32_t status) {
                     [](const LinkEntry& entry) { return entry.Selected != 0; });
 }
 
+int LinkList::selectedCount() const {
+    return static_cast<int>(
+        std::count_if(m_entries.begin(), m_entries.end(),
+                      [](const LinkEntry& entry) { return entry.Selected != 0; }));
+}
+
 QList<TakenEntry> LinkList::RemoveSelected() {
     QList<int> rows;
     for (int row = 0; row < size(); ++row) {

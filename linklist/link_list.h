@@ -104,6 +104,8 @@ public:
     QList<TakenEntry> RemoveDuplicates();
 
     StatusCounts counts() const;
+    // How many entries are selected (ticked): Selected not 0.
+    int selectedCount() const;
 
 private:
     EntryId nextId() { return ++m_lastId; }

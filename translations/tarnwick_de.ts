@@ -311,6 +311,30 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
         <source>Browser profile:</source>
         <translation>Browserprofil:</translation>
     </message>
+    <message>
+        <source>Remove the ticked link from the list?</source>
+        <translation>Den angehakten Link aus der Liste entfernen?</translation>
+    </message>
+    <message>
+        <source>Remove the %1 ticked links from the list?</source>
+        <translation>Die %1 angehakten Links aus der Liste entfernen?</translation>
+    </message>
+    <message>
+        <source>Undo (Ctrl+Z) brings them back.</source>
+        <translation>Rückgängig (Strg+Z) holt sie zurück.</translation>
+    </message>
+    <message>
+        <source>(an empty line)</source>
+        <translation>(eine leere Zeile)</translation>
+    </message>
+    <message>
+        <source>This is not a web address (http:// or https://). Add it to the list all the same?</source>
+        <translation>Das ist keine Webadresse (http:// oder https://). Trotzdem in die Liste aufnehmen?</translation>
+    </message>
+    <message>
+        <source>%1 of these texts are not web addresses (http:// or https://). Add them to the list all the same?</source>
+        <translation>%1 dieser Texte sind keine Webadressen (http:// oder https://). Trotzdem in die Liste aufnehmen?</translation>
+    </message>
 </context>
 <context>
     <name>FileCommands</name>
@@ -813,6 +837,14 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>, %1 of them hidden by the filter</source>
         <translation>, davon %1 vom Filter ausgeblendet</translation>
+    </message>
+    <message>
+        <source>Nothing added: 1 was already in the list</source>
+        <translation>Nichts hinzugefügt: 1 war schon in der Liste</translation>
+    </message>
+    <message>
+        <source>Nothing added: %1 were already in the list</source>
+        <translation>Nichts hinzugefügt: %1 waren schon in der Liste</translation>
     </message>
 </context>
 <context>
@@ -2013,6 +2045,42 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>Preferences…</source>
         <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>Remove Highlighted Links</source>
+        <translation>Markierte Zeilen entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Ticked Links…</source>
+        <translation>Angehakte Links entfernen…</translation>
+    </message>
+    <message>
+        <source>Copy Highlighted URLs</source>
+        <translation>URLs der markierten Zeilen kopieren</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Stop the Check (ESC)</source>
+        <translation>Die Prüfung anhalten (Esc)</translation>
+    </message>
+    <message>
+        <source>Check This Link</source>
+        <translation>Diesen Link prüfen</translation>
+    </message>
+    <message>
+        <source>Open in Browser</source>
+        <translation>Im Browser öffnen</translation>
+    </message>
+    <message>
+        <source>Copy URL</source>
+        <translation>URL kopieren</translation>
+    </message>
+    <message>
+        <source>Remove This Link</source>
+        <translation>Diesen Link entfernen</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "link_drop.h"
 #include "list_document.h"
 #include "main_window.h"
+#include "profile_choice.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -72,7 +73,11 @@ void BookmarkCommands::importFromBrowser() {
                     return;
                 }
                 QStringList choices;
+                QList<BrowserProfile> profiles;
+                QList<qsizetype> bookmarks;
                 for (const ProfileRead& p : std::as_const(found)) {
+                    profiles.append(p.profile);
+                    bookmarks.append(p.read.ok() ? p.read.scan.links.size() : -1);
                     choices.append(
                         p.read.ok()
                             ? Tr(QT_TRANSLATE_N_NOOP("BookmarkCommands", "%1: %n web bookmark(s)"),
@@ -81,7 +86,9 @@ void BookmarkCommands::importFromBrowser() {
                             : Tr(QT_TRANSLATE_NOOP("BookmarkCommands", "%1: cannot be read (%2)"))
                                   .arg(SourceName(p.profile), p.read.error));
                 }
-                const int chosen = m_dialogs.chooseBrowserProfile(&m_window, choices);
+                // The profile the browser starts with, else the one with the most bookmarks.
+                const int chosen = m_dialogs.chooseBrowserProfile(
+                    &m_window, choices, static_cast<int>(PreferredProfile(profiles, bookmarks)));
                 if (chosen < 0 || chosen >= found.size()) {
                     return;
                 }

@@ -50,7 +50,16 @@ enum Command : int {
     ID_IMPORT_FROM_BROWSER = 550,  // the web links of a browser profile, appended
     ID_EXPORT_BOOKMARKS = 551,     // the list as a bookmarks file browsers import
 
-    ID_PREFERENCES = 560,  // Ctrl+,: the settings a user may change without editing the file
+    ID_PREFERENCES = 570,  // Ctrl+,: the settings a user may change without editing the file
+    ID_REMOVE_ROWS = 560,           // Delete: the highlighted rows, ticked or not
+    ID_REMOVE_TICKED_ASKING = 561,  // Shift+Delete: the ticked links, once the user agrees
+    ID_COPY_ROWS = 562,             // Ctrl+Shift+C: the highlighted rows' URLs
+    ID_STOP = 563,                  // the Check Links button while a run is under way
+    // The popup's commands for the row under the pointer.
+    ID_CHECK_THIS_LINK = 564,
+    ID_OPEN_THIS_LINK = 565,
+    ID_COPY_THIS_URL = 566,
+    ID_REMOVE_THIS_LINK = 567,
 };
 
 }  // namespace tarnwick

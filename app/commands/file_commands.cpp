@@ -133,8 +133,11 @@ void FileCommands::openListFolder() {
 }
 
 void FileCommands::openInBrowser() {
-    const int row = m_window.listView()->currentRow();
-    if (row < 0) {
+    openInBrowser(m_window.listView()->currentRow());
+}
+
+void FileCommands::openInBrowser(int row) {
+    if (row < 0 || row >= m_window.links().size()) {
         m_desktop.beep();
         return;
     }

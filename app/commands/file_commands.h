@@ -35,6 +35,8 @@ public:
     HelpWindow* helpWindow() const { return m_help; }
     void openListFolder();
     void openInBrowser();
+    // The link of `row` in the browser; no row (-1) only beeps.
+    void openInBrowser(int row);
 
 private:
     // Tells the user what could not be opened.

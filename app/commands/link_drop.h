@@ -16,7 +16,7 @@ namespace tarnwick {
 
 // Links that arrive from outside the list: dropped, pasted, or chosen as a bookmarks file.
 struct IncomingLinks {
-    QList<LinkEntry> entries;   // appended as Append does: as they come, duplicates and all
+    QList<LinkEntry> entries;   // appended as Append does: those the list does not hold yet
     bool hasBookmarks = false;  // `bookmarks` came from bookmarks files or other HTML files
     BookmarkScan bookmarks;     // imported: only the web links the list does not hold yet
     QString source;             // names the origin in the status line

@@ -31,6 +31,12 @@ RemoveEntriesCommand::RemoveEntriesCommand(LinkTableModel& model, Kind kind)
       m_model(model),
       m_kind(kind) {}
 
+RemoveEntriesCommand::RemoveEntriesCommand(LinkTableModel& model, QList<int> rows)
+    : QUndoCommand(QCoreApplication::translate("ListCommands", "Remove")),
+      m_model(model),
+      m_kind(Kind::Rows),
+      m_rows(std::move(rows)) {}
+
 void RemoveEntriesCommand::redo() {
     if (m_done) {
         m_taken = m_model.takeRows(m_rows);
@@ -38,7 +44,17 @@ void RemoveEntriesCommand::redo() {
     }
     m_done = true;
     // The rows are shown anew even when nothing goes; then there is no step to undo.
-    m_taken = m_kind == Kind::Selected ? m_model.RemoveSelected() : m_model.RemoveDuplicates();
+    switch (m_kind) {
+        case Kind::Selected:
+            m_taken = m_model.RemoveSelected();
+            break;
+        case Kind::Duplicates:
+            m_taken = m_model.RemoveDuplicates();
+            break;
+        case Kind::Rows:
+            m_taken = m_model.takeRows(std::exchange(m_rows, {}));
+            break;
+    }
     if (m_taken.isEmpty()) {
         setObsolete(true);
         return;
@@ -60,10 +76,11 @@ InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model, QList<LinkEntr
       m_model(model),
       m_entries(std::move(entries)) {}
 
-InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model)
+InsertEntriesCommand::InsertEntriesCommand(LinkTableModel& model, QString url)
     : QUndoCommand(QCoreApplication::translate("ListCommands", "New Link")),
       m_model(model),
-      m_newLink(true) {}
+      m_newLink(true),
+      m_url(std::move(url)) {}
 
 void InsertEntriesCommand::redo() {
     if (m_done) {
@@ -75,6 +92,9 @@ void InsertEntriesCommand::redo() {
         m_row = 0;
         m_count = 1;
         m_model.addNewLink();
+        if (m_url != m_model.list().at(0).Url) {
+            m_model.setUrl(0, m_url);
+        }
         return;
     }
     m_count = static_cast<int>(m_entries.size());
@@ -93,14 +113,22 @@ EditUrlCommand::EditUrlCommand(LinkTableModel& model, int row, QString url)
       m_model(model),
       m_row(row),
       m_old(model.list().at(row).Url),
-      m_new(std::move(url)) {}
+      m_new(std::move(url)),
+      m_oldStatus(model.list().at(row).Status),
+      m_oldCheck(model.lastCheck(model.list().at(row).Id)) {}
 
 void EditUrlCommand::redo() {
     m_model.setUrl(m_row, m_new);
+    m_model.setStatuses({{m_row, Unknown}});
+    m_model.dropLastCheck(m_model.list().at(m_row).Id);
 }
 
 void EditUrlCommand::undo() {
     m_model.setUrl(m_row, m_old);
+    m_model.setStatuses({{m_row, m_oldStatus}});
+    if (!m_oldCheck.reason.isEmpty()) {
+        m_model.setLastCheck(m_model.list().at(m_row).Id, m_oldCheck);
+    }
 }
 
 // --- marks and selection ---

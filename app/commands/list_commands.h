@@ -18,11 +18,14 @@ class ListDocument;
 // order it replaced. An undo step always runs on the list exactly as its redo left it (apart
 // from ticks and check results, which move nothing), so rows are kept as positions.
 
-// Remove and Remove Duplicates: the entries taken out, with the rows they had.
+// Remove, Remove Duplicates and the removal of the highlighted rows: the entries taken out,
+// with the rows they had.
 class RemoveEntriesCommand : public QUndoCommand {
 public:
-    enum class Kind { Selected, Duplicates };
+    enum class Kind { Selected, Duplicates, Rows };
     RemoveEntriesCommand(LinkTableModel& model, Kind kind);
+    // The entries of `rows` (ascending), whatever their ticks.
+    RemoveEntriesCommand(LinkTableModel& model, QList<int> rows);
     void redo() override;
     void undo() override;
 
@@ -39,8 +42,9 @@ class InsertEntriesCommand : public QUndoCommand {
 public:
     // Append: `entries` (new, without ids) at the end.
     InsertEntriesCommand(LinkTableModel& model, QList<LinkEntry> entries);
-    // New Link: the sample entry at the top.
-    explicit InsertEntriesCommand(LinkTableModel& model);
+    // New Link: an entry for `url` (the sample address as the user confirmed or changed it)
+    // at the top.
+    InsertEntriesCommand(LinkTableModel& model, QString url);
     void redo() override;
     void undo() override;
 
@@ -52,10 +56,12 @@ private:
     bool m_done = false;
     int m_row = 0;
     int m_count = 0;
+    QString m_url;               // New Link's address
     QList<LinkEntry> m_entries;  // before the first redo: new ones; after an undo: taken ones
 };
 
-// Edit URL on one row.
+// Edit URL on one row. A new address has not been checked: the entry becomes Unknown and the
+// last check's verdict, which was about the old one, goes; undo gives both back.
 class EditUrlCommand : public QUndoCommand {
 public:
     EditUrlCommand(LinkTableModel& model, int row, QString url);
@@ -67,6 +73,8 @@ private:
     int m_row;
     QString m_old;
     QString m_new;
+    std::int32_t m_oldStatus;
+    LastCheck m_oldCheck;
 };
 
 // The status marks and the selection commands: one field of many rows.

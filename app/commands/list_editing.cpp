@@ -11,15 +11,17 @@
 #include "list_commands.h"
 #include "list_document.h"
 #include "main_window.h"
+#include "new_entries.h"
 #include "text_encoding.h"
+#include "web_url.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QSet>
 #include <QUndoStack>
 #include <algorithm>
+#include <iterator>
 
 namespace tarnwick {
 
@@ -29,17 +31,28 @@ QString Translated(const char* text) {
     return QCoreApplication::translate("ListEditing", text);
 }
 
-// What an addition did, e.g. "Added 12 links, 3 were already in the list".
+// What an addition did, e.g. "Added 12 links, 3 were already in the list" (those 3 not added
+// again).
 QString AddedText(qsizetype added, qsizetype alreadyListed) {
+    if (added == 0) {
+        return alreadyListed == 1
+                   ? Translated(QT_TRANSLATE_NOOP("ListEditing",
+                                                  "Nothing added: 1 was already in the list"))
+                   : Translated(QT_TRANSLATE_NOOP("ListEditing",
+                                                  "Nothing added: %1 were already in the list"))
+                         .arg(alreadyListed);
+    }
     const QString count =
         added == 1 ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Added 1 link"))
                    : Translated(QT_TRANSLATE_NOOP("ListEditing", "Added %1 links")).arg(added);
     if (alreadyListed == 0) {
         return count;
     }
-    return (alreadyListed == 1
-                ? Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, 1 was already in the list"))
-                : Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, %2 were already in the list")))
+    if (alreadyListed == 1) {
+        return Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, 1 was already in the list"))
+            .arg(count);
+    }
+    return Translated(QT_TRANSLATE_NOOP("ListEditing", "%1, %2 were already in the list"))
         .arg(count)
         .arg(alreadyListed);
 }
@@ -76,17 +89,6 @@ QString CopiedText(qsizetype copied) {
                : Translated(QT_TRANSLATE_NOOP("ListEditing", "Copied %1 links")).arg(copied);
 }
 
-// How many of `entries` have a URL the list already holds.
-qsizetype AlreadyListed(const LinkList& list, const QList<LinkEntry>& entries) {
-    QSet<QString> listed;
-    listed.reserve(list.size());
-    for (const LinkEntry& entry : list.entries()) {
-        listed.insert(entry.Url);
-    }
-    return std::count_if(entries.begin(), entries.end(),
-                         [&listed](const LinkEntry& entry) { return listed.contains(entry.Url); });
-}
-
 }  // namespace
 
 ListEditing::ListEditing(MainWindow& window, DesktopServices& desktop, Dialogs& dialogs,
@@ -106,12 +108,16 @@ ListDocument& ListEditing::document() const {
 }
 
 void ListEditing::newLink() {
-    document().push(new InsertEntriesCommand(model()));
-    // The new row is the one to edit next: its sample address is offered for editing at once.
+    // The sample address is offered for editing first: a cancel adds nothing and leaves no
+    // step to undo, and the link and its address are one step.
+    const std::optional<QString> url = askForUrl(QStringView(kSampleUrl).toString());
+    if (!url || !webOrConfirmed({*url})) {
+        return;
+    }
+    document().push(new InsertEntriesCommand(model(), *url));
     view().highlightRow(0);
     view().scrollToRow(0);
     m_window.showFeedback(AddedText(1, 0));
-    EditUrl();
 }
 
 void ListEditing::SelectAll(std::int32_t selected) {
@@ -166,6 +172,39 @@ qsizetype ListEditing::tickedOutOfView() const {
     return hidden;
 }
 
+void ListEditing::removeSelectedAsking() {
+    const int ticked = model().list().selectedCount();
+    if (ticked > 0 && !m_dialogs.removeTicked(&m_window, ticked)) {
+        return;
+    }
+    removeSelected();
+}
+
+void ListEditing::removeRows(const QList<int>& rows) {
+    if (rows.isEmpty()) {
+        m_desktop.beep();
+        return;
+    }
+    const int before = model().list().size();
+    document().push(new RemoveEntriesCommand(model(), rows));
+    m_window.showFeedback(RemovedText(before - model().list().size(), false));
+    // The row that took the first removed one's place is the one to go on from.
+    view().highlightRow(std::min(rows.first(), model().list().size() - 1));
+}
+
+void ListEditing::copyRows(const QList<int>& rows) {
+    QStringList urls;
+    for (const int row : rows) {
+        urls.append(model().list().at(row).Url);
+    }
+    if (urls.isEmpty()) {
+        m_desktop.beep();
+        return;
+    }
+    QGuiApplication::clipboard()->setText(urls.join(QStringLiteral("\r\n")));
+    m_window.showFeedback(CopiedText(urls.size()));
+}
+
 void ListEditing::removeDuplicates() {
     const int before = model().list().size();
     document().push(new RemoveEntriesCommand(model(), RemoveEntriesCommand::Kind::Duplicates));
@@ -196,15 +235,26 @@ void ListEditing::CopySelected() {
 void ListEditing::AppendFromClipboard() {
     // Text as the list reads it; the links of HTML, as a browser copies a selection.
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    appendIncoming(data != nullptr ? ReadMimeData(*data) : IncomingLinks{});
+    IncomingLinks incoming = data != nullptr ? ReadMimeData(*data) : IncomingLinks{};
+    // Text that is not a web address goes in only when the user says so.
+    QStringList urls;
+    for (const LinkEntry& entry : incoming.entries) {
+        urls.append(entry.Url);
+    }
+    if (!webOrConfirmed(urls)) {
+        incoming.entries.removeIf([](const LinkEntry& entry) { return !IsWebUrl(entry.Url); });
+    }
+    appendIncoming(std::move(incoming));
 }
 
-void ListEditing::appendLinks(QList<LinkEntry> entries) {
+void ListEditing::appendLinks(QList<LinkEntry> entries, qsizetype alreadyListed) {
     if (entries.isEmpty()) {
+        if (alreadyListed > 0) {
+            m_window.showFeedback(AddedText(0, alreadyListed));
+        }
         return;
     }
     const qsizetype added = entries.size();
-    const qsizetype alreadyListed = AlreadyListed(model().list(), entries);
     auto* command = new InsertEntriesCommand(model(), std::move(entries));
     document().push(command);
     // The rows are shown anew from the top; the view goes to the first one added.
@@ -213,7 +263,9 @@ void ListEditing::appendLinks(QList<LinkEntry> entries) {
 }
 
 void ListEditing::appendIncoming(IncomingLinks incoming) {
-    QList<LinkEntry> added = std::move(incoming.entries);
+    // Only what the list does not hold yet.
+    NewEntries fresh = OnlyNewEntries(model().list(), std::move(incoming.entries));
+    QList<LinkEntry> added = std::move(fresh.entries);
     BookmarkImport imported;
     if (incoming.hasBookmarks) {
         imported = NewBookmarkEntries(model().list(), incoming.bookmarks);
@@ -223,7 +275,7 @@ void ListEditing::appendIncoming(IncomingLinks incoming) {
     if (incoming.hasBookmarks) {
         KeepImportMetadata(m_window, incoming, added);
     }
-    appendLinks(std::move(added));
+    appendLinks(std::move(added), fresh.alreadyListed + imported.alreadyListed);
     if (!incoming.problems.isEmpty()) {
         m_desktop.beep();
         m_notice((addedCount == 0
@@ -243,22 +295,33 @@ void ListEditing::appendIncoming(IncomingLinks incoming) {
     }
 }
 
+bool ListEditing::webOrConfirmed(const QStringList& urls) {
+    QStringList others;
+    std::copy_if(urls.begin(), urls.end(), std::back_inserter(others),
+                 [](const QString& url) { return !IsWebUrl(url); });
+    return others.isEmpty() || m_dialogs.addNotWebUrls(&m_window, others);
+}
+
+std::optional<QString> ListEditing::askForUrl(const QString& url) {
+    const QString answer = m_dialogs.editUrl(&m_window, url);
+    if (answer.isEmpty()) {
+        return std::nullopt;
+    }
+    // A URL is one line of the list file: line breaks typed or pasted into the box go.
+    QString oneLine = answer;
+    oneLine.remove(u'\r').remove(u'\n');
+    return TrimBlanks(oneLine).toString();
+}
+
 void ListEditing::EditUrl() {
     const int row = view().currentRow();
     if (row < 0) {
         m_desktop.beep();
         return;
     }
-    const QString answer = m_dialogs.editUrl(&m_window, model().list().at(row).Url);
-    if (answer.isEmpty()) {
-        return;
-    }
-    // A URL is one line of the list file: line breaks typed or pasted into the box go.
-    QString oneLine = answer;
-    oneLine.remove(u'\r').remove(u'\n');
-    const QString url = TrimBlanks(oneLine).toString();
-    if (url != model().list().at(row).Url) {
-        document().push(new EditUrlCommand(model(), row, url));
+    const std::optional<QString> url = askForUrl(model().list().at(row).Url);
+    if (url && *url != model().list().at(row).Url && webOrConfirmed({*url})) {
+        document().push(new EditUrlCommand(model(), row, *url));
     }
 }
 

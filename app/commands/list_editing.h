@@ -4,9 +4,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tarnwick {
 
@@ -37,6 +39,13 @@ public:
     void SelectOnKind(std::int32_t kinds);
     void MarkSelected(std::int32_t status);
     void removeSelected();
+    // Shift+Delete: the ticked links, once the user has agreed to their removal.
+    void removeSelectedAsking();
+    // Delete: the entries of `rows` (the highlighted rows), ticked or not, as one undo step;
+    // the other rows stay whatever their ticks. No row: a beep.
+    void removeRows(const QList<int>& rows);
+    // Ctrl+Shift+C: the URLs of `rows`, top to bottom, one a line. No row: a beep.
+    void copyRows(const QList<int>& rows);
     void removeDuplicates();
     void EditUrl();
     void undo();
@@ -49,8 +58,15 @@ public:
     void appendIncoming(IncomingLinks incoming);
 
 private:
-    // Appends entries at the end of the list as one undo step and scrolls to the first one.
-    void appendLinks(QList<LinkEntry> entries);
+    // The edit box filled with `url`: the address confirmed, on one line and trimmed; nothing
+    // when cancelled.
+    std::optional<QString> askForUrl(const QString& url);
+    // Whether `urls` may go into the list: all web addresses, or the user said yes to the
+    // others.
+    bool webOrConfirmed(const QStringList& urls);
+    // Appends entries at the end of the list as one undo step and scrolls to the first one;
+    // says so, and how many of the links came were in the list already.
+    void appendLinks(QList<LinkEntry> entries, qsizetype alreadyListed);
 
     // How many ticked links the filter hides.
     qsizetype tickedOutOfView() const;

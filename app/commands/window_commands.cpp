@@ -51,7 +51,7 @@ struct WindowCommands::CommandRow {
 std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
     static const CommandRow table[] = {
         {ID_CHECK_LINKS, u"checkLinks", QT_TR_NOOP("Check Links"),
-         QT_TR_NOOP("Check Selected Links (ESC to Cancel)"), u"Ctrl+C", u"xvalidate", false,
+         QT_TR_NOOP("Check Selected Links (ESC to Cancel)"), u"Ctrl+C; F5", u"xvalidate", false,
          [](auto& c, auto) { c.m_window.runController().checkLinks(); }, 0, false,
          MenuGroup::Check},
         {ID_OPEN, u"open", QT_TR_NOOP("Open"), QT_TR_NOOP("Select File Containing Links"),
@@ -69,9 +69,17 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
          QT_TR_NOOP("UnSelect All Items in List"), u"Ctrl+U", u"xselectnone", true,
          [](auto& c, auto value) { c.m_editing.SelectAll(value); }, 0, false, MenuGroup::Select},
         {ID_REMOVE, u"remove", QT_TR_NOOP("Remove"), QT_TR_NOOP("Remove Selected Items From List"),
-         u"Ctrl+X; Del", u"xcut", true, [](auto& c, auto) { c.m_editing.removeSelected(); }},
+         u"Ctrl+X", u"xcut", true, [](auto& c, auto) { c.m_editing.removeSelected(); }},
+        {ID_REMOVE_ROWS, u"removeRows", QT_TR_NOOP("Remove Highlighted Links"), "", u"Del", u"",
+         true,
+         [](auto& c, auto) { c.m_editing.removeRows(c.m_window.listView()->highlightedRows()); }},
+        {ID_REMOVE_TICKED_ASKING, u"removeTickedAsking", QT_TR_NOOP("Remove Ticked Links\u2026"),
+         "", u"Shift+Del", u"", true, [](auto& c, auto) { c.m_editing.removeSelectedAsking(); }},
         {ID_COPY, u"copy", QT_TR_NOOP("Copy"), QT_TR_NOOP("Copy Selected Items to Clipboard"), u"",
          u"xcopy", false, [](auto& c, auto) { c.m_editing.CopySelected(); }},
+        {ID_COPY_ROWS, u"copyRows", QT_TR_NOOP("Copy Highlighted URLs"), "", u"Ctrl+Shift+C", u"",
+         false,
+         [](auto& c, auto) { c.m_editing.copyRows(c.m_window.listView()->highlightedRows()); }},
         {ID_APPEND, u"append", QT_TR_NOOP("Append"), QT_TR_NOOP("Append Links From Clipboard"),
          u"Ctrl+V", u"xappend", true, [](auto& c, auto) { c.m_editing.AppendFromClipboard(); }},
         {ID_HELP, u"help", QT_TR_NOOP("Help"), QT_TR_NOOP("Online Help"), u"F1", u"xhelp", false,
@@ -128,6 +136,18 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
          [](auto& c, auto) { c.m_editing.redo(); }},
         {IDOK, u"openCurrentLink", QT_TR_NOOP("Open Current Link"), "", u"Return; Enter", u"",
          false, [](auto& c, auto) { c.m_files.openInBrowser(); }, 0, false, MenuGroup::None},
+        {ID_CHECK_THIS_LINK, u"popupCheckLink", QT_TR_NOOP("Check This Link"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_window.runController().checkRow(c.popupRow()); }, 0, false,
+         MenuGroup::None},
+        {ID_OPEN_THIS_LINK, u"popupOpenLink", QT_TR_NOOP("Open in Browser"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_files.openInBrowser(c.popupRow()); }, 0, false, MenuGroup::None},
+        {ID_COPY_THIS_URL, u"popupCopyUrl", QT_TR_NOOP("Copy URL"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_editing.copyRows(c.popupRows()); }, 0, false, MenuGroup::None},
+        {ID_REMOVE_THIS_LINK, u"popupRemoveLink", QT_TR_NOOP("Remove This Link"), "", u"", u"",
+         true, [](auto& c, auto) { c.m_editing.removeRows(c.popupRows()); }, 0, false,
+         MenuGroup::None},
+        {ID_STOP, u"stop", QT_TR_NOOP("Stop"), QT_TR_NOOP("Stop the Check (ESC)"), u"", u"", false,
+         [](auto& c, auto) { c.m_window.runController().cancel(); }, 0, false, MenuGroup::None},
         {IDCANCEL, u"cancelCheck", QT_TR_NOOP("Cancel Check"), "", u"Esc", u"", false,
          [](auto& c, auto) { c.cancel(); }, 0, false, MenuGroup::Check},
         {ID_SAVE, u"save", QT_TR_NOOP("Save"), "", u"Ctrl+S", u"", false,
@@ -181,6 +201,8 @@ void WindowCommands::createActions() {
         }
         if (*row.icon != u'\0') {
             action->setIcon(LoadIcon(Text(row.icon), {24}));
+        } else if (row.id == ID_STOP) {
+            action->setIcon(StopIcon());
         }
         if (*row.keys != u'\0') {
             action->setShortcuts(QKeySequence::listFromString(Text(row.keys)));
@@ -238,6 +260,11 @@ void WindowCommands::createPopupMenu() {
     m_popup->setObjectName(QStringLiteral("popupMenu"));
     // 0 stands for a separator.
     static const int items[] = {
+        ID_CHECK_THIS_LINK,
+        ID_OPEN_THIS_LINK,
+        ID_COPY_THIS_URL,
+        ID_REMOVE_THIS_LINK,
+        0,
         ID_POPUP_SELECT_ALL,
         ID_POPUP_UNSELECT_ALL,
         0,
@@ -275,7 +302,7 @@ void WindowCommands::createPrimaryMenu() {
     QList<MenuItem> items;
     for (const CommandRow& row : commandTable()) {
         if (row.group != MenuGroup::None) {
-            items.append({row.group, m_actions.value(row.id)});
+            items.append({row.group, m_actions.value(row.id), MenuSection(row.id)});
         }
     }
     m_primaryMenu = CreatePrimaryMenu(&m_window, items);
@@ -344,7 +371,20 @@ void WindowCommands::listContextMenu(const QPoint& position) {
         m_desktop.beep();
         return;
     }
+    // The row actions go to the row under the pointer; with none there (below the last row,
+    // or the menu opened by its key), to the current row.
+    const int pointed = view.indexAt(position).row();
+    m_popupRow = pointed >= 0 ? pointed : view.currentRow();
     m_popup->popup(view.viewport()->mapToGlobal(position));
+}
+
+int WindowCommands::popupRow() const {
+    return m_popupRow < m_window.links().size() ? m_popupRow : -1;
+}
+
+QList<int> WindowCommands::popupRows() const {
+    const int row = popupRow();
+    return row >= 0 ? QList<int>{row} : QList<int>{};
 }
 
 void WindowCommands::linksDropped(const QMimeData* data) {

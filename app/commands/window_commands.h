@@ -73,6 +73,10 @@ private:
     void setStatusNotice(const QString& text);
     void toggleLongTimeout();
     void refuseWhileReading();
+    // The row the popup was opened on, while it is still in the list; -1 when none.
+    int popupRow() const;
+    // That row alone, or none.
+    QList<int> popupRows() const;
 
     MainWindow& m_window;
     DesktopServices& m_desktop;
@@ -83,6 +87,7 @@ private:
     QMenu* m_popup = nullptr;
     QMenu* m_primaryMenu = nullptr;
     bool m_statusNotice = false;
+    int m_popupRow = -1;
 };
 
 }  // namespace tarnwick

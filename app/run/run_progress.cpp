@@ -1,5 +1,7 @@
 #include "run_progress.h"
 
+#include "status_fields.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -77,7 +79,7 @@ RunProgress::RunProgress(QStatusBar* statusBar, std::function<void(const QString
                          QObject* parent)
     : QObject(parent),
       m_bar(new FittedProgressBar(statusBar)),
-      m_hint(new QLabel(statusBar)),
+      m_hint(new ElidedLabel(Qt::ElideRight, statusBar)),
       m_showText(std::move(showText)) {
     m_bar->setObjectName(QStringLiteral("runProgress"));
     m_bar->setAccessibleName(tr("Check progress"));
@@ -86,9 +88,8 @@ RunProgress::RunProgress(QStatusBar* statusBar, std::function<void(const QString
     m_bar->setAlignment(Qt::AlignCenter);
     m_bar->hide();
     m_hint->setObjectName(QStringLiteral("runHint"));
-    m_hint->setTextFormat(Qt::PlainText);
-    // The status text gives way to it, not the other way round.
-    m_hint->setMinimumWidth(0);
+    // The status text gives way to it, not the other way round; short of room, it is
+    // shortened.
     m_hint->hide();
     statusBar->addPermanentWidget(m_hint);
     statusBar->addPermanentWidget(m_bar);

@@ -227,12 +227,15 @@ QString QtDialogs::saveBookmarksFile(QWidget* parent, const QString& fileName, b
     return chosen;
 }
 
-int QtDialogs::chooseBrowserProfile(QWidget* parent, const QStringList& choices) {
+int QtDialogs::chooseBrowserProfile(QWidget* parent, const QStringList& choices, int preselected) {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(QCoreApplication::translate("Dialogs", "Import from Browser"));
     dialog.setLabelText(QCoreApplication::translate("Dialogs", "Browser profile:"));
     dialog.setComboBoxItems(choices);
     dialog.setComboBoxEditable(false);
+    if (preselected >= 0 && preselected < choices.size()) {
+        dialog.setTextValue(choices[preselected]);
+    }
     PlaceBesideWindow(&dialog, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return -1;

@@ -52,14 +52,21 @@ public:
     virtual void checkNotStarted(QWidget* parent, const QString& reason) = 0;
     // Clear History: true when the user confirms that every link's history goes.
     virtual bool clearHistory(QWidget* parent) = 0;
-    // Import from Browser: the profile chosen among `choices` (its index), -1 when cancelled.
-    virtual int chooseBrowserProfile(QWidget* parent, const QStringList& choices) = 0;
+    // Import from Browser: the profile chosen among `choices` (its index), -1 when cancelled;
+    // the choice starts on `preselected` (none when -1).
+    virtual int chooseBrowserProfile(QWidget* parent, const QStringList& choices,
+                                     int preselected) = 0;
     // Export as Bookmarks: the file name chosen, empty when cancelled; `withoutBad` says
     // whether the Bad links are to be left out.
     virtual QString saveBookmarksFile(QWidget* parent, const QString& fileName,
                                       bool& withoutBad) = 0;
     // Preferences: true when the user chose OK, `values` then holding what was set there.
     virtual bool editPreferences(QWidget* parent, SettingsValues& values) = 0;
+    // Shift+Delete: true when the user agrees that the `ticked` ticked links go.
+    virtual bool removeTicked(QWidget* parent, int ticked) = 0;
+    // Edit URL, New Link and a paste, given `texts` that are not web addresses: true when
+    // the user wants them in the list all the same.
+    virtual bool addNotWebUrls(QWidget* parent, const QStringList& texts) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -77,9 +84,11 @@ public:
     void showProblem(QWidget* parent, const QString& text) override;
     void checkNotStarted(QWidget* parent, const QString& reason) override;
     bool clearHistory(QWidget* parent) override;
-    int chooseBrowserProfile(QWidget* parent, const QStringList& choices) override;
+    int chooseBrowserProfile(QWidget* parent, const QStringList& choices, int preselected) override;
     QString saveBookmarksFile(QWidget* parent, const QString& fileName, bool& withoutBad) override;
     bool editPreferences(QWidget* parent, SettingsValues& values) override;
+    bool removeTicked(QWidget* parent, int ticked) override;
+    bool addNotWebUrls(QWidget* parent, const QStringList& texts) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.

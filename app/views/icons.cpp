@@ -1,9 +1,10 @@
 #include "icons.h"
 
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -83,6 +84,11 @@ QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes) {
         }
     }
     return icon;
+}
+
+QIcon StopIcon() {
+    return QIcon::fromTheme(QStringLiteral("process-stop"),
+                            QApplication::style()->standardIcon(QStyle::SP_BrowserStop));
 }
 
 }  // namespace tarnwick

@@ -27,5 +27,7 @@ KindImages StatusKindImages();
 // The same picture at several sizes, for the window icon and the tool bar, each also drawn
 // at twice its pixels for scaled screens.
 QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes);
+// The desktop's "stop" sign (the theme's, else the style's), for the button that ends a run.
+QIcon StopIcon();
 
 }  // namespace tarnwick

@@ -31,12 +31,18 @@ namespace {
 // Keys that belong to the window's commands even while the list has the focus.
 bool IsWindowKey(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::ControlModifier && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) {
+    const bool letter = key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z;
+    if (letter && (modifiers == Qt::ControlModifier ||
+                   modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        return true;
+    }
+    if (key.key() == Qt::Key_Delete &&
+        (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
         return true;
     }
     return modifiers == Qt::NoModifier &&
            (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
-            key.key() == Qt::Key_Escape || key.key() == Qt::Key_F1);
+            key.key() == Qt::Key_Escape || key.key() == Qt::Key_F1 || key.key() == Qt::Key_F5);
 }
 
 // A drop is always a copy: a source offered a move would delete its file or link after it.
@@ -121,7 +127,7 @@ LinkTableView::LinkTableView(QWidget* parent)
     // Fixed, uniform row heights keep a list of a million rows fast.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);
@@ -147,8 +153,23 @@ int LinkTableView::currentRow() const {
     if (selectionModel() == nullptr) {
         return -1;
     }
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : listRowOf(rows.first().row());
+    const QList<int> rows = highlightedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+QList<int> LinkTableView::highlightedRows() const {
+    QList<int> rows;
+    if (selectionModel() == nullptr) {
+        return rows;
+    }
+    // The list's rows, whatever the filter shows.
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        if (const int row = listRowOf(index.row()); row >= 0) {
+            rows.append(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void LinkTableView::highlightRow(int row) {
@@ -388,6 +409,18 @@ QModelIndex LinkTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
         return model()->index(row, std::max(0, currentIndex().column()));
     }
     return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags LinkTableView::selectionCommand(const QModelIndex& index,
+                                                                    const QEvent* event) const {
+    if (event != nullptr && event->type() == QEvent::KeyPress) {
+        const Qt::KeyboardModifiers modifiers =
+            static_cast<const QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::ControlModifier) {
+            return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        }
+    }
+    return QTableView::selectionCommand(index, event);
 }
 
 void LinkTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {

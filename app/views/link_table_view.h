@@ -13,10 +13,10 @@ class LinkFilterModel;
 class LinkTableModel;
 class SortHeaderView;
 
-// The list view: grid lines, one highlighted row at a time (the current row), a check box
-// in the first column. The window's keys win over the view's own: Ctrl with a letter,
-// Enter and Esc pass through to the window's commands, and the space bar ticks the
-// current row's box wherever in the row the focus cell is.
+// The list view: grid lines, highlighted rows (the first is the current row; Shift and Ctrl
+// with a click or an arrow highlight more), a check box in the first column. The window's keys win
+// over the view's own: Ctrl with a letter, Enter and Esc pass through to the window's commands, and
+// the space bar ticks the current row's box wherever in the row the focus cell is.
 class LinkTableView : public QTableView {
     Q_OBJECT
 
@@ -27,8 +27,10 @@ public:
     // Sets the list font and a row height that fits it.
     void setListFont(const QFont& font);
 
-    // The highlighted row (the list's row), -1 when none.
+    // The first highlighted row (the list's row), -1 when none.
     int currentRow() const;
+    // Every highlighted row (the list's rows), ascending.
+    QList<int> highlightedRows() const;
     // Highlights `row` (nothing when it is out of range or filtered out) and makes it current.
     void highlightRow(int row);
     // Scrolls the list to `row` when it is shown.
@@ -86,6 +88,10 @@ protected:
     bool event(QEvent* event) override;
     // Home and End go to the first and last row.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    // Ctrl with a key that moves goes there and highlights that row alone, as without Ctrl;
+    // Shift with it highlights the rows on the way.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -22,6 +22,7 @@
 #include "settings_table.h"
 #include "sort_header_view.h"
 #include "sort_order.h"
+#include "status_fields.h"
 #include "status_summary.h"
 #include "tool_bar.h"
 #include "window_commands.h"
@@ -100,7 +101,7 @@ MainWindow::MainWindow(HomeFolder home, DesktopServices& desktop, Dialogs& dialo
     resize(600, 350);
     m_commands = new WindowCommands(*this, desktop, dialogs);
     m_toolBar = CreateToolbar(this, m_commands->actions());
-    m_menuButton = AddMenuButton(m_toolBar, m_commands->primaryMenu());
+    m_menuButton = CreateMenuButton(this, m_toolBar, m_commands->primaryMenu());
     createListView();
     createFindBar();
     createStatusBar();
@@ -195,6 +196,7 @@ void MainWindow::createListView() {
         setCaption();
     });
     connect(m_document, &ListDocument::sortStateChanged, this, &MainWindow::showSortState);
+    connect(m_document, &ListDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ListDocument::saveFailed, this, [this](const QString& error) {
         setStatusText(tr("  List not saved automatically: %1").arg(error));
     });
@@ -208,30 +210,17 @@ void MainWindow::createStatusBar() {
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
     m_statusBar->setAccessibleName(tr("Status bar"));
     m_statusBar->setSizeGripEnabled(false);
-    m_statusLabel = new QLabel(m_statusBar);
-    m_statusLabel->setObjectName(QStringLiteral("statusText"));
+    m_fields = new StatusFields(m_statusBar);
+    m_fields->summary()->setObjectName(QStringLiteral("statusText"));
     // Read as its text; the description says what the text is about.
-    m_statusLabel->setAccessibleDescription(tr("The list's counts, or how the check run goes"));
-    m_statusLabel->setTextFormat(Qt::PlainText);
-    // A long text is cut at the window's edge instead of widening the status bar.
-    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_statusBar->addWidget(m_statusLabel, 1);
-
-    m_feedbackLabel = new QLabel(m_statusBar);
-    m_feedbackLabel->setObjectName(QStringLiteral("feedbackText"));
-    m_feedbackLabel->setTextFormat(Qt::PlainText);
-    // It yields its room before the counts do.
-    m_feedbackLabel->setMinimumWidth(0);
-    m_feedbackLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_feedbackLabel->hide();
-    m_statusBar->addPermanentWidget(m_feedbackLabel);
+    m_fields->summary()->setAccessibleDescription(
+        tr("The list's counts, or how the check run goes"));
+    m_fields->feedback()->setObjectName(QStringLiteral("feedbackText"));
+    m_statusBar->addWidget(m_fields, 1);
     m_feedbackTimer = new QTimer(this);
     m_feedbackTimer->setSingleShot(true);
     m_feedbackTimer->setInterval(kFeedbackMs);
-    connect(m_feedbackTimer, &QTimer::timeout, this, [this] {
-        m_feedbackLabel->clear();
-        m_feedbackLabel->hide();
-    });
+    connect(m_feedbackTimer, &QTimer::timeout, this, [this] { m_fields->setFeedback({}); });
 
     m_tickedLabel = new QLabel(m_statusBar);
     m_tickedLabel->setObjectName(QStringLiteral("tickedCount"));
@@ -278,10 +267,7 @@ void MainWindow::openFindBar() {
 }
 
 void MainWindow::showTickedCount() {
-    int ticked = 0;
-    for (const LinkEntry& entry : links().entries()) {
-        ticked += entry.Selected != 0 ? 1 : 0;
-    }
+    const int ticked = links().selectedCount();
     m_tickedLabel->setText(tr("Ticked: %1").arg(ticked));
     if (ticked > 0) {
         // The hint that nothing was ticked has done its work.
@@ -290,14 +276,12 @@ void MainWindow::showTickedCount() {
 }
 
 void MainWindow::showFeedback(const QString& text) {
-    m_feedbackLabel->setText(text);
-    m_feedbackLabel->setToolTip(text);
-    m_feedbackLabel->show();
+    m_fields->setFeedback(text);
     m_feedbackTimer->start();
 }
 
 QString MainWindow::feedbackText() const {
-    return m_feedbackLabel->text();
+    return m_fields->feedback()->text();
 }
 
 QSize MainWindow::minimumWindowSize() const {
@@ -326,6 +310,13 @@ void MainWindow::createRunController() {
             [this] { m_document->setRunning(true); });
     connect(m_run.get(), &RunController::ended, m_document,
             [this] { m_document->setRunning(false); });
+    // Check Links becomes Stop while a run is under way.
+    for (const bool running : {true, false}) {
+        connect(m_run.get(), running ? &RunController::started : &RunController::ended, this,
+                [this, running] {
+                    ShowStop(m_toolBar, action(ID_CHECK_LINKS), action(ID_STOP), running);
+                });
+    }
 }
 
 void MainWindow::createHistory() {
@@ -416,7 +407,8 @@ void MainWindow::setCaption() {
     if (m_document->isNamed()) {
         caption += QStringLiteral("    ") + m_document->fileName();
     }
-    setWindowTitle(caption);
+    // A "*" at the end while the list holds changes not saved yet.
+    setWindowTitle(caption + QStringLiteral("[*]"));
 }
 
 void MainWindow::setOpenPlace(const OpenPlace& place) {
@@ -472,11 +464,11 @@ void MainWindow::UpdateStatusBar() {
 }
 
 QString MainWindow::statusText() const {
-    return m_statusLabel->text();
+    return m_fields->summary()->text();
 }
 
 void MainWindow::setStatusText(const QString& text) {
-    m_statusLabel->setText(text);
+    m_fields->setSummary(text);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -530,7 +522,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::layoutChildren() {
     const int w = width();
     const int h = height();
-    m_toolBar->setGeometry(0, 0, w, m_toolBar->sizeHint().height());
+    PlaceToolBar(m_toolBar, m_menuButton, w);
     const int statusHeight = m_statusBar->sizeHint().height();
     m_statusBar->setGeometry(0, h - statusHeight, w, statusHeight);
     // The find bar, when open, stands above the list and takes its height from the list's top.

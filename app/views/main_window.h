@@ -32,6 +32,7 @@ class LinkTableModel;
 class LinkTableView;
 class ListDocument;
 class RunController;
+class StatusFields;
 class WindowCommands;
 
 // Tarnwick's one window: the tool bar, the list of links with their check boxes and status
@@ -121,7 +122,8 @@ private:
     void layoutChildren();
 
     void applyListFont();
-    // The one place the caption is set: from the document's file name, once it names the list.
+    // The one place the caption is set: from the document's file name, once it names the list,
+    // and the changed mark while the list is not saved.
     void setCaption();
     // The header's arrow and the settings follow the document's sort state.
     void showSortState(int column, int direction);
@@ -145,8 +147,7 @@ private:
     LinkFilterModel* m_filter = nullptr;  // between the list and the view
     ListDocument* m_document = nullptr;
     QStatusBar* m_statusBar = nullptr;
-    QLabel* m_statusLabel = nullptr;
-    QLabel* m_feedbackLabel = nullptr;
+    StatusFields* m_fields = nullptr;
     QTimer* m_feedbackTimer = nullptr;
     QLabel* m_tickedLabel = nullptr;
     FindBar* m_findBar = nullptr;

@@ -16,10 +16,16 @@ enum class MenuGroup { None, File, Edit, Select, Check, Help };
 struct MenuItem {
     MenuGroup group;
     QAction* action;
+    int section = 0;  // see MenuSection
 };
 
-// The primary menu: every command in its group (File, Edit, Select, Check, Help), in the
-// order given, each showing its key. The actions are the window's own.
+// Where command `id` stands within its group: the commands of one section stand together, in
+// ascending sections, a separator between two. A command named nowhere goes into the section
+// before the last, so that Quit stays last in File.
+int MenuSection(int id);
+
+// The primary menu: every command in its group (File, Edit, Select, Check, Help), by section
+// and within one in the order given, each showing its key. The actions are the window's own.
 QMenu* CreatePrimaryMenu(QWidget* parent, const QList<MenuItem>& items);
 
 // The About box's text: the version, the licence and the homepage.

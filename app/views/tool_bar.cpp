@@ -1,16 +1,15 @@
 #include "tool_bar.h"
 
 #include "commands.h"
+#include "icons.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QProxyStyle>
-#include <QRectF>
+#include <QStyleOptionToolButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -20,21 +19,28 @@ namespace tarnwick {
 
 namespace {
 
-// Tool bar buttons as wide as their labels (which carry a blank's width either side), side by
-// side, so that the ten buttons fit the window's default width.
+// Tool bar buttons as wide as their labels with half a blank's width either side (Qt gives
+// them a whole blank each side), side by side, so that the ten buttons and the menu button
+// fit the window's default width.
 class ToolButtonStyle : public QProxyStyle {
 public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override {
         QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
         if (type == CT_ToolButton) {
-            result.setWidth(std::min(result.width(), size.width()));
+            int width = size.width();
+            const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+            if (button != nullptr && widget != nullptr && !button->text.isEmpty()) {
+                const int blank = widget->fontMetrics().horizontalAdvance(u' ');
+                width = std::max(button->iconSize.width(), width - blank);
+            }
+            result.setWidth(std::min(result.width(), width));
         }
         return result;
     }
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
-        // No gaps between the buttons, nor at the bar's ends: the menu button after the ten
+        // No gaps between the buttons, nor at the bar's ends: the menu button beside the ten
         // needs the room.
         if (metric == PM_ToolBarItemSpacing || metric == PM_ToolBarItemMargin ||
             metric == PM_ToolBarFrameWidth) {
@@ -44,24 +50,14 @@ public:
     }
 };
 
-// The menu button's width: the room the ten buttons leave at the window's first width.
-constexpr int kMenuButtonWidth = 9;
+// The menu button's margin either side of its icon.
+constexpr int kMenuButtonMargin = 4;
 
-// Three dots one above the other, the menu's sign in a button as slim as the room left.
-QIcon MenuIcon(int height) {
-    QPixmap pixmap(kMenuButtonWidth - 2, height);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x40, 0x40, 0x40));
-    const qreal dot = 4.0;
-    const qreal x = (pixmap.width() - dot) / 2.0;
-    for (int i = -1; i <= 1; ++i) {
-        painter.drawEllipse(QRectF(x, height / 2.0 + i * 7.0 - dot / 2.0, dot, dot));
-    }
-    painter.end();
-    return QIcon(pixmap);
+// The desktop's "open menu" sign, else the program's own.
+QIcon MenuIcon() {
+    return QIcon::fromTheme(QStringLiteral("open-menu-symbolic"),
+                            QIcon::fromTheme(QStringLiteral("application-menu"),
+                                             LoadIcon(QStringLiteral("xmenu"), {24})));
 }
 
 }  // namespace
@@ -130,13 +126,32 @@ QToolBar* CreateToolbar(QWidget* window, const QHash<int, QAction*>& actions) {
     return toolBar;
 }
 
-QToolButton* AddMenuButton(QToolBar* toolBar, QMenu* menu) {
-    auto* button = new QToolButton(toolBar);
+void ShowStop(QToolBar* toolBar, QAction* check, QAction* stop, bool running) {
+    auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(check));
+    if (button == nullptr) {
+        return;
+    }
+    QAction* shown = running ? stop : check;
+    if (button->defaultAction() == shown) {
+        return;
+    }
+    // The width Check Links had, whichever of the two is the wider.
+    if (running) {
+        button->setMinimumWidth(button->width());
+    }
+    button->setDefaultAction(shown);
+    button->setAccessibleName(shown->text().remove(u'&'));
+    if (!running) {
+        button->setMinimumWidth(0);
+    }
+}
+
+QToolButton* CreateMenuButton(QWidget* window, QToolBar* toolBar, QMenu* menu) {
+    auto* button = new QToolButton(window);
     button->setObjectName(QStringLiteral("menuButton"));
-    const int height = toolBar->iconSize().height();
-    button->setIcon(MenuIcon(height));
-    button->setIconSize(QSize(kMenuButtonWidth - 2, height));
-    button->setFixedWidth(kMenuButtonWidth);
+    button->setIcon(MenuIcon());
+    button->setIconSize(toolBar->iconSize());
+    button->setFixedWidth(toolBar->iconSize().width() + 2 * kMenuButtonMargin);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setToolTip(QCoreApplication::translate("ToolBar", "Menu (F10)"));
     button->setAccessibleName(QCoreApplication::translate("ToolBar", "Menu"));
@@ -145,12 +160,19 @@ QToolButton* AddMenuButton(QToolBar* toolBar, QMenu* menu) {
     button->setAutoRaise(true);
     // Reached by F10, as the buttons are by their keys: Tab stays with the list.
     button->setFocusPolicy(Qt::NoFocus);
-    // No arrow beside the dots: the button is as slim as they are.
+    // No arrow beside the sign: the button is as wide as its icon and margins.
     button->setStyleSheet(
         QStringLiteral("QToolButton { padding: 0; border: none; }"
                        "QToolButton::menu-indicator { image: none; width: 0; }"));
-    toolBar->addWidget(button);
     return button;
+}
+
+void PlaceToolBar(QToolBar* toolBar, QToolButton* menuButton, int width) {
+    const int height = toolBar->sizeHint().height();
+    const int menuWidth = std::min(menuButton->width(), width);
+    toolBar->setGeometry(0, 0, width - menuWidth, height);
+    menuButton->setGeometry(width - menuWidth, 0, menuWidth, height);
+    menuButton->raise();
 }
 
 }  // namespace tarnwick

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void importsAProfileAsABookmarksFileIsImportedAndExportsItBack();
     void nothingFoundOrCancelledChangesNothing();
     void aBookmarksFileOpenedKeepsTitlesAndFoldersForTheExport();
+    void theChoiceStartsOnTheProfileInUseElseTheFullest();
     void aFileThatCannotBeReadIsALineOfTheChoiceAndTheOthersImport();
 };
 
@@ -196,6 +197,55 @@ void BrowserImportTest::aBookmarksFileOpenedKeepsTitlesAndFoldersForTheExport() 
 
 // A device as a profile's bookmarks and a pipe as Firefox's profiles.ini: each is a line of
 // the choice, at once, and the profile that can be read is imported into the open window.
+void BrowserImportTest::theChoiceStartsOnTheProfileInUseElseTheFullest() {
+    struct Case {
+        bool installs;     // installs.ini names the profile Firefox starts with
+        QString expected;  // the start of the choice preselected
+    };
+    const Case cases[] = {
+        {true, u"Firefox (default-release)"_s},
+        {false, u"Chromium (Default)"_s},
+    };
+    for (const Case& c : cases) {
+        WindowFixture f;
+        qputenv("HOME", f.path(u"home"_s).toUtf8());
+        qputenv("XDG_CONFIG_HOME", f.path(u"home/.config"_s).toUtf8());
+        // An empty legacy profile listed first, the installation's with one bookmark, and a
+        // Chromium profile with two.
+        const QString firefox = f.path(u"home/.mozilla/firefox/"_s);
+        test::WriteFile(firefox + u"profiles.ini"_s,
+                        "[Profile0]\nName=default\nIsRelative=1\nPath=a1b2.default\nDefault=1\n\n"
+                        "[Profile1]\nName=default-release\nIsRelative=1\n"
+                        "Path=k2x8.default-release\n\n[General]\nStartWithLastProfile=1\n");
+        if (c.installs) {
+            test::WriteFile(firefox + u"installs.ini"_s,
+                            "[4F96D1932A9F858E]\nDefault=k2x8.default-release\nLocked=1\n");
+        }
+        QVERIFY(QDir().mkpath(firefox + u"a1b2.default"_s));
+        QVERIFY(QDir().mkpath(firefox + u"k2x8.default-release"_s));
+        {
+            test::PlacesFixture places(firefox + u"k2x8.default-release/places.sqlite"_s);
+            places.bookmark(test::PlacesFixture::kMenu, kNews, u"News"_s);
+        }
+        test::WriteFile(f.path(u"home/.config/chromium/Default/Bookmarks"_s),
+                        test::ChromiumBookmarksFile(
+                            {{u"bookmark_bar"_s,
+                              test::ChromiumFolder(u"Bookmarks bar"_s,
+                                                   {test::ChromiumUrl(u"Other"_s, kOther),
+                                                    test::ChromiumUrl(u"Listed"_s, kListed)})}}));
+        MainWindow& window = f.start();
+        f.dialogs.profileAnswer = -1;
+        window.action(ID_IMPORT_FROM_BROWSER)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.profileChoices.size(), 1, 10000);
+        const QStringList choices = f.dialogs.profileChoices.first();
+        QCOMPARE(choices.size(), 3);
+        QVERIFY2(choices[0].startsWith(u"Firefox (default): 0 web"_s), qPrintable(choices[0]));
+        const int preselected = f.dialogs.profilePreselected.first();
+        QVERIFY(preselected >= 0 && preselected < choices.size());
+        QVERIFY2(choices[preselected].startsWith(c.expected), qPrintable(choices[preselected]));
+    }
+}
+
 void BrowserImportTest::aFileThatCannotBeReadIsALineOfTheChoiceAndTheOthersImport() {
     WindowFixture f;
     qputenv("HOME", f.path(u"home"_s).toUtf8());
@@ -223,6 +273,8 @@ void BrowserImportTest::aFileThatCannotBeReadIsALineOfTheChoiceAndTheOthersImpor
                  choices[1].contains(u"is a device, not a file"_s),
              qPrintable(choices[1]));
     QVERIFY2(choices[2].endsWith(u": 1 web bookmark(s)"_s), qPrintable(choices[2]));
+    // The one that can be read is the choice offered first.
+    QCOMPARE(f.dialogs.profilePreselected, QList<int>{2});
     QTRY_COMPARE(window.links().size(), 2);
     QCOMPARE(window.links().at(1).Url, kOther);
     QVERIFY(f.close());

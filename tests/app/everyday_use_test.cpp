@@ -3,6 +3,7 @@
 // room, the smallest window, and the program's command line.
 #include "find_bar.h"
 #include "link_list.h"
+#include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
 #include "run_controller.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -74,6 +76,7 @@ class EverydayUseTest : public QObject {
 private Q_SLOTS:
     void addedKeysDoWhatTheySay();
     void escClosesTheFindBarBeforeItCancelsARun();
+    void f5ChecksAndTheButtonStopsTheRun();
     void findRowGoesRoundTheList();
     void primaryMenuHoldsEveryCommandWithItsKey();
     void nothingTickedSaysHowToTick();
@@ -81,6 +84,7 @@ private Q_SLOTS:
     void openRemembersItsFolderAndKindAcrossSessions();
     void progressTextFitsFromTheMinimumWidthUp();
     void smallestWindowKeepsItsPartsApart();
+    void statusBarFieldsKeepApartAndWhole();
     void highlightedRowHasNoFocusFrame();
     void commandLineAnswersWithoutADisplay();
 };
@@ -96,20 +100,74 @@ void EverydayUseTest::addedKeysDoWhatTheySay() {
         std::function<void(WindowFixture&, MainWindow&)> check;
     };
     const Case cases[] = {
-        {"Delete removes the ticked links, undoably", Qt::Key_Delete, Qt::NoModifier,
+        {"Delete removes the highlighted row alone, undoably", Qt::Key_Delete, Qt::NoModifier,
          [&](WindowFixture&, MainWindow& w) {
+             // b is ticked too, and stays.
+             QCOMPARE(Urls(w), (QStringList{b, c}));
+             QCOMPARE(w.listView()->currentRow(), 0);
+             Press(w, Qt::Key_Z, Qt::ControlModifier);
+             QCOMPARE(Urls(w), (QStringList{a, b, c}));
+             // Rows highlighted together go together, ticked or not, as one step.
+             QItemSelectionModel* rows = w.listView()->selectionModel();
+             rows->select(w.listModel()->index(1, 0),
+                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             rows->select(w.listModel()->index(2, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             Press(w, Qt::Key_Delete);
+             QCOMPARE(Urls(w), (QStringList{a}));
+             QCOMPARE(w.feedbackText(), u"Removed 2 links"_s);
+             Press(w, Qt::Key_Z, Qt::ControlModifier);
+             QCOMPARE(Urls(w), (QStringList{a, b, c}));
+         }},
+        {"Shift+Delete asks before it removes the ticked links", Qt::Key_Delete, Qt::ShiftModifier,
+         [&](WindowFixture& f, MainWindow& w) {
+             QCOMPARE(f.dialogs.removeTickedAsked, QList<int>{2});
+             QCOMPARE(Urls(w), (QStringList{a, b, c}));
+             f.dialogs.removeTickedAnswer = true;
+             Press(w, Qt::Key_Delete, Qt::ShiftModifier);
+             QCOMPARE(f.dialogs.removeTickedAsked, (QList<int>{2, 2}));
              QCOMPARE(Urls(w), (QStringList{c}));
              Press(w, Qt::Key_Z, Qt::ControlModifier);
              QCOMPARE(Urls(w), (QStringList{a, b, c}));
          }},
+        {"Ctrl+Shift+C copies the highlighted rows' URLs", Qt::Key_C,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         [&](WindowFixture&, MainWindow& w) {
+             QCOMPARE(QGuiApplication::clipboard()->text(), a);
+             QVERIFY(!w.runController().isChecking());
+             w.listView()->selectionModel()->select(
+                 w.listModel()->index(2, 0),
+                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             Press(w, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+             QCOMPARE(QGuiApplication::clipboard()->text(), a + u"\r\n"_s + c);
+             QCOMPARE(w.feedbackText(), u"Copied 2 links"_s);
+         }},
         {"F2 edits the current row's URL", Qt::Key_F2, Qt::NoModifier,
          [&](WindowFixture& f, MainWindow&) { QCOMPARE(f.dialogs.editAsked, QStringList{a}); }},
-        {"Insert adds the sample link and offers it for editing", Qt::Key_Insert, Qt::NoModifier,
+        {"Insert offers the sample link for editing and adds it as confirmed", Qt::Key_Insert,
+         Qt::NoModifier,
          [&](WindowFixture& f, MainWindow& w) {
              const QString sample = QStringView(kSampleUrl).toString();
              QCOMPARE(Urls(w), (QStringList{sample, a, b, c}));
              QCOMPARE(f.dialogs.editAsked, QStringList{sample});
              QCOMPARE(w.listView()->currentRow(), 0);
+             // The link and its address are one step; a cancelled edit adds nothing and
+             // leaves no step.
+             QUndoStack& steps = *w.document()->undoStack();
+             const int count = steps.count();
+             f.dialogs.editAnswer = u"https://typed.example/"_s;
+             Press(w, Qt::Key_Insert);
+             QCOMPARE(Urls(w).first(), u"https://typed.example/"_s);
+             QCOMPARE(steps.count(), count + 1);
+             Press(w, Qt::Key_Z, Qt::ControlModifier);
+             QCOMPARE(Urls(w), (QStringList{sample, a, b, c}));
+             steps.clear();
+             f.dialogs.editAnswer = QString();
+             Press(w, Qt::Key_Insert);
+             QCOMPARE(f.dialogs.editAsked.size(), 3);
+             QCOMPARE(Urls(w), (QStringList{sample, a, b, c}));
+             QCOMPARE(steps.count(), 0);
+             QVERIFY(!steps.canRedo());
          }},
         {"Ctrl+S writes the list now", Qt::Key_S, Qt::ControlModifier,
          [&](WindowFixture& f, MainWindow& w) {
@@ -142,6 +200,11 @@ void EverydayUseTest::addedKeysDoWhatTheySay() {
              QCOMPARE(w.listView()->currentRow(), 2);
              QTest::keyClick(w.findBar()->field(), Qt::Key_Return);
              QCOMPARE(w.listView()->currentRow(), 0);
+             // Delete in the field edits the text, and no row goes.
+             QTest::keyClick(w.findBar()->field(), Qt::Key_Home);
+             QTest::keyClick(w.findBar()->field(), Qt::Key_Delete);
+             QCOMPARE(w.findBar()->text(), u"LPHA"_s);
+             QCOMPARE(Urls(w), (QStringList{a, b, c}));
              QVERIFY(w.findBar()->geometry().bottom() < w.listView()->geometry().top());
          }},
         {"F10 opens the primary menu", Qt::Key_F10, Qt::NoModifier,
@@ -189,6 +252,37 @@ void EverydayUseTest::escClosesTheFindBarBeforeItCancelsARun() {
              qPrintable(window.statusText()));
 }
 
+void EverydayUseTest::f5ChecksAndTheButtonStopsTheRun() {
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
+    WindowFixture fixture;
+    fixture.writeListFile(ListLine(1, 5, Url(server, u"/good-1"_s)));
+    MainWindow& window = fixture.start();
+    auto* button = qobject_cast<QToolButton*>(
+        window.toolBar()->widgetForAction(window.action(ID_CHECK_LINKS)));
+    QVERIFY(button != nullptr);
+    const int width = button->width();
+    server.hold();
+    Press(window, Qt::Key_F5);
+    QVERIFY(
+        QTest::qWaitFor([&server] { return server.waiting() >= 1; }, WindowFixture::kRunTimeoutMs));
+    QVERIFY(window.runController().isChecking());
+    QCOMPARE(button->defaultAction(), window.action(ID_STOP));
+    QCOMPARE(button->text(), u"Stop"_s);
+    QCOMPARE(button->width(), width);
+    // The keys keep starting checks (a run under way only beeps); they never stop one.
+    Press(window, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(window.runController().isChecking());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(fixture.waitForRunEnd());
+    server.release();
+    QVERIFY2(window.statusText().startsWith(u"  Link checking cancelled!"_s),
+             qPrintable(window.statusText()));
+    QCOMPARE(button->defaultAction(), window.action(ID_CHECK_LINKS));
+    QCOMPARE(button->text(), u"Check Links"_s);
+}
+
 void EverydayUseTest::findRowGoesRoundTheList() {
     LinkList links;
     QList<LinkEntry> entries;
@@ -233,12 +327,31 @@ void EverydayUseTest::primaryMenuHoldsEveryCommandWithItsKey() {
         titles.append(group->text());
     }
     QCOMPARE(titles, (QStringList{u"&File"_s, u"&Edit"_s, u"&Select"_s, u"&Check"_s, u"&Help"_s}));
+    // Each group in sections with separators between them, never at an end nor two together;
+    // Quit ends File.
+    for (const QAction* group : menu->actions()) {
+        const QList<QAction*> members = group->menu()->actions();
+        QVERIFY2(members.size() > 2, qPrintable(group->text()));
+        QVERIFY(!members.first()->isSeparator() && !members.last()->isSeparator());
+        int separators = 0;
+        for (qsizetype i = 1; i < members.size(); ++i) {
+            QVERIFY(!(members[i]->isSeparator() && members[i - 1]->isSeparator()));
+            separators += members[i]->isSeparator() ? 1 : 0;
+        }
+        QVERIFY2(separators > 0, qPrintable(group->text()));
+    }
+    const QList<QAction*> file = menu->actions().first()->menu()->actions();
+    QCOMPARE(file.last(), window.action(ID_QUIT));
+    QVERIFY(file[file.size() - 2]->isSeparator());
+    QCOMPARE(file.first(), window.action(ID_OPEN));
     const QList<QAction*> items = MenuActions(menu);
     // The window's own actions, once each: the popup's, the tool bar's, Undo, Redo, About.
     QCOMPARE(QSet<QAction*>(items.begin(), items.end()).size(), items.size());
     for (QAction* action : window.popupMenu()->actions()) {
         if (action->isSeparator() || action->objectName().startsWith(u"popup"_s)) {
-            continue;  // the popup's Select All and UnSelect All are the tool bar's twins
+            // The popup's Select All and UnSelect All are the tool bar's twins, its row
+            // actions those of Delete, Ctrl+Shift+C, a double click and Ctrl+B.
+            continue;
         }
         QVERIFY2(items.contains(action), qPrintable(action->text()));
     }
@@ -275,7 +388,15 @@ void EverydayUseTest::primaryMenuHoldsEveryCommandWithItsKey() {
     for (const Key& key : keys) {
         QCOMPARE(window.action(key.id)->shortcut().toString(QKeySequence::PortableText), key.key);
     }
-    QVERIFY(window.action(ID_REMOVE)->shortcuts().contains(QKeySequence(Qt::Key_Delete)));
+    // Delete is the highlighted rows'; the ticked links' Remove keeps Ctrl+X and the button.
+    QVERIFY(!window.action(ID_REMOVE)->shortcuts().contains(QKeySequence(Qt::Key_Delete)));
+    QCOMPARE(window.action(ID_REMOVE_ROWS)->shortcut(), QKeySequence(Qt::Key_Delete));
+    QCOMPARE(window.action(ID_REMOVE_TICKED_ASKING)->shortcut(),
+             QKeySequence(Qt::ShiftModifier | Qt::Key_Delete));
+    QCOMPARE(window.action(ID_COPY_ROWS)->shortcut().toString(QKeySequence::PortableText),
+             u"Ctrl+Shift+C"_s);
+    QCOMPARE(window.action(ID_CHECK_LINKS)->shortcuts(),
+             (QList<QKeySequence>{QKeySequence(u"Ctrl+C"_s), QKeySequence(Qt::Key_F5)}));
 
     // About names the version, the licence and the homepage.
     window.action(ID_ABOUT)->trigger();
@@ -326,7 +447,32 @@ void EverydayUseTest::commandsSayWhatTheyDidBesideTheStatusText() {
              QGuiApplication::clipboard()->setText(a + u"\r\nhttps://new.example/\r\n"_s + b);
              w.action(ID_APPEND)->trigger();
          },
-         u"Added 3 links, 2 were already in the list"_s},
+         u"Added 1 link, 2 were already in the list"_s},
+        {"Append of a new link and a listed one",
+         [&](MainWindow& w) {
+             QGuiApplication::clipboard()->setText(b + u"\r\nhttps://new.example/"_s);
+             w.action(ID_APPEND)->trigger();
+         },
+         u"Added 1 link, 1 was already in the list"_s},
+        {"Append of links the list holds, in any case",
+         [&](MainWindow& w) {
+             QGuiApplication::clipboard()->setText(a.toUpper() + u"\r\n"_s + b);
+             w.action(ID_APPEND)->trigger();
+         },
+         u"Nothing added: 2 were already in the list"_s},
+        {"Append of a link twice, one of them listed",
+         [&](MainWindow& w) {
+             QGuiApplication::clipboard()->setText(u"https://new.example/\r\n"_s + b +
+                                                   u"\r\nhttps://new.example/"_s);
+             w.action(ID_APPEND)->trigger();
+         },
+         u"Added 1 link, 2 were already in the list"_s},
+        {"Append of a web link and a text that is not one, refused",
+         [&](MainWindow& w) {
+             QGuiApplication::clipboard()->setText(u"not a url at all\r\nhttps://new.example/"_s);
+             w.action(ID_APPEND)->trigger();
+         },
+         u"Added 1 link"_s},
         {"Append one",
          [](MainWindow& w) {
              QGuiApplication::clipboard()->setText(u"https://new.example/"_s);
@@ -339,11 +485,22 @@ void EverydayUseTest::commandsSayWhatTheyDidBesideTheStatusText() {
         {"Copy", [](MainWindow& w) { w.action(ID_COPY)->trigger(); }, u"Copied 2 links"_s},
         {"Ctrl+S", [](MainWindow& w) { w.action(ID_SAVE)->trigger(); }, u"Saved 3 links to "_s},
     };
+    // Every text has the arguments it asks for.
+    QTest::failOnWarning(QRegularExpression(u"QString::arg"_s));
     for (const Case& c : cases) {
         WindowFixture fixture;
         fixture.writeListFile(ListLine(1, 5, a) + ListLine(0, 3, b) + ListLine(1, 4, a));
         MainWindow& window = fixture.start();
+        const int entries = window.links().size();
         c.command(window);
+        if (QByteArrayView(c.name).startsWith("Append")) {
+            // Each paste adds one new link, or none when every link was listed.
+            QCOMPARE(window.links().size() - entries, c.feedback.startsWith(u"Nothing"_s) ? 0 : 1);
+            // Only web addresses, unless the user agrees to the others.
+            QCOMPARE(window.links().entries().last().Url.startsWith(u"https://"_s), true);
+            QCOMPARE(fixture.dialogs.notWebAsked.size(),
+                     QByteArrayView(c.name).contains("not one") ? 1 : 0);
+        }
         QVERIFY2(window.feedbackText().startsWith(c.feedback),
                  qPrintable(QString::fromLatin1(c.name) + u": "_s + window.feedbackText()));
         // The status line keeps its own text: the summary, in its own field.
@@ -437,6 +594,26 @@ void EverydayUseTest::smallestWindowKeepsItsPartsApart() {
              qPrintable(QStringLiteral("%1 %2").arg(ticked.right()).arg(bar.left())));
     QVERIFY(bar.right() < window.statusBar()->width());
     window.runController().progress()->finish();
+}
+
+void EverydayUseTest::statusBarFieldsKeepApartAndWhole() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.start();
+    // At the first width the counts show whole beside the longest feedback; in a narrower
+    // window the fields shorten, and none is ever cut off or runs into another.
+    QCOMPARE(window.width(), SettingsValues().Width);
+    // The counts of a list of tens of thousands.
+    const StatusCounts counts{76'543, 12'345, 23'456, 40'742};
+    const QString first = StatusBarProblem(window, counts, true);
+    QVERIFY2(first.isEmpty(), qPrintable(first));
+    window.resize(window.minimumWidth(), window.height());
+    QTRY_COMPARE(window.width(), window.minimumWidth());
+    const QString narrow = StatusBarProblem(window, counts, false);
+    QVERIFY2(narrow.isEmpty(), qPrintable(narrow));
+    // The whole texts stay what the window reads and says.
+    QVERIFY(window.statusText().startsWith(u"  Total Links:  76543"_s));
+    QVERIFY(window.feedbackText().endsWith(u"were already in the list"_s) ||
+            window.feedbackText().contains(u"Saved"_s));
 }
 
 void EverydayUseTest::highlightedRowHasNoFocusFrame() {

@@ -98,12 +98,13 @@ void LinkDropTest::droppedAddressesAndTextAreAppendedAsAppendDoes() {
     QMimeData text;
     text.setText(u" 1 | 4 | https://c.example/\r\nhttps://listed.example/"_s);
     QCOMPARE(Drop(window, text, Qt::MoveAction | Qt::LinkAction).action, Qt::LinkAction);
+    // A link the list holds already is not added again.
+    QCOMPARE(window.feedbackText(), u"Added 1 link, 1 was already in the list"_s);
 
     QCOMPARE(Entries(window),
              (QStringList{u"1 3 https://listed.example/"_s, u"0 5 https://a.example/x%20y"_s,
-                          u"0 5 https://b.example/"_s, u"1 4 https://c.example/"_s,
-                          u"0 5 https://listed.example/"_s}));
-    QCOMPARE(window.statusText(), u"  Total Links:  5   Unknown: 3   Bad: 1   Good: 1"_s);
+                          u"0 5 https://b.example/"_s, u"1 4 https://c.example/"_s}));
+    QCOMPARE(window.statusText(), u"  Total Links:  4   Unknown: 2   Bad: 1   Good: 1"_s);
     QCOMPARE(window.settings().FileName, f.home().defaultListFile);
 }
 

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void helpAndListFolderOpenLocalPages();
     void popupBeepsWithoutACurrentRow();
     void popupShowsItsItemsAndTheTimeoutMark();
+    void popupRowActionsGoToTheRowUnderThePointer();
     void headerClicksFlipDirectionAndArrows();
     void ticksReachSelectedAtOnce();
     void clickingARowKeepsTheCheckBoxesInView();
@@ -140,7 +141,7 @@ private Q_SLOTS:
     void failedSaveAtExitAsks();
     void openSavesFirstAndLoadsTheChosenFile();
     void saveAsWritesTheNewFileAndNamesIt();
-    void editUrlTrimsAndKeepsStatusAndTick();
+    void editUrlTrimsKeepsTheTickAndForgetsTheVerdict();
     void copyAppendAndNewLink();
     void impossibleGeometryGivesTheDefault();
     void failedOpeningsSayWhatFailed();
@@ -158,7 +159,7 @@ void MainWindowTest::freshStartUsesTheDefaultPlacementAndAnEmptyList() {
     // Offscreen windows have no frame, so the outer corner is the client area's.
     QCOMPARE(window.frameGeometry().topLeft(), QPoint(300, 300));
     QCOMPARE(window.size(), QSize(595, 270));
-    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21"_s);
+    QCOMPARE(window.windowHandle()->title(), u"Tarnwick   v1.21"_s);
     QCOMPARE(window.statusText(), u"  Total Links:  0   Unknown: 0   Bad: 0   Good: 0"_s);
     QCOMPARE(window.links().size(), 0);
     QCOMPARE(window.listView()->currentRow(), -1);
@@ -180,9 +181,20 @@ void MainWindowTest::captionNamesTheListFileOnceLoaded() {
     WindowFixture fixture;
     fixture.writeListFile(ListLine(0, 5, u"https://a.example/"_s));
     MainWindow& window = fixture.start();
-    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + fixture.home().defaultListFile);
+    QCOMPARE(window.windowHandle()->title(),
+             u"Tarnwick   v1.21    "_s + fixture.home().defaultListFile);
     QCOMPARE(window.listView()->currentRow(), 0);
     QCOMPARE(window.statusText(), u"  Total Links:  1   Unknown: 1   Bad: 0   Good: 0"_s);
+    // The changed mark while there are changes not saved: after a change, gone with its undo
+    // and with a save.
+    const QString caption = window.windowHandle()->title();
+    window.document()->setSaveDelays(600'000, 600'000);
+    for (const Command id : {ID_SELECT_ALL, ID_UNDO, ID_SELECT_ALL, ID_SAVE}) {
+        window.action(id)->trigger();
+        const bool changed = id == ID_SELECT_ALL;
+        QCOMPARE(window.isWindowModified(), changed);
+        QCOMPARE(window.windowHandle()->title(), changed ? caption + u"*"_s : caption);
+    }
 }
 
 void MainWindowTest::listHasTheFocusAndIsTheOnlyTabStop() {
@@ -233,7 +245,9 @@ void MainWindowTest::layoutFollowsTheClientSize() {
         QCOMPARE(view.columnWidth(0), 77);
         const QRect toolBar = window.toolBar()->geometry();
         QCOMPARE(toolBar.topLeft(), QPoint(0, 0));
-        QCOMPARE(toolBar.width(), c.client.width());
+        // The menu button takes the rest of the width, at the bar's end.
+        QCOMPARE(toolBar.width() + window.menuButton()->width(), c.client.width());
+        QCOMPARE(window.menuButton()->geometry().left(), toolBar.right() + 1);
         QVERIFY2(toolBar.height() <= 60, "the tool bar overlaps the list");
         const QRect statusBar = window.statusBar()->geometry();
         QCOMPARE(statusBar.left(), 0);
@@ -326,11 +340,8 @@ void MainWindowTest::toolBarShowsTenButtonsAndThreeSeparators() {
     QToolBar* toolBar = window.toolBar();
     QCOMPARE(toolBar->iconSize(), QSize(24, 24));
     const QList<QAction*> actions = toolBar->actions();
-    // The ten buttons, then the primary menu's button at the end.
-    QCOMPARE(actions.size(), std::ssize(expected) + 1);
-    QCOMPARE(toolBar->widgetForAction(actions.last()), window.menuButton());
-    QVERIFY(window.menuButton()->isVisible());
-    QVERIFY(window.menuButton()->geometry().right() < toolBar->width());
+    // The ten buttons; the primary menu's button stands at the bar's end, beside it.
+    QCOMPARE(actions.size(), std::ssize(expected));
     for (int i = 0; i < std::ssize(expected); ++i) {
         const Button& button = expected[i];
         QWidget* widget = toolBar->widgetForAction(actions[i]);
@@ -349,6 +360,25 @@ void MainWindowTest::toolBarShowsTenButtonsAndThreeSeparators() {
         // All ten fit the default width, none hides behind the extension button.
         QVERIFY2(toolButton->isVisible(), qPrintable(button.label));
         QVERIFY(toolButton->geometry().right() < toolBar->width());
+    }
+    // The menu button: at the window's right edge after the bar, an icon at least as wide as a
+    // button's, whether the ten fit or a narrow window sends some into the overflow.
+    QToolButton* menu = window.menuButton();
+    QVERIFY(!menu->icon().isNull());
+    QCOMPARE(menu->iconSize(), QSize(24, 24));
+    const int firstWidth = SettingsValues().Width;
+    QCOMPARE(window.width(), firstWidth);
+    window.setMinimumSize(0, 0);
+    for (const int width : {firstWidth, 300}) {
+        window.resize(width, window.height());
+        QTRY_COMPARE(window.width(), width);
+        QVERIFY2(menu->isVisible(), qPrintable(QString::number(width)));
+        QVERIFY(menu->width() >= menu->iconSize().width());
+        QCOMPARE(menu->geometry().right(), width - 1);
+        QVERIFY(menu->geometry().left() > toolBar->geometry().right());
+        QCOMPARE(menu->geometry().top(), toolBar->geometry().top());
+        const auto* more = toolBar->findChild<QToolButton*>(u"qt_toolbar_ext_button"_s);
+        QCOMPARE(more != nullptr && more->isVisible(), width == 300);
     }
 }
 
@@ -412,6 +442,8 @@ void MainWindowTest::acceleratorsWorkWithTheFocusInTheList() {
         {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, ID_APPEND,
          [a, b, c](WindowFixture& f) {
              // Sorted by URL at the start: the "good" ones first.
+             // A text that is not a web address goes in once the user has agreed.
+             QCOMPARE(f.dialogs.notWebAsked, QList<QStringList>{{u"clipboard before"_s}});
              QCOMPARE(Urls(f.window().links()), (QStringList{a, c, b, u"clipboard before"_s}));
              QCOMPARE(f.window().statusText(),
                       u"  Total Links:  4   Unknown: 4   Bad: 0   Good: 0"_s);
@@ -423,6 +455,7 @@ void MainWindowTest::acceleratorsWorkWithTheFocusInTheList() {
         MainWindow& window = fixture.start();
         QVERIFY(window.listView()->hasFocus());
         QGuiApplication::clipboard()->setText(u"clipboard before"_s);
+        fixture.dialogs.notWebAnswer = true;
         QSignalSpy triggered(window.action(key.command), &QAction::triggered);
         Press(window, key.key, key.modifiers);
         QVERIFY2(triggered.count() == 1, key.name);
@@ -577,6 +610,11 @@ void MainWindowTest::popupBeepsWithoutACurrentRow() {
 
 void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
     const QStringList expected = {
+        u"Check This Link"_s,
+        u"Open in Browser"_s,
+        u"Copy URL"_s,
+        u"Remove This Link"_s,
+        QString(),
         u"Select All"_s,
         u"UnSelect All"_s,
         QString(),
@@ -629,6 +667,62 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
     // The popup's items are the same commands as the tool bar's keys and buttons.
     QCOMPARE(popup->actions()[texts.indexOf(u"Open Link in Browser"_s)],
              window.action(ID_OPEN_IN_BROWSER));
+}
+
+void MainWindowTest::popupRowActionsGoToTheRowUnderThePointer() {
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
+    // In the order the list sorts them.
+    const QString a = Url(server, u"/a-good"_s);
+    const QString b = Url(server, u"/b-missing"_s);
+    const QString c = Url(server, u"/c-good"_s);
+    struct Case {
+        Command id;
+        std::function<void(WindowFixture&, MainWindow&)> check;
+    };
+    const Case cases[] = {
+        {ID_REMOVE_THIS_LINK,
+         [&](WindowFixture&, MainWindow& w) {
+             // The ticked row and the current row stay.
+             QCOMPARE(w.links().size(), 2);
+             QCOMPARE(w.links().at(0).Url, a);
+             QCOMPARE(w.links().at(1).Url, c);
+             Press(w, Qt::Key_Z, Qt::ControlModifier);
+             QCOMPARE(w.links().size(), 3);
+             QCOMPARE(w.links().at(1).Url, b);
+         }},
+        {ID_COPY_THIS_URL,
+         [&](WindowFixture&, MainWindow&) { QCOMPARE(QGuiApplication::clipboard()->text(), b); }},
+        {ID_OPEN_THIS_LINK,
+         [&](WindowFixture& f, MainWindow&) { QCOMPARE(f.desktop.opened, QList<QUrl>{QUrl(b)}); }},
+        {ID_CHECK_THIS_LINK,
+         [&](WindowFixture& f, MainWindow& w) {
+             QVERIFY(f.waitForRunEnd());
+             QCOMPARE(w.links().at(0).Status, Unknown);
+             QCOMPARE(w.links().at(1).Status, Bad);
+             QCOMPARE(w.links().at(2).Status, Unknown);
+         }},
+    };
+    for (const Case& test : cases) {
+        WindowFixture fixture;
+        fixture.writeListFile(ListLine(1, 5, a) + ListLine(0, 5, b) + ListLine(0, 5, c));
+        MainWindow& window = fixture.start();
+        QCOMPARE(window.listView()->currentRow(), 0);
+        // Opened on the second row, its context menu key: the highlight stays on the first.
+        QWidget* viewport = window.listView()->viewport();
+        const QPoint at = window.listView()->visualRect(window.listModel()->index(1, 1)).center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        QVERIFY(window.popupMenu()->isVisible());
+        window.popupMenu()->close();
+        window.action(test.id)->trigger();
+        test.check(fixture, window);
+        if (QTest::currentTestFailed()) {
+            qWarning("case: %s", qPrintable(window.action(test.id)->text()));
+            return;
+        }
+    }
 }
 
 void MainWindowTest::headerClicksFlipDirectionAndArrows() {
@@ -1147,7 +1241,7 @@ void MainWindowTest::openSavesFirstAndLoadsTheChosenFile() {
     Press(window, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(window.settings().FileName, other);
     QCOMPARE(Urls(window.links()), (QStringList{u"https://y.example/"_s, u"https://z.example/"_s}));
-    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + other);
+    QCOMPARE(window.windowHandle()->title(), u"Tarnwick   v1.21    "_s + other);
     QCOMPARE(window.listView()->currentRow(), 0);
     QCOMPARE(window.statusText(), u"  Total Links:  2   Unknown: 1   Bad: 0   Good: 1"_s);
 
@@ -1177,7 +1271,7 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
     const QByteArray sample = ListLine(0, 5, QStringView(kSampleUrl).toString());
     QCOMPARE(ReadBytes(chosen), sample + ListLine(0, 5, a));
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(0, 5, a));
-    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + chosen);
+    QCOMPARE(window.windowHandle()->title(), u"Tarnwick   v1.21    "_s + chosen);
     QCOMPARE(window.settings().FileName, chosen);
 
     // A failed save says why and leaves the current file as it was.
@@ -1188,7 +1282,7 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
              qPrintable(window.statusText()));
     QVERIFY(window.statusText() != status);
     QCOMPARE(window.settings().FileName, chosen);
-    QCOMPARE(window.windowTitle(), u"Tarnwick   v1.21    "_s + chosen);
+    QCOMPARE(window.windowHandle()->title(), u"Tarnwick   v1.21    "_s + chosen);
 
     // Cancelled: nothing changes.
     fixture.dialogs.saveAnswer.clear();
@@ -1196,28 +1290,47 @@ void MainWindowTest::saveAsWritesTheNewFileAndNamesIt() {
     QCOMPARE(window.settings().FileName, chosen);
 }
 
-void MainWindowTest::editUrlTrimsAndKeepsStatusAndTick() {
+void MainWindowTest::editUrlTrimsKeepsTheTickAndForgetsTheVerdict() {
     struct Case {
         QString answer;
+        bool notWebAnswer;  // added all the same when it is not a web address?
         QString expected;
+        int status;
+        QList<QStringList> notWebAsked;
     };
     const QString original = u"https://old.example/"_s;
     const Case cases[] = {
-        {QString(), original},  // cancelled
-        {u"   "_s, QString()},
-        {u"  https://new.example/p  "_s, u"https://new.example/p"_s},
+        {QString(), true, original, Bad, {}},  // cancelled
+        {u"   "_s, true, QString(), Unknown, {{QString()}}},
+        {u"not a url at all"_s, false, original, Bad, {{u"not a url at all"_s}}},
+        {u"  https://new.example/p  "_s, false, u"https://new.example/p"_s, Unknown, {}},
+        {original + u" "_s, false, original, Bad, {}},  // the same address: nothing changed
     };
     for (const Case& c : cases) {
         WindowFixture fixture;
         fixture.writeListFile(ListLine(1, 4, original));
         MainWindow& window = fixture.start();
+        LinkTableModel& model = *window.listModel();
+        const EntryId id = window.links().at(0).Id;
+        model.setLastCheck(id, {u"HTTP 404"_s, ResultKind::Other});
         fixture.dialogs.editAnswer = c.answer;
+        fixture.dialogs.notWebAnswer = c.notWebAnswer;
         window.action(ID_EDIT_URL)->trigger();
         QCOMPARE(fixture.dialogs.editAsked, QStringList{original});
+        QCOMPARE(fixture.dialogs.notWebAsked, c.notWebAsked);
         QCOMPARE(window.links().at(0).Url, c.expected);
-        QCOMPARE(window.links().at(0).Status, int{Bad});
+        // A new address has not been checked: Unknown, and the old verdict is gone.
+        QCOMPARE(window.links().at(0).Status, c.status);
+        QCOMPARE(model.lastCheck(id).reason.isEmpty(), c.status == Unknown);
         QCOMPARE(window.links().at(0).Selected, 1);
-        QCOMPARE(window.listModel()->index(0, 1).data().toString(), c.expected);
+        QCOMPARE(model.index(0, 1).data().toString(), c.expected);
+        QVERIFY(model.index(0, 2).data().toString().isEmpty());
+        if (c.status == Unknown) {
+            window.action(ID_UNDO)->trigger();
+            QCOMPARE(window.links().at(0).Url, original);
+            QCOMPARE(window.links().at(0).Status, int{Bad});
+            QCOMPARE(model.lastCheck(id).reason, u"HTTP 404"_s);
+        }
     }
     // The box gets the whole URL, however long, and gives back the whole edit; no current
     // row only beeps.

@@ -1,12 +1,21 @@
 #include "window_fixture.h"
 
 #include "link_table_view.h"
+#include "list_document.h"
 #include "run_controller.h"
+#include "run_progress.h"
+#include "status_fields.h"
+#include "status_summary.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace tarnwick::testing {
 
@@ -26,7 +35,7 @@ QString FakeDialogs::saveListFile(QWidget*, const QString& fileName) {
 
 QString FakeDialogs::editUrl(QWidget*, const QString& url) {
     editAsked.append(url);
-    return editAnswer;
+    return editAnswer.value_or(url);
 }
 
 SaveFailureChoice FakeDialogs::listNotSaved(QWidget*, const QString& fileName,
@@ -158,6 +167,60 @@ void ServeGoodAndMissing(HttpTestServer& server) {
 
 QString Url(const HttpTestServer& server, const QString& path) {
     return QString::fromStdString(server.url(path.toStdString()));
+}
+
+QString StatusBarProblem(MainWindow& window, const StatusCounts& counts, bool countsWhole) {
+    const auto text = [](const char* context, const char* source) {
+        return QCoreApplication::translate(context, source);
+    };
+    window.setStatusText(StatusSummaryText(counts));
+    const QString added = text("ListEditing", "%1, %2 were already in the list")
+                              .arg(text("ListEditing", "Added %1 links").arg(1'234'567))
+                              .arg(7'654'321);
+    const QString saved = text("WindowCommands", "Saved %1 links to %2")
+                              .arg(7'654'321)
+                              .arg(window.document()->fileName());
+    const QFontMetrics metrics = window.statusBar()->fontMetrics();
+    window.showFeedback(
+        metrics.horizontalAdvance(added) > metrics.horizontalAdvance(saved) ? added : saved);
+    QCoreApplication::processEvents();
+    QStatusBar* bar = window.statusBar();
+    QList<QWidget*> fields;
+    for (QWidget* field : bar->findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(field) != nullptr && field->isVisible()) {
+            fields.append(field);
+        }
+    }
+    if (QWidget* progress = window.runController().progress()->bar(); progress->isVisible()) {
+        fields.append(progress);
+    }
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QWidget* field = fields[i];
+        const QString name = field->objectName();
+        const QRect place(field->mapTo(bar, QPoint(0, 0)), field->size());
+        if (place.left() < 0 || place.right() >= bar->width()) {
+            return name + u" is not inside the status bar"_s;
+        }
+        for (qsizetype j = 0; j < i; ++j) {
+            const QRect other(fields[j]->mapTo(bar, QPoint(0, 0)), fields[j]->size());
+            if (place.intersects(other)) {
+                return name + u" runs into "_s + fields[j]->objectName();
+            }
+        }
+        const auto* label = qobject_cast<const QLabel*>(field);
+        if (label == nullptr) {
+            continue;
+        }
+        const auto* elided = qobject_cast<const ElidedLabel*>(label);
+        const QString shown = elided != nullptr ? elided->shownText() : label->text();
+        if (label->fontMetrics().horizontalAdvance(shown) > label->contentsRect().width()) {
+            return name + u" is cut off: "_s + shown;
+        }
+        if (countsWhole && name == u"statusText"_s && shown != label->text()) {
+            return u"the counts are shortened: "_s + shown;
+        }
+    }
+    return {};
 }
 
 QByteArray ListLine(int selected, int status, const QString& url) {

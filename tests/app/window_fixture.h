@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "home_folder.h"
 #include "http_test_server.h"
+#include "link_list.h"
 #include "main_window.h"
 #include "preferences_dialog.h"
 
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarnwick::testing {
 
@@ -50,8 +52,9 @@ public:
         return clearHistoryAnswer;
     }
 
-    int chooseBrowserProfile(QWidget*, const QStringList& choices) override {
+    int chooseBrowserProfile(QWidget*, const QStringList& choices, int preselected) override {
         profileChoices.append(choices);
+        profilePreselected.append(preselected);
         return profileAnswer;
     }
     QString saveBookmarksFile(QWidget*, const QString& fileName, bool& withoutBad) override {
@@ -65,7 +68,22 @@ public:
     std::function<void(PreferencesDialog&)> onPreferences;
     int preferencesAsked = 0;
 
+    bool removeTicked(QWidget*, int ticked) override {
+        removeTickedAsked.append(ticked);
+        return removeTickedAnswer;
+    }
+
+    bool addNotWebUrls(QWidget*, const QStringList& texts) override {
+        notWebAsked.append(texts);
+        return notWebAnswer;
+    }
+
+    QList<QStringList> notWebAsked;     // the texts each "not a web address" question named
+    bool notWebAnswer = false;          // added all the same?
+    QList<int> removeTickedAsked;       // the ticked count each Shift+Delete named
+    bool removeTickedAnswer = false;    // Shift+Delete's question: agreed?
     QList<QStringList> profileChoices;  // what each Import from Browser offered
+    QList<int> profilePreselected;      // and the choice it started on
     int profileAnswer = -1;             // the profile chosen; -1: cancelled
     QStringList bookmarksSaveAsked;
     QString bookmarksSaveAnswer;  // Export as Bookmarks' file; empty: cancelled
@@ -74,7 +92,8 @@ public:
     OpenPlace openPlaceAnswer;  // the place a choice leaves (when both are set)
     QList<OpenPlace> openPlaceAsked;
     QString saveAnswer;
-    QString editAnswer;
+    // The edit box's answer: empty is Cancel; none is OK on the text as offered.
+    std::optional<QString> editAnswer;
     QList<SaveFailureChoice> failureAnswers;  // taken from the front; Cancel when none left
     std::function<void()> onAsked;            // runs while the save failure question is up
 
@@ -132,6 +151,12 @@ private:
     HomeFolder m_home;
     std::unique_ptr<MainWindow> m_window;
 };
+
+// The status bar with `counts` and the longest feedback the commands give, in the window's
+// language. Empty when its fields keep apart and none of their texts is cut off (each fits,
+// whole or shortened, in its field, as the font measures it), the counts whole when
+// `countsWhole`; else what is wrong.
+QString StatusBarProblem(MainWindow& window, const StatusCounts& counts, bool countsWhole);
 
 // A list file line as the program writes it.
 QByteArray ListLine(int selected, int status, const QString& url);

@@ -3,6 +3,7 @@
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "result_kind.h"
+#include "status_fields.h"
 #include "translation_loader.h"
 #include "window_fixture.h"
 
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void statusAndListSpeakGerman();
     void commandsAndMenuSpeakGerman();
     void theToolBarFitsTheFirstWidth();
+    void theStatusBarFitsTheFirstWidth();
     void theTooltipNamesTheKindInGerman();
     void theResultColumnSpeaksGerman();
     void commandLineSpeaksGerman();
@@ -104,12 +107,39 @@ void WindowLanguageTest::commandsAndMenuSpeakGerman() {
 // At the width the window first opens with, every button of the tool bar shows in German as
 // in English, the menu button last; none goes behind the overflow button. The buttons carry
 // short labels of their own, the menus the commands' full names.
+// In German, whose words run longer, the counts and the longest feedback share the first
+// width: both shortened a little where the room runs out, neither cut off; the narrowest
+// window shortens them more.
+void WindowLanguageTest::theStatusBarFitsTheFirstWidth() {
+    WindowFixture f;
+    MainWindow& window = f.start();
+    const StatusCounts large{76'543, 12'345, 23'456, 40'742};
+    const QString first = StatusBarProblem(window, large, false);
+    QVERIFY2(first.isEmpty(), qPrintable(first));
+    QVERIFY2(window.statusText().startsWith(u"  Links gesamt:  76543"_s),
+             qPrintable(window.statusText()));
+    // Most of the counts show, and some of the feedback.
+    const auto* counts = window.statusBar()->findChild<ElidedLabel*>(u"statusText"_s);
+    const auto* feedback = window.statusBar()->findChild<ElidedLabel*>(u"feedbackText"_s);
+    QVERIFY(counts != nullptr && feedback != nullptr);
+    QVERIFY2(counts->shownText().size() * 4 > counts->text().size() * 3,
+             qPrintable(counts->shownText()));
+    QVERIFY2(feedback->isVisible() && feedback->shownText().size() > 1,
+             qPrintable(feedback->shownText()));
+    QVERIFY2(!window.feedbackText().contains(u"already"_s), qPrintable(window.feedbackText()));
+    window.resize(window.minimumWidth(), window.height());
+    QTRY_COMPARE(window.width(), window.minimumWidth());
+    const QString narrow = StatusBarProblem(window, large, false);
+    QVERIFY2(narrow.isEmpty(), qPrintable(narrow));
+}
+
 void WindowLanguageTest::theToolBarFitsTheFirstWidth() {
     WindowFixture f;
     MainWindow& window = f.start();
     QToolBar* toolBar = window.toolBar();
     QVERIFY(window.menuButton()->isVisible());
-    QVERIFY(window.menuButton()->geometry().right() < toolBar->width());
+    QVERIFY(window.menuButton()->geometry().left() > toolBar->geometry().right());
+    QCOMPARE(window.menuButton()->geometry().right(), window.width() - 1);
     int buttons = 0;
     for (QAction* action : toolBar->actions()) {
         if (qobject_cast<QWidgetAction*>(action) != nullptr) {
