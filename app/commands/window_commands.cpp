@@ -373,7 +373,8 @@ void WindowCommands::listContextMenu(const QPoint& position) {
     }
     // The row actions go to the row under the pointer; with none there (below the last row,
     // or the menu opened by its key), to the current row.
-    const int pointed = view.indexAt(position).row();
+    const QModelIndex at = view.indexAt(position);
+    const int pointed = at.isValid() ? view.listRowOf(at.row()) : -1;
     m_popupRow = pointed >= 0 ? pointed : view.currentRow();
     m_popup->popup(view.viewport()->mapToGlobal(position));
 }

@@ -711,7 +711,8 @@ void MainWindowTest::popupRowActionsGoToTheRowUnderThePointer() {
         QCOMPARE(window.listView()->currentRow(), 0);
         // Opened on the second row, its context menu key: the highlight stays on the first.
         QWidget* viewport = window.listView()->viewport();
-        const QPoint at = window.listView()->visualRect(window.listModel()->index(1, 1)).center();
+        const QPoint at =
+            window.listView()->visualRect(window.listView()->model()->index(1, 1)).center();
         QContextMenuEvent event(QContextMenuEvent::Keyboard, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &event);
         QVERIFY(window.popupMenu()->isVisible());
