@@ -27,7 +27,7 @@ done
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry names another icon"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
   "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metadata launches another desktop entry"
-grep -q 'screenshot.png</image>' "$prefix/share/metainfo/$id.metainfo.xml" \
+grep -q 'screenshots/en-wide.png</image>' "$prefix/share/metainfo/$id.metainfo.xml" \
   || fail "the metadata names no screenshot"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
