@@ -485,6 +485,14 @@ Es wurde nichts geöffnet.</translation>
     </message>
 </context>
 <context>
+    <name>HelpPage</name>
+    <message>
+        <source>help.html</source>
+        <extracomment>The file name of the help page in this language, installed beside help.html (help_de.html for German). Leave it help.html while the language has no page.</extracomment>
+        <translation>help_de.html</translation>
+    </message>
+</context>
+<context>
     <name>History</name>
     <message>
         <source>history is off: %1</source>

@@ -2,6 +2,7 @@
 
 #include "home_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,20 +16,29 @@ static void InitHelpResources() {
 
 namespace tarnwick {
 
+QString HelpPageName() {
+    //: The file name of the help page in this language, installed beside help.html
+    //: (help_de.html for German). Leave it help.html while the language has no page.
+    return QCoreApplication::translate("HelpPage", "help.html");
+}
+
 QString HelpPagePath(const QString& executableFolder) {
-    for (const QString& page :
-         {executableFolder + QStringLiteral("/help.html"),
-          InstalledDataFolder(executableFolder) + QStringLiteral("/help.html")}) {
-        if (QFileInfo::exists(page)) {
-            return page;
+    const QString english = QStringLiteral("help.html");
+    const QString local = HelpPageName();
+    for (const QString& folder : {executableFolder, InstalledDataFolder(executableFolder)}) {
+        for (const QString& name : {local, english}) {
+            if (const QString page = folder + u'/' + name; QFileInfo::exists(page)) {
+                return page;
+            }
         }
     }
     InitHelpResources();
+    const QString name = QFile::exists(QStringLiteral(":/") + local) ? local : english;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    const QString copy = cache + QStringLiteral("/help.html");
+    const QString copy = cache + u'/' + name;
     QDir().mkpath(cache);
     QFile::remove(copy);
-    QFile::copy(QStringLiteral(":/help.html"), copy);
+    QFile::copy(QStringLiteral(":/") + name, copy);
     return copy;
 }
 

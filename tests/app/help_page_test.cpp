@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,22 @@ bool Write(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a translation of the page must keep: the sections' ids (the contents and the links
+// within the page go to them), and as many tables and pictures.
+QStringList Ids(const QString& page) {
+    static const QRegularExpression id(u"\\bid=\"([^\"]+)\""_s);
+    QStringList ids;
+    for (const QRegularExpressionMatch& m : id.globalMatch(page)) {
+        ids.append(m.captured(1));
+    }
+    return ids;
+}
+
 }  // namespace
 
 // F1's page, wherever the executable runs from.
@@ -25,10 +42,14 @@ class HelpPageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        Q_INIT_RESOURCE(resources);
+    }
     void aBuildTreeOpensThePageBesideTheExecutable();
     void anInstalledCopyOpensTheInstallTreesPage();
     void elsewhereTheBuiltInPageIsWrittenToTheCache();
+    void everyTranslationKeepsThePagesSections();
 };
 
 void HelpPageTest::aBuildTreeOpensThePageBesideTheExecutable() {
@@ -56,6 +77,26 @@ void HelpPageTest::elsewhereTheBuiltInPageIsWrittenToTheCache() {
     QFile file(page);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("<title>Tarnwick Help</title>"));
+}
+
+void HelpPageTest::everyTranslationKeepsThePagesSections() {
+    const QString english = QString::fromUtf8(Read(u":/help.html"_s));
+    const QStringList ids = Ids(english);
+    QVERIFY(ids.contains(u"toolbar"_s) && ids.contains(u"history"_s));
+    const QStringList translations = QDir(u":/"_s).entryList({u"help_*.html"_s});
+    QVERIFY(translations.contains(u"help_de.html"_s));
+    for (const QString& name : translations) {
+        const QString page = QString::fromUtf8(Read(u":/"_s + name));
+        const QStringList theirs = Ids(page);
+        for (const QString& id : ids) {
+            QVERIFY2(theirs.contains(id), qPrintable(name + u" has no id "_s + id));
+        }
+        for (const QString& tag : {u"<table"_s, u"<svg"_s, u"<h2"_s}) {
+            QVERIFY2(page.count(tag) == english.count(tag), qPrintable(name + u' ' + tag));
+        }
+        const QString language = name.mid(5, name.size() - 10);
+        QVERIFY2(page.contains(u"<html lang=\""_s + language + u'"'), qPrintable(name));
+    }
 }
 
 QTEST_MAIN(HelpPageTest)

@@ -1,5 +1,8 @@
+#include "help_page.h"
+#include "help_window.h"
 #include "history_store.h"
 #include "history_texts.h"
+#include "home_folder.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "result_kind.h"
@@ -11,12 +14,16 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -42,6 +49,7 @@ private Q_SLOTS:
     void theTooltipNamesTheKindInGerman();
     void theResultColumnSpeaksGerman();
     void commandLineSpeaksGerman();
+    void theHelpPageIsTheGermanOne();
 
 private:
     QStringList m_loaded;
@@ -285,6 +293,59 @@ void WindowLanguageTest::commandLineSpeaksGerman() {
         const QString output = QString::fromLocal8Bit(process.readAll());
         QVERIFY2(output.startsWith(c.startOfOutput), qPrintable(output));
     }
+}
+
+// The catalogue names the German help page; where that file is missing, the English one
+// stands in. F1 shows the German page.
+void WindowLanguageTest::theHelpPageIsTheGermanOne() {
+    QCOMPARE(HelpPageName(), u"help_de.html"_s);
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        bool installed;  // the pages in the install tree's folder, else beside the executable
+        QStringList pages;
+        QString opened;
+    };
+    const Case cases[] = {
+        {"both beside", false, {u"help.html"_s, u"help_de.html"_s}, u"help_de.html"_s},
+        {"English only beside", false, {u"help.html"_s}, u"help.html"_s},
+        {"both installed", true, {u"help.html"_s, u"help_de.html"_s}, u"help_de.html"_s},
+        {"English only installed", true, {u"help.html"_s}, u"help.html"_s},
+    };
+    for (const Case& c : cases) {
+        const QString bin = dir.filePath(QString::fromLatin1(c.name) + u"/bin"_s);
+        const QString folder = c.installed ? InstalledDataFolder(bin) : bin;
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(folder));
+        for (const QString& page : c.pages) {
+            QFile file(folder + u'/' + page);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("page") == 4);
+        }
+        QVERIFY2(HelpPagePath(bin) == folder + u'/' + c.opened, c.name);
+    }
+
+    // With neither, the built-in German page is written out to the cache.
+    const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", dir.filePath(u"cache"_s).toUtf8());
+    const QString cached = HelpPagePath(dir.filePath(u"elsewhere/bin"_s));
+    cacheHome.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", cacheHome);
+    QVERIFY(cached.startsWith(dir.filePath(u"cache/"_s)));
+    QCOMPARE(QFileInfo(cached).fileName(), u"help_de.html"_s);
+    QFile page(cached);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("<html lang=\"de\">"));
+
+    WindowFixture f;
+    MainWindow& window = f.start();
+    f.desktop.opens = false;
+    window.action(ID_HELP)->trigger();
+    auto* help = window.findChild<HelpWindow*>(u"helpWindow"_s);
+    QVERIFY(help != nullptr && help->isVisible());
+    QCOMPARE(help->browser()->source().fileName(), u"help_de.html"_s);
+    QStringList headings;
+    for (const HelpSection& section : help->sections()) {
+        headings.append(section.title);
+    }
+    QVERIFY2(headings.contains(u"Befehle der Werkzeugleiste"_s), qPrintable(headings.join(u'|')));
 }
 
 int main(int argc, char** argv) {

@@ -18,7 +18,7 @@ for f in bin/tarnwick bin/tarnwick-check \
          "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
          "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
          share/man/man1/tarnwick.1.gz share/man/man1/tarnwick-check.1.gz \
-         share/tarnwick/help.html share/doc/tarnwick/copyright share/doc/tarnwick/changelog.gz \
+         share/tarnwick/help.html share/tarnwick/help_de.html share/doc/tarnwick/copyright share/doc/tarnwick/changelog.gz \
          share/bash-completion/completions/tarnwick-check share/zsh/vendor-completions/_tarnwick-check \
          share/fish/vendor_completions.d/tarnwick-check.fish share/tarnwick/translations/tarnwick_de.qm \
          "lib/systemd/user/tarnwick-check@.service" "lib/systemd/user/tarnwick-check@.timer"; do
