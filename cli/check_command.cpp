@@ -8,7 +8,9 @@
 #include "link_checker.h"
 #include "notify.h"
 #include "printable_text.h"
+#include "recent_links.h"
 #include "result_kind.h"
+#include "run_texts.h"
 #include "schedule_option.h"
 #include "source_choice.h"
 
@@ -129,11 +131,25 @@ int CheckCommand::run() {
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
     connect(m_checker.get(), &LinkChecker::finished, this, &CheckCommand::onFinished);
     m_clock.start();
+    // With --max-age the history is read before the run: it decides what is requested.
+    const bool historyFirst = m_useHistory && m_options.maxAgeMs > 0;
+    if (historyFirst && !m_history.open(m_historyPath)) {
+        printHistoryOff(m_history.offReason());
+    }
+    const QList<LinkResult> recent = TakeRecentLinks(
+        range, options.SingleLink, QDateTime::currentMSecsSinceEpoch(),
+        m_history.isOn() ? m_options.maxAgeMs : 0,
+        [this](EntryId id) { return m_source->statusOf(id); },
+        [this](const QString& url) { return m_history.known(url); });
+    m_recent = recent.size();
     if (!m_checker->start(std::move(range), options)) {
         return fail(m_checker->startError());
     }
-    if (m_useHistory && !m_history.open(m_historyPath)) {
+    if (m_useHistory && !historyFirst && !m_history.open(m_historyPath)) {
         printHistoryOff(m_history.offReason());
+    }
+    if (!recent.isEmpty()) {
+        onResults(recent);
     }
     m_exitOptions.historyKnown = m_history.isOn();
     drawProgress(true);
@@ -192,8 +208,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
     drawProgress(false);
 }
 
-void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
+void CheckCommand::onFinished(const QString& finished, bool, bool cancelled) {
     clearProgress();
+    const QString text = m_recent > 0 ? finished + TakenFromHistoryText(m_recent) : finished;
     if (const QString off = m_history.finish(); !off.isEmpty()) {
         printHistoryOff(off);
     }

@@ -76,6 +76,7 @@ private:
     std::int64_t m_good = 0;
     std::int64_t m_bad = 0;
     std::int64_t m_badCounted = 0;  // bad links the exit status counts
+    std::int64_t m_recent = 0;      // links taken from the history (--max-age)
     ExitStatusOptions m_exitOptions;
     // Links Bad now that were not Bad in the list before the run.
     std::int64_t m_wentBad = 0;

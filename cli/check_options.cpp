@@ -6,6 +6,7 @@
 #include "core_dumps.h"
 #include "curl_prober.h"
 #include "history_store.h"
+#include "recent_links.h"
 #include "settings_file.h"
 #include "settings_table.h"
 #include "site_options.h"
@@ -148,6 +149,12 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         QStringLiteral("without-bad"),
         CheckCommand::tr("Leave the bad links out of --export-bookmarks."));
     parser.addOptions({exportBookmarks, withoutBad});
+    const QCommandLineOption maxAge(
+        QStringLiteral("max-age"),
+        CheckCommand::tr("Links Good in the history less than AGE ago (30m, 12h, 1d) are not "
+                         "requested: they keep their status, kind recent."),
+        CheckCommand::tr("AGE"));
+    parser.addOption(maxAge);
     CheckOptions o;
     HistoryOptions& historyOptions = o.history;
     historyOptions.addTo(parser);
@@ -268,6 +275,19 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         if (const QString why = ExportTargetRefusal(o.exportPath); !why.isEmpty()) {
             return Fail(exitCode, why);
         }
+    }
+    if (parser.isSet(maxAge)) {
+        const std::optional<qint64> age = ParseMaxAge(parser.value(maxAge));
+        if (!age) {
+            return Fail(exitCode,
+                        CheckCommand::tr("--max-age needs minutes, hours or days: 30m, 12h, 1d"));
+        }
+        if (!historyOptions.useHistory()) {
+            return Fail(
+                exitCode,
+                CheckCommand::tr("--max-age needs the history, which --no-history leaves out"));
+        }
+        o.maxAgeMs = *age;
     }
     o.quiet = parser.isSet(quiet);
     o.exit.failAfter = historyOptions.failAfter();

@@ -23,6 +23,9 @@ public:
     virtual qsizetype probedCount() const = 0;
     // The file the links were read from; empty for the browsers' profiles.
     virtual QString fileName() const { return {}; }
+    // The status of the entry `id` as the source holds it: what --max-age goes by. A source
+    // without statuses of its own answers Good, and the history alone decides.
+    virtual std::int32_t statusOf(EntryId id) const;
     // Whether `result` is a link gone bad since the last check (--notify tells of those).
     virtual bool wentBad(const LinkResult& result) const;
     // Takes a batch of results in as they come.

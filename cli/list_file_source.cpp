@@ -5,9 +5,11 @@
 #include "cli_print.h"
 #include "list_export_links.h"
 #include "list_merge.h"
+#include "result_kind.h"
 #include "run_options.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tarnwick {
 
@@ -60,12 +62,22 @@ qsizetype ListFileSource::probedCount() const {
     return probed;
 }
 
+std::int32_t ListFileSource::statusOf(EntryId id) const {
+    const qsizetype index = m_list.indexOfId(id);
+    return index < 0 ? Unknown : m_list.status(index);
+}
+
 bool ListFileSource::wentBad(const LinkResult& result) const {
     const qsizetype index = m_list.indexOfId(result.id);
     return result.status == Bad && (index < 0 || m_list.status(index) != Bad);
 }
 
-void ListFileSource::takeResults(const QList<LinkResult>& results) {
+void ListFileSource::takeResults(const QList<LinkResult>& taken) {
+    // A link taken from the history keeps the status it has; nothing of it is written back.
+    QList<LinkResult> results;
+    results.reserve(taken.size());
+    std::copy_if(taken.begin(), taken.end(), std::back_inserter(results),
+                 [](const LinkResult& r) { return r.kind != ResultKind::Recent; });
     if (m_use != ListUse::WriteBack) {
         // Nothing is written back, so no note is kept of what would be.
         ApplyResults(m_list, results);

@@ -36,6 +36,7 @@ public:
     // The entries of the list, probed or not.
     qsizetype entryCount() const { return m_list.size(); }
     QString fileName() const override { return m_fileName; }
+    std::int32_t statusOf(EntryId id) const override;
     bool wentBad(const LinkResult& result) const override;
     void takeResults(const QList<LinkResult>& results) override;
     QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const override;

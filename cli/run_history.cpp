@@ -2,6 +2,7 @@
 
 #include "history_recorder.h"
 #include "record_of.h"
+#include "result_kind.h"
 
 #include <QCoreApplication>
 
@@ -45,6 +46,7 @@ bool RunHistory::open(const QString& path) {
             known.lastGood = it->lastGood;
             known.failingSince = it->failingSince;
             known.failuresInARow = it->failuresInARow;
+            known.lastHttpStatus = it->last.httpStatus;
         }
         urls.clear();
     };
@@ -75,10 +77,27 @@ UrlHistory RunHistory::HistoryOf(const Known& known) {
     history.lastGood = known.lastGood;
     history.failingSince = known.failingSince;
     history.failuresInARow = known.failuresInARow;
+    history.last.checkedAt = known.lastChecked;
+    history.last.httpStatus = known.lastHttpStatus;
+    return history;
+}
+
+std::optional<UrlHistory> RunHistory::known(const QString& url) const {
+    const auto it = m_recorder ? m_known.constFind(url) : m_known.cend();
+    if (it == m_known.cend() || it->lastChecked == 0) {
+        return std::nullopt;
+    }
+    UrlHistory history = HistoryOf(*it);
+    history.url = url;
     return history;
 }
 
 UrlHistory RunHistory::note(const LinkResult& result, qint64 checkedAt) {
+    if (result.kind == ResultKind::Recent) {
+        UrlHistory history = known(result.url).value_or(UrlHistory{});
+        history.url = result.url;
+        return history;
+    }
     const CheckRecord check = RecordOf(result, checkedAt);
     const auto it = m_recorder ? m_known.find(result.url) : m_known.end();
     if (it == m_known.end()) {
@@ -96,6 +115,7 @@ UrlHistory RunHistory::note(const LinkResult& result, qint64 checkedAt) {
         known.lastGood = history.lastGood;
         known.failingSince = history.failingSince;
         known.failuresInARow = history.failuresInARow;
+        known.lastHttpStatus = check.httpStatus;
     }
     UrlHistory history = HistoryOf(known);
     history.url = result.url;

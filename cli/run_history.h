@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace tarnwick {
 
@@ -31,8 +32,12 @@ public:
     // says why in one line.
     bool open(const QString& path);
     // What is known of the result's URL with this check added. The recorder keeps one check
-    // of a URL per run, however many entries have it.
+    // of a URL per run, however many entries have it. A link the run took from the history
+    // (kind Recent) adds no check: what was known of it is answered.
     UrlHistory note(const LinkResult& result, qint64 checkedAt);
+    // What the history knew of an expected URL before the run; nothing when it was never
+    // checked or the history is off.
+    std::optional<UrlHistory> known(const QString& url) const;
     // Writes what waits; empty when all was written, else the line saying why history stopped.
     QString finish();
 
@@ -44,6 +49,7 @@ private:
     struct Known {
         qint64 firstSeen = 0, lastChecked = 0, lastGood = 0, failingSince = 0;
         int failuresInARow = 0;
+        int lastHttpStatus = 0;
     };
     static UrlHistory HistoryOf(const Known& known);
 

@@ -32,6 +32,9 @@ struct SettingsValues {
     // 1: the list shows its Result column, 0: it is hidden
     std::int32_t ResultColumn;
     QString UserAgent;  // sent in place of the built-in User-Agent; empty: the built-in
+    // Check Links takes links Good less than this long ago ("30m", "12h", "1d") from the
+    // history in place of requesting them; empty: every ticked link is requested
+    QString MaxAge;
 };
 
 }  // namespace tarnwick

@@ -906,6 +906,10 @@ Es wurde nichts geöffnet.</translation>
         <source>login page</source>
         <translation>Anmeldeseite</translation>
     </message>
+    <message>
+        <source>taken from the history</source>
+        <translation>aus dem Verlauf übernommen</translation>
+    </message>
 </context>
 <context>
     <name>RunProgress</name>
@@ -927,6 +931,10 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>  Link check completed.    Links Checked: %1    Bad URLs: %2</source>
         <translation>  Linkprüfung abgeschlossen.    Geprüfte Links: %1    Fehlerhafte URLs: %2</translation>
+    </message>
+    <message>
+        <source>    Taken from the history: %1</source>
+        <translation>    Aus dem Verlauf übernommen: %1</translation>
     </message>
     <message>
         <source>  Link checking cancelled!   %1 threads not checked.</source>
@@ -1070,6 +1078,22 @@ Es wurde nichts geöffnet.</translation>
 </context>
 <context>
     <name>tarnwick::CheckCommand</name>
+    <message>
+        <source>Links Good in the history less than AGE ago (30m, 12h, 1d) are not requested: they keep their status, kind recent.</source>
+        <translation>Links, die im Verlauf vor weniger als ALTER gut waren (30m, 12h, 1d), werden nicht angefragt: Sie behalten ihren Status, Art recent.</translation>
+    </message>
+    <message>
+        <source>AGE</source>
+        <translation>ALTER</translation>
+    </message>
+    <message>
+        <source>--max-age needs minutes, hours or days: 30m, 12h, 1d</source>
+        <translation>--max-age braucht Minuten, Stunden oder Tage: 30m, 12h, 1d</translation>
+    </message>
+    <message>
+        <source>--max-age needs the history, which --no-history leaves out</source>
+        <translation>--max-age braucht den Verlauf, den --no-history auslässt</translation>
+    </message>
     <message>
         <source>%1: reading interrupted; nothing written</source>
         <translation>%1: Lesen unterbrochen; nichts geschrieben</translation>

@@ -30,6 +30,8 @@ enum class ResultKind : std::uint8_t {
     RefreshToBroken,  // its meta refresh moves on at once to an address that fails
     Soft404,          // its title or first heading says the page is missing
     Login,            // the link's redirects ended on a login page
+    // Not requested: Good in the history less than the run's maximum age ago.
+    Recent,
 };
 
 // What the engine noticed about a probe beyond its final status: the facts, besides the

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void clearHistoryBeginsADamagedHistoryAnew();
     void unusableHistoryIsSaidOnceAndTheWindowWorks();
     void historyLockedDuringARunIsSaidOnce();
+    void maxAgeTakesLinksGoodLatelyFromTheHistory();
 };
 
 void HistoryWindowTest::resultColumnAfterARunAndAfterARestart() {
@@ -452,6 +453,66 @@ void HistoryWindowTest::historyLockedDuringARunIsSaidOnce() {
     // The list is the user's: it has its verdict whatever became of the history.
     QVERIFY(fixture.close());
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 3, url));
+}
+
+// MaxAge= in the settings: Check Links takes a link Good an hour ago from the history; one
+// Good two days ago, a Bad one and one never checked are requested. Without the setting every
+// ticked link is.
+void HistoryWindowTest::maxAgeTakesLinksGoodLatelyFromTheHistory() {
+    struct Case {
+        QStringList settings;
+        int freshRequests;
+    };
+    const Case cases[] = {{{}, 1}, {{u"MaxAge=1d"_s}, 0}};
+    for (const Case& c : cases) {
+        HttpTestServer server;
+        ServeGoodAndMissing(server);
+        QVERIFY(server.listening());
+        WindowFixture fixture;
+        fixture.writeSettings(c.settings);
+        const QString fresh = Url(server, u"/good/fresh"_s);
+        const QString old = Url(server, u"/good/old"_s);
+        const QString bad = Url(server, u"/missing"_s);
+        const QString never = Url(server, u"/good/never"_s);
+        fixture.writeListFile(ListLine(1, Good, fresh) + ListLine(1, Good, old) +
+                              ListLine(1, Bad, bad) + ListLine(1, Unknown, never));
+        {
+            QString why;
+            const std::unique_ptr<HistoryStore> store =
+                HistoryStore::Open(HistoryPath(fixture), &why);
+            QVERIFY2(store, qPrintable(why));
+            const qint64 runId = store->beginRun(u"cli");
+            const qint64 hour = 3600 * 1000;
+            CheckRecord lately = Check(Good, 0);
+            lately.checkedAt -= hour;
+            CheckRecord badLately = Check(Bad, 0);
+            badLately.checkedAt -= hour;
+            QVERIFY(
+                store->record(runId, {{fresh, lately}, {old, Check(Good, 2)}, {bad, badLately}}));
+        }
+        MainWindow& window = fixture.start();
+        QVERIFY(fixture.checkLinks());
+        const auto requests = [&server](const char* path) { return server.requests(path); };
+        QCOMPARE(requests("/good/fresh"), c.freshRequests);
+        QCOMPARE(requests("/good/old"), 1);
+        QCOMPARE(requests("/missing"), 1);
+        QCOMPARE(requests("/good/never"), 1);
+        // Sorted by URL: fresh, never, old, missing.
+        QCOMPARE(window.links().at(0).Url, fresh);
+        QCOMPARE(window.links().at(0).Status, Good);
+        const QString tip = window.listModel()->index(0, 0).data(Qt::ToolTipRole).toString();
+        if (c.freshRequests == 0) {
+            QVERIFY2(window.statusText().endsWith(u"    Taken from the history:  1"_s),
+                     qPrintable(window.statusText()));
+            QVERIFY2(window.statusText().contains(u"Links Checked:  3 "_s),
+                     qPrintable(window.statusText()));
+            QVERIFY2(tip.contains(u"taken from the history"_s), qPrintable(tip));
+        } else {
+            QVERIFY2(!window.statusText().contains(u"history"_s), qPrintable(window.statusText()));
+            QVERIFY2(!tip.contains(u"history"_s), qPrintable(tip));
+        }
+        QCOMPARE(fixture.desktop.beeps, 0);
+    }
 }
 
 }  // namespace tarnwick::testing

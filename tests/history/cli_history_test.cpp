@@ -505,6 +505,81 @@ TEST_F(CliHistoryTest, NoHistoryLeavesTheFileAlone) {
     EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 1);
 }
 
+// --max-age 1d over a history of Good, Bad and old Good links: only the link Good an hour ago
+// and Good in the list is taken from the history; the rest are requested, as is a link the
+// list says is Bad and one never checked.
+TEST_F(CliHistoryTest, MaxAgeTakesOnlyLinksGoodLatelyFromTheHistory) {
+    m_server.route("/fresh", {Status(200)});
+    m_server.route("/old", {Status(200)});
+    m_server.route("/marked-bad", {Status(200)});
+    writeList({Entry(url("/fresh")), Entry(url("/old")), Entry(url("/missing")),
+               Entry(url("/marked-bad"))});
+    ASSERT_EQ(run({listPath()}).exitCode, 1);
+    // The checks were an hour ago, the old one's two days ago.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(historyPath()).constData(), &db), SQLITE_OK);
+    const std::string age =
+        "UPDATE urls SET last_good = last_good - 3600000 * (CASE WHEN url LIKE '%/old' "
+        "THEN 48 ELSE 1 END), last_checked = last_checked - 3600000 * (CASE WHEN url LIKE "
+        "'%/old' THEN 48 ELSE 1 END);";
+    ASSERT_EQ(sqlite3_exec(db, age.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QList<LinkEntry> entries{Entry(url("/fresh")), Entry(url("/old")), Entry(url("/missing")),
+                             Entry(url("/marked-bad")), Entry(url("/ok"))};
+    for (int i = 0; i < 4; ++i) {
+        entries[i].Status = i == 2 || i == 3 ? Bad : Good;
+    }
+    writeList(entries);
+    const QByteArray before = bytesOf(listPath());
+    const qint64 checksBefore = Count(historyPath(), "SELECT COUNT(*) FROM checks");
+
+    const Outcome o = run({QStringLiteral("--max-age"), QStringLiteral("1d"), listPath()});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(m_server.requests("/fresh"), 1);
+    EXPECT_EQ(m_server.requests("/old"), 2);
+    EXPECT_EQ(m_server.requests("/missing"), 2);
+    EXPECT_EQ(m_server.requests("/marked-bad"), 2);
+    EXPECT_EQ(m_server.requests("/ok"), 1);
+    const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << o.out.toStdString();
+    EXPECT_TRUE(
+        lines.filter(QStringLiteral("/fresh")).value(0).startsWith(QStringLiteral("Good 200 ")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("/fresh"))
+                    .value(0)
+                    .contains(QRegularExpression(
+                        QStringLiteral("Good (59|60) min ago \\(taken from the history\\)$"))))
+        << o.out.toStdString();
+    EXPECT_TRUE(
+        lines.last().endsWith(QStringLiteral("Links Checked:  4    Bad URLs:  1    Taken "
+                                             "from the history:  1")))
+        << lines.last().toStdString();
+    // The recent link adds no check and its line is written back as it was.
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), checksBefore + 4);
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Good, Bad, Good, Good}));
+    EXPECT_EQ(bytesOf(listPath()).left(before.indexOf('\n')), before.left(before.indexOf('\n')));
+
+    const QJsonArray array =
+        runJson({QStringLiteral("--max-age"), QStringLiteral("30m"), listPath()}, 1);
+    ASSERT_EQ(array.size(), 5);
+    // An hour is past 30 minutes; the links checked by the last run are not.
+    EXPECT_EQ(m_server.requests("/fresh"), 2);
+    EXPECT_EQ(m_server.requests("/old"), 2);
+    EXPECT_EQ(m_server.requests("/missing"), 3);
+    const QJsonArray again =
+        runJson({QStringLiteral("--max-age"), QStringLiteral("1h"), listPath()}, 1);
+    ASSERT_EQ(again.size(), 5);
+    for (const QJsonValue& link : again) {
+        const QJsonObject o = link.toObject();
+        SCOPED_TRACE(o.value(QStringLiteral("url")).toString().toStdString());
+        const bool missing = o.value(QStringLiteral("url")).toString().endsWith(u"/missing");
+        EXPECT_EQ(o.value(QStringLiteral("kind")).toString(),
+                  missing ? QStringLiteral("not-found") : QStringLiteral("recent"));
+        EXPECT_EQ(o.value(QStringLiteral("http")).toInt(), missing ? 404 : 200);
+    }
+    EXPECT_EQ(m_server.requests("/missing"), 4);
+    EXPECT_EQ(m_server.totalRequests(), 11);
+}
+
 struct UsageCase {
     QStringList arguments;
     const char* message;
@@ -526,6 +601,14 @@ TEST_F(CliHistoryTest, HistoryOptionsGivenWrongAreUsageErrors) {
         {{QStringLiteral("--forget-history"), QStringLiteral("--history"), QStringLiteral("u")},
          "cannot be given together"},
         {{QStringLiteral("--forget-history"), listPath()}, "takes no list file"},
+        {{QStringLiteral("--max-age"), QStringLiteral("12")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("0m")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("1w")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("-1d")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("1.5h")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("99999999999d")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("1d"), QStringLiteral("--no-history")},
+         "--max-age needs the history"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());

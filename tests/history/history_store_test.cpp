@@ -3,6 +3,7 @@
 #include "history_recorder.h"
 #include "history_texts.h"
 #include "home_folder.h"
+#include "recent_links.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -674,6 +675,58 @@ TEST(HistoryTexts, SayWhatHappenedAndSinceWhen) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ResultText(c.history), c.result);
         EXPECT_EQ(FailingSinceText(c.history), c.failingSince);
+    }
+}
+
+// Which links a run with a maximum age takes from the history: Good in the list and Good in
+// the history's last check, less than the age ago; and the ages it reads.
+TEST(RecentLinks, OnlyALinkGoodInTheListAndLatelyInTheHistoryIsSpared) {
+    constexpr qint64 kHour = 3600 * 1000;
+    const qint64 now = Noon(12, 22);
+    const auto history = [now](qint64 goodAgo, qint64 checkedAgo, int failures) {
+        UrlHistory h;
+        h.firstSeen = now - 100 * kHour;
+        h.lastGood = goodAgo < 0 ? 0 : now - goodAgo;
+        h.lastChecked = now - checkedAgo;
+        if (checkedAgo < 0) {
+            h.lastGood = h.lastChecked;
+        }
+        h.failuresInARow = failures;
+        return h;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t status;
+        std::optional<UrlHistory> history;
+        bool spared;
+    };
+    const Case cases[] = {
+        {"good an hour ago", Good, history(kHour, kHour, 0), true},
+        {"good just under a day ago", Good, history(24 * kHour - 1, 24 * kHour - 1, 0), true},
+        {"good a day ago", Good, history(24 * kHour, 24 * kHour, 0), false},
+        {"good two days ago", Good, history(48 * kHour, 48 * kHour, 0), false},
+        {"bad in the list", Bad, history(kHour, kHour, 0), false},
+        {"unknown in the list", Unknown, history(kHour, kHour, 0), false},
+        {"bad in the last check", Good, history(2 * kHour, kHour, 1), false},
+        {"never good", Good, history(-1, kHour, 3), false},
+        {"never checked", Good, std::nullopt, false},
+        // A clock set back since: the check vouches for nothing.
+        {"good in the future", Good, history(-1, -kHour, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsRecentlyGood(c.status, c.history ? &*c.history : nullptr, now, 24 * kHour),
+                  c.spared);
+    }
+    EXPECT_FALSE(IsRecentlyGood(Good, &*cases[0].history, now, 0));  // off
+
+    const std::pair<const char*, qint64> ages[] = {
+        {"30m", 30 * 60 * 1000}, {"12h", 12 * kHour}, {"1d", 24 * kHour}, {"90d", 90 * 24 * kHour}};
+    for (const auto& [text, ms] : ages) {
+        EXPECT_EQ(ParseMaxAge(QString::fromLatin1(text)), std::optional<qint64>(ms)) << text;
+    }
+    for (const char* text : {"", "d", "1", "0h", "1 d", "+1d", "1D", "1s", "１d"}) {
+        EXPECT_EQ(ParseMaxAge(QString::fromUtf8(text)), std::nullopt) << text;
     }
 }
 
