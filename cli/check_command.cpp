@@ -4,6 +4,7 @@
 #include "cli_print.h"
 #include "file_status.h"
 #include "history_output.h"
+#include "history_texts.h"
 #include "json_writer.h"
 #include "link_checker.h"
 #include "notify.h"
@@ -171,7 +172,7 @@ void CheckCommand::cancelNow() {
 void CheckCommand::onResults(const QList<LinkResult>& results) {
     if (m_notify) {
         for (const LinkResult& r : results) {
-            if (m_source->wentBad(r)) {
+            if (m_source->wentBad(r) && !m_history.holdingMark(r)) {
                 ++m_wentBad;
             }
         }
@@ -186,11 +187,17 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         const bool good = r.status == Good;
         ++(good ? m_good : m_bad);
         const UrlHistory history = m_history.note(r, checkedAt);
-        if (CountsForExitStatus(r, history, m_exitOptions)) {
+        const NotBrokenMark* mark = m_history.holdingMark(r);
+        if (CountsForExitStatus(r, history, m_exitOptions, mark)) {
             ++m_badCounted;
         }
+        if (mark) {
+            ++m_notBroken;
+        }
         if (m_json) {
-            m_jsonResults.append({r, FieldsOf(history)});
+            HistoryFields fields = FieldsOf(history);
+            fields.markedNotBroken = mark != nullptr;
+            m_jsonResults.append({r, fields});
         } else if (!m_quiet) {
             clearProgress();
             const QString http =
@@ -199,7 +206,10 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
             printOut(PrintableText(r.url));
             // Without the history (--no-history, or a file that cannot be used) the line
             // tells no history.
-            const QString since = m_history.isOn() ? FailingSuffix(history) : QString();
+            QString since = m_history.isOn() ? FailingSuffix(history) : QString();
+            if (mark) {
+                since += QStringLiteral("  ") + NotBrokenText(*mark);
+            }
             printOut(QStringLiteral("  ") + PrintableText(ReasonWithKind(r.reason, r.kind)) +
                      since + u'\n');
         }
@@ -270,7 +280,7 @@ void CheckCommand::onFinished(const QString& finished, bool, bool cancelled) {
             finished(why);
             return;
         }
-        m_notifier->notify(m_fileName, m_wentBad, m_bad, finished);
+        m_notifier->notify(m_fileName, m_wentBad, m_bad - m_notBroken, finished);
         return;
     }
     Q_EMIT done(code);

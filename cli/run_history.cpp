@@ -57,6 +57,7 @@ bool RunHistory::open(const QString& path) {
         }
     }
     readKnown();
+    m_marks = store->notBrokenMarks();
     if (!store->lastError().isEmpty()) {
         m_offReason =
             QCoreApplication::translate("History", "history is off: %1").arg(store->lastError());
@@ -121,6 +122,12 @@ UrlHistory RunHistory::note(const LinkResult& result, qint64 checkedAt) {
     history.url = result.url;
     history.last = check;
     return history;
+}
+
+const NotBrokenMark* RunHistory::holdingMark(const LinkResult& result) const {
+    const auto it = m_marks.constFind(result.url);
+    return it != m_marks.cend() && MarkHolds(*it, result.status, KindName(result.kind)) ? &*it
+                                                                                        : nullptr;
 }
 
 QString RunHistory::finish() {

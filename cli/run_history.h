@@ -38,6 +38,8 @@ public:
     // What the history knew of an expected URL before the run; nothing when it was never
     // checked or the history is off.
     std::optional<UrlHistory> known(const QString& url) const;
+    // The result's URL's mark as not broken when it still holds for the result; else null.
+    const NotBrokenMark* holdingMark(const LinkResult& result) const;
     // Writes what waits; empty when all was written, else the line saying why history stopped.
     QString finish();
 
@@ -56,6 +58,8 @@ private:
     std::unique_ptr<HistoryRecorder> m_recorder;
     QString m_offReason;
     QHash<QString, Known> m_known;
+    // The marks as not broken when the run began: few, made by hand.
+    QHash<QString, NotBrokenMark> m_marks;
 };
 
 }  // namespace tarnwick

@@ -102,6 +102,15 @@ void HistoryRecorder::keepMetadata(QList<LinkMetadata> links) {
     }
 }
 
+void HistoryRecorder::setNotBroken(QList<NotBrokenMark> marks, bool unmark) {
+    if (!marks.isEmpty()) {
+        Job job;
+        job.kind = unmark ? Job::Kind::Unmark : Job::Kind::Mark;
+        job.marks = std::move(marks);
+        enqueue(std::move(job));
+    }
+}
+
 void HistoryRecorder::readMetadata(QStringList urls, MetadataAnswer answer) {
     Job job;
     job.kind = Job::Kind::ReadMetadata;
@@ -218,6 +227,21 @@ HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
                 flush();
                 if (!m_off && !m_store->keepMetadata(job.metadata)) {
                     turnOff();
+                }
+                break;
+            case Job::Kind::Mark:
+            case Job::Kind::Unmark:
+                flush();
+                for (const NotBrokenMark& mark : std::as_const(job.marks)) {
+                    if (m_off) {
+                        break;
+                    }
+                    const bool done = job.kind == Job::Kind::Mark
+                                          ? m_store->markNotBroken(mark)
+                                          : m_store->unmarkNotBroken(mark.url);
+                    if (!done) {
+                        turnOff();
+                    }
                 }
                 break;
             case Job::Kind::ReadMetadata:

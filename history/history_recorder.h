@@ -64,6 +64,9 @@ public:
     void forgetAll();
     // What an import knew of its links (title, folders, source), kept after what came before.
     void keepMetadata(QList<LinkMetadata> links);
+    // Marks as not broken kept, or (`unmark`) the marks of their URLs dropped, after what came
+    // before.
+    void setNotBroken(QList<NotBrokenMark> marks, bool unmark);
     // What imports kept of `urls`, read after everything recorded before; `answer` gets it on
     // the recorder's thread (an empty answer once the history is off).
     using MetadataAnswer = std::function<void(const QHash<QString, LinkMetadata>&)>;
@@ -85,12 +88,13 @@ Q_SIGNALS:
 
 private:
     struct Job {
-        enum class Kind { BeginRun, Record, Forget, KeepMetadata, ReadMetadata };
+        enum class Kind { BeginRun, Record, Forget, KeepMetadata, ReadMetadata, Mark, Unmark };
         Kind kind = Kind::Record;
         QList<QPair<QString, CheckRecord>> checks;  // Record: what is written
         QList<EntryId> ids;                         // Record: the entries told once written
         QStringList urls;                           // Record: their URLs; ReadMetadata
         QList<LinkMetadata> metadata;               // KeepMetadata
+        QList<NotBrokenMark> marks;                 // Mark, Unmark
         MetadataAnswer answer;                      // ReadMetadata
     };
     struct Outcome {

@@ -103,8 +103,20 @@ CREATE TABLE link_meta(
 ) WITHOUT ROWID;
 )sql";
 
+// Version 4: the links marked as not broken, keyed by the URL as the list writes it, with
+// when, and the verdict and kind they were marked at.
+constexpr char kVersion4[] = R"sql(
+SELECT id FROM urls LIMIT 0;
+CREATE TABLE not_broken(
+  url TEXT PRIMARY KEY,
+  marked_at INTEGER NOT NULL,
+  status INTEGER NOT NULL,
+  kind TEXT NOT NULL DEFAULT ''
+) WITHOUT ROWID;
+)sql";
+
 // The statements that take a file from version N - 1 to version N.
-constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3};
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4};
 
 }  // namespace
 

@@ -228,6 +228,9 @@ bool HistoryStore::record(qint64 runId, const QList<QPair<QString, CheckRecord>>
         }
         rc = writeChecks(runId, checks);
         if (rc == SQLITE_OK) {
+            rc = dropStaleMarks(checks);
+        }
+        if (rc == SQLITE_OK) {
             rc = ExecuteSql(m_db, "COMMIT");
             if (rc == SQLITE_OK) {
                 return true;
@@ -302,7 +305,10 @@ bool HistoryStore::forgetAll() {
     if (ExecuteSql(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
         return fail(QCoreApplication::translate("History", "cannot clear the history"));
     }
-    if (ExecuteSql(m_db, "DELETE FROM checks; DELETE FROM urls; DELETE FROM runs") != SQLITE_OK ||
+    if (ExecuteSql(
+            m_db,
+            "DELETE FROM checks; DELETE FROM urls; DELETE FROM runs; DELETE FROM not_broken") !=
+            SQLITE_OK ||
         ExecuteSql(m_db, "COMMIT") != SQLITE_OK) {
         const bool failed =
             fail(QCoreApplication::translate("History", "cannot clear the history"));

@@ -2,6 +2,7 @@
 
 #include "link_entry.h"
 #include "link_metadata.h"
+#include "not_broken.h"
 
 #include <QHash>
 #include <QList>
@@ -51,7 +52,7 @@ class HistoryStore {
 public:
     static constexpr int kChecksKept = 100;
     // The newest schema this build reads and writes.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
@@ -82,6 +83,13 @@ public:
     bool keepMetadata(const QList<LinkMetadata>& links);
     // What imports knew of many URLs at once; URLs never imported are missing.
     QHash<QString, LinkMetadata> metadata(const QStringList& urls);
+    // Mark as Not Broken: keeps the mark of its URL, in place of one it had. Unmark drops it.
+    // Either: false (nothing written) on failure. A check written later whose verdict or kind
+    // the mark no longer holds for (MarkHolds) drops the mark in the same transaction.
+    bool markNotBroken(const NotBrokenMark& mark);
+    bool unmarkNotBroken(const QString& url);
+    // Every mark, by URL: the user makes them one by one, so they are few.
+    QHash<QString, NotBrokenMark> notBrokenMarks();
     // Empties the history (Clear History, --forget-history).
     bool forgetAll();
     // Makes a new, empty history at `path` when the file there is damaged: the damaged file
@@ -101,6 +109,8 @@ private:
 
     HistoryStore(sqlite3* db, bool readOnly);
     int writeChecks(qint64 runId, const QList<QPair<QString, CheckRecord>>& checks);
+    // Drops the marks that the checks' verdicts or kinds no longer hold for.
+    int dropStaleMarks(const QList<QPair<QString, CheckRecord>>& checks);
     bool fail(const QString& what);
     // SQLITE_OK when every statement was prepared: the file has the tables this build writes.
     int preparedStatements() const;

@@ -26,6 +26,11 @@ QString ShortDate(qint64 msSinceEpoch) {
 
 }  // namespace
 
+QString NotBrokenText(const NotBrokenMark& mark) {
+    return QCoreApplication::translate("HistoryTexts", "not broken, marked %1")
+        .arg(ShortDate(mark.markedAt));
+}
+
 QString FailingSinceText(const UrlHistory& history) {
     if (history.failuresInARow == 0 || history.failingSince == 0) {
         return {};

@@ -542,6 +542,42 @@ Es wurde nichts geöffnet.</translation>
 <context>
     <name>HistoryOptions</name>
     <message>
+        <source>Mark URL, Bad in its last check, as not broken: still checked, but left out of the exit status and --notify until its verdict or kind changes; then exit.</source>
+        <translation>URL, in der letzten Prüfung fehlerhaft, als nicht defekt markieren: weiter geprüft, aber aus Exit-Status und --notify herausgelassen, bis sich Urteil oder Art ändern; dann beenden.</translation>
+    </message>
+    <message>
+        <source>Take the not-broken mark off URL, then exit.</source>
+        <translation>Die Markierung „nicht defekt“ von URL entfernen, dann beenden.</translation>
+    </message>
+    <message>
+        <source>%1 needs a URL</source>
+        <translation>%1 braucht eine URL</translation>
+    </message>
+    <message>
+        <source>only one of --history, --forget-history, --mark-not-broken and --unmark may be given</source>
+        <translation>nur eine von --history, --forget-history, --mark-not-broken und --unmark darf angegeben werden</translation>
+    </message>
+    <message>
+        <source>%1: not marked as not broken</source>
+        <translation>%1: nicht als nicht defekt markiert</translation>
+    </message>
+    <message>
+        <source>%1: no longer marked as not broken
+</source>
+        <translation>%1: nicht mehr als nicht defekt markiert
+</translation>
+    </message>
+    <message>
+        <source>%1: not Bad in its last check; only a Bad link is marked</source>
+        <translation>%1: in der letzten Prüfung nicht fehlerhaft; nur ein fehlerhafter Link wird markiert</translation>
+    </message>
+    <message>
+        <source>%1: marked as not broken
+</source>
+        <translation>%1: als nicht defekt markiert
+</translation>
+    </message>
+    <message>
         <source>Leave the history alone: neither read nor write it.</source>
         <translation>Den Verlauf nicht anrühren: weder lesen noch schreiben.</translation>
     </message>
@@ -590,6 +626,10 @@ Es wurde nichts geöffnet.</translation>
 </context>
 <context>
     <name>HistoryTexts</name>
+    <message>
+        <source>not broken, marked %1</source>
+        <translation>nicht defekt, markiert am %1</translation>
+    </message>
     <message>
         <source>OK</source>
         <translation>OK</translation>
@@ -1005,6 +1045,10 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>  Total Links: %1   Unknown:%2   Bad:%3   Good:%4</source>
         <translation>  Links gesamt: %1   Unbekannt:%2   Fehlerhaft:%3   In Ordnung:%4</translation>
+    </message>
+    <message>
+        <source>   Not broken:%1</source>
+        <translation>   Nicht defekt:%1</translation>
     </message>
 </context>
 <context>
@@ -1636,6 +1680,14 @@ Klicken, um die Liste zu öffnen.</translation>
 </context>
 <context>
     <name>tarnwick::WindowCommands</name>
+    <message>
+        <source>Mark as Not Broken</source>
+        <translation>Als nicht defekt markieren</translation>
+    </message>
+    <message>
+        <source>Unmark Not Broken</source>
+        <translation>Markierung „nicht defekt“ entfernen</translation>
+    </message>
     <message>
         <source>Select Bad in 3 Checks in a Row</source>
         <translation>Dreimal in Folge fehlerhafte Links auswählen</translation>

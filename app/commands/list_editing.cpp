@@ -5,16 +5,19 @@
 #include "clipboard_text.h"
 #include "desktop_services.h"
 #include "dialogs.h"
+#include "history_session.h"
 #include "link_drop.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_commands.h"
 #include "list_document.h"
 #include "main_window.h"
+#include "not_broken_command.h"
 #include "text_encoding.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
@@ -123,6 +126,28 @@ void ListEditing::SelectOnKind(std::int32_t kinds) {
 
 void ListEditing::MarkSelected(std::int32_t status) {
     document().push(SetFieldCommand::MarkSelected(model(), status));
+}
+
+void ListEditing::markNotBroken(bool mark) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QList<NotBrokenMark> marks;
+    for (const LinkEntry& entry : model().list().entries()) {
+        if (entry.Selected == 0) {
+            continue;
+        }
+        const NotBrokenMark* holding = model().holdingMark(entry);
+        if (mark && entry.Status == Bad && holding == nullptr) {
+            marks.append(model().markFor(entry, now));
+        } else if (!mark && holding != nullptr) {
+            marks.append(*holding);
+        }
+    }
+    HistoryRecorder* recorder = m_window.history().recorder();
+    if (recorder == nullptr || marks.isEmpty()) {
+        m_desktop.beep();
+        return;
+    }
+    document().push(new NotBrokenCommand(model(), *recorder, std::move(marks), mark));
 }
 
 void ListEditing::removeSelected() {

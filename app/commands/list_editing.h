@@ -36,6 +36,9 @@ public:
     // Select Blocked, Select Moved Home, Select Suspicious: `kinds` is a set of KindBit.
     void SelectOnKind(std::int32_t kinds);
     void MarkSelected(std::int32_t status);
+    // Mark as Not Broken (`mark`) on the ticked Bad links, or Unmark on the ticked marked ones;
+    // beeps when there are none, or when the history is off and could not keep a mark.
+    void markNotBroken(bool mark);
     void removeSelected();
     void removeDuplicates();
     void EditUrl();

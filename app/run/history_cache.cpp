@@ -53,6 +53,10 @@ QHash<QString, UrlHistory> HistoryCache::summaries(const QStringList& urls) {
     return m_store->summaries(urls);
 }
 
+QHash<QString, NotBrokenMark> HistoryCache::notBrokenMarks() {
+    return m_store->notBrokenMarks();
+}
+
 void HistoryCache::forget(const QStringList& urls) {
     for (const QString& url : urls) {
         m_known.remove(url);

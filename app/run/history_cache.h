@@ -33,6 +33,9 @@ public:
     // The histories of many URLs in one query, for a command that looks at the whole list.
     QHash<QString, UrlHistory> summaries(const QStringList& urls);
 
+    // Every mark as not broken, by URL.
+    QHash<QString, NotBrokenMark> notBrokenMarks();
+
     // The history of these URLs changed: they are read again when next shown.
     void forget(const QStringList& urls);
     void clear();

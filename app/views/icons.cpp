@@ -65,6 +65,11 @@ std::array<QPixmap, 4> ListImages(qreal ratio) {
             LoadImage(QStringLiteral("xbad"), kListImageSize, ratio)};
 }
 
+QPixmap NotBrokenImage() {
+    return LoadImage(QStringLiteral("xnotbroken"), kListImageSize,
+                     qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
 QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes) {
     QIcon icon;
     for (int size : sizes) {

@@ -18,6 +18,8 @@ QPixmap LoadImage(const QString& name, int size, qreal ratio = 1.0);
 inline constexpr int kListImageSize = 16;
 std::array<QPixmap, 4> ListImages();
 std::array<QPixmap, 4> ListImages(qreal ratio);
+// The status image of a Bad link marked as not broken.
+QPixmap NotBrokenImage();
 // The same picture at several sizes, for the window icon and the tool bar, each also drawn
 // at twice its pixels for scaled screens.
 QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes);

@@ -3,6 +3,7 @@
 #include "check_types.h"
 #include "link_entry.h"
 #include "link_list.h"
+#include "not_broken.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -105,8 +106,21 @@ public:
     // The history was emptied or replaced: every Result cell is read again.
     void historyChanged();
     // Select Bad in N Checks in a Row: ticks the links whose last `checks` checks or more all
-    // failed, by the history; the rows changed, with their old values.
+    // failed, by the history; the rows changed, with their old values. Neither it nor Select
+    // Bad ticks a link marked as not broken.
     QList<RowValue> SelectBadInARow(std::int32_t checks);
+
+    // The entry's mark as not broken when it still holds for the entry's status and its last
+    // check's kind; else null.
+    const NotBrokenMark* holdingMark(const LinkEntry& entry) const;
+    // The mark `entry` would be given now: its URL, now, Bad, its last check's kind.
+    NotBrokenMark markFor(const LinkEntry& entry, qint64 now) const;
+    // Mark as Not Broken and its undo: the marks shown from now on, by URL; those of `urls`
+    // no longer.
+    void keepMarks(const QList<NotBrokenMark>& marks);
+    void dropMarks(const QStringList& urls);
+    // Bad entries whose mark holds: what the summary counts apart from the Bad ones.
+    qsizetype notBrokenCount() const;
 
 Q_SIGNALS:
     // A check box was ticked or cleared in the view.
@@ -126,8 +140,13 @@ private:
     template <typename Change>
     auto reset(Change change);
 
+    // The rows of these URLs are shown anew.
+    void urlsChanged(const QStringList& urls);
+
     LinkList m_list;
     std::array<QPixmap, 4> m_images;
+    QPixmap m_notBrokenImage;
+    QHash<QString, NotBrokenMark> m_notBroken;  // the marks as not broken, by URL
     QHash<EntryId, LastCheck> m_lastChecks;
     HistoryCache* m_history = nullptr;
 };

@@ -413,7 +413,7 @@ void MainWindow::SetMenus() {
 }
 
 void MainWindow::UpdateStatusBar() {
-    setStatusText(StatusSummaryText(links().counts()));
+    setStatusText(StatusSummaryText(links().counts(), m_model->notBrokenCount()));
 }
 
 QString MainWindow::statusText() const {

@@ -31,7 +31,7 @@ _tarnwick_check() {
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return
             ;;
-        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent|--fail-after|--max-age|--history)
+        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent|--fail-after|--max-age|--history|--mark-not-broken|--unmark)
             # A number, a text or a URL: nothing to offer.
             COMPREPLY=()
             return
@@ -42,6 +42,7 @@ _tarnwick_check() {
             --workers --timeout --max-retry-wait --ignore-blocked --quiet --schedule --notify
             --user-agent --sites
             --fail-after --max-age --no-history --history --forget-history
+            --mark-not-broken --unmark
             --browser --profile --list-browsers --export-bookmarks --without-bad
             --help --help-all --version -h -v' -- "$cur")
         return

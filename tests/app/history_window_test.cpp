@@ -103,6 +103,7 @@ private Q_SLOTS:
     void unusableHistoryIsSaidOnceAndTheWindowWorks();
     void historyLockedDuringARunIsSaidOnce();
     void maxAgeTakesLinksGoodLatelyFromTheHistory();
+    void notBrokenHasItsOwnLookUntilTheKindChanges();
 };
 
 void HistoryWindowTest::resultColumnAfterARunAndAfterARestart() {
@@ -513,6 +514,90 @@ void HistoryWindowTest::maxAgeTakesLinksGoodLatelyFromTheHistory() {
         }
         QCOMPARE(fixture.desktop.beeps, 0);
     }
+}
+
+// Mark as Not Broken on a Bad link: its own icon and words, left out of Select Bad and the
+// summary's Bad count, undone and redone; kept in the history; still there after a check of
+// the same kind, gone after one of another kind (404, then 500).
+void HistoryWindowTest::notBrokenHasItsOwnLookUntilTheKindChanges() {
+    HttpTestServer server;
+    server.route("/good", {Reply{}});
+    Reply missing;
+    missing.status = 404;
+    Reply failing;
+    failing.status = 500;
+    server.route("/walled", {missing, missing, failing});
+    QVERIFY(server.listening());
+    WindowFixture fixture;
+    const QString walled = Url(server, u"/walled"_s);
+    fixture.writeListFile(ListLine(1, Unknown, Url(server, u"/good"_s)) +
+                          ListLine(1, Unknown, walled));
+    // Bad for days: Select Bad in 3 Checks in a Row would tick it but for its mark.
+    PrepareHistory(HistoryPath(fixture), {{walled, "BBB"}});
+    MainWindow& window = fixture.start();
+    QVERIFY(fixture.checkLinks());
+    QCOMPARE(window.links().at(1).Url, walled);
+    QCOMPARE(window.links().at(1).Status, Bad);
+    const auto decoration = [&window] {
+        return window.listModel()->index(1, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    const QImage badImage = decoration();
+    const auto marks = [&fixture] {
+        sqlite3* db = nullptr;
+        qint64 count = -1;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(HistoryPath(fixture)).constData(), &db,
+                            SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM not_broken WHERE kind = 'not-found'", -1,
+                               &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            count = sqlite3_column_int64(s, 0);
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return count;
+    };
+
+    window.action(ID_MARK_NOT_BROKEN)->trigger();  // both are ticked; the Good one is passed by
+    QCOMPARE(fixture.desktop.beeps, 0);
+    QVERIFY2(ResultCell(window, 1).startsWith(u"not broken, marked "_s),
+             qPrintable(ResultCell(window, 1)));
+    QVERIFY(decoration() != badImage);
+    QVERIFY2(window.statusText().endsWith(u"Bad: 0   Good: 1   Not broken: 1"_s),
+             qPrintable(window.statusText()));
+    QCOMPARE(window.links().at(1).Status, Bad);  // the list keeps its verdict
+    QTRY_COMPARE_WITH_TIMEOUT(marks(), qint64{1}, 5000);
+    window.action(ID_UNDO)->trigger();
+    QVERIFY(!ResultCell(window, 1).startsWith(u"not broken"_s));
+    QCOMPARE(decoration(), badImage);
+    QVERIFY2(window.statusText().endsWith(u"Bad: 1   Good: 1"_s), qPrintable(window.statusText()));
+    QTRY_COMPARE_WITH_TIMEOUT(marks(), qint64{0}, 5000);
+    window.action(ID_REDO)->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(marks(), qint64{1}, 5000);
+
+    window.action(ID_UNSELECT_ALL)->trigger();
+    window.action(ID_SELECT_BAD)->trigger();
+    QCOMPARE(window.links().at(1).Selected, 0);
+    window.action(ID_SELECT_BAD_IN_A_ROW)->trigger();
+    QCOMPARE(window.links().at(1).Selected, 0);
+    window.action(ID_MARK_NOT_BROKEN)->trigger();  // nothing ticked
+    QCOMPARE(fixture.desktop.beeps, 1);
+
+    // Checked again: 404 as before, and the mark holds; then 500, and it is gone.
+    window.action(ID_SELECT_ALL)->trigger();
+    QVERIFY(fixture.checkLinks());
+    QVERIFY(ResultCell(window, 1).startsWith(u"not broken, marked "_s));
+    QVERIFY(decoration() != badImage);
+    QVERIFY(fixture.checkLinks());
+    QCOMPARE(server.requests("/walled"), 3);
+    QCOMPARE(decoration(), badImage);
+    window.UpdateStatusBar();
+    QVERIFY2(window.statusText().endsWith(u"Bad: 1   Good: 1"_s), qPrintable(window.statusText()));
+    QTRY_VERIFY_WITH_TIMEOUT(ResultCell(window, 1).startsWith(u"HTTP 500"_s), 10000);
+    QCOMPARE(marks(), qint64{0});
+    // Unmark has nothing to take off now.
+    window.action(ID_UNMARK_NOT_BROKEN)->trigger();
+    QCOMPARE(fixture.desktop.beeps, 2);
 }
 
 }  // namespace tarnwick::testing

@@ -544,6 +544,8 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
         u"Set Selected Links as Unknown"_s,
         u"Set Selected Links as Good"_s,
         u"Set Selected Links as Bad"_s,
+        u"Mark as Not Broken"_s,
+        u"Unmark Not Broken"_s,
         QString(),
         u"Open Link List File Folder"_s,
         u"Open Link in Browser"_s,

@@ -580,6 +580,61 @@ TEST_F(CliHistoryTest, MaxAgeTakesOnlyLinksGoodLatelyFromTheHistory) {
     EXPECT_EQ(m_server.totalRequests(), 11);
 }
 
+// A Bad link marked as not broken is still checked and Bad in the list, but leaves the exit
+// status (with --fail-after too); the mark goes by itself once its kind changes.
+TEST_F(CliHistoryTest, NotBrokenLeavesTheExitStatusUntilTheKindChanges) {
+    m_server.route("/walled", {Status(404), Status(404), Status(404), Status(404), Status(500)});
+    const QString walled = url("/walled");
+    writeList({Entry(url("/ok")), Entry(walled)});
+    ASSERT_EQ(run({listPath()}).exitCode, 1);
+
+    struct Refusal {
+        QStringList arguments;
+        const char* says;
+    };
+    const Refusal refusals[] = {
+        {{QStringLiteral("--mark-not-broken"), url("/ok")}, "not Bad in its last check"},
+        {{QStringLiteral("--mark-not-broken"), url("/never")}, "not Bad in its last check"},
+        {{QStringLiteral("--unmark"), walled}, "not marked as not broken"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.arguments.join(u' ').toStdString());
+        const Outcome o = run(r.arguments);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_TRUE(o.err.contains(QString::fromUtf8(r.says))) << o.err.toStdString();
+    }
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM not_broken"), 0);
+
+    Outcome o = run({QStringLiteral("--mark-not-broken"), walled});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, walled + QStringLiteral(": marked as not broken\n"));
+    o = run({QStringLiteral("--fail-after"), QStringLiteral("1"), listPath()});
+    EXPECT_EQ(o.exitCode, 0) << o.out.toStdString();
+    const QString line = o.out.split(u'\n').filter(QStringLiteral("/walled")).value(0);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Bad  404 ")));
+    EXPECT_TRUE(
+        line.contains(QRegularExpression(QStringLiteral("  not broken, marked \\d+ \\w+$"))))
+        << line.toStdString();
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad}));
+    const QJsonArray array = runJson({listPath()}, 0);
+    ASSERT_EQ(array.size(), 2);
+    for (const QJsonValue& link : array) {
+        const QJsonObject object = link.toObject();
+        EXPECT_EQ(object.value(QStringLiteral("marked_not_broken")).toBool(),
+                  object.value(QStringLiteral("url")).toString() == walled);
+    }
+    // Unmarked, it counts again; marked again, it does not.
+    ASSERT_EQ(run({QStringLiteral("--unmark"), walled}).exitCode, 0);
+    EXPECT_EQ(run({listPath()}).exitCode, 1);
+    ASSERT_EQ(run({QStringLiteral("--mark-not-broken"), walled}).exitCode, 0);
+    // Now it answers 500: another kind, Bad again, and the mark is gone from the history.
+    o = run({listPath()});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_FALSE(o.out.contains(QStringLiteral("not broken"))) << o.out.toStdString();
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM not_broken"), 0);
+    EXPECT_EQ(m_server.requests("/walled"), 5);
+}
+
 struct UsageCase {
     QStringList arguments;
     const char* message;
@@ -601,6 +656,13 @@ TEST_F(CliHistoryTest, HistoryOptionsGivenWrongAreUsageErrors) {
         {{QStringLiteral("--forget-history"), QStringLiteral("--history"), QStringLiteral("u")},
          "cannot be given together"},
         {{QStringLiteral("--forget-history"), listPath()}, "takes no list file"},
+        {{QStringLiteral("--mark-not-broken"), QString()}, "--mark-not-broken needs a URL"},
+        {{QStringLiteral("--unmark"), QStringLiteral("u"), QStringLiteral("--history"),
+          QStringLiteral("u")},
+         "only one of"},
+        {{QStringLiteral("--mark-not-broken"), QStringLiteral("u"), QStringLiteral("--no-history")},
+         "--no-history cannot be given with --mark-not-broken"},
+        {{QStringLiteral("--unmark"), QStringLiteral("u"), listPath()}, "takes no list file"},
         {{QStringLiteral("--max-age"), QStringLiteral("12")}, "--max-age needs minutes"},
         {{QStringLiteral("--max-age"), QStringLiteral("0m")}, "--max-age needs minutes"},
         {{QStringLiteral("--max-age"), QStringLiteral("1w")}, "--max-age needs minutes"},

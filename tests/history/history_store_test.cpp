@@ -378,6 +378,49 @@ TEST_F(HistoryStoreTest, AForeignDatabaseOfTheSameNameIsNotUsed) {
     EXPECT_EQ(raw.number("PRAGMA user_version"), 2);
 }
 
+// A mark holds while the link's checks keep the verdict and kind it was marked at, and goes
+// with the first check that does not, in the same write; Unmark and Clear History drop it.
+TEST_F(HistoryStoreTest, ANotBrokenMarkGoesWithTheFirstCheckOfAnotherVerdictOrKind) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const auto check = [](std::int32_t status, const char* kind) {
+        CheckRecord c = Check(Noon(6, 1), status);
+        c.kind = QString::fromLatin1(kind);
+        return c;
+    };
+    struct Case {
+        const char* name;
+        CheckRecord next;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"the same verdict and kind", check(Bad, "blocked"), true},
+        {"another kind", check(Bad, "not-found"), false},
+        {"Good", check(Good, "ok"), false},
+        {"Good of no kind", check(Good, ""), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString other = QStringLiteral("https://other.example/");
+        ASSERT_TRUE(store->markNotBroken({kUrl, Noon(6, 1), Bad, QStringLiteral("blocked")}));
+        ASSERT_TRUE(store->markNotBroken({other, Noon(6, 2), Bad, QStringLiteral("blocked")}));
+        EXPECT_TRUE(MarkHolds(store->notBrokenMarks().value(kUrl), Bad, u"blocked"));
+        ASSERT_TRUE(store->record(store->beginRun(u"cli"), {{kUrl, c.next}}));
+        const QHash<QString, NotBrokenMark> marks = store->notBrokenMarks();
+        EXPECT_EQ(marks.contains(kUrl), c.holds);
+        EXPECT_TRUE(marks.contains(other));  // not checked: left alone
+        EXPECT_EQ(MarkHolds(marks.value(kUrl, {kUrl, 0, Bad, QStringLiteral("blocked")}),
+                            c.next.status, c.next.kind),
+                  c.holds);
+    }
+    ASSERT_TRUE(store->unmarkNotBroken(QStringLiteral("https://other.example/")));
+    EXPECT_FALSE(store->notBrokenMarks().contains(QStringLiteral("https://other.example/")));
+    ASSERT_TRUE(store->markNotBroken({kUrl, Noon(6, 1), Bad, QStringLiteral("timeout")}));
+    ASSERT_TRUE(store->forgetAll());
+    EXPECT_TRUE(store->notBrokenMarks().isEmpty());
+    EXPECT_TRUE(store->lastError().isEmpty()) << store->lastError().toStdString();
+}
+
 // A history of the version before link metadata keeps its runs, URLs and checks, and then
 // keeps what imports knew of links.
 TEST_F(HistoryStoreTest, AVersionTwoFileIsUpgradedKeepingItsRowsAndTakesLinkMetadata) {
@@ -389,13 +432,15 @@ TEST_F(HistoryStoreTest, AVersionTwoFileIsUpgradedKeepingItsRowsAndTakesLinkMeta
     }
     {
         RawDb raw(path());
-        ASSERT_EQ(raw.exec("DROP TABLE link_meta; PRAGMA user_version = 2;"), SQLITE_OK);
+        ASSERT_EQ(raw.exec("DROP TABLE link_meta; DROP TABLE not_broken; PRAGMA user_version = 2;"),
+                  SQLITE_OK);
     }
     auto store = open();
     ASSERT_TRUE(store);
     {
         RawDb raw(path());
-        EXPECT_EQ(raw.number("PRAGMA user_version"), 3);
+        EXPECT_EQ(raw.number("PRAGMA user_version"), HistoryStore::kSchemaVersion);
+        EXPECT_EQ(raw.number("SELECT COUNT(*) FROM not_broken"), 0);
         EXPECT_EQ(raw.number("SELECT COUNT(*) FROM runs"), 1);
     }
     const std::optional<UrlHistory> h = store->summary(kUrl);
