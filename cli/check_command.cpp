@@ -121,6 +121,11 @@ int CheckCommand::start(const QStringList& arguments) {
 }
 
 int CheckCommand::run() {
+    if (m_options.useNewAddresses && !m_source->takesNewAddresses()) {
+        return fail(
+            tr("--use-new-addresses changes a list file; bookmarks and plain addresses "
+               "are only read"));
+    }
     QList<RunItem> range = m_source->runItems();
     m_total = m_source->probedCount();
     const RunOptions& options = m_options.run;
@@ -218,9 +223,12 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
     drawProgress(false);
 }
 
-void CheckCommand::onFinished(const QString& finished, bool, bool cancelled) {
+void CheckCommand::onFinished(const QString& completion, bool, bool cancelled) {
     clearProgress();
-    const QString text = m_recent > 0 ? finished + TakenFromHistoryText(m_recent) : finished;
+    const QString text = m_recent > 0 ? completion + TakenFromHistoryText(m_recent) : completion;
+    if (m_options.useNewAddresses && !cancelled) {
+        reportNewAddresses(m_source->useNewAddresses());
+    }
     if (const QString off = m_history.finish(); !off.isEmpty()) {
         printHistoryOff(off);
     }
@@ -284,6 +292,30 @@ void CheckCommand::onFinished(const QString& finished, bool, bool cancelled) {
         return;
     }
     Q_EMIT done(code);
+}
+
+// One line per link given its new address, and per link that kept its URL because another
+// entry has the new one; on standard error with JSON, which holds the results alone. The
+// history keeps each old address as the new one's former address, unless nothing is written.
+void CheckCommand::reportNewAddresses(const NewAddresses& moves) {
+    const auto say = [this](const QString& line) {
+        if (m_json) {
+            Print(stderr, line);
+        } else {
+            printOut(line);
+        }
+    };
+    for (const FormerAddress& move : moves.used) {
+        say(QStringLiteral("New address: ") + PrintableText(move.former) + QStringLiteral(" -> ") +
+            PrintableText(move.url) + u'\n');
+    }
+    for (const auto& [url, address] : moves.kept) {
+        say(QStringLiteral("Kept: ") + PrintableText(url) + QStringLiteral("  (") +
+            PrintableText(address) + QStringLiteral(" is already in the list)\n"));
+    }
+    if (!m_options.dryRun) {
+        m_history.keepFormerAddresses(moves.used);
+    }
 }
 
 bool CheckCommand::exportBookmarks() {

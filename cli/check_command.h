@@ -55,6 +55,7 @@ private:
     void printOut(QStringView text);
     void flushOut();
     void printHistoryOff(const QString& why);
+    void reportNewAddresses(const NewAddresses& moves);
     // --export-bookmarks after the run; false when the file could not be written.
     bool exportBookmarks();
 

@@ -155,6 +155,12 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
                          "requested: they keep their status, kind recent."),
         CheckCommand::tr("AGE"));
     parser.addOption(maxAge);
+    const QCommandLineOption useNewAddresses(
+        QStringLiteral("use-new-addresses"),
+        CheckCommand::tr("In a list file, a link Good through permanent redirects (301, 308) "
+                         "takes the address they ended on; the list is kept in LISTFILE.bak "
+                         "first, and each change is printed."));
+    parser.addOption(useNewAddresses);
     CheckOptions o;
     HistoryOptions& historyOptions = o.history;
     historyOptions.addTo(parser);
@@ -289,6 +295,7 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         }
         o.maxAgeMs = *age;
     }
+    o.useNewAddresses = parser.isSet(useNewAddresses);
     o.quiet = parser.isSet(quiet);
     o.exit.failAfter = historyOptions.failAfter();
     o.useHistory = historyOptions.useHistory();

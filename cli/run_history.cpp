@@ -130,6 +130,12 @@ const NotBrokenMark* RunHistory::holdingMark(const LinkResult& result) const {
                                                                                         : nullptr;
 }
 
+void RunHistory::keepFormerAddresses(const QList<FormerAddress>& moves) {
+    if (m_recorder) {
+        m_recorder->keepFormerAddresses(moves);
+    }
+}
+
 QString RunHistory::finish() {
     return m_recorder ? m_recorder->finish() : QString();
 }

@@ -40,6 +40,8 @@ public:
     std::optional<UrlHistory> known(const QString& url) const;
     // The result's URL's mark as not broken when it still holds for the result; else null.
     const NotBrokenMark* holdingMark(const LinkResult& result) const;
+    // The history keeps the former address of each link that took a new one.
+    void keepFormerAddresses(const QList<FormerAddress>& moves);
     // Writes what waits; empty when all was written, else the line saying why history stopped.
     QString finish();
 

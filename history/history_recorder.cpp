@@ -111,6 +111,24 @@ void HistoryRecorder::setNotBroken(QList<NotBrokenMark> marks, bool unmark) {
     }
 }
 
+void HistoryRecorder::keepFormerAddresses(QList<FormerAddress> moves) {
+    if (!moves.isEmpty()) {
+        Job job;
+        job.kind = Job::Kind::KeepFormer;
+        job.moves = std::move(moves);
+        enqueue(std::move(job));
+    }
+}
+
+void HistoryRecorder::forgetFormerAddresses(QStringList urls) {
+    if (!urls.isEmpty()) {
+        Job job;
+        job.kind = Job::Kind::ForgetFormer;
+        job.urls = std::move(urls);
+        enqueue(std::move(job));
+    }
+}
+
 void HistoryRecorder::readMetadata(QStringList urls, MetadataAnswer answer) {
     Job job;
     job.kind = Job::Kind::ReadMetadata;
@@ -242,6 +260,15 @@ HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
                     if (!done) {
                         turnOff();
                     }
+                }
+                break;
+            case Job::Kind::KeepFormer:
+            case Job::Kind::ForgetFormer:
+                flush();
+                if (!m_off && !(job.kind == Job::Kind::KeepFormer
+                                    ? m_store->keepFormerAddresses(job.moves)
+                                    : m_store->forgetFormerAddresses(job.urls))) {
+                    turnOff();
                 }
                 break;
             case Job::Kind::ReadMetadata:

@@ -116,6 +116,19 @@ bool HistoryStore::fail(const QString& what) {
     return false;
 }
 
+bool HistoryStore::writeInOne(const std::function<int()>& steps) {
+    if (ExecuteSql(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        return fail(QCoreApplication::translate("History", "cannot write the history"));
+    }
+    if (steps() != SQLITE_DONE || ExecuteSql(m_db, "COMMIT") != SQLITE_OK) {
+        const bool failed =
+            fail(QCoreApplication::translate("History", "cannot write the history"));
+        ExecuteSql(m_db, "ROLLBACK");
+        return failed;
+    }
+    return true;
+}
+
 qint64 HistoryStore::beginRun(QStringView source) {
     SqliteStatement& insert = m_statements->insertRun;
     insert.bind(1, QDateTime::currentMSecsSinceEpoch());

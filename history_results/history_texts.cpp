@@ -26,6 +26,10 @@ QString ShortDate(qint64 msSinceEpoch) {
 
 }  // namespace
 
+QString FormerAddressText(const QString& former) {
+    return QCoreApplication::translate("HistoryTexts", "was %1").arg(former);
+}
+
 QString NotBrokenText(const NotBrokenMark& mark) {
     return QCoreApplication::translate("HistoryTexts", "not broken, marked %1")
         .arg(ShortDate(mark.markedAt));

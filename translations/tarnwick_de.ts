@@ -627,6 +627,10 @@ Es wurde nichts geöffnet.</translation>
 <context>
     <name>HistoryTexts</name>
     <message>
+        <source>was %1</source>
+        <translation>war %1</translation>
+    </message>
+    <message>
         <source>not broken, marked %1</source>
         <translation>nicht defekt, markiert am %1</translation>
     </message>
@@ -688,6 +692,10 @@ Es wurde nichts geöffnet.</translation>
 <context>
     <name>ListCommands</name>
     <message>
+        <source>Use New Address</source>
+        <translation>Neue Adresse übernehmen</translation>
+    </message>
+    <message>
         <source>Remove</source>
         <translation>Entfernen</translation>
     </message>
@@ -738,6 +746,26 @@ Es wurde nichts geöffnet.</translation>
 </context>
 <context>
     <name>ListEditing</name>
+    <message>
+        <source>No ticked link has a new address</source>
+        <translation>Kein angehakter Link hat eine neue Adresse</translation>
+    </message>
+    <message>
+        <source>Used the new address of 1 link</source>
+        <translation>Neue Adresse von 1 Link übernommen</translation>
+    </message>
+    <message>
+        <source>Used the new address of %1 links</source>
+        <translation>Neue Adresse von %1 Links übernommen</translation>
+    </message>
+    <message>
+        <source>%1; 1 kept its address: its new address is already in the list</source>
+        <translation>%1; 1 behielt seine Adresse: seine neue Adresse steht schon in der Liste</translation>
+    </message>
+    <message>
+        <source>%1; %2 kept their addresses: their new addresses are already in the list</source>
+        <translation>%1; %2 behielten ihre Adressen: ihre neuen Adressen stehen schon in der Liste</translation>
+    </message>
     <message>
         <source>Added 1 link</source>
         <translation>1 Link hinzugefügt</translation>
@@ -1122,6 +1150,14 @@ Es wurde nichts geöffnet.</translation>
 </context>
 <context>
     <name>tarnwick::CheckCommand</name>
+    <message>
+        <source>--use-new-addresses changes a list file; bookmarks and plain addresses are only read</source>
+        <translation>--use-new-addresses ändert eine Listendatei; Lesezeichen und reine Adressen werden nur gelesen</translation>
+    </message>
+    <message>
+        <source>In a list file, a link Good through permanent redirects (301, 308) takes the address they ended on; the list is kept in LISTFILE.bak first, and each change is printed.</source>
+        <translation>In einer Listendatei übernimmt ein Link, der über dauerhafte Weiterleitungen (301, 308) gut ist, die Adresse, bei der sie endeten; die Liste wird zuerst in LISTFILE.bak aufbewahrt, und jede Änderung wird ausgegeben.</translation>
+    </message>
     <message>
         <source>Links Good in the history less than AGE ago (30m, 12h, 1d) are not requested: they keep their status, kind recent.</source>
         <translation>Links, die im Verlauf vor weniger als ALTER gut waren (30m, 12h, 1d), werden nicht angefragt: Sie behalten ihren Status, Art recent.</translation>
@@ -1680,6 +1716,10 @@ Klicken, um die Liste zu öffnen.</translation>
 </context>
 <context>
     <name>tarnwick::WindowCommands</name>
+    <message>
+        <source>Use New Address</source>
+        <translation>Neue Adresse übernehmen</translation>
+    </message>
     <message>
         <source>Mark as Not Broken</source>
         <translation>Als nicht defekt markieren</translation>

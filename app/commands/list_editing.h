@@ -39,6 +39,9 @@ public:
     // Mark as Not Broken (`mark`) on the ticked Bad links, or Unmark on the ticked marked ones;
     // beeps when there are none, or when the history is off and could not keep a mark.
     void markNotBroken(bool mark);
+    // Use New Address on the ticked links their last check offers one (OfferOfNewAddress);
+    // says what it did, and why links whose new address another entry has kept theirs.
+    void useNewAddresses();
     void removeSelected();
     void removeDuplicates();
     void EditUrl();

@@ -57,6 +57,10 @@ QHash<QString, NotBrokenMark> HistoryCache::notBrokenMarks() {
     return m_store->notBrokenMarks();
 }
 
+QHash<QString, QString> HistoryCache::formerAddresses() {
+    return m_store->formerAddresses();
+}
+
 void HistoryCache::forget(const QStringList& urls) {
     for (const QString& url : urls) {
         m_known.remove(url);

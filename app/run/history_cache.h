@@ -35,6 +35,8 @@ public:
 
     // Every mark as not broken, by URL.
     QHash<QString, NotBrokenMark> notBrokenMarks();
+    // Every new address with its former one, by the new one.
+    QHash<QString, QString> formerAddresses();
 
     // The history of these URLs changed: they are read again when next shown.
     void forget(const QStringList& urls);

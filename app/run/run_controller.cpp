@@ -121,7 +121,7 @@ void RunController::startRun(QList<RunItem> range, int singleLink, QList<LinkRes
     // The links taken from the history keep their status; their tooltip says why.
     m_recent = recent.size();
     for (const LinkResult& r : std::as_const(recent)) {
-        m_model.setLastCheck(r.id, LastCheck{r.reason, r.kind});
+        m_model.setLastCheck(r.id, LastCheck{r.reason, r.kind, r.finalUrl});
     }
     Q_EMIT started();
     setBusyCursor(true);

@@ -289,7 +289,7 @@ QList<int> LinkTableModel::applyResults(const QList<LinkResult>& results) {
     }
     for (const LinkResult& result : results) {
         if (applied.contains(result.id)) {
-            m_lastChecks.insert(result.id, LastCheck{result.reason, result.kind});
+            m_lastChecks.insert(result.id, LastCheck{result.reason, result.kind, result.finalUrl});
             // A mark goes once the verdict or kind it was made at changes, as in the history.
             if (const auto mark = m_notBroken.constFind(result.url);
                 mark != m_notBroken.cend() &&
@@ -330,12 +330,20 @@ QVariant LinkTableModel::resultData(int row, int role) const {
         mark != nullptr && role != Qt::ToolTipRole) {
         return NotBrokenText(*mark);
     }
+    const auto former = m_former.constFind(m_list.at(row).Url);
     if (known == nullptr) {
+        if (former != m_former.cend() && role != Qt::ToolTipRole) {
+            return PrintableText(FormerAddressText(*former));
+        }
         // A screen reader says what an empty cell means.
         return role == Qt::AccessibleTextRole ? QVariant(tr("Not checked yet")) : QVariant();
     }
     if (role == Qt::ToolTipRole) {
         return ChecksToolTip(m_history->lastChecks(m_list.at(row).Url, kToolTipChecks));
+    }
+    if (former != m_former.cend()) {
+        return PrintableText(ResultText(*known) + QStringLiteral(", ") +
+                             FormerAddressText(*former));
     }
     return PrintableText(ResultText(*known));
 }
@@ -368,9 +376,11 @@ void LinkTableModel::historyWritten(const QList<EntryId>& ids, const QStringList
 void LinkTableModel::historyChanged() {
     const bool hadMarks = !m_notBroken.isEmpty();
     m_notBroken.clear();
+    m_former.clear();
     if (m_history != nullptr) {
         m_history->clear();
         m_notBroken = m_history->notBrokenMarks();
+        m_former = m_history->formerAddresses();
     }
     if (!m_list.isEmpty()) {
         Q_EMIT dataChanged(index(0, ResultColumn), index(m_list.size() - 1, ResultColumn),
@@ -450,6 +460,46 @@ qsizetype LinkTableModel::notBrokenCount() const {
                          [this](const LinkEntry& entry) {
                              return entry.Status == Bad && holdingMark(entry) != nullptr;
                          });
+}
+
+NewAddressOffer LinkTableModel::newAddressOf(int row,
+                                             const std::function<bool(const QString&)>& listed,
+                                             QString& address) const {
+    const LinkEntry& entry = m_list.at(row);
+    std::optional<ResultKind> kind;
+    if (const auto check = m_lastChecks.constFind(entry.Id); check != m_lastChecks.cend()) {
+        kind = check->kind;
+        address = check->finalUrl;
+    } else if (const UrlHistory* known =
+                   m_history == nullptr
+                       ? nullptr
+                       : m_history->find(row, m_list.size(),
+                                         [this](int r) { return m_list.at(r).Url; });
+               known != nullptr && known->last.status == entry.Status) {
+        kind = KindOfName(known->last.kind);
+        address = known->last.finalUrl;
+    }
+    if (!kind) {
+        address.clear();
+        return NewAddressOffer::NotMoved;
+    }
+    return OfferOfNewAddress(entry.Url, address, entry.Status, *kind, listed);
+}
+
+void LinkTableModel::keepFormer(const QList<QPair<QString, QString>>& moves) {
+    QStringList urls;
+    for (const auto& [url, former] : moves) {
+        m_former.insert(url, former);
+        urls.append(url);
+    }
+    urlsChanged(urls);
+}
+
+void LinkTableModel::dropFormer(const QStringList& urls) {
+    for (const QString& url : urls) {
+        m_former.remove(url);
+    }
+    urlsChanged(urls);
 }
 
 void LinkTableModel::urlsChanged(const QStringList& urls) {

@@ -3,6 +3,7 @@
 #include "check_types.h"
 #include "link_entry.h"
 #include "link_list.h"
+#include "new_address.h"
 #include "not_broken.h"
 
 #include <QAbstractTableModel>
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 namespace tarnwick {
@@ -20,8 +22,12 @@ namespace tarnwick {
 // The last check's verdict on an entry, kept beside the list (never in its file): what the
 // status cell's tooltip says and what Select Blocked and Select Moved Home go by.
 struct LastCheck {
+    LastCheck(QString why = {}, ResultKind what = ResultKind::Other, QString endedOn = {})
+        : reason(std::move(why)), kind(what), finalUrl(std::move(endedOn)) {}
+
     QString reason;
     ResultKind kind = ResultKind::Other;
+    QString finalUrl;  // where its redirects ended; empty when not known
 };
 
 class HistoryCache;
@@ -122,6 +128,15 @@ public:
     // Bad entries whose mark holds: what the summary counts apart from the Bad ones.
     qsizetype notBrokenCount() const;
 
+    // The new address the entry in `row` is offered by its last check (in this session, else
+    // in the history), or why not (OfferOfNewAddress); `listed` as there.
+    NewAddressOffer newAddressOf(int row, const std::function<bool(const QString&)>& listed,
+                                 QString& address) const;
+    // Use New Address and its undo: the former address of each new one (new, former), shown
+    // in the Result column; those of `urls` no longer.
+    void keepFormer(const QList<QPair<QString, QString>>& moves);
+    void dropFormer(const QStringList& urls);
+
 Q_SIGNALS:
     // A check box was ticked or cleared in the view.
     void ticked();
@@ -147,6 +162,7 @@ private:
     std::array<QPixmap, 4> m_images;
     QPixmap m_notBrokenImage;
     QHash<QString, NotBrokenMark> m_notBroken;  // the marks as not broken, by URL
+    QHash<QString, QString> m_former;           // the former address of a new one
     QHash<EntryId, LastCheck> m_lastChecks;
     HistoryCache* m_history = nullptr;
 };

@@ -108,6 +108,15 @@ QString KindName(ResultKind kind) {
     return QString::fromUtf16(RowOf(kind).name);
 }
 
+std::optional<ResultKind> KindOfName(QStringView name) {
+    for (const KindRow& row : kKinds) {
+        if (name == QStringView(row.name)) {
+            return row.kind;
+        }
+    }
+    return std::nullopt;
+}
+
 QString KindWords(ResultKind kind) {
     return QString::fromLatin1(RowOf(kind).words);
 }

@@ -38,7 +38,7 @@ _tarnwick_check() {
             ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--all --dry-run --format --parallel --per-host
+        mapfile -t COMPREPLY < <(compgen -W '--all --dry-run --use-new-addresses --format --parallel --per-host
             --workers --timeout --max-retry-wait --ignore-blocked --quiet --schedule --notify
             --user-agent --sites
             --fail-after --max-age --no-history --history --forget-history

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void historyLockedDuringARunIsSaidOnce();
     void maxAgeTakesLinksGoodLatelyFromTheHistory();
     void notBrokenHasItsOwnLookUntilTheKindChanges();
+    void useNewAddressTakesPermanentMovesOnly();
 };
 
 void HistoryWindowTest::resultColumnAfterARunAndAfterARestart() {
@@ -598,6 +599,98 @@ void HistoryWindowTest::notBrokenHasItsOwnLookUntilTheKindChanges() {
     // Unmark has nothing to take off now.
     window.action(ID_UNMARK_NOT_BROKEN)->trigger();
     QCOMPARE(fixture.desktop.beeps, 2);
+}
+
+// Use New Address after a run: the link moved by a 301 takes its new address (one undo step,
+// the status kept, "was OLD" in the Result column, its title carried over and exported); the
+// one moved by a 302 keeps its URL, and so does the one whose new address is listed already.
+void HistoryWindowTest::useNewAddressTakesPermanentMovesOnly() {
+    HttpTestServer server;
+    const auto moved = [](int status, const std::string& to) {
+        Reply r;
+        r.status = status;
+        r.headers = "Location: " + to + "\r\n";
+        return r;
+    };
+    server.route("/old", {moved(301, "/new")});
+    server.route("/temp", {moved(302, "/elsewhere")});
+    server.route("/dup", {moved(308, "/listed")});
+    for (const char* path : {"/new", "/elsewhere", "/listed"}) {
+        server.route(path, {Reply{}});
+    }
+    QVERIFY(server.listening());
+    WindowFixture fixture;
+    const QString old = Url(server, u"/old"_s);
+    const QString fresh = Url(server, u"/new"_s);
+    fixture.writeListFile(ListLine(1, Unknown, old) +
+                          ListLine(1, Unknown, Url(server, u"/temp"_s)) +
+                          ListLine(1, Unknown, Url(server, u"/dup"_s)) +
+                          ListLine(0, Unknown, Url(server, u"/listed"_s)));
+    {
+        QString why;
+        const std::unique_ptr<HistoryStore> store = HistoryStore::Open(HistoryPath(fixture), &why);
+        QVERIFY2(store, qPrintable(why));
+        QVERIFY(store->keepMetadata(
+            {LinkMetadata{old, u"The old page"_s, {u"Docs"_s}, u"b.html"_s, 1}}));
+    }
+    MainWindow& window = fixture.start();
+    QVERIFY(fixture.checkLinks());
+    const auto rowOf = [&window](const QString& url) {
+        for (int row = 0; row < window.links().size(); ++row) {
+            if (window.links().at(row).Url == url) {
+                return row;
+            }
+        }
+        return -1;
+    };
+    QVERIFY(rowOf(old) >= 0);
+    const QStringList before = [&window] {
+        QStringList urls;
+        for (const LinkEntry& entry : window.links().entries()) {
+            urls.append(entry.Url);
+        }
+        return urls;
+    }();
+
+    window.action(ID_USE_NEW_ADDRESS)->trigger();
+    QCOMPARE(window.feedbackText(),
+             u"Used the new address of 1 link; 1 kept its address: its new "
+             u"address is already in the list"_s);
+    QCOMPARE(rowOf(old), -1);
+    const int row = rowOf(fresh);
+    QVERIFY(row >= 0);
+    QCOMPARE(window.links().at(row).Status, Good);
+    QVERIFY(rowOf(Url(server, u"/temp"_s)) >= 0);
+    QVERIFY(rowOf(Url(server, u"/dup"_s)) >= 0);
+    QCOMPARE(ResultCell(window, row), u"was "_s + old);
+    const auto formerIn = [&fixture] {
+        QString why;
+        const auto store = HistoryStore::Open(HistoryPath(fixture), &why, true);
+        return store ? store->formerAddresses() : QHash<QString, QString>{};
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(formerIn().value(fresh), old, 5000);
+
+    const QString exported = fixture.path(u"moved.html"_s);
+    fixture.dialogs.bookmarksSaveAnswer = exported;
+    window.action(ID_EXPORT_BOOKMARKS)->trigger();
+    QTRY_VERIFY(QFile::exists(exported));
+    const QByteArray html = ReadBytes(exported);
+    QVERIFY2(html.contains(fresh.toUtf8()), html.constData());
+    QVERIFY(!html.contains(old.toUtf8() + '"'));
+    QVERIFY(html.contains("The old page"));
+
+    window.action(ID_UNDO)->trigger();
+    QStringList after;
+    for (const LinkEntry& entry : window.links().entries()) {
+        after.append(entry.Url);
+    }
+    QCOMPARE(after, before);
+    QTRY_VERIFY_WITH_TIMEOUT(formerIn().isEmpty(), 5000);
+    // Nothing left to take a new address from: the links are as the run left them, but moved.
+    window.action(ID_REDO)->trigger();
+    QCOMPARE(window.links().at(rowOf(fresh)).Status, Good);
+    window.action(ID_USE_NEW_ADDRESS)->trigger();
+    QCOMPARE(fixture.desktop.beeps, 1);
 }
 
 }  // namespace tarnwick::testing

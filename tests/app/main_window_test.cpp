@@ -550,6 +550,7 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
         u"Open Link List File Folder"_s,
         u"Open Link in Browser"_s,
         u"Edit URL"_s,
+        u"Use New Address"_s,
         QString(),
         u"Remove Duplicates"_s,
         u"Clear History"_s,

@@ -635,6 +635,78 @@ TEST_F(CliHistoryTest, NotBrokenLeavesTheExitStatusUntilTheKindChanges) {
     EXPECT_EQ(m_server.requests("/walled"), 5);
 }
 
+// --use-new-addresses: a dry run prints the changes and writes nothing; then the link moved by
+// a 301 takes its new address in the file (the list kept in .bak first), the one moved by a
+// 302 and the one whose new address is listed keep theirs, the history keeps the former
+// address, and the export has the new one.
+TEST_F(CliHistoryTest, UseNewAddressesRewritesPermanentMovesOnly) {
+    const auto moved = [](int status, const std::string& to) {
+        Reply r = Status(status);
+        r.headers = "Location: " + to + "\r\n";
+        return r;
+    };
+    m_server.route("/old", {moved(301, "/new")});
+    m_server.route("/temp", {moved(302, "/ok")});
+    m_server.route("/dup", {moved(308, "/listed")});
+    m_server.route("/gone", {moved(301, "/missing")});
+    m_server.route("/new", {Status(200)});
+    m_server.route("/listed", {Status(200)});
+    const QList<LinkEntry> entries{Entry(url("/old")), Entry(url("/temp")), Entry(url("/dup")),
+                                   Entry(url("/listed")), Entry(url("/gone"))};
+    writeList(entries);
+    const QByteArray original = bytesOf(listPath());
+    const QString bak = listPath() + QStringLiteral(".bak");
+    const QStringList lines{
+        QStringLiteral("New address: ") + url("/old") + QStringLiteral(" -> ") + url("/new"),
+        QStringLiteral("Kept: ") + url("/dup") + QStringLiteral("  (") + url("/listed") +
+            QStringLiteral(" is already in the list)")};
+
+    Outcome o =
+        run({QStringLiteral("--use-new-addresses"), QStringLiteral("--dry-run"), listPath()});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();  // /gone is Bad
+    for (const QString& line : lines) {
+        EXPECT_TRUE(o.out.split(u'\n').contains(line)) << o.out.toStdString();
+    }
+    EXPECT_EQ(o.out.count(QStringLiteral("New address: ")), 1);
+    EXPECT_EQ(bytesOf(listPath()), original);
+    EXPECT_FALSE(QFile::exists(bak));
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM former_urls"), 0);
+
+    const QString exported = m_dir.filePath(QStringLiteral("moved.html"));
+    o = run({QStringLiteral("--use-new-addresses"), QStringLiteral("--export-bookmarks"), exported,
+             listPath()});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    for (const QString& line : lines) {
+        EXPECT_TRUE(o.out.split(u'\n').contains(line)) << o.out.toStdString();
+    }
+    EXPECT_EQ(bytesOf(bak), original);
+    QFile f(listPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<LinkEntry> after = DecodeListFile(f.readAll());
+    ASSERT_EQ(after.size(), entries.size());
+    EXPECT_EQ(after[0].Url, url("/new"));
+    EXPECT_EQ(after[0].Status, Good);
+    for (int i = 1; i < entries.size(); ++i) {
+        EXPECT_EQ(after[i].Url, entries[i].Url);
+    }
+    EXPECT_EQ(after[4].Status, Bad);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM former_urls WHERE former LIKE '%/old'"),
+              1);
+    const QByteArray html = bytesOf(exported);
+    EXPECT_TRUE(html.contains(url("/new").toUtf8())) << html.constData();
+    EXPECT_FALSE(html.contains(url("/old").toUtf8() + '"'));
+
+    // Plain addresses are only read: nothing to change.
+    QFile plain(listPath(1));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write((url("/old") + QStringLiteral("\n")).toUtf8());
+    plain.close();
+    o = run({QStringLiteral("--use-new-addresses"), listPath(1)});
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("--use-new-addresses changes a list file")))
+        << o.err.toStdString();
+}
+
 struct UsageCase {
     QStringList arguments;
     const char* message;

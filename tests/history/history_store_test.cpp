@@ -432,7 +432,8 @@ TEST_F(HistoryStoreTest, AVersionTwoFileIsUpgradedKeepingItsRowsAndTakesLinkMeta
     }
     {
         RawDb raw(path());
-        ASSERT_EQ(raw.exec("DROP TABLE link_meta; DROP TABLE not_broken; PRAGMA user_version = 2;"),
+        ASSERT_EQ(raw.exec("DROP TABLE link_meta; DROP TABLE not_broken; DROP TABLE former_urls; "
+                     "PRAGMA user_version = 2;"),
                   SQLITE_OK);
     }
     auto store = open();
