@@ -4,11 +4,14 @@
 #include "cli_print.h"
 #include "file_status.h"
 #include "history_output.h"
+#include "history_texts.h"
 #include "json_writer.h"
 #include "link_checker.h"
 #include "notify.h"
 #include "printable_text.h"
+#include "recent_links.h"
 #include "result_kind.h"
+#include "run_texts.h"
 #include "schedule_option.h"
 #include "source_choice.h"
 
@@ -118,6 +121,11 @@ int CheckCommand::start(const QStringList& arguments) {
 }
 
 int CheckCommand::run() {
+    if (m_options.useNewAddresses && !m_source->takesNewAddresses()) {
+        return fail(
+            tr("--use-new-addresses changes a list file; bookmarks and plain addresses "
+               "are only read"));
+    }
     QList<RunItem> range = m_source->runItems();
     m_total = m_source->probedCount();
     const RunOptions& options = m_options.run;
@@ -129,11 +137,25 @@ int CheckCommand::run() {
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
     connect(m_checker.get(), &LinkChecker::finished, this, &CheckCommand::onFinished);
     m_clock.start();
+    // With --max-age the history is read before the run: it decides what is requested.
+    const bool historyFirst = m_useHistory && m_options.maxAgeMs > 0;
+    if (historyFirst && !m_history.open(m_historyPath)) {
+        printHistoryOff(m_history.offReason());
+    }
+    const QList<LinkResult> recent = TakeRecentLinks(
+        range, options.SingleLink, QDateTime::currentMSecsSinceEpoch(),
+        m_history.isOn() ? m_options.maxAgeMs : 0,
+        [this](EntryId id) { return m_source->statusOf(id); },
+        [this](const QString& url) { return m_history.known(url); });
+    m_recent = recent.size();
     if (!m_checker->start(std::move(range), options)) {
         return fail(m_checker->startError());
     }
-    if (m_useHistory && !m_history.open(m_historyPath)) {
+    if (m_useHistory && !historyFirst && !m_history.open(m_historyPath)) {
         printHistoryOff(m_history.offReason());
+    }
+    if (!recent.isEmpty()) {
+        onResults(recent);
     }
     m_exitOptions.historyKnown = m_history.isOn();
     drawProgress(true);
@@ -155,7 +177,7 @@ void CheckCommand::cancelNow() {
 void CheckCommand::onResults(const QList<LinkResult>& results) {
     if (m_notify) {
         for (const LinkResult& r : results) {
-            if (m_source->wentBad(r)) {
+            if (m_source->wentBad(r) && !m_history.holdingMark(r)) {
                 ++m_wentBad;
             }
         }
@@ -173,11 +195,17 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         const bool good = r.status == Good;
         ++(good ? m_good : m_bad);
         const UrlHistory history = m_history.note(r, checkedAt);
-        if (CountsForExitStatus(r, history, m_exitOptions)) {
+        const NotBrokenMark* mark = m_history.holdingMark(r);
+        if (CountsForExitStatus(r, history, m_exitOptions, mark)) {
             ++m_badCounted;
         }
+        if (mark) {
+            ++m_notBroken;
+        }
         if (m_json) {
-            m_jsonResults.append({r, FieldsOf(history)});
+            HistoryFields fields = FieldsOf(history);
+            fields.markedNotBroken = mark != nullptr;
+            m_jsonResults.append({r, fields});
         } else if (!m_quiet) {
             clearProgress();
             const QString http =
@@ -186,7 +214,10 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
             printOut(PrintableText(r.url));
             // Without the history (--no-history, or a file that cannot be used) the line
             // tells no history.
-            const QString since = m_history.isOn() ? FailingSuffix(history) : QString();
+            QString since = m_history.isOn() ? FailingSuffix(history) : QString();
+            if (mark) {
+                since += QStringLiteral("  ") + NotBrokenText(*mark);
+            }
             printOut(QStringLiteral("  ") + PrintableText(ReasonWithKind(r.reason, r.kind)) +
                      since + u'\n');
         }
@@ -195,8 +226,12 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
     drawProgress(false);
 }
 
-void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
+void CheckCommand::onFinished(const QString& completion, bool, bool cancelled) {
     clearProgress();
+    const QString text = m_recent > 0 ? completion + TakenFromHistoryText(m_recent) : completion;
+    if (m_options.useNewAddresses && !cancelled) {
+        reportNewAddresses(m_source->useNewAddresses());
+    }
     if (const QString off = m_history.finish(); !off.isEmpty()) {
         printHistoryOff(off);
     }
@@ -256,10 +291,34 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
             finished(why);
             return;
         }
-        m_notifier->notify(m_fileName, m_wentBad, m_bad, finished);
+        m_notifier->notify(m_fileName, m_wentBad, m_bad - m_notBroken, finished);
         return;
     }
     Q_EMIT done(code);
+}
+
+// One line per link given its new address, and per link that kept its URL because another
+// entry has the new one; on standard error with JSON, which holds the results alone. The
+// history keeps each old address as the new one's former address, unless nothing is written.
+void CheckCommand::reportNewAddresses(const NewAddresses& moves) {
+    const auto say = [this](const QString& line) {
+        if (m_json) {
+            Print(stderr, line);
+        } else {
+            printOut(line);
+        }
+    };
+    for (const FormerAddress& move : moves.used) {
+        say(QStringLiteral("New address: ") + PrintableText(move.former) + QStringLiteral(" -> ") +
+            PrintableText(move.url) + u'\n');
+    }
+    for (const auto& [url, address] : moves.kept) {
+        say(QStringLiteral("Kept: ") + PrintableText(url) + QStringLiteral("  (") +
+            PrintableText(address) + QStringLiteral(" is already in the list)\n"));
+    }
+    if (!m_options.dryRun) {
+        m_history.keepFormerAddresses(moves.used);
+    }
 }
 
 bool CheckCommand::exportBookmarks() {

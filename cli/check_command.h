@@ -55,6 +55,7 @@ private:
     void printOut(QStringView text);
     void flushOut();
     void printHistoryOff(const QString& why);
+    void reportNewAddresses(const NewAddresses& moves);
     // --export-bookmarks after the run; false when the file could not be written.
     bool exportBookmarks();
 
@@ -76,6 +77,8 @@ private:
     std::int64_t m_good = 0;
     std::int64_t m_bad = 0;
     std::int64_t m_badCounted = 0;  // bad links the exit status counts
+    std::int64_t m_recent = 0;      // links taken from the history (--max-age)
+    std::int64_t m_notBroken = 0;   // Bad links marked as not broken, left out of --notify
     ExitStatusOptions m_exitOptions;
     // Links Bad now that were not Bad in the list before the run.
     std::int64_t m_wentBad = 0;

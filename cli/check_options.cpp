@@ -6,6 +6,7 @@
 #include "core_dumps.h"
 #include "curl_prober.h"
 #include "history_store.h"
+#include "recent_links.h"
 #include "settings_file.h"
 #include "settings_table.h"
 #include "site_options.h"
@@ -148,6 +149,18 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         QStringLiteral("without-bad"),
         CheckCommand::tr("Leave the bad links out of --export-bookmarks."));
     parser.addOptions({exportBookmarks, withoutBad});
+    const QCommandLineOption maxAge(
+        QStringLiteral("max-age"),
+        CheckCommand::tr("Links Good in the history less than AGE ago (30m, 12h, 1d) are not "
+                         "requested: they keep their status, kind recent."),
+        CheckCommand::tr("AGE"));
+    parser.addOption(maxAge);
+    const QCommandLineOption useNewAddresses(
+        QStringLiteral("use-new-addresses"),
+        CheckCommand::tr("In a list file, a link Good through permanent redirects (301, 308) "
+                         "takes the address they ended on; the list is kept in LISTFILE.bak "
+                         "first, and each change is printed."));
+    parser.addOption(useNewAddresses);
     CheckOptions o;
     HistoryOptions& historyOptions = o.history;
     historyOptions.addTo(parser);
@@ -269,6 +282,20 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
             return Fail(exitCode, why);
         }
     }
+    if (parser.isSet(maxAge)) {
+        const std::optional<qint64> age = ParseMaxAge(parser.value(maxAge));
+        if (!age) {
+            return Fail(exitCode,
+                        CheckCommand::tr("--max-age needs minutes, hours or days: 30m, 12h, 1d"));
+        }
+        if (!historyOptions.useHistory()) {
+            return Fail(
+                exitCode,
+                CheckCommand::tr("--max-age needs the history, which --no-history leaves out"));
+        }
+        o.maxAgeMs = *age;
+    }
+    o.useNewAddresses = parser.isSet(useNewAddresses);
     o.quiet = parser.isSet(quiet);
     o.exit.failAfter = historyOptions.failAfter();
     o.useHistory = historyOptions.useHistory();

@@ -23,6 +23,9 @@ struct CheckOptions {
     bool useHistory = true;  // read and write the history (not --no-history)
     QString historyPath;
     bool dryRun = false;
+    bool useNewAddresses = false;  // --use-new-addresses
+    // --max-age: a link Good in the history less than this long ago is not requested; 0: off
+    qint64 maxAgeMs = 0;
     bool json = false;
     bool quiet = false;
     bool notify = false;

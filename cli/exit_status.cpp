@@ -5,8 +5,11 @@
 namespace tarnwick {
 
 bool CountsForExitStatus(const LinkResult& result, const UrlHistory& history,
-                         const ExitStatusOptions& options) {
+                         const ExitStatusOptions& options, const NotBrokenMark* mark) {
     if (result.status == Good) {
+        return false;
+    }
+    if (mark && MarkHolds(*mark, result.status, KindName(result.kind))) {
         return false;
     }
     if (options.ignoreBlocked && result.kind == ResultKind::Blocked) {

@@ -17,8 +17,8 @@ struct ExitStatusOptions {
 
 // Whether `result`, whose URL's history with this check added is `history`, is a bad link
 // that the exit status counts: the one rule for every count that decides how tarnwick-check
-// exits.
+// exits. A link marked as not broken (`mark`, null when none) whose mark still holds is not.
 bool CountsForExitStatus(const LinkResult& result, const UrlHistory& history,
-                         const ExitStatusOptions& options);
+                         const ExitStatusOptions& options, const NotBrokenMark* mark = nullptr);
 
 }  // namespace tarnwick

@@ -50,6 +50,7 @@ void AddHistoryFields(QList<JsonField>& fields, const HistoryFields& history) {
     fields.append({QLatin1StringView("last_good"), JsonTime(history.lastGood)});
     fields.append({QLatin1StringView("failing_since"), JsonTime(history.failingSince)});
     fields.append({QLatin1StringView("failures_in_a_row"), qint64{history.failuresInARow}});
+    fields.append({QLatin1StringView("marked_not_broken"), history.markedNotBroken});
 }
 
 QString FailingSuffix(const UrlHistory& history) {

@@ -14,9 +14,11 @@ JsonValue JsonTime(qint64 msSinceEpoch);
 struct HistoryFields {
     qint64 checkedAt = 0, lastGood = 0, failingSince = 0;
     int failuresInARow = 0;
+    bool markedNotBroken = false;
 };
 HistoryFields FieldsOf(const UrlHistory& history);
-// checked_at, last_good, failing_since (ISO 8601 in UTC, or null) and failures_in_a_row.
+// checked_at, last_good, failing_since (ISO 8601 in UTC, or null), failures_in_a_row and
+// marked_not_broken.
 void AddHistoryFields(QList<JsonField>& fields, const HistoryFields& history);
 // What the text output adds to a Bad link's line: "  since 3 Dec (4)"; empty for a Good one.
 QString FailingSuffix(const UrlHistory& history);

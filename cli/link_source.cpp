@@ -7,6 +7,10 @@ bool LinkSource::wentBad(const LinkResult& result) const {
     return result.status == Bad;
 }
 
+std::int32_t LinkSource::statusOf(EntryId) const {
+    return Good;
+}
+
 void LinkSource::takeResults(const QList<LinkResult>&) {}
 
 void LinkSource::addFields(EntryId, QList<JsonField>&) const {}

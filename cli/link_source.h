@@ -2,6 +2,7 @@
 
 #include "bookmarks_export.h"
 #include "check_types.h"
+#include "history_store.h"
 #include "json_writer.h"
 
 #include <QList>
@@ -9,6 +10,13 @@
 #include <QString>
 
 namespace tarnwick {
+
+// What --use-new-addresses did: the links that took their new address, and those that kept
+// their URL because another entry has the new one (URL, new address).
+struct NewAddresses {
+    QList<FormerAddress> used;
+    QList<std::pair<QString, QString>> kept;
+};
 
 // Where the links of a tarnwick-check run come from, and what becomes of their results: a
 // list file (written back), a bookmarks file or a browser's store (only read), or the
@@ -23,6 +31,9 @@ public:
     virtual qsizetype probedCount() const = 0;
     // The file the links were read from; empty for the browsers' profiles.
     virtual QString fileName() const { return {}; }
+    // The status of the entry `id` as the source holds it: what --max-age goes by. A source
+    // without statuses of its own answers Good, and the history alone decides.
+    virtual std::int32_t statusOf(EntryId id) const;
     // Whether `result` is a link gone bad since the last check (--notify tells of those).
     virtual bool wentBad(const LinkResult& result) const;
     // Takes a batch of results in as they come.
@@ -34,6 +45,11 @@ public:
     // After the run: writes back what the source keeps. False when it could not, having
     // said why on standard error.
     virtual bool writeBack();
+    // Whether the source is a list whose URLs --use-new-addresses may change.
+    virtual bool takesNewAddresses() const { return false; }
+    // After the run, before writeBack: the links whose results offer a new address
+    // (OfferOfNewAddress) take it.
+    virtual NewAddresses useNewAddresses() { return {}; }
     // Some of the source could not be read (a browser profile): the run fails.
     virtual bool incomplete() const { return false; }
 };

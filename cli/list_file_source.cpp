@@ -5,9 +5,15 @@
 #include "cli_print.h"
 #include "list_export_links.h"
 #include "list_merge.h"
+#include "new_address.h"
+#include "result_kind.h"
 #include "run_options.h"
 
+#include <QDateTime>
+#include <QSet>
+
 #include <algorithm>
+#include <iterator>
 
 namespace tarnwick {
 
@@ -60,15 +66,31 @@ qsizetype ListFileSource::probedCount() const {
     return probed;
 }
 
+std::int32_t ListFileSource::statusOf(EntryId id) const {
+    const qsizetype index = m_list.indexOfId(id);
+    return index < 0 ? Unknown : m_list.status(index);
+}
+
 bool ListFileSource::wentBad(const LinkResult& result) const {
     const qsizetype index = m_list.indexOfId(result.id);
     return result.status == Bad && (index < 0 || m_list.status(index) != Bad);
 }
 
-void ListFileSource::takeResults(const QList<LinkResult>& results) {
+void ListFileSource::takeResults(const QList<LinkResult>& taken) {
+    // A link taken from the history keeps the status it has; nothing of it is written back.
+    QList<LinkResult> results;
+    results.reserve(taken.size());
+    std::copy_if(taken.begin(), taken.end(), std::back_inserter(results),
+                 [](const LinkResult& r) { return r.kind != ResultKind::Recent; });
     if (m_use != ListUse::WriteBack) {
-        // Nothing is written back, so no note is kept of what would be.
+        // Nothing is written back, so no note is kept of what would be, but of the moves a
+        // dry run tells.
         ApplyResults(m_list, results);
+        for (const LinkResult& r : results) {
+            if (m_newAddressesWanted && r.status == Good && r.kind == ResultKind::Moved) {
+                m_moved.append({m_list.indexOfId(r.id), r.finalUrl});
+            }
+        }
         return;
     }
     QList<std::int32_t> before;
@@ -86,12 +108,60 @@ void ListFileSource::takeResults(const QList<LinkResult>& results) {
         if (index >= 0 && m_list.status(index) == results[k].status &&
             QAnyStringView::equal(QUtf8StringView(m_list.urlUtf8(index)), results[k].url)) {
             m_changed.append({index, before[k]});
+            if (m_newAddressesWanted && results[k].kind == ResultKind::Moved) {
+                m_moved.append({index, results[k].finalUrl});
+            }
         }
     }
 }
 
 QList<ExportLink> ListFileSource::exportLinks(const QSet<EntryId>&) const {
     return ListExportLinks(m_list, m_historyPath, m_useHistory);
+}
+
+NewAddresses ListFileSource::useNewAddresses() {
+    NewAddresses done;
+    if (m_moved.isEmpty()) {
+        return done;
+    }
+    QSet<QString> listed;
+    listed.reserve(m_list.size());
+    for (qsizetype i = 0; i < m_list.size(); ++i) {
+        listed.insert(m_list.url(i));
+    }
+    const auto isListed = [&listed](const QString& url) { return listed.contains(url); };
+    std::sort(m_moved.begin(), m_moved.end());
+    QList<std::pair<qsizetype, QByteArray>> urls;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const auto& [index, finalUrl] : std::as_const(m_moved)) {
+        if (index < 0 || (!urls.isEmpty() && urls.last().first == index)) {
+            continue;
+        }
+        const QString url = m_list.url(index);
+        const NewAddressOffer offer =
+            OfferOfNewAddress(url, finalUrl, m_list.status(index), ResultKind::Moved, isListed);
+        if (offer == NewAddressOffer::Listed) {
+            done.kept.append({url, finalUrl});
+        } else if (offer == NewAddressOffer::Offered) {
+            urls.append({index, finalUrl.toUtf8()});
+            listed.insert(finalUrl);  // two links moved to one address: the first takes it
+            done.used.append(FormerAddress{finalUrl, url, now});
+            m_formerUrls.insert(index, m_list.urlUtf8(index).toByteArray());
+        }
+    }
+    m_moved.clear();
+    m_list.setUrls(urls);
+    // A line whose status stayed is written back for its new address all the same.
+    QSet<qsizetype> changed;
+    for (const auto& [index, before] : std::as_const(m_changed)) {
+        changed.insert(index);
+    }
+    for (const auto& [index, url] : std::as_const(urls)) {
+        if (!changed.contains(index)) {
+            m_changed.append({index, m_list.status(index)});
+        }
+    }
+    return done;
 }
 
 bool ListFileSource::writeBack() {
@@ -103,16 +173,23 @@ bool ListFileSource::writeBack() {
         QList<CheckedEntry> entries;
         entries.reserve(m_changed.size());
         for (const auto& [index, before] : std::as_const(m_changed)) {
-            entries.append(CheckedEntry{m_list.urlUtf8(index).toByteArray(), m_list.selected(index),
-                                        before, m_list.status(index)});
+            const auto former = m_formerUrls.constFind(index);
+            const bool moved = former != m_formerUrls.cend();
+            entries.append(
+                CheckedEntry{moved ? *former : m_list.urlUtf8(index).toByteArray(),
+                             m_list.selected(index), before, m_list.status(index),
+                             moved ? m_list.urlUtf8(index).toByteArray() : QByteArray()});
         }
         return entries;
     };
-    // Bytes the program did not write are kept in NAME.bak first, as the window keeps them.
+    // Bytes the program did not write are kept in NAME.bak first, as the window keeps them;
+    // so is the list as it was when some of its links take new addresses.
     // Read again to the end: the run's results are what is being saved.
     const auto reopen = [](const QString& path) { return OpenListFile(path, ListForm::Bytes); };
     const StatusesSaved saved = SaveCheckedStatuses(
-        m_fileName, m_list, SaveGuard{m_stamp, true, m_keepOriginal, m_ownBytes}, checked, reopen);
+        m_fileName, m_list,
+        SaveGuard{m_stamp, true, m_keepOriginal || !m_formerUrls.isEmpty(), m_ownBytes}, checked,
+        reopen);
     if (!saved.result) {
         PrintProblem(saved.result.error);
         return false;

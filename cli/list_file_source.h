@@ -5,6 +5,7 @@
 #include "link_source.h"
 #include "list_open.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -36,10 +37,15 @@ public:
     // The entries of the list, probed or not.
     qsizetype entryCount() const { return m_list.size(); }
     QString fileName() const override { return m_fileName; }
+    std::int32_t statusOf(EntryId id) const override;
     bool wentBad(const LinkResult& result) const override;
     void takeResults(const QList<LinkResult>& results) override;
     QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const override;
     bool writeBack() override;
+    bool takesNewAddresses() const override { return m_use != ListUse::OnlyRead; }
+    NewAddresses useNewAddresses() override;
+    // --use-new-addresses: the run's results are looked at for new addresses.
+    void setUseNewAddresses(bool use) { m_newAddressesWanted = use; }
 
 private:
     // Whether the run probes the entry at `index`.
@@ -59,6 +65,11 @@ private:
     ListUse m_use = ListUse::WriteBack;
     // The entries the run changed, by index, with the status each had when it was read.
     QList<std::pair<qsizetype, std::int32_t>> m_changed;
+    bool m_newAddressesWanted = false;
+    // The entries Good through permanent redirects, with where those ended.
+    QList<std::pair<qsizetype, QString>> m_moved;
+    // The entries given a new address, with the URL each had.
+    QHash<qsizetype, QByteArray> m_formerUrls;
 };
 
 }  // namespace tarnwick

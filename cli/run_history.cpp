@@ -2,6 +2,7 @@
 
 #include "history_recorder.h"
 #include "record_of.h"
+#include "result_kind.h"
 
 #include <QCoreApplication>
 
@@ -64,6 +65,7 @@ bool RunHistory::open(const QString& path) {
         return false;
     }
     m_recorder->beginRun();
+    m_marks = m_reader->notBrokenMarks();
     return true;
 }
 
@@ -112,7 +114,23 @@ void RunHistory::read(const QStringList& urls) {
     }
 }
 
+std::optional<UrlHistory> RunHistory::known(const QString& url) const {
+    if (!m_recorder || !m_reader || url.isEmpty()) {
+        return std::nullopt;
+    }
+    std::optional<UrlHistory> history = m_reader->summary(url);
+    if (history && history->lastChecked == 0) {
+        return std::nullopt;
+    }
+    return history;
+}
+
 UrlHistory RunHistory::note(const LinkResult& result, qint64 checkedAt) {
+    if (result.kind == ResultKind::Recent) {
+        UrlHistory history = known(result.url).value_or(UrlHistory{});
+        history.url = result.url;
+        return history;
+    }
     const CheckRecord check = RecordOf(result, checkedAt);
     if (needsLookUp(result.url)) {
         read({result.url});  // a result that came without its batch
@@ -137,6 +155,18 @@ UrlHistory RunHistory::note(const LinkResult& result, qint64 checkedAt) {
     history.url = result.url;
     history.last = check;
     return history;
+}
+
+const NotBrokenMark* RunHistory::holdingMark(const LinkResult& result) const {
+    const auto it = m_marks.constFind(result.url);
+    return it != m_marks.cend() && MarkHolds(*it, result.status, KindName(result.kind)) ? &*it
+                                                                                        : nullptr;
+}
+
+void RunHistory::keepFormerAddresses(const QList<FormerAddress>& moves) {
+    if (m_recorder) {
+        m_recorder->keepFormerAddresses(moves);
+    }
 }
 
 QString RunHistory::finish() {

@@ -35,8 +35,16 @@ public:
     // Reads what the history knows of these results' URLs, before they are noted.
     void lookUp(const QList<LinkResult>& results);
     // What is known of the result's URL with this check added. The recorder keeps one check
-    // of a URL per run, however many entries have it.
+    // of a URL per run, however many entries have it. A link the run took from the history
+    // (kind Recent) adds no check: what was known of it is answered.
     UrlHistory note(const LinkResult& result, qint64 checkedAt);
+    // What the history knew of a URL before the run (read as asked, one URL at a time);
+    // nothing when it was never checked or the history is off.
+    std::optional<UrlHistory> known(const QString& url) const;
+    // The result's URL's mark as not broken when it still holds for the result; else null.
+    const NotBrokenMark* holdingMark(const LinkResult& result) const;
+    // The history keeps the former address of each link that took a new one.
+    void keepFormerAddresses(const QList<FormerAddress>& moves);
     // Writes what waits; empty when all was written, else the line saying why history stopped.
     QString finish();
 
@@ -49,7 +57,6 @@ private:
     void read(const QStringList& urls);
     // The history stops for the rest of the run; finish() tells `why`.
     void stop(const QString& why);
-
     std::unique_ptr<HistoryRecorder> m_recorder;
     // A connection of its own for reading, so that reads and the recorder's writes go on side
     // by side.
@@ -61,6 +68,8 @@ private:
     QHash<QString, std::optional<UrlHistory>> m_repeated;
     // What was known before the run of the URLs last looked up.
     QHash<QString, UrlHistory> m_lookedUp;
+    // The marks as not broken when the run began: few, made by hand.
+    QHash<QString, NotBrokenMark> m_marks;
 };
 
 }  // namespace tarnwick

@@ -140,6 +140,7 @@ std::unique_ptr<LinkSource> FileSourceFor(const CheckOptions& options, const QSt
     auto list = std::make_unique<ListFileSource>(
         fileName, std::move(opened), options.run.SingleLink, options.historyPath,
         options.useHistory, options.dryRun ? ListUse::DryRun : ListUse::WriteBack);
+    list->setUseNewAddresses(options.useNewAddresses);
     if (list->probedCount() == 0 && list->entryCount() > 0) {
         // A run that checks nothing says so: it is not a pass.
         PrintProblem(CheckCommand::tr("No entry is ticked (%1 entries); --all checks every one")

@@ -6,6 +6,8 @@
 
 #include <QMultiHash>
 
+#include <algorithm>
+
 namespace tarnwick {
 
 QByteArray SetCheckedStatuses(QByteArrayView bytes, const QList<CheckedEntry>& checked,
@@ -39,7 +41,10 @@ QByteArray SetCheckedStatuses(QByteArrayView bytes, const QList<CheckedEntry>& c
                 list_line::WriteLineStart(start, values.selected != 0 ? 1 : 0, entry.after);
             out.append(start, end - start);
             // The address in the file's own bytes, so that its encoding stays the file's.
-            out.append(values.url);
+            const bool ascii = std::all_of(entry.newUrl.begin(), entry.newUrl.end(),
+                                           [](char c) { return (c & 0x80) == 0; });
+            out.append(!entry.newUrl.isEmpty() && ascii ? QByteArrayView(entry.newUrl)
+                                                        : values.url);
             copied = at + line.size();
             ++changed;
             return;
@@ -57,8 +62,9 @@ SaveResult WriteResultsBeside(const QString& resultsPath, const QString& path,
     QList<LinkEntry> entries;
     entries.reserve(checked.size());
     for (const CheckedEntry& entry : checked) {
+        const QByteArray& url = entry.newUrl.isEmpty() ? entry.url : entry.newUrl;
         entries.append(
-            LinkEntry{QString::fromUtf8(entry.url), entry.after, entry.selected != 0 ? 1 : 0, 0});
+            LinkEntry{QString::fromUtf8(url), entry.after, entry.selected != 0 ? 1 : 0, 0});
     }
     FileMode mode;
     mode.exact = PermissionBitsOf(path).value_or(kPrivateCopyMode);
@@ -89,7 +95,12 @@ StatusesSaved SaveCheckedStatuses(const QString& path, CompactLinkList& list,
         if (changed == 0) {
             return outcome;  // none of the checked lines is left as it was read
         }
-        const SaveGuard again{current.stamp, true, current.kind == FileKind::Binary};
+        // A line that takes a new address is kept in NAME.bak first, as in the first try.
+        const bool newAddresses =
+            std::any_of(entries.begin(), entries.end(),
+                        [](const CheckedEntry& entry) { return !entry.newUrl.isEmpty(); });
+        const SaveGuard again{current.stamp, true,
+                              current.kind == FileKind::Binary || newAddresses};
         saved = SaveListOver(path, again, [&] { return WriteFileAtomically(path, merged); });
     }
     if (saved.result || !saved.changedOnDisk) {

@@ -20,11 +20,15 @@ struct CheckedEntry {
     std::int32_t selected = 0;
     std::int32_t before = 0;
     std::int32_t after = 0;
+    // The new address the line takes (Use New Address), UTF-8; empty: its URL stays.
+    QByteArray newUrl;
 };
 
 // A list file's `bytes` with the statuses of `checked` set on the lines that still hold an
 // entry as it was read (its URL, selection and status). Every other byte stays as it was, so
 // the lines another program added or changed, and those nobody checked, are kept as they are.
+// A line given a new address takes it when the address is ASCII, as it reads the same in
+// every encoding a list may have; else the line keeps its URL.
 // `changed` counts the lines set.
 QByteArray SetCheckedStatuses(QByteArrayView bytes, const QList<CheckedEntry>& checked,
                               qsizetype& changed);

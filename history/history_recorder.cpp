@@ -122,6 +122,33 @@ void HistoryRecorder::keepMetadata(QList<LinkMetadata> links) {
     }
 }
 
+void HistoryRecorder::setNotBroken(QList<NotBrokenMark> marks, bool unmark) {
+    if (!marks.isEmpty()) {
+        Job job;
+        job.kind = unmark ? Job::Kind::Unmark : Job::Kind::Mark;
+        job.marks = std::move(marks);
+        enqueue(std::move(job));
+    }
+}
+
+void HistoryRecorder::keepFormerAddresses(QList<FormerAddress> moves) {
+    if (!moves.isEmpty()) {
+        Job job;
+        job.kind = Job::Kind::KeepFormer;
+        job.moves = std::move(moves);
+        enqueue(std::move(job));
+    }
+}
+
+void HistoryRecorder::forgetFormerAddresses(QStringList urls) {
+    if (!urls.isEmpty()) {
+        Job job;
+        job.kind = Job::Kind::ForgetFormer;
+        job.urls = std::move(urls);
+        enqueue(std::move(job));
+    }
+}
+
 void HistoryRecorder::readMetadata(QStringList urls, MetadataAnswer answer) {
     Job job;
     job.kind = Job::Kind::ReadMetadata;
@@ -245,6 +272,30 @@ HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
             case Job::Kind::KeepMetadata:
                 flush();
                 if (!m_off && !m_store->keepMetadata(job.metadata)) {
+                    turnOff();
+                }
+                break;
+            case Job::Kind::Mark:
+            case Job::Kind::Unmark:
+                flush();
+                for (const NotBrokenMark& mark : std::as_const(job.marks)) {
+                    if (m_off) {
+                        break;
+                    }
+                    const bool done = job.kind == Job::Kind::Mark
+                                          ? m_store->markNotBroken(mark)
+                                          : m_store->unmarkNotBroken(mark.url);
+                    if (!done) {
+                        turnOff();
+                    }
+                }
+                break;
+            case Job::Kind::KeepFormer:
+            case Job::Kind::ForgetFormer:
+                flush();
+                if (!m_off && !(job.kind == Job::Kind::KeepFormer
+                                    ? m_store->keepFormerAddresses(job.moves)
+                                    : m_store->forgetFormerAddresses(job.urls))) {
                     turnOff();
                 }
                 break;

@@ -73,6 +73,13 @@ public:
     void forgetAll();
     // What an import knew of its links (title, folders, source), kept after what came before.
     void keepMetadata(QList<LinkMetadata> links);
+    // Marks as not broken kept, or (`unmark`) the marks of their URLs dropped, after what came
+    // before.
+    void setNotBroken(QList<NotBrokenMark> marks, bool unmark);
+    // Use New Address and its undo: the former addresses kept, or those of `forgotten`
+    // dropped, after what came before.
+    void keepFormerAddresses(QList<FormerAddress> moves);
+    void forgetFormerAddresses(QStringList urls);
     // What imports kept of `urls`, read after everything recorded before; `answer` gets it on
     // the recorder's thread (an empty answer once the history is off).
     using MetadataAnswer = std::function<void(const QHash<QString, LinkMetadata>&)>;
@@ -96,12 +103,24 @@ Q_SIGNALS:
 
 private:
     struct Job {
-        enum class Kind { BeginRun, Record, Forget, KeepMetadata, ReadMetadata };
+        enum class Kind {
+            BeginRun,
+            Record,
+            Forget,
+            KeepMetadata,
+            ReadMetadata,
+            Mark,
+            Unmark,
+            KeepFormer,
+            ForgetFormer
+        };
         Kind kind = Kind::Record;
         QList<QPair<QString, CheckRecord>> checks;  // Record: what is written
         QList<EntryId> ids;                         // Record: the entries told once written
         QStringList urls;                           // Record: their URLs; ReadMetadata
         QList<LinkMetadata> metadata;               // KeepMetadata
+        QList<NotBrokenMark> marks;                 // Mark, Unmark
+        QList<FormerAddress> moves;                 // KeepFormer; ForgetFormer takes urls
         MetadataAnswer answer;                      // ReadMetadata
     };
     struct Outcome {

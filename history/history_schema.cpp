@@ -103,8 +103,31 @@ CREATE TABLE link_meta(
 ) WITHOUT ROWID;
 )sql";
 
+// Version 4: the links marked as not broken, keyed by the URL as the list writes it, with
+// when, and the verdict and kind they were marked at.
+constexpr char kVersion4[] = R"sql(
+SELECT id FROM urls LIMIT 0;
+CREATE TABLE not_broken(
+  url TEXT PRIMARY KEY,
+  marked_at INTEGER NOT NULL,
+  status INTEGER NOT NULL,
+  kind TEXT NOT NULL DEFAULT ''
+) WITHOUT ROWID;
+)sql";
+
+// Version 5: the links given their new address, keyed by the new one as the list writes it,
+// with the address each had before and when it changed.
+constexpr char kVersion5[] = R"sql(
+SELECT id FROM urls LIMIT 0;
+CREATE TABLE former_urls(
+  url TEXT PRIMARY KEY,
+  former TEXT NOT NULL,
+  changed_at INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql";
+
 // The statements that take a file from version N - 1 to version N.
-constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3};
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5};
 
 }  // namespace
 

@@ -120,6 +120,19 @@ bool HistoryStore::fail(const QString& what) {
     return false;
 }
 
+bool HistoryStore::writeInOne(const std::function<int()>& steps) {
+    if (ExecuteSql(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        return fail(QCoreApplication::translate("History", "cannot write the history"));
+    }
+    if (steps() != SQLITE_DONE || ExecuteSql(m_db, "COMMIT") != SQLITE_OK) {
+        const bool failed =
+            fail(QCoreApplication::translate("History", "cannot write the history"));
+        ExecuteSql(m_db, "ROLLBACK");
+        return failed;
+    }
+    return true;
+}
+
 qint64 HistoryStore::beginRun(QStringView source) {
     SqliteStatement& insert = m_statements->insertRun;
     insert.bind(1, QDateTime::currentMSecsSinceEpoch());
@@ -232,6 +245,9 @@ bool HistoryStore::record(qint64 runId, const QList<QPair<QString, CheckRecord>>
         }
         rc = writeChecks(runId, checks);
         if (rc == SQLITE_OK) {
+            rc = dropStaleMarks(checks);
+        }
+        if (rc == SQLITE_OK) {
             rc = ExecuteSql(m_db, "COMMIT");
             if (rc == SQLITE_OK) {
                 return true;
@@ -323,7 +339,10 @@ bool HistoryStore::forgetAll() {
     if (ExecuteSql(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
         return fail(QCoreApplication::translate("History", "cannot clear the history"));
     }
-    if (ExecuteSql(m_db, "DELETE FROM checks; DELETE FROM urls; DELETE FROM runs") != SQLITE_OK ||
+    if (ExecuteSql(
+            m_db,
+            "DELETE FROM checks; DELETE FROM urls; DELETE FROM runs; DELETE FROM not_broken") !=
+            SQLITE_OK ||
         ExecuteSql(m_db, "COMMIT") != SQLITE_OK) {
         const bool failed =
             fail(QCoreApplication::translate("History", "cannot clear the history"));

@@ -2,6 +2,7 @@
 
 #include "link_entry.h"
 #include "link_metadata.h"
+#include "not_broken.h"
 
 #include <QHash>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +36,13 @@ struct CheckRecord {
     qint64 runId = 0;
 };
 
+// A link given its new address (Use New Address): `former` is the address it had.
+struct FormerAddress {
+    QString url;
+    QString former;
+    qint64 changedAt = 0;  // ms since the epoch, UTC
+};
+
 // What is known of one URL.
 struct UrlHistory {
     QString url;
@@ -52,7 +61,7 @@ class HistoryStore {
 public:
     static constexpr int kChecksKept = 100;
     // The newest schema this build reads and writes.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 5;
 
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
@@ -87,6 +96,20 @@ public:
     bool keepMetadata(const QList<LinkMetadata>& links);
     // What imports knew of many URLs at once; URLs never imported are missing.
     QHash<QString, LinkMetadata> metadata(const QStringList& urls);
+    // Mark as Not Broken: keeps the mark of its URL, in place of one it had. Unmark drops it.
+    // Either: false (nothing written) on failure. A check written later whose verdict or kind
+    // the mark no longer holds for (MarkHolds) drops the mark in the same transaction.
+    bool markNotBroken(const NotBrokenMark& mark);
+    bool unmarkNotBroken(const QString& url);
+    // Every mark, by URL: the user makes them one by one, so they are few.
+    QHash<QString, NotBrokenMark> notBrokenMarks();
+    // Use New Address: each new address keeps the one it took the place of, and what an
+    // import knew of the link (title, folders, source) unless it has its own; one transaction.
+    // The undo forgets the former addresses of `urls`. False (nothing written) on failure.
+    bool keepFormerAddresses(const QList<FormerAddress>& moves);
+    bool forgetFormerAddresses(const QStringList& urls);
+    // Every new address with the former one, by the new one.
+    QHash<QString, QString> formerAddresses();
     // Empties the history (Clear History, --forget-history).
     bool forgetAll();
     // Makes a new, empty history at `path` when the file there is damaged: the damaged file
@@ -106,9 +129,14 @@ private:
 
     HistoryStore(sqlite3* db, bool readOnly);
     int writeChecks(qint64 runId, const QList<QPair<QString, CheckRecord>>& checks);
+    // Drops the marks that the checks' verdicts or kinds no longer hold for.
+    int dropStaleMarks(const QList<QPair<QString, CheckRecord>>& checks);
     bool fail(const QString& what);
     // The summaries a prepared summary query gives, the query reset afterwards.
     QHash<QString, UrlHistory> readSummaries(SqliteStatement& query);
+    // Runs `steps` in one write transaction: committed when they answer SQLITE_DONE, else
+    // rolled back. False, and lastError() says why, when nothing was written.
+    bool writeInOne(const std::function<int()>& steps);
     // SQLITE_OK when every statement was prepared: the file has the tables this build writes.
     int preparedStatements() const;
 

@@ -30,18 +30,14 @@ bool HistoryStore::keepMetadata(const QList<LinkMetadata>& links) {
     if (links.isEmpty()) {
         return true;
     }
-    if (ExecuteSql(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        return fail(QCoreApplication::translate("History", "cannot write the history"));
-    }
-    int rc = SQLITE_DONE;
-    {
+    return writeInOne([&] {
         SqliteStatement upsert(
             m_db,
             "INSERT INTO link_meta(url, title, folder, source, imported_at) "
             "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(url) DO UPDATE SET title = excluded.title, "
             "folder = excluded.folder, source = excluded.source, "
             "imported_at = excluded.imported_at");
-        rc = upsert.prepared() == SQLITE_OK ? SQLITE_DONE : upsert.prepared();
+        int rc = upsert.prepared() == SQLITE_OK ? SQLITE_DONE : upsert.prepared();
         for (qsizetype i = 0; rc == SQLITE_DONE && i < links.size(); ++i) {
             const LinkMetadata& link = links[i];
             upsert.bind(1, link.url);
@@ -52,14 +48,8 @@ bool HistoryStore::keepMetadata(const QList<LinkMetadata>& links) {
             rc = upsert.step();
             upsert.reset();
         }
-    }
-    if (rc != SQLITE_DONE || ExecuteSql(m_db, "COMMIT") != SQLITE_OK) {
-        const bool failed =
-            fail(QCoreApplication::translate("History", "cannot write the history"));
-        ExecuteSql(m_db, "ROLLBACK");
-        return failed;
-    }
-    return true;
+        return rc;
+    });
 }
 
 QHash<QString, LinkMetadata> HistoryStore::metadata(const QStringList& urls) {

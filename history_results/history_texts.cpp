@@ -43,6 +43,19 @@ QLocale ShownLocale() {
     return QLocale(QCoreApplication::translate("HistoryTexts", "en_GB"));
 }
 
+QString FormerAddressText(const QString& former) {
+    return QCoreApplication::translate("HistoryTexts", "was %1").arg(former);
+}
+
+QString NotBrokenText(const NotBrokenMark& mark) {
+    return QStringLiteral("not broken, marked %1").arg(ShortDate(mark.markedAt));
+}
+
+QString ShownNotBrokenText(const NotBrokenMark& mark) {
+    return QCoreApplication::translate("HistoryTexts", "not broken, marked %1")
+        .arg(ShownShortDate(mark.markedAt));
+}
+
 QString FailingSinceText(const UrlHistory& history) {
     if (history.failuresInARow == 0 || history.failingSince == 0) {
         return {};

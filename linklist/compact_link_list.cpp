@@ -2,6 +2,8 @@
 
 #include "text_encoding.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 QByteArrayView CompactLinkList::urlUtf8(qsizetype index) const {
@@ -28,6 +30,31 @@ qsizetype CompactLinkList::indexOfId(EntryId id) const {
 void CompactLinkList::append(QByteArrayView url, std::int32_t status, std::int32_t selected) {
     m_entries.append(Entry{m_urls.size(), status, selected});
     m_urls.append(url);
+}
+
+void CompactLinkList::setUrls(const QList<std::pair<qsizetype, QByteArray>>& urls) {
+    if (urls.isEmpty()) {
+        return;
+    }
+    QByteArray rebuilt;
+    qsizetype grown = 0;
+    for (const auto& [index, url] : urls) {
+        grown += url.size() - urlUtf8(index).size();
+    }
+    rebuilt.reserve(m_urls.size() + std::max<qsizetype>(grown, 0));
+    auto next = urls.cbegin();
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const qsizetype begin = rebuilt.size();
+        if (next != urls.cend() && next->first == i) {
+            rebuilt.append(next->second);
+            ++next;
+        } else {
+            rebuilt.append(urlUtf8(i));
+        }
+        // Set after the old URL was read: it ends where the next entry's still begins.
+        m_entries[i].urlBegin = begin;
+    }
+    m_urls = std::move(rebuilt);
 }
 
 void CompactLinkList::clear() {

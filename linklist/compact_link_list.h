@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 namespace tarnwick {
 
@@ -33,6 +34,9 @@ public:
     // Index of the entry with this id, -1 when there is none.
     qsizetype indexOfId(EntryId id) const;
 
+    // The entries at these indexes (ascending, each once) take these URLs (UTF-8), in one
+    // pass over the buffer.
+    void setUrls(const QList<std::pair<qsizetype, QByteArray>>& urls);
     // `url` is UTF-8 and is kept as it is.
     void append(QByteArrayView url, std::int32_t status, std::int32_t selected);
     void clear();

@@ -35,7 +35,7 @@ struct SettingKey {
 // of a second (no site answers sooner) and at most an hour, as tarnwick-check's --timeout
 // allows; probes at once, overall and to one host, from 1 to 1024, the open-file limit a
 // process gets without raising it, beyond which a run could not hold its connections.
-inline constexpr std::array<SettingKey, 21> kSettingKeys{{
+inline constexpr std::array<SettingKey, 22> kSettingKeys{{
     {.key = u"Left", .number = &SettingsValues::Left, .defaultNumber = 300, .placement = true},
     {.key = u"Top", .number = &SettingsValues::Top, .defaultNumber = 300, .placement = true},
     {.key = u"Width", .number = &SettingsValues::Width, .defaultNumber = 595, .placement = true},
@@ -96,6 +96,9 @@ inline constexpr std::array<SettingKey, 21> kSettingKeys{{
     // The list's columns: their order, the Title and Folder columns' widths and whether they
     // are shown ("0,1,2,3,4;160,1;160,0"); empty: as at the first start.
     {.key = u"ListColumns", .text = &SettingsValues::ListColumns, .omittedWhenEmpty = true},
+    // How old a Good check may be for Check Links to take the link from the history; empty:
+    // off, every ticked link is requested.
+    {.key = u"MaxAge", .text = &SettingsValues::MaxAge, .omittedWhenEmpty = true},
 }};
 
 // The table's row for `key` (spelled as in the file); at compile time an unknown key does

@@ -36,6 +36,9 @@ struct SettingsValues {
     std::int32_t History;      // 1: the window records its checks in the history, 0: it does not
     std::int32_t ResultShare;  // the Result column's part of its room with the URL's, per mille
     QString ListColumns;       // the list's column order and import columns, as the view keeps it
+    // Check Links takes links Good less than this long ago ("30m", "12h", "1d") from the
+    // history in place of requesting them; empty: every ticked link is requested
+    QString MaxAge;
 };
 
 }  // namespace tarnwick

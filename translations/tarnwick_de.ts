@@ -606,6 +606,42 @@ Es wurde nichts geöffnet.</translation>
 <context>
     <name>HistoryOptions</name>
     <message>
+        <source>Mark URL, Bad in its last check, as not broken: still checked, but left out of the exit status and --notify until its verdict or kind changes; then exit.</source>
+        <translation>URL, in der letzten Prüfung fehlerhaft, als nicht defekt markieren: weiter geprüft, aber aus Exit-Status und --notify herausgelassen, bis sich Urteil oder Art ändern; dann beenden.</translation>
+    </message>
+    <message>
+        <source>Take the not-broken mark off URL, then exit.</source>
+        <translation>Die Markierung „nicht defekt“ von URL entfernen, dann beenden.</translation>
+    </message>
+    <message>
+        <source>%1 needs a URL</source>
+        <translation>%1 braucht eine URL</translation>
+    </message>
+    <message>
+        <source>only one of --history, --forget-history, --mark-not-broken and --unmark may be given</source>
+        <translation>nur eine von --history, --forget-history, --mark-not-broken und --unmark darf angegeben werden</translation>
+    </message>
+    <message>
+        <source>%1: not marked as not broken</source>
+        <translation>%1: nicht als nicht defekt markiert</translation>
+    </message>
+    <message>
+        <source>%1: no longer marked as not broken
+</source>
+        <translation>%1: nicht mehr als nicht defekt markiert
+</translation>
+    </message>
+    <message>
+        <source>%1: not Bad in its last check; only a Bad link is marked</source>
+        <translation>%1: in der letzten Prüfung nicht fehlerhaft; nur ein fehlerhafter Link wird markiert</translation>
+    </message>
+    <message>
+        <source>%1: marked as not broken
+</source>
+        <translation>%1: als nicht defekt markiert
+</translation>
+    </message>
+    <message>
         <source>Leave the history alone: neither read nor write it.</source>
         <translation>Den Verlauf nicht anrühren: weder lesen noch schreiben.</translation>
     </message>
@@ -654,6 +690,14 @@ Es wurde nichts geöffnet.</translation>
 </context>
 <context>
     <name>HistoryTexts</name>
+    <message>
+        <source>was %1</source>
+        <translation>war %1</translation>
+    </message>
+    <message>
+        <source>not broken, marked %1</source>
+        <translation>nicht defekt, markiert am %1</translation>
+    </message>
     <message>
         <source>OK</source>
         <translation>OK</translation>
@@ -728,6 +772,10 @@ Es wurde nichts geöffnet.</translation>
 <context>
     <name>ListCommands</name>
     <message>
+        <source>Use New Address</source>
+        <translation>Neue Adresse übernehmen</translation>
+    </message>
+    <message>
         <source>Remove</source>
         <translation>Entfernen</translation>
     </message>
@@ -778,6 +826,26 @@ Es wurde nichts geöffnet.</translation>
 </context>
 <context>
     <name>ListEditing</name>
+    <message>
+        <source>No ticked link has a new address</source>
+        <translation>Kein angehakter Link hat eine neue Adresse</translation>
+    </message>
+    <message>
+        <source>Used the new address of 1 link</source>
+        <translation>Neue Adresse von 1 Link übernommen</translation>
+    </message>
+    <message>
+        <source>Used the new address of %1 links</source>
+        <translation>Neue Adresse von %1 Links übernommen</translation>
+    </message>
+    <message>
+        <source>%1; 1 kept its address: its new address is already in the list</source>
+        <translation>%1; 1 behielt seine Adresse: seine neue Adresse steht schon in der Liste</translation>
+    </message>
+    <message>
+        <source>%1; %2 kept their addresses: their new addresses are already in the list</source>
+        <translation>%1; %2 behielten ihre Adressen: ihre neuen Adressen stehen schon in der Liste</translation>
+    </message>
     <message>
         <source>Added 1 link</source>
         <translation>1 Link hinzugefügt</translation>
@@ -1002,6 +1070,10 @@ Es wurde nichts geöffnet.</translation>
         <source>login page</source>
         <translation>Anmeldeseite</translation>
     </message>
+    <message>
+        <source>taken from the history</source>
+        <translation>aus dem Verlauf übernommen</translation>
+    </message>
 </context>
 <context>
     <name>RunProgress</name>
@@ -1023,6 +1095,10 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>  Link check completed.    Links Checked: %1    Bad URLs: %2</source>
         <translation>  Linkprüfung abgeschlossen.    Geprüfte Links: %1    Fehlerhafte URLs: %2</translation>
+    </message>
+    <message>
+        <source>    Taken from the history: %1</source>
+        <translation>    Aus dem Verlauf übernommen: %1</translation>
     </message>
     <message>
         <source>  Link checking cancelled!   %1 threads not checked.</source>
@@ -1093,6 +1169,10 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>  Total Links: %1   Unknown:%2   Bad:%3   Good:%4</source>
         <translation>  Links gesamt: %1   Unbekannt:%2   Fehlerhaft:%3   In Ordnung:%4</translation>
+    </message>
+    <message>
+        <source>   Not broken:%1</source>
+        <translation>   Nicht defekt:%1</translation>
     </message>
 </context>
 <context>
@@ -1166,6 +1246,30 @@ Es wurde nichts geöffnet.</translation>
 </context>
 <context>
     <name>tarnwick::CheckCommand</name>
+    <message>
+        <source>--use-new-addresses changes a list file; bookmarks and plain addresses are only read</source>
+        <translation>--use-new-addresses ändert eine Listendatei; Lesezeichen und reine Adressen werden nur gelesen</translation>
+    </message>
+    <message>
+        <source>In a list file, a link Good through permanent redirects (301, 308) takes the address they ended on; the list is kept in LISTFILE.bak first, and each change is printed.</source>
+        <translation>In einer Listendatei übernimmt ein Link, der über dauerhafte Weiterleitungen (301, 308) gut ist, die Adresse, bei der sie endeten; die Liste wird zuerst in LISTFILE.bak aufbewahrt, und jede Änderung wird ausgegeben.</translation>
+    </message>
+    <message>
+        <source>Links Good in the history less than AGE ago (30m, 12h, 1d) are not requested: they keep their status, kind recent.</source>
+        <translation>Links, die im Verlauf vor weniger als ALTER gut waren (30m, 12h, 1d), werden nicht angefragt: Sie behalten ihren Status, Art recent.</translation>
+    </message>
+    <message>
+        <source>AGE</source>
+        <translation>ALTER</translation>
+    </message>
+    <message>
+        <source>--max-age needs minutes, hours or days: 30m, 12h, 1d</source>
+        <translation>--max-age braucht Minuten, Stunden oder Tage: 30m, 12h, 1d</translation>
+    </message>
+    <message>
+        <source>--max-age needs the history, which --no-history leaves out</source>
+        <translation>--max-age braucht den Verlauf, den --no-history auslässt</translation>
+    </message>
     <message>
         <source>%1: reading interrupted; nothing written</source>
         <translation>%1: Lesen unterbrochen; nichts geschrieben</translation>
@@ -1830,6 +1934,18 @@ Klicken, um die Liste zu öffnen.</translation>
 </context>
 <context>
     <name>tarnwick::WindowCommands</name>
+    <message>
+        <source>Use New Address</source>
+        <translation>Neue Adresse übernehmen</translation>
+    </message>
+    <message>
+        <source>Mark as Not Broken</source>
+        <translation>Als nicht defekt markieren</translation>
+    </message>
+    <message>
+        <source>Unmark Not Broken</source>
+        <translation>Markierung „nicht defekt“ entfernen</translation>
+    </message>
     <message>
         <source>Select Bad in 3 Checks in a Row</source>
         <translation>Dreimal in Folge fehlerhafte Links auswählen</translation>

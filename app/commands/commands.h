@@ -38,6 +38,9 @@ enum Command : int {
     ID_SELECT_BAD_IN_A_ROW = 532,
     ID_CLEAR_HISTORY = 533,
     ID_SELECT_SUSPICIOUS = 534,  // Good links whose page says it is gone or out of reach
+    ID_MARK_NOT_BROKEN = 535,    // ticked Bad links left out of the Bad ones, in the history
+    ID_UNMARK_NOT_BROKEN = 536,
+    ID_USE_NEW_ADDRESS = 537,  // ticked links moved permanently take their new address
 
     ID_SAVE = 540,           // Ctrl+S: write the list to its file now
     ID_QUIT = 541,           // Ctrl+Q: close the window as its close box does

@@ -5,6 +5,7 @@
 #include "clipboard_text.h"
 #include "desktop_services.h"
 #include "dialogs.h"
+#include "history_session.h"
 #include "link_drop.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
@@ -12,11 +13,14 @@
 #include "list_document.h"
 #include "main_window.h"
 #include "new_entries.h"
+#include "new_address_command.h"
+#include "not_broken_command.h"
 #include "text_encoding.h"
 #include "web_url.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUndoStack>
@@ -81,6 +85,30 @@ QString HiddenNote(qsizetype done, qsizetype hidden) {
     }
     return Translated(QT_TRANSLATE_NOOP("ListEditing", ", %1 of them hidden by the filter"))
         .arg(hidden);
+}
+
+// What Use New Address did: "Used the new address of 2 links; 1 kept its address: its new
+// address is already in the list".
+QString NewAddressText(qsizetype used, qsizetype kept) {
+    QString text =
+        used == 0 ? Translated(QT_TRANSLATE_NOOP("ListEditing", "No ticked link has a new address"))
+        : used == 1
+            ? Translated(QT_TRANSLATE_NOOP("ListEditing", "Used the new address of 1 link"))
+            : Translated(QT_TRANSLATE_NOOP("ListEditing", "Used the new address of %1 links"))
+                  .arg(used);
+    if (kept == 1) {
+        text = Translated(QT_TRANSLATE_NOOP(
+                              "ListEditing",
+                              "%1; 1 kept its address: its new address is already in the list"))
+                   .arg(text);
+    } else if (kept > 1) {
+        text = Translated(QT_TRANSLATE_NOOP("ListEditing",
+                                            "%1; %2 kept their addresses: their new addresses "
+                                            "are already in the list"))
+                   .arg(text)
+                   .arg(kept);
+    }
+    return text;
 }
 
 QString CopiedText(qsizetype copied) {
@@ -151,6 +179,61 @@ void ListEditing::SelectOnKind(std::int32_t kinds) {
 
 void ListEditing::MarkSelected(std::int32_t status) {
     document().push(SetFieldCommand::MarkSelected(model(), status));
+}
+
+void ListEditing::markNotBroken(bool mark) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QList<NotBrokenMark> marks;
+    for (const LinkEntry& entry : model().list().entries()) {
+        if (entry.Selected == 0) {
+            continue;
+        }
+        const NotBrokenMark* holding = model().holdingMark(entry);
+        if (mark && entry.Status == Bad && holding == nullptr) {
+            marks.append(model().markFor(entry, now));
+        } else if (!mark && holding != nullptr) {
+            marks.append(*holding);
+        }
+    }
+    HistoryRecorder* recorder = m_window.history().recorder();
+    if (recorder == nullptr || marks.isEmpty()) {
+        m_desktop.beep();
+        return;
+    }
+    document().push(new NotBrokenCommand(model(), *recorder, std::move(marks), mark));
+}
+
+void ListEditing::useNewAddresses() {
+    const LinkList& list = model().list();
+    QSet<QString> listed;
+    listed.reserve(list.size());
+    for (const LinkEntry& entry : list.entries()) {
+        listed.insert(entry.Url);
+    }
+    const auto isListed = [&listed](const QString& url) { return listed.contains(url); };
+    QList<NewAddressCommand::Change> changes;
+    qsizetype kept = 0;
+    for (int row = 0; row < list.size(); ++row) {
+        if (list.at(row).Selected == 0) {
+            continue;
+        }
+        QString address;
+        const NewAddressOffer offer = model().newAddressOf(row, isListed, address);
+        if (offer == NewAddressOffer::Offered) {
+            changes.append({row, list.at(row).Url, address});
+            listed.insert(address);  // two links moved to one address: the first takes it
+        } else if (offer == NewAddressOffer::Listed) {
+            ++kept;
+        }
+    }
+    const qsizetype used = changes.size();
+    if (used == 0) {
+        m_desktop.beep();
+    } else {
+        document().push(
+            new NewAddressCommand(model(), m_window.history().recorder(), std::move(changes)));
+    }
+    m_window.showFeedback(NewAddressText(used, kept));
 }
 
 void ListEditing::removeSelected() {

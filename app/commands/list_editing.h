@@ -38,6 +38,12 @@ public:
     // Select Blocked, Select Moved Home, Select Suspicious: `kinds` is a set of KindBit.
     void SelectOnKind(std::int32_t kinds);
     void MarkSelected(std::int32_t status);
+    // Mark as Not Broken (`mark`) on the ticked Bad links, or Unmark on the ticked marked ones;
+    // beeps when there are none, or when the history is off and could not keep a mark.
+    void markNotBroken(bool mark);
+    // Use New Address on the ticked links their last check offers one (OfferOfNewAddress);
+    // says what it did, and why links whose new address another entry has kept theirs.
+    void useNewAddresses();
     void removeSelected();
     // Shift+Delete: the ticked links, once the user has agreed to their removal.
     void removeSelectedAsking();

@@ -81,6 +81,14 @@ QHash<QString, UrlHistory> HistoryCache::summariesWhere(const QString& reasonTex
     return m_store->summariesWhere(reasonText, kinds);
 }
 
+QHash<QString, NotBrokenMark> HistoryCache::notBrokenMarks() {
+    return m_store->notBrokenMarks();
+}
+
+QHash<QString, QString> HistoryCache::formerAddresses() {
+    return m_store->formerAddresses();
+}
+
 void HistoryCache::forget(const QStringList& urls) {
     for (const QString& url : urls) {
         m_known.remove(url);

@@ -40,6 +40,11 @@ public:
     // one of `kinds`, in one query (see HistoryStore::summariesWhere).
     QHash<QString, UrlHistory> summariesWhere(const QString& reasonText, const QStringList& kinds);
 
+    // Every mark as not broken, by URL.
+    QHash<QString, NotBrokenMark> notBrokenMarks();
+    // Every new address with its former one, by the new one.
+    QHash<QString, QString> formerAddresses();
+
     // The history of these URLs changed: they are read again when next shown.
     void forget(const QStringList& urls);
     void clear();

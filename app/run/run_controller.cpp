@@ -5,15 +5,19 @@
 #include "core_dumps.h"
 #include "desktop_services.h"
 #include "dialogs.h"
+#include "history_cache.h"
 #include "link_checker.h"
 #include "link_table_model.h"
 #include "list_document.h"
+#include "recent_links.h"
 #include "run_options.h"
 #include "run_progress.h"
+#include "run_texts.h"
 #include "settings_values.h"
 #include "site_options.h"
 
 #include <QApplication>
+#include <QDateTime>
 
 namespace tarnwick {
 
@@ -44,7 +48,37 @@ RunController::~RunController() {
 
 void RunController::checkLinks() {
     const LinkList& links = m_model.list();
-    startRun(RunRange(links, 0, links.size() - 1), 0);
+    QList<RunItem> range = RunRange(links, 0, links.size() - 1);
+    QList<LinkResult> recent = takeRecent(range);
+    startRun(std::move(range), 0, std::move(recent));
+}
+
+// With MaxAge= set, the ticked links Good in the history less than that long ago are taken
+// out of the run before it starts.
+QList<LinkResult> RunController::takeRecent(QList<RunItem>& range) const {
+    const std::optional<qint64> maxAge = ParseMaxAge(m_settings.MaxAge);
+    HistoryCache* history = m_model.history();
+    if (!maxAge || !history) {
+        return {};
+    }
+    QStringList urls;
+    for (const RunItem& item : std::as_const(range)) {
+        if (IsProbed(item.selected, 0)) {
+            urls.append(item.url);
+        }
+    }
+    const QHash<QString, UrlHistory> known = history->summaries(urls);
+    const LinkList& links = m_model.list();
+    return TakeRecentLinks(
+        range, 0, QDateTime::currentMSecsSinceEpoch(), *maxAge,
+        [&links](EntryId id) {
+            const int index = links.indexOfId(id);
+            return index < 0 ? Unknown : links.at(index).Status;
+        },
+        [&known](const QString& url) -> std::optional<UrlHistory> {
+            const auto it = known.constFind(url);
+            return it == known.cend() ? std::nullopt : std::optional(*it);
+        });
 }
 
 void RunController::checkRow(int row) {
@@ -55,7 +89,7 @@ void RunController::checkRow(int row) {
     startRun(RunRange(m_model.list(), row, row), 1);
 }
 
-void RunController::startRun(QList<RunItem> range, int singleLink) {
+void RunController::startRun(QList<RunItem> range, int singleLink, QList<LinkResult> recent) {
     if (!m_waiting.isEmpty()) {
         // A run is ending for a command that waits: that command comes first.
         m_desktop.beep();
@@ -84,6 +118,11 @@ void RunController::startRun(QList<RunItem> range, int singleLink) {
         return;
     }
     m_progress->start(toProbe);
+    // The links taken from the history keep their status; their tooltip says why.
+    m_recent = recent.size();
+    for (const LinkResult& r : std::as_const(recent)) {
+        m_model.setLastCheck(r.id, LastCheck{r.reason, r.kind, r.finalUrl});
+    }
     Q_EMIT started();
     setBusyCursor(true);
 }
@@ -96,10 +135,11 @@ void RunController::applyResults(const QList<LinkResult>& results) {
 
 void RunController::runFinished(const QString& text, bool beep) {
     m_progress->finish();
-    Q_EMIT statusText(text);
+    Q_EMIT statusText(m_recent > 0 ? text + TakenFromHistoryText(m_recent) : text);
     setBusyCursor(false);
     Q_EMIT ended();
-    if (beep) {
+    // A run whose every link came from the history did what was asked.
+    if (beep && m_recent == 0) {
         m_desktop.beep();
     }
     if (!m_waiting.isEmpty()) {

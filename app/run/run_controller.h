@@ -76,7 +76,8 @@ Q_SIGNALS:
     void ended();
 
 private:
-    void startRun(QList<RunItem> range, int singleLink);
+    void startRun(QList<RunItem> range, int singleLink, QList<LinkResult> recent = {});
+    QList<LinkResult> takeRecent(QList<RunItem>& range) const;
     void applyResults(const QList<LinkResult>& results);
     void runFinished(const QString& text, bool beep);
     void runWaiting();
@@ -93,6 +94,7 @@ private:
     QTimer m_endWait;
     bool m_busyCursor = false;
     QString m_sitesFile;
+    qsizetype m_recent = 0;  // links the run under way took from the history
     // Last member: destroyed first, so a run under way stops before anything it reports to.
     std::unique_ptr<LinkChecker> m_checker;
 };

@@ -73,6 +73,11 @@ KindImages StatusKindImages() {
             LoadImage(QStringLiteral("xunknown"), kListImageSize, ratio)};
 }
 
+QPixmap NotBrokenImage() {
+    return LoadImage(QStringLiteral("xnotbroken"), kListImageSize,
+                     qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
 QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes) {
     QIcon icon;
     for (int size : sizes) {

@@ -24,6 +24,8 @@ struct KindImages {
     QPixmap lookAgain, heldBack, unknown;
 };
 KindImages StatusKindImages();
+// The status image of a Bad link marked as not broken.
+QPixmap NotBrokenImage();
 // The same picture at several sizes, for the window icon and the tool bar, each also drawn
 // at twice its pixels for scaled screens.
 QIcon LoadIcon(const QString& name, std::initializer_list<int> sizes);

@@ -47,7 +47,10 @@ std::optional<LastCheck> CheckExplaining(const LinkEntry& entry, const UrlHistor
 }  // namespace
 
 LinkTableModel::LinkTableModel(QObject* parent)
-    : QAbstractTableModel(parent), m_images(ListImages()), m_kindImages(StatusKindImages()) {}
+    : QAbstractTableModel(parent),
+      m_images(ListImages()),
+      m_kindImages(StatusKindImages()),
+      m_notBrokenImage(NotBrokenImage()) {}
 
 int LinkTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_list.size();
@@ -103,6 +106,9 @@ QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant LinkTableModel::statusImage(int row) const {
     const std::int32_t status = m_list.at(row).Status;
+    if (holdingMark(m_list.at(row)) != nullptr) {
+        return m_notBrokenImage;
+    }
     if (status == Unknown) {
         return m_kindImages.unknown;
     }
@@ -294,7 +300,12 @@ QList<RowValue> LinkTableModel::SelectAll(std::int32_t selected) {
 }
 
 QList<RowValue> LinkTableModel::SelectOnStatus(std::int32_t status) {
-    return changed(m_list.SelectOnStatus(status));
+    if (status != Bad || m_notBroken.isEmpty()) {
+        return changed(m_list.SelectOnStatus(status));
+    }
+    return changed(m_list.setWhere(EntryField::Selected, 1, [&](const LinkEntry& entry) {
+        return entry.Status == Bad && entry.Selected != 1 && holdingMark(entry) == nullptr;
+    }));
 }
 
 QList<RowValue> LinkTableModel::SelectOnKind(std::int32_t kinds) {
@@ -467,7 +478,13 @@ QList<int> LinkTableModel::applyResults(const QList<LinkResult>& results) {
     }
     for (const LinkResult& result : results) {
         if (applied.contains(result.id)) {
-            m_lastChecks.insert(result.id, LastCheck{result.reason, result.kind});
+            m_lastChecks.insert(result.id, LastCheck{result.reason, result.kind, result.finalUrl});
+            // A mark goes once the verdict or kind it was made at changes, as in the history.
+            if (const auto mark = m_notBroken.constFind(result.url);
+                mark != m_notBroken.cend() &&
+                !MarkHolds(*mark, result.status, KindName(result.kind))) {
+                m_notBroken.erase(mark);
+            }
         }
     }
     rowsChanged(rows);
@@ -498,12 +515,24 @@ QVariant LinkTableModel::resultData(int row, int role) const {
         m_history == nullptr ? nullptr : m_history->find(row, m_list.size(), [this](int other) {
             return m_list.at(other).Url;
         });
+    if (const NotBrokenMark* mark = holdingMark(m_list.at(row));
+        mark != nullptr && role != Qt::ToolTipRole) {
+        return ShownNotBrokenText(*mark);
+    }
+    const auto former = m_former.constFind(m_list.at(row).Url);
     if (known == nullptr) {
+        if (former != m_former.cend() && role != Qt::ToolTipRole) {
+            return PrintableText(FormerAddressText(*former));
+        }
         // A screen reader says what an empty cell means.
         return role == Qt::AccessibleTextRole ? QVariant(tr("Not checked yet")) : QVariant();
     }
     if (role == Qt::ToolTipRole) {
         return ChecksToolTip(m_history->lastChecks(m_list.at(row).Url, kToolTipChecks));
+    }
+    if (former != m_former.cend()) {
+        return PrintableText(ResultText(*known) + QStringLiteral(", ") +
+                             FormerAddressText(*former));
     }
     return PrintableText(ResultText(*known));
 }
@@ -563,12 +592,21 @@ void LinkTableModel::historyWritten(const QList<EntryId>& ids, const QStringList
 }
 
 void LinkTableModel::historyChanged() {
+    const bool hadMarks = !m_notBroken.isEmpty();
+    m_notBroken.clear();
+    m_former.clear();
     if (m_history != nullptr) {
         m_history->clear();
+        m_notBroken = m_history->notBrokenMarks();
+        m_former = m_history->formerAddresses();
     }
     if (!m_list.isEmpty()) {
         Q_EMIT dataChanged(index(0, ResultColumn), index(m_list.size() - 1, ResultColumn),
                            {Qt::DisplayRole, Qt::ToolTipRole});
+        if (hadMarks || !m_notBroken.isEmpty()) {
+            Q_EMIT dataChanged(index(0, StatusColumn), index(m_list.size() - 1, StatusColumn),
+                               {Qt::DecorationRole});
+        }
     }
 }
 
@@ -584,8 +622,113 @@ QList<RowValue> LinkTableModel::SelectBadInARow(std::int32_t checks) {
     const QHash<QString, UrlHistory> known = m_history->summaries(urls);
     return changed(m_list.setWhere(EntryField::Selected, 1, [&](const LinkEntry& entry) {
         const auto it = known.constFind(entry.Url);
-        return it != known.cend() && it->failuresInARow >= checks && entry.Selected != 1;
+        return it != known.cend() && it->failuresInARow >= checks && entry.Selected != 1 &&
+               holdingMark(entry) == nullptr;
     }));
+}
+
+const NotBrokenMark* LinkTableModel::holdingMark(const LinkEntry& entry) const {
+    const auto mark = m_notBroken.constFind(entry.Url);
+    if (mark == m_notBroken.cend()) {
+        return nullptr;
+    }
+    // Without a check in this session the history's last one, which the mark was made at.
+    const auto check = m_lastChecks.constFind(entry.Id);
+    const QString kind = check != m_lastChecks.cend() ? KindName(check->kind) : mark->kind;
+    return MarkHolds(*mark, entry.Status, kind) ? &*mark : nullptr;
+}
+
+NotBrokenMark LinkTableModel::markFor(const LinkEntry& entry, qint64 now) const {
+    NotBrokenMark mark{entry.Url, now, Bad, {}};
+    if (const auto check = m_lastChecks.constFind(entry.Id); check != m_lastChecks.cend()) {
+        mark.kind = KindName(check->kind);
+    } else if (m_history != nullptr) {
+        const int row = m_list.indexOfId(entry.Id);
+        if (const UrlHistory* known =
+                row < 0 ? nullptr : m_history->find(row, m_list.size(), [this](int r) {
+                    return m_list.at(r).Url;
+                })) {
+            mark.kind = known->last.kind;
+        }
+    }
+    return mark;
+}
+
+void LinkTableModel::keepMarks(const QList<NotBrokenMark>& marks) {
+    QStringList urls;
+    for (const NotBrokenMark& mark : marks) {
+        m_notBroken.insert(mark.url, mark);
+        urls.append(mark.url);
+    }
+    urlsChanged(urls);
+}
+
+void LinkTableModel::dropMarks(const QStringList& urls) {
+    for (const QString& url : urls) {
+        m_notBroken.remove(url);
+    }
+    urlsChanged(urls);
+}
+
+qsizetype LinkTableModel::notBrokenCount() const {
+    if (m_notBroken.isEmpty()) {
+        return 0;
+    }
+    return std::count_if(m_list.entries().begin(), m_list.entries().end(),
+                         [this](const LinkEntry& entry) {
+                             return entry.Status == Bad && holdingMark(entry) != nullptr;
+                         });
+}
+
+NewAddressOffer LinkTableModel::newAddressOf(int row,
+                                             const std::function<bool(const QString&)>& listed,
+                                             QString& address) const {
+    const LinkEntry& entry = m_list.at(row);
+    std::optional<ResultKind> kind;
+    if (const auto check = m_lastChecks.constFind(entry.Id); check != m_lastChecks.cend()) {
+        kind = check->kind;
+        address = check->finalUrl;
+    } else if (const UrlHistory* known =
+                   m_history == nullptr
+                       ? nullptr
+                       : m_history->find(row, m_list.size(),
+                                         [this](int r) { return m_list.at(r).Url; });
+               known != nullptr && known->last.status == entry.Status) {
+        kind = KindOfName(known->last.kind);
+        address = known->last.finalUrl;
+    }
+    if (!kind) {
+        address.clear();
+        return NewAddressOffer::NotMoved;
+    }
+    return OfferOfNewAddress(entry.Url, address, entry.Status, *kind, listed);
+}
+
+void LinkTableModel::keepFormer(const QList<QPair<QString, QString>>& moves) {
+    QStringList urls;
+    for (const auto& [url, former] : moves) {
+        m_former.insert(url, former);
+        urls.append(url);
+    }
+    urlsChanged(urls);
+}
+
+void LinkTableModel::dropFormer(const QStringList& urls) {
+    for (const QString& url : urls) {
+        m_former.remove(url);
+    }
+    urlsChanged(urls);
+}
+
+void LinkTableModel::urlsChanged(const QStringList& urls) {
+    const QSet<QString> changedUrls(urls.begin(), urls.end());
+    QList<int> rows;
+    for (int row = 0; row < m_list.size(); ++row) {
+        if (changedUrls.contains(m_list.at(row).Url)) {
+            rows.append(row);
+        }
+    }
+    rowsChanged(rows);
 }
 
 }  // namespace tarnwick

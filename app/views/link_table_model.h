@@ -5,6 +5,8 @@
 #include "link_entry.h"
 #include "link_list.h"
 #include "link_metadata.h"
+#include "new_address.h"
+#include "not_broken.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 namespace tarnwick {
@@ -21,8 +24,12 @@ namespace tarnwick {
 // The last check's verdict on an entry, kept beside the list (never in its file): what the
 // status cell's tooltip says and what Select Blocked and Select Moved Home go by.
 struct LastCheck {
+    LastCheck(QString why = {}, ResultKind what = ResultKind::Other, QString endedOn = {})
+        : reason(std::move(why)), kind(what), finalUrl(std::move(endedOn)) {}
+
     QString reason;
     ResultKind kind = ResultKind::Other;
+    QString finalUrl;  // where its redirects ended; empty when not known
 };
 
 class HistoryCache;
@@ -116,11 +123,33 @@ public:
     // The history was emptied or replaced: every Result cell is read again.
     void historyChanged();
     // Select Bad in N Checks in a Row: ticks the links whose last `checks` checks or more all
-    // failed, by the history; the rows changed, with their old values.
+    // failed, by the history; the rows changed, with their old values. Neither it nor Select
+    // Bad ticks a link marked as not broken.
     QList<RowValue> SelectBadInARow(std::int32_t checks);
     // The filter bar: the rows, ascending, of the links of `choice` whose URL or last check's
     // reason holds `text` (in any case; empty: every link of the choice).
     QList<int> rowsPassing(FilterChoice choice, const QString& text) const;
+
+    // The entry's mark as not broken when it still holds for the entry's status and its last
+    // check's kind; else null.
+    const NotBrokenMark* holdingMark(const LinkEntry& entry) const;
+    // The mark `entry` would be given now: its URL, now, Bad, its last check's kind.
+    NotBrokenMark markFor(const LinkEntry& entry, qint64 now) const;
+    // Mark as Not Broken and its undo: the marks shown from now on, by URL; those of `urls`
+    // no longer.
+    void keepMarks(const QList<NotBrokenMark>& marks);
+    void dropMarks(const QStringList& urls);
+    // Bad entries whose mark holds: what the summary counts apart from the Bad ones.
+    qsizetype notBrokenCount() const;
+
+    // The new address the entry in `row` is offered by its last check (in this session, else
+    // in the history), or why not (OfferOfNewAddress); `listed` as there.
+    NewAddressOffer newAddressOf(int row, const std::function<bool(const QString&)>& listed,
+                                 QString& address) const;
+    // Use New Address and its undo: the former address of each new one (new, former), shown
+    // in the Result column; those of `urls` no longer.
+    void keepFormer(const QList<QPair<QString, QString>>& moves);
+    void dropFormer(const QStringList& urls);
 
 Q_SIGNALS:
     // A check box was ticked or cleared in the view.
@@ -148,9 +177,15 @@ private:
     template <typename Change>
     auto reset(Change change);
 
+    // The rows of these URLs are shown anew.
+    void urlsChanged(const QStringList& urls);
+
     LinkList m_list;
     std::array<QPixmap, 4> m_images;
     KindImages m_kindImages;
+    QPixmap m_notBrokenImage;
+    QHash<QString, NotBrokenMark> m_notBroken;  // the marks as not broken, by URL
+    QHash<QString, QString> m_former;           // the former address of a new one
     QHash<EntryId, LastCheck> m_lastChecks;
     QHash<QString, LinkMetadata> m_imported;  // by URL
     HistoryCache* m_history = nullptr;

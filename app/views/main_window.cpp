@@ -453,7 +453,7 @@ void MainWindow::SetMenus() {
 }
 
 void MainWindow::UpdateStatusBar() {
-    QString text = StatusSummaryText(links().counts());
+    QString text = StatusSummaryText(links().counts(), m_model->notBrokenCount());
     if (m_filter->isFiltering()) {
         const QLocale locale;
         text += QStringLiteral("   ") +

@@ -22,6 +22,11 @@ QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks) {
         .arg(NumberText(linksChecked), NumberText(badLinks));
 }
 
+QString TakenFromHistoryText(std::int64_t links) {
+    return QCoreApplication::translate("RunTexts", "    Taken from the history: %1")
+        .arg(NumberText(links));
+}
+
 QString CancelText(std::int64_t notStarted) {
     return QCoreApplication::translate("RunTexts",
                                        "  Link checking cancelled!   %1 threads not checked.")

@@ -357,7 +357,9 @@ ProbeResult ProbeTransfer::requestVerdict(CURLcode code) {
         if (r.answer == 1 && m_redirects > 0 && MovedHome(m_requested, m_hop)) {
             r.reason = MovedHomeText();
             r.finding = Finding::MovedHome;
-        } else if (r.answer == 1 && !m_movedTo.isEmpty()) {
+        } else if (r.answer == 1 && m_onlyPermanent && !m_movedTo.isEmpty()) {
+            // Only a chain of permanent redirects alone has moved: one temporary hop after
+            // them leaves the link where it is.
             r.reason += QStringLiteral(", moved permanently to ") + QString::fromUtf8(m_movedTo);
             r.finding = Finding::MovedPermanently;
         } else if (const char* wall = m_walls.wall(r.httpStatus)) {

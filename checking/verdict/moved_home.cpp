@@ -93,6 +93,14 @@ bool MovedHome(const RequestUrl& requested, const RequestUrl& final) {
            SameSite(requested, final);
 }
 
+bool EndsOnAnotherSitesHome(const RequestUrl& requested, const RequestUrl& final) {
+    const QUrl to(final.text());
+    if (requested.isEmpty() || final.isEmpty() || !to.isValid()) {
+        return false;
+    }
+    return IsRootPath(to.path()) && !to.hasQuery() && !SameSite(requested, final);
+}
+
 QString MovedHomeText() {
     return EnglishReason(QT_TRANSLATE_NOOP(
         "Reason", "redirected to the site's home page: the page itself may be gone"));

@@ -14,6 +14,11 @@ namespace tarnwick {
 // ("/en/", "/de-DE"), with no query.
 bool MovedHome(const RequestUrl& requested, const RequestUrl& final);
 
+// Whether the redirects of a link to `requested` ended on the home page of another site: `final`
+// is a root ("/", or a language root such as "/en/") without a query, of a site other than
+// `requested`'s.
+bool EndsOnAnotherSitesHome(const RequestUrl& requested, const RequestUrl& final);
+
 // A host as the same site's links may spell it: lower-case, without a "www.".
 QString SiteHost(QStringView host);
 

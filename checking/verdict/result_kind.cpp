@@ -40,6 +40,7 @@ constexpr KindRow kKinds[] = {
      QT_TRANSLATE_NOOP("ResultKind", "refresh to a broken page")},
     {ResultKind::Soft404, u"soft-404", QT_TRANSLATE_NOOP("ResultKind", "soft 404")},
     {ResultKind::Login, u"login", QT_TRANSLATE_NOOP("ResultKind", "login page")},
+    {ResultKind::Recent, u"recent", QT_TRANSLATE_NOOP("ResultKind", "taken from the history")},
 };
 
 static_assert(std::size(kKinds) <= 31, "one bit per kind in a set of kinds");

@@ -31,6 +31,8 @@ enum class ResultKind : std::uint8_t {
     RefreshToBroken,  // its meta refresh moves on at once to an address that fails
     Soft404,          // its title or first heading says the page is missing
     Login,            // the link's redirects ended on a login page
+    // Not requested: Good in the history less than the run's maximum age ago.
+    Recent,
 };
 
 // What the engine noticed about a probe beyond its final status: the facts, besides the
@@ -54,6 +56,8 @@ ResultKind DecideKind(const ProbeResult& result, bool good);
 
 // The kind's token: "ok", "moved-home", "not-found" ... as JSON and the history store it.
 QString KindName(ResultKind kind);
+// The kind of a token KindName gives; nothing for any other text.
+std::optional<ResultKind> KindOfName(QStringView name);
 // The kind in a few words: "not found", "moved home", "blocked" ...
 QString KindWords(ResultKind kind);
 // The same words in the user's language, as the window shows them.
@@ -73,10 +77,6 @@ constexpr std::int32_t kSuspiciousKinds = KindBit(ResultKind::RefreshToBroken) |
 constexpr std::int32_t kLookAgainKinds = kSuspiciousKinds | KindBit(ResultKind::MovedHome);
 constexpr std::int32_t kHeldBackKinds =
     KindBit(ResultKind::Blocked) | KindBit(ResultKind::RateLimited);
-
-// The kind whose token is `name` (as KindName gives it); empty for a token this build does not
-// know (a newer program's, or none).
-std::optional<ResultKind> KindOfName(QStringView name);
 
 // A result's reason with its kind in words, as the checker's result lines show it, in English
 // whatever the language, for the scripts that read them: "HTTP 404 (not found)"; a reason that

@@ -31,17 +31,18 @@ _tarnwick_check() {
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return
             ;;
-        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent|--fail-after|--history)
+        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent|--fail-after|--max-age|--history|--mark-not-broken|--unmark)
             # A number, a text or a URL: nothing to offer.
             COMPREPLY=()
             return
             ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--all --dry-run --format --parallel --per-host
+        mapfile -t COMPREPLY < <(compgen -W '--all --dry-run --use-new-addresses --format --parallel --per-host
             --workers --timeout --max-retry-wait --ignore-blocked --quiet --schedule --notify
             --user-agent --sites
-            --fail-after --no-history --history --forget-history
+            --fail-after --max-age --no-history --history --forget-history
+            --mark-not-broken --unmark
             --browser --profile --list-browsers --export-bookmarks --without-bad
             --help --help-all --version -h -v' -- "$cur")
         return

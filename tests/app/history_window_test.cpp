@@ -104,6 +104,9 @@ private Q_SLOTS:
     void clearHistoryBeginsADamagedHistoryAnew();
     void unusableHistoryIsSaidOnceAndTheWindowWorks();
     void historyLockedDuringARunIsSaidOnce();
+    void maxAgeTakesLinksGoodLatelyFromTheHistory();
+    void notBrokenHasItsOwnLookUntilTheKindChanges();
+    void useNewAddressTakesPermanentMovesOnly();
 };
 
 void HistoryWindowTest::resultColumnAfterARunAndAfterARestart() {
@@ -544,6 +547,242 @@ void HistoryWindowTest::historyLockedDuringARunIsSaidOnce() {
     // The list is the user's: it has its verdict whatever became of the history.
     QVERIFY(fixture.close());
     QCOMPARE(ReadBytes(fixture.home().defaultListFile), ListLine(1, 3, url));
+}
+
+// MaxAge= in the settings: Check Links takes a link Good an hour ago from the history; one
+// Good two days ago, a Bad one and one never checked are requested. Without the setting every
+// ticked link is.
+void HistoryWindowTest::maxAgeTakesLinksGoodLatelyFromTheHistory() {
+    struct Case {
+        QStringList settings;
+        int freshRequests;
+    };
+    const Case cases[] = {{{}, 1}, {{u"MaxAge=1d"_s}, 0}};
+    for (const Case& c : cases) {
+        HttpTestServer server;
+        ServeGoodAndMissing(server);
+        QVERIFY(server.listening());
+        WindowFixture fixture;
+        fixture.writeSettings(c.settings);
+        const QString fresh = Url(server, u"/good/fresh"_s);
+        const QString old = Url(server, u"/good/old"_s);
+        const QString bad = Url(server, u"/missing"_s);
+        const QString never = Url(server, u"/good/never"_s);
+        fixture.writeListFile(ListLine(1, Good, fresh) + ListLine(1, Good, old) +
+                              ListLine(1, Bad, bad) + ListLine(1, Unknown, never));
+        {
+            QString why;
+            const std::unique_ptr<HistoryStore> store =
+                HistoryStore::Open(HistoryPath(fixture), &why);
+            QVERIFY2(store, qPrintable(why));
+            const qint64 runId = store->beginRun(u"cli");
+            const qint64 hour = 3600 * 1000;
+            CheckRecord lately = Check(Good, 0);
+            lately.checkedAt -= hour;
+            CheckRecord badLately = Check(Bad, 0);
+            badLately.checkedAt -= hour;
+            QVERIFY(
+                store->record(runId, {{fresh, lately}, {old, Check(Good, 2)}, {bad, badLately}}));
+        }
+        MainWindow& window = fixture.start();
+        QVERIFY(fixture.checkLinks());
+        const auto requests = [&server](const char* path) { return server.requests(path); };
+        QCOMPARE(requests("/good/fresh"), c.freshRequests);
+        QCOMPARE(requests("/good/old"), 1);
+        QCOMPARE(requests("/missing"), 1);
+        QCOMPARE(requests("/good/never"), 1);
+        // Sorted by URL: fresh, never, old, missing.
+        QCOMPARE(window.links().at(0).Url, fresh);
+        QCOMPARE(window.links().at(0).Status, Good);
+        const QString tip = window.listModel()->index(0, 0).data(Qt::ToolTipRole).toString();
+        if (c.freshRequests == 0) {
+            QVERIFY2(window.statusText().endsWith(u"    Taken from the history:  1"_s),
+                     qPrintable(window.statusText()));
+            QVERIFY2(window.statusText().contains(u"Links Checked:  3 "_s),
+                     qPrintable(window.statusText()));
+            QVERIFY2(tip.contains(u"taken from the history"_s), qPrintable(tip));
+        } else {
+            QVERIFY2(!window.statusText().contains(u"history"_s), qPrintable(window.statusText()));
+            QVERIFY2(!tip.contains(u"history"_s), qPrintable(tip));
+        }
+        QCOMPARE(fixture.desktop.beeps, 0);
+    }
+}
+
+// Mark as Not Broken on a Bad link: its own icon and words, left out of Select Bad and the
+// summary's Bad count, undone and redone; kept in the history; still there after a check of
+// the same kind, gone after one of another kind (404, then 500).
+void HistoryWindowTest::notBrokenHasItsOwnLookUntilTheKindChanges() {
+    HttpTestServer server;
+    server.route("/good", {Reply{}});
+    Reply missing;
+    missing.status = 404;
+    Reply failing;
+    failing.status = 500;
+    server.route("/walled", {missing, missing, failing});
+    QVERIFY(server.listening());
+    WindowFixture fixture;
+    const QString walled = Url(server, u"/walled"_s);
+    fixture.writeListFile(ListLine(1, Unknown, Url(server, u"/good"_s)) +
+                          ListLine(1, Unknown, walled));
+    // Bad for days: Select Bad in 3 Checks in a Row would tick it but for its mark.
+    PrepareHistory(HistoryPath(fixture), {{walled, "BBB"}});
+    MainWindow& window = fixture.start();
+    QVERIFY(fixture.checkLinks());
+    QCOMPARE(window.links().at(1).Url, walled);
+    QCOMPARE(window.links().at(1).Status, Bad);
+    const auto decoration = [&window] {
+        return window.listModel()->index(1, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    const QImage badImage = decoration();
+    const auto marks = [&fixture] {
+        sqlite3* db = nullptr;
+        qint64 count = -1;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(HistoryPath(fixture)).constData(), &db,
+                            SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM not_broken WHERE kind = 'not-found'", -1,
+                               &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            count = sqlite3_column_int64(s, 0);
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return count;
+    };
+
+    window.action(ID_MARK_NOT_BROKEN)->trigger();  // both are ticked; the Good one is passed by
+    QCOMPARE(fixture.desktop.beeps, 0);
+    QVERIFY2(ResultCell(window, 1).startsWith(u"not broken, marked "_s),
+             qPrintable(ResultCell(window, 1)));
+    QVERIFY(decoration() != badImage);
+    QVERIFY2(window.statusText().endsWith(u"Bad: 0   Good: 1   Not broken: 1"_s),
+             qPrintable(window.statusText()));
+    QCOMPARE(window.links().at(1).Status, Bad);  // the list keeps its verdict
+    QTRY_COMPARE_WITH_TIMEOUT(marks(), qint64{1}, 5000);
+    window.action(ID_UNDO)->trigger();
+    QVERIFY(!ResultCell(window, 1).startsWith(u"not broken"_s));
+    QCOMPARE(decoration(), badImage);
+    QVERIFY2(window.statusText().endsWith(u"Bad: 1   Good: 1"_s), qPrintable(window.statusText()));
+    QTRY_COMPARE_WITH_TIMEOUT(marks(), qint64{0}, 5000);
+    window.action(ID_REDO)->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(marks(), qint64{1}, 5000);
+
+    window.action(ID_UNSELECT_ALL)->trigger();
+    window.action(ID_SELECT_BAD)->trigger();
+    QCOMPARE(window.links().at(1).Selected, 0);
+    window.action(ID_SELECT_BAD_IN_A_ROW)->trigger();
+    QCOMPARE(window.links().at(1).Selected, 0);
+    window.action(ID_MARK_NOT_BROKEN)->trigger();  // nothing ticked
+    QCOMPARE(fixture.desktop.beeps, 1);
+
+    // Checked again: 404 as before, and the mark holds; then 500, and it is gone.
+    window.action(ID_SELECT_ALL)->trigger();
+    QVERIFY(fixture.checkLinks());
+    QVERIFY(ResultCell(window, 1).startsWith(u"not broken, marked "_s));
+    QVERIFY(decoration() != badImage);
+    QVERIFY(fixture.checkLinks());
+    QCOMPARE(server.requests("/walled"), 3);
+    QCOMPARE(decoration(), badImage);
+    window.UpdateStatusBar();
+    QVERIFY2(window.statusText().endsWith(u"Bad: 1   Good: 1"_s), qPrintable(window.statusText()));
+    QTRY_VERIFY_WITH_TIMEOUT(ResultCell(window, 1).startsWith(u"HTTP 500"_s), 10000);
+    QCOMPARE(marks(), qint64{0});
+    // Unmark has nothing to take off now.
+    window.action(ID_UNMARK_NOT_BROKEN)->trigger();
+    QCOMPARE(fixture.desktop.beeps, 2);
+}
+
+// Use New Address after a run: the link moved by a 301 takes its new address (one undo step,
+// the status kept, "was OLD" in the Result column, its title carried over and exported); the
+// one moved by a 302 keeps its URL, and so does the one whose new address is listed already.
+void HistoryWindowTest::useNewAddressTakesPermanentMovesOnly() {
+    HttpTestServer server;
+    const auto moved = [](int status, const std::string& to) {
+        Reply r;
+        r.status = status;
+        r.headers = "Location: " + to + "\r\n";
+        return r;
+    };
+    server.route("/old", {moved(301, "/new")});
+    server.route("/temp", {moved(302, "/elsewhere")});
+    server.route("/dup", {moved(308, "/listed")});
+    for (const char* path : {"/new", "/elsewhere", "/listed"}) {
+        server.route(path, {Reply{}});
+    }
+    QVERIFY(server.listening());
+    WindowFixture fixture;
+    const QString old = Url(server, u"/old"_s);
+    const QString fresh = Url(server, u"/new"_s);
+    fixture.writeListFile(ListLine(1, Unknown, old) +
+                          ListLine(1, Unknown, Url(server, u"/temp"_s)) +
+                          ListLine(1, Unknown, Url(server, u"/dup"_s)) +
+                          ListLine(0, Unknown, Url(server, u"/listed"_s)));
+    {
+        QString why;
+        const std::unique_ptr<HistoryStore> store = HistoryStore::Open(HistoryPath(fixture), &why);
+        QVERIFY2(store, qPrintable(why));
+        QVERIFY(store->keepMetadata(
+            {LinkMetadata{old, u"The old page"_s, {u"Docs"_s}, u"b.html"_s, 1}}));
+    }
+    MainWindow& window = fixture.start();
+    QVERIFY(fixture.checkLinks());
+    const auto rowOf = [&window](const QString& url) {
+        for (int row = 0; row < window.links().size(); ++row) {
+            if (window.links().at(row).Url == url) {
+                return row;
+            }
+        }
+        return -1;
+    };
+    QVERIFY(rowOf(old) >= 0);
+    const QStringList before = [&window] {
+        QStringList urls;
+        for (const LinkEntry& entry : window.links().entries()) {
+            urls.append(entry.Url);
+        }
+        return urls;
+    }();
+
+    window.action(ID_USE_NEW_ADDRESS)->trigger();
+    QCOMPARE(window.feedbackText(),
+             u"Used the new address of 1 link; 1 kept its address: its new "
+             u"address is already in the list"_s);
+    QCOMPARE(rowOf(old), -1);
+    const int row = rowOf(fresh);
+    QVERIFY(row >= 0);
+    QCOMPARE(window.links().at(row).Status, Good);
+    QVERIFY(rowOf(Url(server, u"/temp"_s)) >= 0);
+    QVERIFY(rowOf(Url(server, u"/dup"_s)) >= 0);
+    QCOMPARE(ResultCell(window, row), u"was "_s + old);
+    const auto formerIn = [&fixture] {
+        QString why;
+        const auto store = HistoryStore::Open(HistoryPath(fixture), &why, true);
+        return store ? store->formerAddresses() : QHash<QString, QString>{};
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(formerIn().value(fresh), old, 5000);
+
+    const QString exported = fixture.path(u"moved.html"_s);
+    fixture.dialogs.bookmarksSaveAnswer = exported;
+    window.action(ID_EXPORT_BOOKMARKS)->trigger();
+    QTRY_VERIFY(QFile::exists(exported));
+    const QByteArray html = ReadBytes(exported);
+    QVERIFY2(html.contains(fresh.toUtf8()), html.constData());
+    QVERIFY(!html.contains(old.toUtf8() + '"'));
+    QVERIFY(html.contains("The old page"));
+
+    window.action(ID_UNDO)->trigger();
+    QStringList after;
+    for (const LinkEntry& entry : window.links().entries()) {
+        after.append(entry.Url);
+    }
+    QCOMPARE(after, before);
+    QTRY_VERIFY_WITH_TIMEOUT(formerIn().isEmpty(), 5000);
+    // Nothing left to take a new address from: the links are as the run left them, but moved.
+    window.action(ID_REDO)->trigger();
+    QCOMPARE(window.links().at(rowOf(fresh)).Status, Good);
+    window.action(ID_USE_NEW_ADDRESS)->trigger();
+    QCOMPARE(fixture.desktop.beeps, 1);
 }
 
 }  // namespace tarnwick::testing

@@ -182,14 +182,14 @@ TEST(ResultKind, IsDecidedFromTheVerdictTheStatusAndWhatTheEngineNoticed) {
 
 TEST(ResultKind, HasOneTokenAndWordsEachAndTheWordsFollowAReasonThatLacksThem) {
     QSet<QString> names;
-    for (int k = 0; k <= static_cast<int>(ResultKind::Login); ++k) {
+    for (int k = 0; k <= static_cast<int>(ResultKind::Recent); ++k) {
         const auto kind = static_cast<ResultKind>(k);
         names.insert(KindName(kind));
         // The token is the kind table's own text, not a copy made for each check.
         EXPECT_EQ(KindName(kind).constData(), KindName(kind).constData());
         EXPECT_FALSE(KindWords(kind).isEmpty());
     }
-    EXPECT_EQ(names.size(), static_cast<int>(ResultKind::Login) + 1);
+    EXPECT_EQ(names.size(), static_cast<int>(ResultKind::Recent) + 1);
     struct Case {
         ResultKind kind;
         const char* name;
@@ -225,6 +225,8 @@ TEST(ResultKind, HasOneTokenAndWordsEachAndTheWordsFollowAReasonThatLacksThem) {
          "the page says 'Not found' (soft 404)"},
         {ResultKind::Login, "login", "redirected to a login page: the page may need signing in",
          "redirected to a login page: the page may need signing in"},
+        {ResultKind::Recent, "recent", "Good 40 min ago",
+         "Good 40 min ago (taken from the history)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

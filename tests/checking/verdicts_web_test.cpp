@@ -4,6 +4,8 @@
 #include "bot_walls.h"
 #include "http_test_server.h"
 #include "moved_home.h"
+#include "new_address.h"
+#include "probe_verdict.h"
 #include "run_helpers.h"
 #include "run_texts.h"
 
@@ -297,6 +299,115 @@ TEST(MovedHome, DeepLinksSentToTheirSitesHomeStayGoodAndSaySo) {
          QStringLiteral("HTTP 200")},
     };
     RunCases(server, cases, QuickBackoff());
+}
+
+// Use New Address: which redirect chains offer the link's final address, as the engine
+// follows them and the one rule judges the result.
+TEST(NewAddress, OnlyPermanentChainsEndingGoodOfferTheirFinalAddress) {
+    HttpTestServer server;
+    HttpTestServer other;
+    ASSERT_TRUE(server.listening() && other.listening());
+    for (const char* path : {"/", "/a-new", "/b2", "/c-new", "/g/", "/listed", "/tmp2"}) {
+        server.route(path, {Status(200)});
+    }
+    other.route("/", {Status(200)});
+    const auto to = [](const std::string& where) { return "Location: " + where + "\r\n"; };
+    struct Chain {
+        const char* name;
+        std::string path;
+        std::vector<std::pair<std::string, Reply>> hops;  // path and answer, the first `path`
+        NewAddressOffer offer;
+        std::string finalPath;
+    };
+    const std::vector<Chain> chains = {
+        {"301 to 200",
+         "/a",
+         {{"/a", Status(301, to("/a-new"))}},
+         NewAddressOffer::Offered,
+         "/a-new"},
+        {"308, 301 to 200",
+         "/b",
+         {{"/b", Status(308, to("/b1"))}, {"/b1", Status(301, to("/b2"))}},
+         NewAddressOffer::Offered,
+         "/b2"},
+        {"302 to 200", "/c", {{"/c", Status(302, to("/c-new"))}}, NewAddressOffer::NotMoved, ""},
+        {"301, 302 to 200",
+         "/t",
+         {{"/t", Status(301, to("/tmp1"))}, {"/tmp1", Status(302, to("/tmp2"))}},
+         NewAddressOffer::NotMoved,
+         ""},
+        {"301 to 404", "/d", {{"/d", Status(301, to("/gone"))}}, NewAddressOffer::NotMoved, ""},
+        {"301 to its home",
+         "/e/page",
+         {{"/e/page", Status(301, to("/"))}},
+         NewAddressOffer::NotMoved,
+         ""},
+        {"301 to another site's home",
+         "/f",
+         {{"/f", Status(301, to(other.url("/")))}},
+         NewAddressOffer::AnotherSitesHome,
+         ""},
+        {"a slash added", "/g", {{"/g", Status(301, to("/g/"))}}, NewAddressOffer::Offered, "/g/"},
+        {"301 to a listed address",
+         "/h",
+         {{"/h", Status(301, to("/listed"))}},
+         NewAddressOffer::Listed,
+         ""},
+        {"no redirect", "/", {}, NewAddressOffer::NotMoved, ""},
+    };
+    std::vector<std::pair<QString, int>> entries;
+    for (const Chain& c : chains) {
+        for (const auto& [path, reply] : c.hops) {
+            server.route(path, {reply});
+        }
+        entries.push_back({Q(server.url(c.path)), 1});
+    }
+    const Finished f = RunEngine(Items(entries), QuickBackoff());
+    const QString listed = Q(server.url("/listed"));
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const Chain& c = chains[i];
+        SCOPED_TRACE(c.name);
+        const LinkResult* r = f.sink.resultOf(static_cast<EntryId>(i + 1));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(OfferOfNewAddress(r->url, r->finalUrl, r->status, r->kind,
+                                    [&](const QString& url) { return url == listed; }),
+                  c.offer)
+            << r->reason.toStdString();
+        if (!c.finalPath.empty()) {
+            EXPECT_EQ(r->finalUrl, Q(server.url(c.finalPath)));
+        }
+    }
+
+    // What the engine's result carries, given as such: an upgrade to https, and addresses
+    // that are no link.
+    struct Given {
+        const char* name;
+        const char* url;
+        QString finalUrl;
+        std::int32_t status;
+        ResultKind kind;
+        NewAddressOffer offer;
+    };
+    const QString longUrl = QStringLiteral("https://x.example/") + QString(kMaxUrlBytes, u'a');
+    const Given given[] = {
+        {"http to https", "http://x.example/p", QStringLiteral("https://x.example/p"), Good,
+         ResultKind::Moved, NewAddressOffer::Offered},
+        {"http to https at the root", "http://x.example/", QStringLiteral("https://www.x.example/"),
+         Good, ResultKind::Moved, NewAddressOffer::Offered},
+        {"to a login page", "http://x.example/p", QStringLiteral("https://x.example/login"), Good,
+         ResultKind::Login, NewAddressOffer::NotMoved},
+        {"Bad", "http://x.example/p", QStringLiteral("https://x.example/q"), Bad, ResultKind::Moved,
+         NewAddressOffer::NotMoved},
+        {"no web URL", "http://x.example/p", QStringLiteral("ftp://x.example/p"), Good,
+         ResultKind::Moved, NewAddressOffer::NotWeb},
+        {"64 KiB long", "http://x.example/p", longUrl, Good, ResultKind::Moved,
+         NewAddressOffer::TooLong},
+    };
+    for (const Given& g : given) {
+        SCOPED_TRACE(g.name);
+        EXPECT_EQ(OfferOfNewAddress(QString::fromLatin1(g.url), g.finalUrl, g.status, g.kind, {}),
+                  g.offer);
+    }
 }
 
 }  // namespace

@@ -281,6 +281,34 @@ TEST_F(CliSavingTest, AListChangedDuringTheRunKeepsTheOtherProgramsChangeAndGets
         EXPECT_EQ(ReadAll(file).toStdString(), c.after.toStdString());
         EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".results.txt")));
     }
+
+    // A link given its new address takes it in the changed file too, which is kept in .bak.
+    Reply moved;
+    moved.status = 301;
+    moved.headers = "Location: /ok\r\n";
+    m_server.route("/moved", {moved});
+    const QString file = path(QStringLiteral("moving.txt"));
+    const QByteArray during = " 1 | 5 | " + slow + "\r\n 1 | 5 | " + url("/moved").toUtf8() +
+                              "\r\n 0 | 5 | https://added.example/\r\n";
+    ASSERT_TRUE(
+        WriteAll(file, " 1 | 5 | " + slow + "\r\n 1 | 5 | " + url("/moved").toUtf8() + "\r\n"));
+    std::atomic<int> changes = 0;
+    m_server.handle("/slow", [&](const std::string&) {
+        if (changes++ == 0) {
+            WriteAll(file, during);
+        }
+        return Reply{};
+    });
+    QString err;
+    EXPECT_EQ(run({QStringLiteral("--quiet"), QStringLiteral("--no-history"),
+                   QStringLiteral("--use-new-addresses"), file},
+                  &err),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(ReadAll(file).toStdString(), (" 1 | 3 | " + slow + "\r\n 1 | 3 | " + ok +
+                                            "\r\n 0 | 5 | https://added.example/\r\n")
+                                               .toStdString());
+    EXPECT_EQ(ReadAll(file + QStringLiteral(".bak")), during);
 }
 
 // Whether the bytes are the program's own is learnt as the list is read: the write-back reads
@@ -331,7 +359,7 @@ TEST_F(CliSavingTest, AListThatKeepsChangingIsLeftAloneAndTheResultsGoBesideIt) 
     CompactLinkList list;
     list.append("https://a.example/", Good, 1);
     list.append("https://b.example/", Unknown, 0);
-    const QList<CheckedEntry> checked{{"https://a.example/", 1, Unknown, Good}};
+    const QList<CheckedEntry> checked{{"https://a.example/", 1, Unknown, Good, {}}};
     const SaveGuard guard{StampOf(file), true, false};
     // Another program writes the list again each time it has been read.
     int reads = 0;

@@ -465,6 +465,7 @@ TEST(CliNotifyTest, CountsTheLinksThatWentBadAndAClickOpensTheList) {
     server.route("/gone", {NotFound()});
     server.route("/still-gone", {NotFound()});
     server.route("/new", {NotFound()});
+    server.route("/marked", {NotFound()});
     QProcess bus;
     bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                        QStringLiteral("--print-address=1")});
@@ -488,6 +489,20 @@ TEST(CliNotifyTest, CountsTheLinksThatWentBadAndAClickOpensTheList) {
             list, EncodeListFile({LinkEntry{url("/ok"), 4, 1, 0}, LinkEntry{url("/gone"), 3, 1, 0},
                                   LinkEntry{url("/still-gone"), 4, 1, 0},
                                   LinkEntry{url("/new"), 5, 1, 0}})));
+        // A link Good in the list that fails, but that the user marked as not broken at its
+        // last failure, is not told of.
+        const QString marked = dir.filePath(QStringLiteral("marked.txt"));
+        ASSERT_TRUE(WriteBytes(marked, EncodeListFile({LinkEntry{url("/marked"), 5, 1, 0}})));
+        ASSERT_EQ(RunChecker({marked}, QProcessEnvironment::systemEnvironment()).exitCode, 1);
+        ASSERT_EQ(RunChecker({QStringLiteral("--mark-not-broken"), url("/marked")},
+                             QProcessEnvironment::systemEnvironment())
+                      .exitCode,
+                  0);
+        ASSERT_TRUE(WriteBytes(
+            list,
+            EncodeListFile({LinkEntry{url("/ok"), 4, 1, 0}, LinkEntry{url("/gone"), 3, 1, 0},
+                            LinkEntry{url("/still-gone"), 4, 1, 0}, LinkEntry{url("/new"), 5, 1, 0},
+                            LinkEntry{url("/marked"), 3, 1, 0}})));
         const QString opened = dir.filePath(QStringLiteral("opened.log"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);

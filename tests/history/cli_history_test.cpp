@@ -505,6 +505,208 @@ TEST_F(CliHistoryTest, NoHistoryLeavesTheFileAlone) {
     EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), 1);
 }
 
+// --max-age 1d over a history of Good, Bad and old Good links: only the link Good an hour ago
+// and Good in the list is taken from the history; the rest are requested, as is a link the
+// list says is Bad and one never checked.
+TEST_F(CliHistoryTest, MaxAgeTakesOnlyLinksGoodLatelyFromTheHistory) {
+    m_server.route("/fresh", {Status(200)});
+    m_server.route("/old", {Status(200)});
+    m_server.route("/marked-bad", {Status(200)});
+    writeList({Entry(url("/fresh")), Entry(url("/old")), Entry(url("/missing")),
+               Entry(url("/marked-bad"))});
+    ASSERT_EQ(run({listPath()}).exitCode, 1);
+    // The checks were an hour ago, the old one's two days ago.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(historyPath()).constData(), &db), SQLITE_OK);
+    const std::string age =
+        "UPDATE urls SET last_good = last_good - 3600000 * (CASE WHEN url LIKE '%/old' "
+        "THEN 48 ELSE 1 END), last_checked = last_checked - 3600000 * (CASE WHEN url LIKE "
+        "'%/old' THEN 48 ELSE 1 END);";
+    ASSERT_EQ(sqlite3_exec(db, age.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QList<LinkEntry> entries{Entry(url("/fresh")), Entry(url("/old")), Entry(url("/missing")),
+                             Entry(url("/marked-bad")), Entry(url("/ok"))};
+    for (int i = 0; i < 4; ++i) {
+        entries[i].Status = i == 2 || i == 3 ? Bad : Good;
+    }
+    writeList(entries);
+    const QByteArray before = bytesOf(listPath());
+    const qint64 checksBefore = Count(historyPath(), "SELECT COUNT(*) FROM checks");
+
+    const Outcome o = run({QStringLiteral("--max-age"), QStringLiteral("1d"), listPath()});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(m_server.requests("/fresh"), 1);
+    EXPECT_EQ(m_server.requests("/old"), 2);
+    EXPECT_EQ(m_server.requests("/missing"), 2);
+    EXPECT_EQ(m_server.requests("/marked-bad"), 2);
+    EXPECT_EQ(m_server.requests("/ok"), 1);
+    const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << o.out.toStdString();
+    EXPECT_TRUE(
+        lines.filter(QStringLiteral("/fresh")).value(0).startsWith(QStringLiteral("Good 200 ")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("/fresh"))
+                    .value(0)
+                    .contains(QRegularExpression(
+                        QStringLiteral("Good (59|60) min ago \\(taken from the history\\)$"))))
+        << o.out.toStdString();
+    EXPECT_TRUE(
+        lines.last().endsWith(QStringLiteral("Links Checked:  4    Bad URLs:  1    Taken "
+                                             "from the history:  1")))
+        << lines.last().toStdString();
+    // The recent link adds no check and its line is written back as it was.
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM checks"), checksBefore + 4);
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Good, Bad, Good, Good}));
+    EXPECT_EQ(bytesOf(listPath()).left(before.indexOf('\n')), before.left(before.indexOf('\n')));
+
+    const QJsonArray array =
+        runJson({QStringLiteral("--max-age"), QStringLiteral("30m"), listPath()}, 1);
+    ASSERT_EQ(array.size(), 5);
+    // An hour is past 30 minutes; the links checked by the last run are not.
+    EXPECT_EQ(m_server.requests("/fresh"), 2);
+    EXPECT_EQ(m_server.requests("/old"), 2);
+    EXPECT_EQ(m_server.requests("/missing"), 3);
+    const QJsonArray again =
+        runJson({QStringLiteral("--max-age"), QStringLiteral("1h"), listPath()}, 1);
+    ASSERT_EQ(again.size(), 5);
+    for (const QJsonValue& link : again) {
+        const QJsonObject o = link.toObject();
+        SCOPED_TRACE(o.value(QStringLiteral("url")).toString().toStdString());
+        const bool missing = o.value(QStringLiteral("url")).toString().endsWith(u"/missing");
+        EXPECT_EQ(o.value(QStringLiteral("kind")).toString(),
+                  missing ? QStringLiteral("not-found") : QStringLiteral("recent"));
+        EXPECT_EQ(o.value(QStringLiteral("http")).toInt(), missing ? 404 : 200);
+    }
+    EXPECT_EQ(m_server.requests("/missing"), 4);
+    EXPECT_EQ(m_server.totalRequests(), 11);
+}
+
+// A Bad link marked as not broken is still checked and Bad in the list, but leaves the exit
+// status (with --fail-after too); the mark goes by itself once its kind changes.
+TEST_F(CliHistoryTest, NotBrokenLeavesTheExitStatusUntilTheKindChanges) {
+    m_server.route("/walled", {Status(404), Status(404), Status(404), Status(404), Status(500)});
+    const QString walled = url("/walled");
+    writeList({Entry(url("/ok")), Entry(walled)});
+    ASSERT_EQ(run({listPath()}).exitCode, 1);
+
+    struct Refusal {
+        QStringList arguments;
+        const char* says;
+    };
+    const Refusal refusals[] = {
+        {{QStringLiteral("--mark-not-broken"), url("/ok")}, "not Bad in its last check"},
+        {{QStringLiteral("--mark-not-broken"), url("/never")}, "not Bad in its last check"},
+        {{QStringLiteral("--unmark"), walled}, "not marked as not broken"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.arguments.join(u' ').toStdString());
+        const Outcome o = run(r.arguments);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_TRUE(o.err.contains(QString::fromUtf8(r.says))) << o.err.toStdString();
+    }
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM not_broken"), 0);
+
+    Outcome o = run({QStringLiteral("--mark-not-broken"), walled});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, walled + QStringLiteral(": marked as not broken\n"));
+    o = run({QStringLiteral("--fail-after"), QStringLiteral("1"), listPath()});
+    EXPECT_EQ(o.exitCode, 0) << o.out.toStdString();
+    const QString line = o.out.split(u'\n').filter(QStringLiteral("/walled")).value(0);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Bad  404 ")));
+    EXPECT_TRUE(
+        line.contains(QRegularExpression(QStringLiteral("  not broken, marked \\d+ \\w+$"))))
+        << line.toStdString();
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad}));
+    const QJsonArray array = runJson({listPath()}, 0);
+    ASSERT_EQ(array.size(), 2);
+    for (const QJsonValue& link : array) {
+        const QJsonObject object = link.toObject();
+        EXPECT_EQ(object.value(QStringLiteral("marked_not_broken")).toBool(),
+                  object.value(QStringLiteral("url")).toString() == walled);
+    }
+    // Unmarked, it counts again; marked again, it does not.
+    ASSERT_EQ(run({QStringLiteral("--unmark"), walled}).exitCode, 0);
+    EXPECT_EQ(run({listPath()}).exitCode, 1);
+    ASSERT_EQ(run({QStringLiteral("--mark-not-broken"), walled}).exitCode, 0);
+    // Now it answers 500: another kind, Bad again, and the mark is gone from the history.
+    o = run({listPath()});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_FALSE(o.out.contains(QStringLiteral("not broken"))) << o.out.toStdString();
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM not_broken"), 0);
+    EXPECT_EQ(m_server.requests("/walled"), 5);
+}
+
+// --use-new-addresses: a dry run prints the changes and writes nothing; then the link moved by
+// a 301 takes its new address in the file (the list kept in .bak first), the one moved by a
+// 302 and the one whose new address is listed keep theirs, the history keeps the former
+// address, and the export has the new one.
+TEST_F(CliHistoryTest, UseNewAddressesRewritesPermanentMovesOnly) {
+    const auto moved = [](int status, const std::string& to) {
+        Reply r = Status(status);
+        r.headers = "Location: " + to + "\r\n";
+        return r;
+    };
+    m_server.route("/old", {moved(301, "/new")});
+    m_server.route("/temp", {moved(302, "/ok")});
+    m_server.route("/dup", {moved(308, "/listed")});
+    m_server.route("/gone", {moved(301, "/missing")});
+    m_server.route("/new", {Status(200)});
+    m_server.route("/listed", {Status(200)});
+    const QList<LinkEntry> entries{Entry(url("/old")), Entry(url("/temp")), Entry(url("/dup")),
+                                   Entry(url("/listed")), Entry(url("/gone"))};
+    writeList(entries);
+    const QByteArray original = bytesOf(listPath());
+    const QString bak = listPath() + QStringLiteral(".bak");
+    const QStringList lines{
+        QStringLiteral("New address: ") + url("/old") + QStringLiteral(" -> ") + url("/new"),
+        QStringLiteral("Kept: ") + url("/dup") + QStringLiteral("  (") + url("/listed") +
+            QStringLiteral(" is already in the list)")};
+
+    Outcome o =
+        run({QStringLiteral("--use-new-addresses"), QStringLiteral("--dry-run"), listPath()});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();  // /gone is Bad
+    for (const QString& line : lines) {
+        EXPECT_TRUE(o.out.split(u'\n').contains(line)) << o.out.toStdString();
+    }
+    EXPECT_EQ(o.out.count(QStringLiteral("New address: ")), 1);
+    EXPECT_EQ(bytesOf(listPath()), original);
+    EXPECT_FALSE(QFile::exists(bak));
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM former_urls"), 0);
+
+    const QString exported = m_dir.filePath(QStringLiteral("moved.html"));
+    o = run({QStringLiteral("--use-new-addresses"), QStringLiteral("--export-bookmarks"), exported,
+             listPath()});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    for (const QString& line : lines) {
+        EXPECT_TRUE(o.out.split(u'\n').contains(line)) << o.out.toStdString();
+    }
+    EXPECT_EQ(bytesOf(bak), original);
+    QFile f(listPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<LinkEntry> after = DecodeListFile(f.readAll());
+    ASSERT_EQ(after.size(), entries.size());
+    EXPECT_EQ(after[0].Url, url("/new"));
+    EXPECT_EQ(after[0].Status, Good);
+    for (int i = 1; i < entries.size(); ++i) {
+        EXPECT_EQ(after[i].Url, entries[i].Url);
+    }
+    EXPECT_EQ(after[4].Status, Bad);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM former_urls WHERE former LIKE '%/old'"),
+              1);
+    const QByteArray html = bytesOf(exported);
+    EXPECT_TRUE(html.contains(url("/new").toUtf8())) << html.constData();
+    EXPECT_FALSE(html.contains(url("/old").toUtf8() + '"'));
+
+    // Plain addresses are only read: nothing to change.
+    QFile plain(listPath(1));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write((url("/old") + QStringLiteral("\n")).toUtf8());
+    plain.close();
+    o = run({QStringLiteral("--use-new-addresses"), listPath(1)});
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("--use-new-addresses changes a list file")))
+        << o.err.toStdString();
+}
+
 struct UsageCase {
     QStringList arguments;
     const char* message;
@@ -526,6 +728,21 @@ TEST_F(CliHistoryTest, HistoryOptionsGivenWrongAreUsageErrors) {
         {{QStringLiteral("--forget-history"), QStringLiteral("--history"), QStringLiteral("u")},
          "cannot be given together"},
         {{QStringLiteral("--forget-history"), listPath()}, "takes no list file"},
+        {{QStringLiteral("--mark-not-broken"), QString()}, "--mark-not-broken needs a URL"},
+        {{QStringLiteral("--unmark"), QStringLiteral("u"), QStringLiteral("--history"),
+          QStringLiteral("u")},
+         "only one of"},
+        {{QStringLiteral("--mark-not-broken"), QStringLiteral("u"), QStringLiteral("--no-history")},
+         "--no-history cannot be given with --mark-not-broken"},
+        {{QStringLiteral("--unmark"), QStringLiteral("u"), listPath()}, "takes no list file"},
+        {{QStringLiteral("--max-age"), QStringLiteral("12")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("0m")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("1w")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("-1d")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("1.5h")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("99999999999d")}, "--max-age needs minutes"},
+        {{QStringLiteral("--max-age"), QStringLiteral("1d"), QStringLiteral("--no-history")},
+         "--max-age needs the history"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());

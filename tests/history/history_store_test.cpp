@@ -3,6 +3,7 @@
 #include "history_recorder.h"
 #include "history_texts.h"
 #include "home_folder.h"
+#include "recent_links.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -377,6 +378,49 @@ TEST_F(HistoryStoreTest, AForeignDatabaseOfTheSameNameIsNotUsed) {
     EXPECT_EQ(raw.number("PRAGMA user_version"), 2);
 }
 
+// A mark holds while the link's checks keep the verdict and kind it was marked at, and goes
+// with the first check that does not, in the same write; Unmark and Clear History drop it.
+TEST_F(HistoryStoreTest, ANotBrokenMarkGoesWithTheFirstCheckOfAnotherVerdictOrKind) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const auto check = [](std::int32_t status, const char* kind) {
+        CheckRecord c = Check(Noon(6, 1), status);
+        c.kind = QString::fromLatin1(kind);
+        return c;
+    };
+    struct Case {
+        const char* name;
+        CheckRecord next;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"the same verdict and kind", check(Bad, "blocked"), true},
+        {"another kind", check(Bad, "not-found"), false},
+        {"Good", check(Good, "ok"), false},
+        {"Good of no kind", check(Good, ""), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString other = QStringLiteral("https://other.example/");
+        ASSERT_TRUE(store->markNotBroken({kUrl, Noon(6, 1), Bad, QStringLiteral("blocked")}));
+        ASSERT_TRUE(store->markNotBroken({other, Noon(6, 2), Bad, QStringLiteral("blocked")}));
+        EXPECT_TRUE(MarkHolds(store->notBrokenMarks().value(kUrl), Bad, u"blocked"));
+        ASSERT_TRUE(store->record(store->beginRun(u"cli"), {{kUrl, c.next}}));
+        const QHash<QString, NotBrokenMark> marks = store->notBrokenMarks();
+        EXPECT_EQ(marks.contains(kUrl), c.holds);
+        EXPECT_TRUE(marks.contains(other));  // not checked: left alone
+        EXPECT_EQ(MarkHolds(marks.value(kUrl, {kUrl, 0, Bad, QStringLiteral("blocked")}),
+                            c.next.status, c.next.kind),
+                  c.holds);
+    }
+    ASSERT_TRUE(store->unmarkNotBroken(QStringLiteral("https://other.example/")));
+    EXPECT_FALSE(store->notBrokenMarks().contains(QStringLiteral("https://other.example/")));
+    ASSERT_TRUE(store->markNotBroken({kUrl, Noon(6, 1), Bad, QStringLiteral("timeout")}));
+    ASSERT_TRUE(store->forgetAll());
+    EXPECT_TRUE(store->notBrokenMarks().isEmpty());
+    EXPECT_TRUE(store->lastError().isEmpty()) << store->lastError().toStdString();
+}
+
 // A history of the version before link metadata keeps its runs, URLs and checks, and then
 // keeps what imports knew of links.
 TEST_F(HistoryStoreTest, AVersionTwoFileIsUpgradedKeepingItsRowsAndTakesLinkMetadata) {
@@ -388,13 +432,16 @@ TEST_F(HistoryStoreTest, AVersionTwoFileIsUpgradedKeepingItsRowsAndTakesLinkMeta
     }
     {
         RawDb raw(path());
-        ASSERT_EQ(raw.exec("DROP TABLE link_meta; PRAGMA user_version = 2;"), SQLITE_OK);
+        ASSERT_EQ(raw.exec("DROP TABLE link_meta; DROP TABLE not_broken; DROP TABLE former_urls; "
+                     "PRAGMA user_version = 2;"),
+                  SQLITE_OK);
     }
     auto store = open();
     ASSERT_TRUE(store);
     {
         RawDb raw(path());
-        EXPECT_EQ(raw.number("PRAGMA user_version"), 3);
+        EXPECT_EQ(raw.number("PRAGMA user_version"), HistoryStore::kSchemaVersion);
+        EXPECT_EQ(raw.number("SELECT COUNT(*) FROM not_broken"), 0);
         EXPECT_EQ(raw.number("SELECT COUNT(*) FROM runs"), 1);
     }
     const std::optional<UrlHistory> h = store->summary(kUrl);
@@ -733,6 +780,58 @@ TEST(HistoryTexts, SayWhatHappenedAndSinceWhen) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ResultText(c.history), c.result);
         EXPECT_EQ(FailingSinceText(c.history), c.failingSince);
+    }
+}
+
+// Which links a run with a maximum age takes from the history: Good in the list and Good in
+// the history's last check, less than the age ago; and the ages it reads.
+TEST(RecentLinks, OnlyALinkGoodInTheListAndLatelyInTheHistoryIsSpared) {
+    constexpr qint64 kHour = 3600 * 1000;
+    const qint64 now = Noon(12, 22);
+    const auto history = [now](qint64 goodAgo, qint64 checkedAgo, int failures) {
+        UrlHistory h;
+        h.firstSeen = now - 100 * kHour;
+        h.lastGood = goodAgo < 0 ? 0 : now - goodAgo;
+        h.lastChecked = now - checkedAgo;
+        if (checkedAgo < 0) {
+            h.lastGood = h.lastChecked;
+        }
+        h.failuresInARow = failures;
+        return h;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t status;
+        std::optional<UrlHistory> history;
+        bool spared;
+    };
+    const Case cases[] = {
+        {"good an hour ago", Good, history(kHour, kHour, 0), true},
+        {"good just under a day ago", Good, history(24 * kHour - 1, 24 * kHour - 1, 0), true},
+        {"good a day ago", Good, history(24 * kHour, 24 * kHour, 0), false},
+        {"good two days ago", Good, history(48 * kHour, 48 * kHour, 0), false},
+        {"bad in the list", Bad, history(kHour, kHour, 0), false},
+        {"unknown in the list", Unknown, history(kHour, kHour, 0), false},
+        {"bad in the last check", Good, history(2 * kHour, kHour, 1), false},
+        {"never good", Good, history(-1, kHour, 3), false},
+        {"never checked", Good, std::nullopt, false},
+        // A clock set back since: the check vouches for nothing.
+        {"good in the future", Good, history(-1, -kHour, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsRecentlyGood(c.status, c.history ? &*c.history : nullptr, now, 24 * kHour),
+                  c.spared);
+    }
+    EXPECT_FALSE(IsRecentlyGood(Good, &*cases[0].history, now, 0));  // off
+
+    const std::pair<const char*, qint64> ages[] = {
+        {"30m", 30 * 60 * 1000}, {"12h", 12 * kHour}, {"1d", 24 * kHour}, {"90d", 90 * 24 * kHour}};
+    for (const auto& [text, ms] : ages) {
+        EXPECT_EQ(ParseMaxAge(QString::fromLatin1(text)), std::optional<qint64>(ms)) << text;
+    }
+    for (const char* text : {"", "d", "1", "0h", "1 d", "+1d", "1D", "1s", "１d"}) {
+        EXPECT_EQ(ParseMaxAge(QString::fromUtf8(text)), std::nullopt) << text;
     }
 }
 

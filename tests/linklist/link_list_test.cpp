@@ -377,6 +377,9 @@ TEST(StatusSummary, CountsEachStatusAndOthersOnlyInTheTotal) {
         list.insertEntries(list.size(), {MakeEntry(QStringLiteral("g"), LinkStatus::Good)});
     EXPECT_EQ(StatusSummaryText(list.counts()),
               QStringLiteral("  Total Links:  12   Unknown: 3   Bad: 1   Good: 8"));
+    // A Bad link marked as not broken is counted apart.
+    EXPECT_EQ(StatusSummaryText(list.counts(), 1),
+              QStringLiteral("  Total Links:  12   Unknown: 3   Bad: 0   Good: 8   Not broken: 1"));
 
     list.insertEntries(list.size(), {MakeEntry(QStringLiteral("odd"), 1)});
     list.insertEntries(list.size(), {MakeEntry(QStringLiteral("odd"), 0)});
