@@ -50,6 +50,13 @@ public:
     // One whole object with these members: beginObject(), members(), endObject().
     void object(QList<JsonField> fields);
 
+    // One whole object as the next element of an array at `depth` (1: in the outermost
+    // array) would be written, as text: an output that writes its elements in another order
+    // than it makes them keeps them so, and places each with item().
+    static QString objectText(QList<JsonField> fields, qsizetype depth);
+    // An element objectText() made for the depth of the array open now.
+    void item(QStringView text);
+
 private:
     void open(QStringView bracket);
     void close(QStringView bracket);

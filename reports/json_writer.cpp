@@ -58,6 +58,23 @@ void JsonWriter::object(QList<JsonField> fields) {
     endObject();
 }
 
+QString JsonWriter::objectText(QList<JsonField> fields, qsizetype depth) {
+    QString text;
+    JsonWriter writer([&text](QStringView piece) { text += piece; });
+    writer.m_hasItems = QList<bool>(depth, false);
+    writer.object(std::move(fields));
+    writer.flush();
+    return text;
+}
+
+void JsonWriter::item(QStringView text) {
+    if (m_hasItems.last()) {
+        write(u",\n");
+    }
+    m_hasItems.last() = true;
+    write(text);
+}
+
 // The layout of QJsonDocument::Indented: each item on a line of its own, four blanks deeper
 // than its container, items parted by ",", and the closing bracket on a line of its own at
 // the container's depth (an empty container too: "[\n    ]").
