@@ -16,7 +16,9 @@ constexpr const char* kColumns[] = {
 
 // A field as RFC 4180 writes it: in double quotes, its own doubled, when it holds a comma, a
 // quote or a line end.
-QString Field(const QString& text) {
+QString Field(const QString& value) {
+    // A field in quotes may hold line ends, but nothing else a terminal would act on.
+    const QString text = WithoutControls(value, true);
     if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') &&
         !text.contains(u'\n')) {
         return text;

@@ -7,7 +7,7 @@
 namespace tarnwick {
 
 QString WorkflowData(const QString& text) {
-    QString out = text;
+    QString out = WithoutControls(text, true);
     out.replace(u'%', QStringLiteral("%25"));
     out.replace(u'\r', QStringLiteral("%0D"));
     out.replace(u'\n', QStringLiteral("%0A"));

@@ -19,7 +19,8 @@ private:
     QString m_workspace;
 };
 
-// A workflow command's message: "%", CR and LF as %25, %0D and %0A.
+// A workflow command's message: "%", CR and LF as %25, %0D and %0A, the other control
+// characters as U+FFFD.
 QString WorkflowData(const QString& text);
 // A workflow command's property value: the same, and ":" and "," as %3A and %2C.
 QString WorkflowProperty(const QString& text);

@@ -11,7 +11,7 @@ QString RelativePath(const QString& file, const QString& base) {
     if (file.isEmpty()) {
         return {};
     }
-    const QString absolute = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    const QString absolute = QDir::cleanPath(QDir(base).absoluteFilePath(file));
     const QString relative = QDir(base).relativeFilePath(absolute);
     return relative.startsWith(QStringLiteral("../")) ? absolute : relative;
 }
@@ -26,6 +26,18 @@ QString PlaceText(const ResultPosition& position) {
                                  : position.file;
     }
     return FolderText(position.folders);
+}
+
+QString WithoutControls(const QString& text, bool keepLineEnds) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        const bool lineEnd = u == u'\n' || u == u'\r' || u == u'\t';
+        if ((u < 0x20 && !(keepLineEnds && lineEnd)) || (u >= 0x7F && u < 0xA0)) {
+            c = QChar(0xFFFD);
+        }
+    }
+    return out;
 }
 
 QString ReasonText(const ResultRecord& record) {
