@@ -14,12 +14,13 @@ void WriteLine(const TextOut& out, const QJsonObject& object) {
 
 }  // namespace
 
-JsonLinesSink::JsonLinesSink(TextOut out) : m_out(std::move(out)) {}
+JsonLinesSink::JsonLinesSink(TextOut out)
+    : m_out(out), m_writer(std::move(out), JsonWriter::Layout::Compact) {}
 
 void JsonLinesSink::add(const ResultRecord& record) {
     m_tally.add(record);
     for (const ResultPosition& position : record.positions) {
-        WriteLine(m_out, JsonObjectOf(RecordFields(record, position)));
+        m_writer.object(RecordFields(record, position));
     }
 }
 

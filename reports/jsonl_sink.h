@@ -1,5 +1,6 @@
 #pragma once
 
+#include "json_writer.h"
 #include "result_sink.h"
 #include "result_tally.h"
 
@@ -17,6 +18,7 @@ public:
 
 private:
     TextOut m_out;
+    JsonWriter m_writer;  // a line per object
     ResultTally m_tally;
 };
 

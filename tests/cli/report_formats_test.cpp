@@ -276,6 +276,8 @@ TEST(ReportFormats, EachFormatParsedBackTellsEveryRecordAtEachPlace) {
     for (qsizetype i = 0; i < places.size(); ++i) {
         const QJsonObject line = QJsonDocument::fromJson(lines[i].toUtf8()).object();
         EXPECT_EQ(line, array[i].toObject());
+        // Each line has the bytes QJsonDocument's compact form gives it.
+        EXPECT_EQ(lines[i].toUtf8(), QJsonDocument(line).toJson(QJsonDocument::Compact));
         const std::optional<ResultRecord> back = RecordFromJson(line);
         ASSERT_TRUE(back) << lines[i].toStdString();
         EXPECT_EQ(JsonObjectOf(RecordFields(*back, back->positions[0])), line);
