@@ -8,7 +8,6 @@
 #include "run_outputs.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -47,7 +46,7 @@ Q_SIGNALS:
     void done(int exitCode);
 
 private:
-    void onResults(const QList<tarnwick::LinkResult>& batch);
+    void onResults(const QList<tarnwick::LinkResult>& results);
     void onFinished(const QString& text, bool beep, bool cancelled);
     void drawProgress(bool force);
     void clearProgress();
@@ -86,9 +85,6 @@ private:
     RunHistory m_history;
     // Every output of the run: the text or JSON on standard output, and the files.
     RunOutputs m_outputs;
-    // A URL found at several places is requested once: per item probed, the items of the
-    // places after its first, which take its result.
-    QHash<EntryId, QList<EntryId>> m_twins;
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;
 };
