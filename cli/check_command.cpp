@@ -122,19 +122,22 @@ int CheckCommand::run() {
     QList<RunItem> range = m_source->runItems();
     m_total = m_source->probedCount();
     const RunOptions& options = m_options.run;
-    // The places the outputs will tell, in their order. The run requests a URL found at
-    // several places once, and tells its result at each of them.
-    QList<qint64> expected;
-    for (const RunItem& item : std::as_const(range)) {
-        if (IsProbed(item.selected, options.SingleLink)) {
-            expected.append(item.id);
-        }
-    }
-    std::sort(expected.begin(), expected.end());
     SinkSettings sinks;
     sinks.quiet = m_quiet;
     sinks.tellsHistory = [this] { return m_history.isOn(); };
-    sinks.expected = std::move(expected);
+    if (std::any_of(m_options.outputs.cbegin(), m_options.outputs.cend(),
+                    [](const OutputChoice& c) { return c.format == OutputFormat::Json; })) {
+        // The places JSON tells, in their order. The run requests a URL found at several
+        // places once, and tells its result at each of them.
+        QList<qint64> expected;
+        for (const RunItem& item : std::as_const(range)) {
+            if (IsProbed(item.selected, options.SingleLink)) {
+                expected.append(item.id);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        sinks.expected = std::move(expected);
+    }
     if (const QString error = OpenOutputs(m_outputs, m_options, sinks,
                                           [this](QStringView text) {
                                               clearProgress();
