@@ -3,6 +3,7 @@
 #include "browser_source.h"
 #include "cli_print.h"
 #include "file_status.h"
+#include "from_results.h"
 #include "history_output.h"
 #include "history_texts.h"
 #include "json_writer.h"
@@ -11,6 +12,7 @@
 #include "printable_text.h"
 #include "recent_links.h"
 #include "result_kind.h"
+#include "run_record.h"
 #include "run_texts.h"
 #include "schedule_option.h"
 #include "source_choice.h"
@@ -80,6 +82,9 @@ int CheckCommand::start(const QStringList& arguments) {
         return outcome.exitCode;
     }
 
+    if (!options.fromResults.isEmpty()) {
+        return ReportFromResults(options);
+    }
     if (options.listBrowsers) {
         qsizetype unreadable = 0;
         Print(stdout, BrowserListText(CurrentBrowserHome(), m_json, unreadable));
@@ -129,6 +134,30 @@ int CheckCommand::run() {
     QList<RunItem> range = m_source->runItems();
     m_total = m_source->probedCount();
     const RunOptions& options = m_options.run;
+    SinkSettings sinks;
+    sinks.quiet = m_quiet;
+    sinks.tellsHistory = [this] { return m_history.isOn(); };
+    if (std::any_of(m_options.outputs.cbegin(), m_options.outputs.cend(),
+                    [](const OutputChoice& c) { return c.format == OutputFormat::Json; })) {
+        // The places JSON tells, in their order. The run requests a URL found at several
+        // places once, and tells its result at each of them.
+        QList<qint64> expected;
+        for (const RunItem& item : std::as_const(range)) {
+            if (IsProbed(item.selected, options.SingleLink)) {
+                expected.append(item.id);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        sinks.expected = std::move(expected);
+    }
+    if (const QString error = OpenOutputs(m_outputs, m_options, sinks,
+                                          [this](QStringView text) {
+                                              clearProgress();
+                                              printOut(text);
+                                          });
+        !error.isEmpty()) {
+        return fail(error);
+    }
     if (m_useHistory) {
         m_history.expect(range);
     }
@@ -192,8 +221,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         if (!m_options.exportPath.isEmpty() && r.status == Bad) {
             m_badIds.insert(r.id);
         }
-        const bool good = r.status == Good;
-        ++(good ? m_good : m_bad);
+        ++(r.status == Good ? m_good : m_bad);
         const UrlHistory history = m_history.note(r, checkedAt);
         const NotBrokenMark* mark = m_history.holdingMark(r);
         if (CountsForExitStatus(r, history, m_exitOptions, mark)) {
@@ -202,25 +230,19 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         if (mark) {
             ++m_notBroken;
         }
-        if (m_json) {
-            HistoryFields fields = FieldsOf(history);
-            fields.markedNotBroken = mark != nullptr;
-            m_jsonResults.append({r, fields});
-        } else if (!m_quiet) {
-            clearProgress();
-            const QString http =
-                r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
-            printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
-            printOut(PrintableText(r.url));
-            // Without the history (--no-history, or a file that cannot be used) the line
-            // tells no history.
-            QString since = m_history.isOn() ? FailingSuffix(history) : QString();
-            if (mark) {
-                since += QStringLiteral("  ") + NotBrokenText(*mark);
-            }
-            printOut(QStringLiteral("  ") + PrintableText(ReasonWithKind(r.reason, r.kind)) +
-                     since + u'\n');
+        ResultRecord record = ResultRecordOf(r, history);
+        if (mark) {
+            record.markedNotBroken = true;
+            record.markedAt = mark->markedAt;
         }
+        m_source->describe(r.id, record);
+        if (record.positions.isEmpty()) {
+            record.positions.append(ResultPosition{});
+        }
+        for (ResultPosition& position : record.positions) {
+            position.order = r.id;
+        }
+        m_outputs.add(record);
     }
     flushOut();
     drawProgress(false);
@@ -245,34 +267,11 @@ void CheckCommand::onFinished(const QString& completion, bool, bool cancelled) {
     if (!m_options.exportPath.isEmpty() && !exportBookmarks()) {
         code = Failed;
     }
-    if (m_json) {
-        // Entries got their ids in list order when the file was read.
-        std::stable_sort(m_jsonResults.begin(), m_jsonResults.end(),
-                         [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
-        JsonWriter writer([this](QStringView piece) { printOut(piece); });
-        writer.beginArray();
-        for (const auto& [r, history] : std::as_const(m_jsonResults)) {
-            QList<JsonField> fields{
-                {QLatin1StringView("url"), r.url},
-                {QLatin1StringView("status"),
-                 r.status == Good ? QStringLiteral("Good") : QStringLiteral("Bad")},
-                {QLatin1StringView("http"), qint64{r.httpStatus}},
-                {QLatin1StringView("reason"), r.reason},
-                {QLatin1StringView("kind"), KindName(r.kind)},
-                {QLatin1StringView("ms"), static_cast<qint64>(r.elapsedMs)},
-                {QLatin1StringView("final_url"), r.finalUrl},
-                {QLatin1StringView("redirects"), qint64{r.redirects}},
-            };
-            AddHistoryFields(fields, history);
-            m_source->addFields(r.id, fields);
-            writer.object(std::move(fields));
-        }
-        writer.endArray();
-        if (!m_quiet) {
-            Print(stderr, text + u'\n');
-        }
-    } else {
-        printOut(text + u'\n');
+    if (!m_outputs.finish(ResultSummary{text, cancelled})) {
+        code = Failed;
+    }
+    if (!m_outputs.textOnStandardOutput() && !m_quiet) {
+        Print(stderr, text + u'\n');
     }
     flushOut();
     if (m_notify && m_wentBad > 0 && !cancelled) {

@@ -3,9 +3,9 @@
 #include "check_options.h"
 #include "check_types.h"
 #include "exit_status.h"
-#include "history_output.h"
 #include "link_source.h"
 #include "run_history.h"
+#include "run_outputs.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -86,8 +86,8 @@ private:
     QString m_historyPath;
     bool m_notify = false;  // --notify
     RunHistory m_history;
-    // Sorted into list order at the end, each with what the history says of its URL.
-    QList<std::pair<LinkResult, HistoryFields>> m_jsonResults;
+    // Every output of the run: the text or JSON on standard output, and the files.
+    RunOutputs m_outputs;
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;
 };

@@ -4,6 +4,7 @@
 #include "exit_status.h"
 #include "history_options.h"
 #include "home_folder.h"
+#include "output_options.h"
 #include "run_options.h"
 
 #include <QString>
@@ -26,7 +27,11 @@ struct CheckOptions {
     bool useNewAddresses = false;  // --use-new-addresses
     // --max-age: a link Good in the history less than this long ago is not requested; 0: off
     qint64 maxAgeMs = 0;
-    bool json = false;
+    bool json = false;  // JSON on standard output
+    // Each output of the run: the formats, and the files they are written to.
+    QList<OutputChoice> outputs;
+    bool stepSummary = false;  // --step-summary
+    QStringList fromResults;   // --from-results: saved JSON lines to report from
     bool quiet = false;
     bool notify = false;
     QString exportPath;  // --export-bookmarks, else empty

@@ -13,7 +13,7 @@ std::int32_t LinkSource::statusOf(EntryId) const {
 
 void LinkSource::takeResults(const QList<LinkResult>&) {}
 
-void LinkSource::addFields(EntryId, QList<JsonField>&) const {}
+void LinkSource::describe(EntryId, ResultRecord&) const {}
 
 bool LinkSource::writeBack() {
     return true;

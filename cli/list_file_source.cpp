@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 namespace tarnwick {
@@ -74,6 +75,18 @@ std::int32_t ListFileSource::statusOf(EntryId id) const {
 bool ListFileSource::wentBad(const LinkResult& result) const {
     const qsizetype index = m_list.indexOfId(result.id);
     return result.status == Bad && (index < 0 || m_list.status(index) != Bad);
+}
+
+void ListFileSource::describe(EntryId id, ResultRecord& record) const {
+    const qsizetype index = m_list.indexOfId(id);
+    if (index < 0) {
+        return;
+    }
+    ResultPosition position;
+    position.file = m_fileName;
+    // Every line of the file is an entry, a blank one too.
+    position.line = static_cast<int>(std::min<qsizetype>(index + 1, INT_MAX));
+    record.positions.append(std::move(position));
 }
 
 void ListFileSource::takeResults(const QList<LinkResult>& taken) {

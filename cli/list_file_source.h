@@ -39,6 +39,8 @@ public:
     QString fileName() const override { return m_fileName; }
     std::int32_t statusOf(EntryId id) const override;
     bool wentBad(const LinkResult& result) const override;
+    // Each entry is the line of its number.
+    void describe(EntryId id, ResultRecord& record) const override;
     void takeResults(const QList<LinkResult>& results) override;
     QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const override;
     bool writeBack() override;

@@ -13,6 +13,9 @@ struct ResultPosition {
     int line = 0;         // 1-based; 0 when the source has no lines (a browser store)
     int column = 0;       // 1-based; 0 when not known
     QStringList folders;  // the bookmark's folders, outermost first
+    // The place's rank among the places of the run (a list's order), for the outputs that
+    // keep that order; places read back from saved results are ranked as they were read.
+    qint64 order = 0;
 };
 
 // One checked link as every output tells it (JSON, JSON lines, CSV, Markdown, JUnit, SARIF,
@@ -30,8 +33,14 @@ struct ResultRecord {
     // The history's view of the link; 0 where not known (ms since the epoch, UTC).
     qint64 checkedAt = 0, lastGood = 0, failingSince = 0;
     int failuresInARow = 0;
+    // Marked as not broken, and the mark still holds: left out of the Bad links counted.
+    bool markedNotBroken = false;
+    qint64 markedAt = 0;  // when it was marked (ms since the epoch, UTC)
     QString title;
     QString browser, profile;
+    // Read from bookmarks (a file or a browser's store): the record tells a title and the
+    // folders, empty or not.
+    bool bookmark = false;
     // Every place the URL was found; it was requested once for all of them.
     QList<ResultPosition> positions;
 };

@@ -122,6 +122,14 @@ std::optional<ResultKind> KindOfName(QStringView name) {
     return std::nullopt;
 }
 
+QList<ResultKind> AllKinds() {
+    QList<ResultKind> kinds;
+    for (const KindRow& row : kKinds) {
+        kinds.append(row.kind);
+    }
+    return kinds;
+}
+
 QString KindWords(ResultKind kind) {
     return QString::fromLatin1(RowOf(kind).words);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -56,8 +57,10 @@ ResultKind DecideKind(const ProbeResult& result, bool good);
 
 // The kind's token: "ok", "moved-home", "not-found" ... as JSON and the history store it.
 QString KindName(ResultKind kind);
-// The kind of a token KindName gives; nothing for any other text.
+// The kind of a token KindName gives; nothing for a text that is none.
 std::optional<ResultKind> KindOfName(QStringView name);
+// Every kind, in the enum's order.
+QList<ResultKind> AllKinds();
 // The kind in a few words: "not found", "moved home", "blocked" ...
 QString KindWords(ResultKind kind);
 // The same words in the user's language, as the window shows them.
