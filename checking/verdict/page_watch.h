@@ -1,11 +1,12 @@
 #pragma once
 
+#include "head_reader.h"
 #include "page_head.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <optional>
+#include <memory>
 
 namespace tarnwick {
 
@@ -24,18 +25,23 @@ public:
     bool wantsBody(int status) const;
     // Bytes of the body, in order; false once no more are wanted.
     bool feedBody(QByteArrayView bytes);
-    // What the bytes read so far say; empty when none were read.
+    // What the bytes read so far say; empty when none were read. Ends the reading: the watch
+    // wants no more bytes after it.
     const PageHead& head();
+    // How often the start of the answer's page was parsed: once when any of it was read,
+    // however often head() is asked.
+    int parses() const { return m_parses; }
 
 private:
-    bool ended(const char* marker, qsizetype from) const;
-
     bool m_html = false;
     QByteArray m_charset;
-    QByteArray m_bytes;
+    qsizetype m_taken = 0;  // bytes of the body read
+    QByteArray m_tail;      // the last of them, for an end tag split between two pieces
     bool m_done = false;
     bool m_headEnded = false;
-    std::optional<PageHead> m_head;  // of m_bytes as they are
+    std::unique_ptr<PageHeadReader> m_reader;  // while bytes are read
+    PageHead m_head;                           // once they are all in
+    int m_parses = 0;
 };
 
 }  // namespace tarnwick
