@@ -5,6 +5,7 @@
 #include <QLatin1StringView>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarnwick {
 
@@ -21,17 +22,29 @@ QByteArrayView FieldValue(QByteArrayView line, const char* name) {
 // Enough of the last piece's end for the longest end tag looked for to begin in it.
 constexpr qsizetype kTailKept = 5;
 
-// Whether `marker` (lower case) is in `bytes`, or begins in `tail`, the bytes before them.
-bool Ends(QByteArrayView tail, QByteArrayView bytes, const char* marker) {
-    const QLatin1StringView wanted(marker);
-    const auto find = [&wanted](QByteArrayView text) {
-        return QLatin1StringView(text.data(), text.size())
-                   .indexOf(wanted, 0, Qt::CaseInsensitive) >= 0;
-    };
-    const qsizetype across = wanted.size() - 1;
+// Whether `text` holds `marker`, an end tag's start ("</head"), in any case.
+bool Holds(QByteArrayView text, QByteArrayView marker) {
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while (end - at >= marker.size()) {
+        at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
+        if (at == nullptr || end - at < marker.size()) {
+            return false;
+        }
+        if (qstrnicmp(at, marker.data(), marker.size()) == 0) {
+            return true;
+        }
+        ++at;
+    }
+    return false;
+}
+
+// Whether `marker` is in `bytes`, or begins in `tail`, the bytes before them.
+bool Ends(QByteArrayView tail, QByteArrayView bytes, QByteArrayView marker) {
+    const qsizetype across = marker.size() - 1;
     QByteArray seam = tail.last(std::min(across, tail.size())).toByteArray();
     seam.append(bytes.first(std::min(across, bytes.size())));
-    return find(seam) || find(bytes);
+    return Holds(seam, marker) || Holds(bytes, marker);
 }
 
 }  // namespace
