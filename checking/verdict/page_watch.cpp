@@ -31,7 +31,8 @@ bool Holds(QByteArrayView text, QByteArrayView marker) {
         if (at == nullptr || end - at < marker.size()) {
             return false;
         }
-        if (qstrnicmp(at, marker.data(), marker.size()) == 0) {
+        // Most tags start a name; only an end tag's "</" is compared further.
+        if (at[1] == marker[1] && qstrnicmp(at, marker.data(), marker.size()) == 0) {
             return true;
         }
         ++at;
