@@ -11,10 +11,10 @@
 namespace tarnwick {
 
 // Reads the start of a 200 answer whose type is HTML, for what the page says about itself
-// (see PageHead): fed the head and the body of the answer now arriving, it keeps at most
-// kLimit bytes and wants no more once the head has ended with a title that says the page is
-// missing, or once the first <h1> has ended. Knows nothing of sockets, so it is tested on
-// plain text.
+// (see PageHead): fed the head and the body of the answer now arriving, it reads at most
+// kLimit bytes, each once as it comes, and wants no more once the head has ended with a title
+// that says the page is missing, or once the first <h1> has ended. Knows nothing of sockets,
+// so it is tested on plain text.
 class PageWatch {
 public:
     static constexpr qsizetype kLimit = 64 * 1024;
