@@ -80,6 +80,8 @@ void CurlProber::runStarted(const RunOptions& options) {
         m_issuerCache = std::make_unique<IssuerCache>();
         m_setup.issuers = m_issuerCache.get();
     }
+    m_handles = std::make_unique<EasyHandles>();
+    m_setup.handles = m_handles.get();
     m_options = options;
     m_connections =
         m_fixedConnections > 0 ? m_fixedConnections : ConnectionBudget(options.parallel);
@@ -89,8 +91,7 @@ void CurlProber::runStarted(const RunOptions& options) {
         // connections to a host than the probes it is given for it, a site's own cap included.
         const int mostPerHost =
             std::max({1, options.perHost, options.sites ? options.sites->mostParallel() : 0});
-        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS,
-                          static_cast<long>(mostPerHost));
+        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(mostPerHost));
         curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
         sizeConnectionCache();
     }
@@ -125,6 +126,7 @@ void CurlProber::runEnded() {
         curl_multi_cleanup(m_multi);
         m_multi = nullptr;
     }
+    m_handles.reset();
     m_share.reset();
     m_store.reset();
     m_issuerCache.reset();

@@ -12,6 +12,7 @@
 
 namespace tarnwick {
 
+class EasyHandles;
 class IssuerCache;
 
 // What every probe of a run is set up with.
@@ -24,6 +25,8 @@ struct ProbeSetup {
     IssuerCache* issuers = nullptr;
     // Headers, logins and cookies by host; null: none.
     std::shared_ptr<const SiteOptions> sites = nullptr;
+    // The run's easy handles, kept between probes; null: each probe makes its own.
+    EasyHandles* handles = nullptr;
     // The header lists built for the run from `identity` and `sites`; null: each probe builds
     // its own.
     std::shared_ptr<const RequestHeaders> headers = nullptr;

@@ -21,6 +21,7 @@
 
 namespace tarnwick {
 
+class EasyHandles;
 class IssuerCache;
 class IssuerCertificates;
 
@@ -91,10 +92,11 @@ private:
     void notePage(ProbeResult& r);
 
     CURL* m_easy = nullptr;
-    SiteRequest m_request;   // the headers and login of the hop under way
-    RequestUrl m_requested;  // the URL as the list has it
-    RequestUrl m_hop;        // the address of the request under way
-    QByteArray m_url;        // what that request sends
+    EasyHandles* m_handles = nullptr;  // where m_easy came from and goes back to; null: made
+    SiteRequest m_request;             // the headers and login of the hop under way
+    RequestUrl m_requested;            // the URL as the list has it
+    RequestUrl m_hop;                  // the address of the request under way
+    QByteArray m_url;                  // what that request sends
     int m_waitMs = 0;
     int m_redirects = 0;
     // Where the redirects lead while each so far has been permanent (301, 308).
