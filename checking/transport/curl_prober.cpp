@@ -91,7 +91,8 @@ void CurlProber::runStarted(const RunOptions& options) {
         // connections to a host than the probes it is given for it, a site's own cap included.
         const int mostPerHost =
             std::max({1, options.perHost, options.sites ? options.sites->mostParallel() : 0});
-        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(mostPerHost));
+        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS,
+                          static_cast<long>(mostPerHost));
         curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
         sizeConnectionCache();
     }

@@ -92,11 +92,12 @@ private:
     void notePage(ProbeResult& r);
 
     CURL* m_easy = nullptr;
-    EasyHandles* m_handles = nullptr;  // where m_easy came from and goes back to; null: made
-    SiteRequest m_request;             // the headers and login of the hop under way
-    RequestUrl m_requested;            // the URL as the list has it
-    RequestUrl m_hop;                  // the address of the request under way
-    QByteArray m_url;                  // what that request sends
+    // Where m_easy came from and goes back to; null: it was made for this transfer alone.
+    EasyHandles* m_handles = nullptr;
+    SiteRequest m_request;   // the headers and login of the hop under way
+    RequestUrl m_requested;  // the URL as the list has it
+    RequestUrl m_hop;        // the address of the request under way
+    QByteArray m_url;        // what that request sends
     int m_waitMs = 0;
     int m_redirects = 0;
     // Where the redirects lead while each so far has been permanent (301, 308).
