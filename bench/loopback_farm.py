@@ -132,8 +132,9 @@ def response(status, reason, body, content_type, head, keep_alive, keep_alive_he
     return "\r\n".join(lines).encode("latin-1") + (b"" if head else body)
 
 
-def make_slow_handler(index, counters, latency, keepalive):
+def make_slow_handler(index, counters, latency, keepalive, page=(b"ok\n", "text/plain")):
     max_requests, idle_timeout = keepalive
+    page_body, page_type = page
     keep_alive_header = f"timeout={idle_timeout:g}, max={max_requests}"
 
     async def handle(reader, writer):
@@ -168,7 +169,7 @@ def make_slow_handler(index, counters, latency, keepalive):
                         writer.write(response(404, "Not Found", b"gone\n", "text/plain", head,
                                               keep_alive, keep_alive_header))
                     else:
-                        writer.write(response(200, "OK", b"ok\n", "text/plain", head,
+                        writer.write(response(200, "OK", page_body, page_type, head,
                                               keep_alive, keep_alive_header))
                     counters.answered(index)
                 await writer.drain()
@@ -278,7 +279,7 @@ def server_tls_context(chain):
     return context
 
 
-def worker(indexes, places, counters, latency, keepalive, chain, ready, deadline):
+def worker(indexes, places, counters, latency, keepalive, chain, ready, deadline, page):
     """Serves the servers `indexes` until the parent ends it or the deadline passes."""
     signal.signal(signal.SIGINT, signal.SIG_IGN)
     tls = server_tls_context(chain)
@@ -288,7 +289,8 @@ def worker(indexes, places, counters, latency, keepalive, chain, ready, deadline
         for i in indexes:
             host, port = places[i]
             servers.append(await asyncio.start_server(
-                make_slow_handler(i, counters, latency, keepalive), host, port, backlog=4096,
+                make_slow_handler(i, counters, latency, keepalive, page), host, port,
+                backlog=4096,
                 reuse_address=True, ssl=tls))
         ready.release()
         await asyncio.sleep(max(0.0, deadline - time.time()))
@@ -310,6 +312,9 @@ def main():
     parser.add_argument("--keepalive-timeout", type=float, default=5)
     parser.add_argument("--tls", action="store_true", help="serve HTTPS (a private CA)")
     parser.add_argument("--ca-file", help="where --tls writes the CA's certificate")
+    parser.add_argument("--page", help="a file whose bytes every good URL answers with "
+                        "(default: \"ok\" and a newline)")
+    parser.add_argument("--page-type", default="text/plain", help="the Content-Type of --page")
     args = parser.parse_args()
     if args.tls and not args.ca_file:
         parser.error("--tls needs --ca-file")
@@ -318,6 +323,10 @@ def main():
     counters = Counters(args.servers)
     places = addresses(args)
     keepalive = (max(1, args.keepalive_requests), args.keepalive_timeout)
+    page = (b"ok\n", "text/plain")
+    if args.page:
+        with open(args.page, "rb") as f:
+            page = (f.read(), args.page_type)
     certificates = tempfile.TemporaryDirectory(prefix="farm-tls-")
     chain = make_certificates(places, certificates.name, args.ca_file) if args.tls else None
     # Several processes, so that the farm answers far faster than any checker asks.
@@ -328,7 +337,7 @@ def main():
         indexes = list(range(w, args.servers, workers))
         process = mp.Process(target=worker, daemon=True,
                              args=(indexes, places, counters, args.latency_ms / 1000,
-                                   keepalive, chain, ready, deadline))
+                                   keepalive, chain, ready, deadline, page))
         process.start()
         processes.append(process)
     for _ in processes:

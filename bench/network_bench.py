@@ -66,7 +66,39 @@ SCENARIOS = {
     # What the history costs at a size where its writer may fall behind the checks.
     "farm-1m": dict(hosts=500, urls=1000000, latency=1, tls=False, conc=(64,),
                     clients=("tarnwick",)),
+    # Every good URL answers with the same page of about 31 KB (a 13 KB head of style sheets
+    # and scripts), as HTML or, byte for byte, as text/plain: what reading a page's start costs.
+    "html-20k": dict(hosts=20, urls=20000, latency=0, tls=False, conc=(64,),
+                     clients=("tarnwick", "curl"), page="text/html"),
+    "plain-20k": dict(hosts=20, urls=20000, latency=0, tls=False, conc=(64,),
+                      clients=("tarnwick", "curl"), page="text/plain"),
 }
+
+
+def sample_page():
+    """A page as sites serve them: a head of about 13 KB (style sheets, scripts, metadata), a
+    navigation, the first heading, then the article; about 31 KB in all, the same every time."""
+    rule = ".nav-item-{0} a:hover {{ color: #{0:06x}; border-bottom: 1px solid #eee; }}\n"
+    style = "".join(rule.format(i) for i in range(70))
+    script = "".join(f"window.dataLayer.push({{'event': 'view-{i}', 'path': location.pathname"
+                     f" + '?t=' + Date.now(), 'tags': ['<a>', '</b>']}});\n" for i in range(60))
+    head = ("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "<title>Release notes \u2013 Example Docs</title>\n"
+            "<link rel=\"stylesheet\" href=\"/static/site.css\">\n"
+            f"<style>\n{style}</style>\n"
+            "<script async src=\"/static/analytics.js\"></script>\n"
+            f"<script>\n{script}</script>\n</head>\n")
+    nav = "".join(f'<li class="nav-item-{i}"><a href="/docs/section-{i}/">Section {i}</a></li>\n'
+                  for i in range(40))
+    paragraph = ("<p>This release brings faster start-up, a smaller memory footprint and many "
+                 "fixes; see <a href=\"/docs/changes/\">the full list of changes</a>.</p>\n")
+    body = (f"<body><header><nav><ul>\n{nav}</ul></nav></header>\n<main><article>"
+            "<h1>Release notes</h1>\n")
+    page = head + body
+    while len(page.encode()) < 31 * 1024:
+        page += paragraph
+    return (page + "</article></main></body></html>\n").encode()
 
 
 def make_urls(bases, count, hang, port):
@@ -128,6 +160,11 @@ class Farm:
                "--lists-dir", work, "--hosts-file", self.hosts_file]
         if scenario["tls"]:
             cmd += ["--tls", "--ca-file", self.ca_file]
+        if scenario.get("page"):
+            page_file = os.path.join(work, "page")
+            with open(page_file, "wb") as f:
+                f.write(sample_page())
+            cmd += ["--page", page_file, "--page-type", scenario["page"]]
         self.process = subprocess.Popen(cmd)
         self.control = f"http://127.0.0.1:{port - 1}"
         for _ in range(300):

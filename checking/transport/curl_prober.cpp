@@ -100,6 +100,8 @@ void CurlProber::runStarted(const RunOptions& options) {
         m_issuerCache = std::make_unique<IssuerCache>();
         m_setup.issuers = m_issuerCache.get();
     }
+    m_handles = std::make_unique<EasyHandles>();
+    m_setup.handles = m_handles.get();
     m_options = options;
     m_connections =
         m_fixedConnections > 0 ? m_fixedConnections : ConnectionBudget(options.parallel);
@@ -165,6 +167,7 @@ void CurlProber::runEnded() {
             }
         }
     }
+    m_handles.reset();
     m_share.reset();
     m_store.reset();
     m_issuerCache.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curl_share.h"
+#include "easy_handles.h"
 #include "issuer_cache.h"
 #include "issuer_fetch.h"
 #include "probe_setup.h"
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<CurlShare> m_share;
     std::unique_ptr<TrustStore> m_store;
     std::unique_ptr<IssuerCache> m_issuerCache;
+    std::unique_ptr<EasyHandles> m_handles;  // the probes' handles between probes
     CURLM* m_multi = nullptr;
     std::unordered_map<CURL*, std::unique_ptr<IssuerFetch>> m_fetches;
     std::vector<AwaitingIssuers> m_awaiting;

@@ -23,6 +23,7 @@ ProbeSetup ForRun(ProbeSetup setup, const RunOptions& options) {
         setup.identity.userAgent = options.userAgent;
     }
     setup.sites = options.sites;
+    setup.headers = std::make_shared<const RequestHeaders>(setup.identity, setup.sites);
     return setup;
 }
 

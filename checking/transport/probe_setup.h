@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check_types.h"
+#include "request_headers.h"
 #include "request_identity.h"
 #include "site_options.h"
 #include "trust_store.h"
@@ -11,6 +12,7 @@
 
 namespace tarnwick {
 
+class EasyHandles;
 class IssuerCache;
 
 // What every probe of a run is set up with.
@@ -23,10 +25,15 @@ struct ProbeSetup {
     IssuerCache* issuers = nullptr;
     // Headers, logins and cookies by host; null: none.
     std::shared_ptr<const SiteOptions> sites = nullptr;
+    // The run's easy handles, kept between probes; null: each probe makes its own.
+    EasyHandles* handles = nullptr;
+    // The header lists built for the run from `identity` and `sites`; null: each probe builds
+    // its own.
+    std::shared_ptr<const RequestHeaders> headers = nullptr;
 };
 
 // `setup` as a run with `options` uses it: the User-Agent the user named in place of the
-// built-in one, and the run's per-site options.
+// built-in one, the run's per-site options, and the header lists built from them once.
 ProbeSetup ForRun(ProbeSetup setup, const RunOptions& options);
 
 // Sets a transfer up to verify peers as `setup` says; `tie` stays where it is while the

@@ -1,6 +1,7 @@
 #include "probe_transfer.h"
 #include "reason_texts.h"
 
+#include "easy_handles.h"
 #include "issuer_cache.h"
 #include "issuer_certificates.h"
 #include "login_page.h"
@@ -73,7 +74,8 @@ ProbeTransfer::ProbeTransfer(const RequestUrl& url, int waitMs, const ProbeSetup
       m_waitMs(waitMs),
       m_started(std::chrono::steady_clock::now()) {
     EnsureCurlInitialised();
-    m_easy = curl_easy_init();
+    m_handles = setup.handles;
+    m_easy = m_handles ? m_handles->take() : curl_easy_init();
     if (!m_easy) {
         return;
     }
@@ -103,7 +105,13 @@ ProbeTransfer::ProbeTransfer(const RequestUrl& url, int waitMs, const ProbeSetup
 }
 
 ProbeTransfer::~ProbeTransfer() {
-    if (m_easy) {
+    if (!m_easy) {
+        return;
+    }
+    // A handle whose name lookup is still under way is left to end it on its own.
+    if (m_handles && !m_lookup.waiting()) {
+        m_handles->giveBack(m_easy);
+    } else {
         curl_easy_cleanup(m_easy);
     }
 }

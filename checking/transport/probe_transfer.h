@@ -21,6 +21,7 @@
 
 namespace tarnwick {
 
+class EasyHandles;
 class IssuerCache;
 class IssuerCertificates;
 
@@ -91,6 +92,8 @@ private:
     void notePage(ProbeResult& r);
 
     CURL* m_easy = nullptr;
+    // Where m_easy came from and goes back to; null: it was made for this transfer alone.
+    EasyHandles* m_handles = nullptr;
     SiteRequest m_request;   // the headers and login of the hop under way
     RequestUrl m_requested;  // the URL as the list has it
     RequestUrl m_hop;        // the address of the request under way

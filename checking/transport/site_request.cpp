@@ -2,24 +2,16 @@
 
 #include "probe_setup.h"
 
-#include <algorithm>
-
 namespace tarnwick {
 
-namespace {
-
-QByteArray HeaderName(const QByteArray& header) {
-    return header.left(header.indexOf(':')).trimmed().toLower();
-}
-
-}  // namespace
-
 SiteRequest::SiteRequest(const ProbeSetup& setup)
-    : m_identity(setup.identity), m_sites(setup.sites) {}
+    : m_identity(setup.identity),
+      m_sites(setup.sites),
+      m_headers(setup.headers && setup.headers->madeFor(setup.identity, setup.sites.get())
+                    ? setup.headers
+                    : std::make_shared<const RequestHeaders>(setup.identity, m_sites)) {}
 
-SiteRequest::~SiteRequest() {
-    curl_slist_free_all(m_headers);
-}
+SiteRequest::~SiteRequest() = default;
 
 bool SiteRequest::staysWithSite(const RequestUrl& hop) const {
     return m_sites && m_sites->forHost(hop.host(), hop.port()) == m_site &&
@@ -44,24 +36,7 @@ void SiteRequest::apply(CURL* easy, const RequestUrl& hop) {
     }
     const SiteSection* site = m_site;
 
-    // A site's header takes the place of the navigation header of the same name.
-    curl_slist* headers = nullptr;
-    for (const QByteArray& header : NavigationHeaders(m_identity)) {
-        const QByteArray name = HeaderName(header);
-        if (site && std::any_of(site->headers.cbegin(), site->headers.cend(),
-                                [&name](const QByteArray& h) { return HeaderName(h) == name; })) {
-            continue;
-        }
-        headers = curl_slist_append(headers, header.constData());
-    }
-    if (site) {
-        for (const QByteArray& header : site->headers) {
-            headers = curl_slist_append(headers, header.constData());
-        }
-    }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_slist_free_all(m_headers);
-    m_headers = headers;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers->forSite(site));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, m_identity.userAgent.constData());
 
     if (site && !site->user.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "request_headers.h"
 #include "request_identity.h"
 #include "request_url.h"
 #include "site_options.h"
@@ -35,8 +36,8 @@ private:
 
     RequestIdentity m_identity;
     std::shared_ptr<const SiteOptions> m_sites;
-    curl_slist* m_headers = nullptr;  // what the handle sends now
-    bool m_started = false;           // the first hop has been set up
+    std::shared_ptr<const RequestHeaders> m_headers;  // the run's, or the probe's own
+    bool m_started = false;                           // the first hop has been set up
     // The section of the first hop, and that hop's scheme and port; null once a hop has left
     // them, or when the probe started outside every section.
     const SiteSection* m_site = nullptr;

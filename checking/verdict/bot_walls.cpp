@@ -4,6 +4,7 @@
 #include <QLatin1StringView>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace tarnwick {
@@ -45,11 +46,17 @@ constexpr qsizetype kMarkerLength = 6;
 // How much of a body is looked at: a challenge page names its marker near the top.
 constexpr qsizetype kBodyLooked = 16 * 1024;
 
+// Looked for where a 'c' of any case starts one: a head's every line passes here.
 bool HasMarker(QByteArrayView text) {
-    const QLatin1StringView latin1(text.data(), text.size());
-    return std::any_of(std::begin(kMarkers), std::end(kMarkers), [latin1](QLatin1StringView m) {
-        return latin1.contains(m, Qt::CaseInsensitive);
-    });
+    for (qsizetype at = 0; at + kMarkerLength <= text.size(); ++at) {
+        if ((text[at] | 0x20) == 'c' &&
+            std::any_of(std::begin(kMarkers), std::end(kMarkers), [&](QLatin1StringView m) {
+                return qstrnicmp(text.data() + at, m.data(), kMarkerLength) == 0;
+            })) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool OneOf(QByteArrayView value, const char* values) {
@@ -89,7 +96,8 @@ void BotWallWatch::feedHeader(QByteArrayView line) {
     const QByteArrayView value = line.sliced(colon + 1).trimmed();
     for (std::size_t i = 0; i < std::size(kSignatures); ++i) {
         const Signature& s = kSignatures[i];
-        if (s.field && name.compare(s.field, Qt::CaseInsensitive) == 0 &&
+        if (s.field && name.size() == static_cast<qsizetype>(std::strlen(s.field)) &&
+            qstrnicmp(name.data(), s.field, name.size()) == 0 &&
             (!s.values || OneOf(value, s.values))) {
             m_fieldsSeen |= 1u << i;
         }

@@ -34,8 +34,9 @@ std::optional<PageRefresh> ParseRefresh(const QString& content);
 // HTTP `status` (0: no answer, for `reason`): "the page moves on to <URL>, which answers 404".
 QString RefreshFailedText(const QString& target, int status, const QString& reason);
 
-// Reads the start of an HTML page (possibly cut short) with libxml2's HTML parser, in the
-// answer's `charset` when it names one, else as the page declares it (UTF-8 by default).
+// Reads the start of an HTML page (possibly cut short) at once, as PageHeadReader reads it
+// piece by piece: in the answer's `charset` when it names one, else as the page declares it
+// (UTF-8 by default).
 PageHead ReadPageHead(QByteArrayView html, const QByteArray& charset);
 
 }  // namespace tarnwick

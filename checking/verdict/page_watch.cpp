@@ -19,6 +19,35 @@ QByteArrayView FieldValue(QByteArrayView line, const char* name) {
     return line.sliced(colon + 1).trimmed();
 }
 
+// Enough of the last piece's end for the longest end tag looked for to begin in it.
+constexpr qsizetype kTailKept = 5;
+
+// Whether `text` holds `marker`, an end tag's start ("</head"), in any case.
+bool Holds(QByteArrayView text, QByteArrayView marker) {
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while (end - at >= marker.size()) {
+        at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
+        if (at == nullptr || end - at < marker.size()) {
+            return false;
+        }
+        // Most tags start a name; only an end tag's "</" is compared further.
+        if (at[1] == marker[1] && qstrnicmp(at, marker.data(), marker.size()) == 0) {
+            return true;
+        }
+        ++at;
+    }
+    return false;
+}
+
+// Whether `marker` is in `bytes`, or begins in `tail`, the bytes before them.
+bool Ends(QByteArrayView tail, QByteArrayView bytes, QByteArrayView marker) {
+    const qsizetype across = marker.size() - 1;
+    QByteArray seam = tail.last(std::min(across, tail.size())).toByteArray();
+    seam.append(bytes.first(std::min(across, bytes.size())));
+    return Holds(seam, marker) || Holds(bytes, marker);
+}
+
 }  // namespace
 
 void PageWatch::feedHeader(QByteArrayView line) {
@@ -52,35 +81,38 @@ bool PageWatch::wantsBody(int status) const {
     return status == 200 && m_html && !m_done;
 }
 
-bool PageWatch::ended(const char* marker, qsizetype from) const {
-    const QLatin1StringView text(m_bytes.constData(), m_bytes.size());
-    const auto length = static_cast<qsizetype>(std::strlen(marker));
-    return text.indexOf(QLatin1StringView(marker), std::max<qsizetype>(0, from - length + 1),
-                        Qt::CaseInsensitive) >= 0;
-}
-
 bool PageWatch::feedBody(QByteArrayView bytes) {
     if (m_done) {
         return false;
     }
-    const qsizetype before = m_bytes.size();
-    m_bytes.append(bytes.first(std::min(bytes.size(), kLimit - before)));
-    m_head.reset();
+    const QByteArrayView taken = bytes.first(std::min(bytes.size(), kLimit - m_taken));
+    if (!m_reader) {
+        m_reader = std::make_unique<PageHeadReader>(m_charset);
+        ++m_parses;
+    }
+    m_reader->feed(taken);
+    const bool headEnds = !m_headEnded && Ends(m_tail, taken, "</head");
+    const bool headingEnds = Ends(m_tail, taken, "</h1");
+    m_taken += taken.size();
+    m_tail.append(taken.last(std::min(kTailKept, taken.size())));
+    m_tail = m_tail.right(kTailKept);
     // The head ends in "</head"; what a title said then decides, unless the page's first
     // heading may still tell.
-    if (!m_headEnded && ended("</head", before)) {
+    if (headEnds) {
         m_headEnded = true;
-        m_done = SaysMissing(head().title);
+        m_done = SaysMissing(m_reader->titleSoFar());
     }
-    m_done = m_done || ended("</h1", before) || m_bytes.size() >= kLimit;
+    m_done = m_done || headingEnds || m_taken >= kLimit;
     return !m_done;
 }
 
 const PageHead& PageWatch::head() {
-    if (!m_head) {
-        m_head = ReadPageHead(m_bytes, m_charset);
+    if (m_reader) {
+        m_head = m_reader->finish();
+        m_reader.reset();
+        m_done = true;
     }
-    return *m_head;
+    return m_head;
 }
 
 }  // namespace tarnwick

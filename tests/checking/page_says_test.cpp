@@ -1,5 +1,6 @@
 // What a page says about itself, read from plain text: titles that say the page is missing,
 // meta refreshes, login pages, and how much of a page is read.
+#include "head_reader.h"
 #include "login_page.h"
 #include "page_head.h"
 #include "page_watch.h"
@@ -177,6 +178,102 @@ TEST(PageHead, HostilePagesAreReadQuietlyAndDeep) {
     }
 }
 
+std::string Described(const PageHead& page) {
+    std::string text = "title '" + page.title.toStdString() + "', heading '" +
+                       page.heading.toStdString() + "', base '" + page.base.toStdString() + "'";
+    if (page.refresh) {
+        text += ", refresh " + std::to_string(page.refresh->delaySeconds) + " to '" +
+                page.refresh->url.toStdString() + "'";
+    }
+    return text;
+}
+
+// A page read piece by piece says what it says read at once, wherever the pieces are cut:
+// in two at every byte, and in pieces of every size up to the page's own.
+TEST(PageHead, EveryCutOfAPageReadsAsTheWholePage) {
+    struct Case {
+        const char* name;
+        QByteArray html;
+        QByteArray charset;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"scripts and styles with end tags that look split",
+         "<html><head><script>var s = '</scr' + 'ipt>'; var t = '<title>no</title>';</script>"
+         "<STYLE type='text/css'>h1:after{content:'</h1>'}</STYLE ><title>Page not found</title>"
+         "</head><body><script src=\"a>b.js\"></SCRIPT><h1>Gone</h1>",
+         {},
+         "title 'Page not found', heading 'Gone', base ''"},
+        {"a refresh in a comment or a script is none",
+         "<html><head><!-- <meta http-equiv=refresh content='0;url=/c'> <script> -->"
+         "<script>document.write('<meta http-equiv=refresh content=\"0;url=/s\">')</script>"
+         "<base href='/docs/'><meta http-equiv='Refresh' content='3; url=next.html'></head>",
+         {},
+         "title '', heading '', base '/docs/', refresh 3 to 'next.html'"},
+        {"entities in the title, no end of head",
+         "<html><head><title>Caf&eacute; &amp; bar &#x2014; &lt;menu&gt;</title><meta x>",
+         {},
+         "title 'Caf\xC3\xA9 & bar \xE2\x80\x94 <menu>', heading '', base ''"},
+        {"UTF-8 with no charset named",
+         "<html><head><title>P\xC3\xA1gina no encontrada</title></head>",
+         {},
+         "title 'P\xC3\xA1gina no encontrada', heading '', base ''"},
+        {"the answer's charset",
+         "<html><head><title>\xD1\xF2\xF0\xE0\xED\xE8\xF6\xE0</title></head>", "windows-1251",
+         "title '\xD0\xA1\xD1\x82\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB8\xD1\x86\xD0\xB0', heading '', "
+         "base ''"},
+        {"the page's own charset",
+         "<html><head><meta charset=\"iso-8859-1\"><title>Seite nicht gefunden \xE4</title>",
+         {},
+         "title 'Seite nicht gefunden \xC3\xA4', heading '', base ''"},
+        {"bytes the answer's charset cannot convert end the page",
+         "<html><head><title>Fine</title></head><body><h1>a\x81\x20\xff</h1><p>more</p>",
+         "Shift_JIS", "title 'Fine', heading 'a', base ''"},
+        // Each element ends at its own end tag, also where no <html> holds the page.
+        {"a page without <html>",
+         "<title>Docs</title><h1>Page not found</h1><title>x</title>",
+         {},
+         "title 'Docs', heading 'Page not found', base ''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string whole = Described(ReadPageHead(c.html, c.charset));
+        EXPECT_EQ(whole, c.described);
+        for (qsizetype cut = 0; cut <= c.html.size(); ++cut) {
+            PageHeadReader reader(c.charset);
+            reader.feed(QByteArrayView(c.html).first(cut));
+            reader.feed(QByteArrayView(c.html).sliced(cut));
+            ASSERT_EQ(Described(reader.finish()), whole) << "cut at " << cut;
+        }
+        for (qsizetype piece = 1; piece < c.html.size(); ++piece) {
+            PageHeadReader reader(c.charset);
+            for (qsizetype at = 0; at < c.html.size(); at += piece) {
+                reader.feed(
+                    QByteArrayView(c.html).sliced(at).first(std::min(piece, c.html.size() - at)));
+            }
+            ASSERT_EQ(Described(reader.finish()), whole) << "pieces of " << piece;
+        }
+    }
+}
+
+// What scripts and style sheets hold never reaches the parser, however the bytes come.
+TEST(PageHead, TheTextOfScriptsAndStylesIsNotParsed) {
+    const QByteArray script = "var a = '" + QByteArray(8000, 'x') + "';";
+    const QByteArray style = "p { color: red; }" + QByteArray(4000, ' ');
+    const QByteArray html = "<html><head><script type=\"text/javascript\">" + script +
+                            "</script><style>" + style + "</style><title>Docs</title></head>";
+    const qsizetype markup = html.size() - script.size() - style.size();
+    for (const qsizetype piece : {qsizetype(7), qsizetype(1000), html.size()}) {
+        SCOPED_TRACE(piece);
+        PageHeadReader reader({});
+        for (qsizetype at = 0; at < html.size(); at += piece) {
+            reader.feed(QByteArrayView(html).sliced(at).first(std::min(piece, html.size() - at)));
+        }
+        EXPECT_EQ(reader.finish().title, u"Docs"_qs);
+        EXPECT_EQ(reader.bytesParsed(), markup);
+    }
+}
+
 // Feeds `page` in pieces of `piece` bytes until the watch wants no more; the bytes it took.
 qsizetype BytesTaken(PageWatch& watch, const QByteArray& page, qsizetype piece) {
     qsizetype taken = 0;
@@ -230,6 +327,28 @@ TEST(PageWatch, ReadsOnlyAsFarAsTheHeadOrFirstHeadingAndNeverBeyondItsLimit) {
     PageWatch whole = HtmlWatch();
     EXPECT_EQ(BytesTaken(whole, plainHead, 7), plainHead.size());
     EXPECT_EQ(whole.head().title, u"Docs"_qs);
+
+    // The start of each page is parsed once, as it arrives, however often it is asked about:
+    // a page whose refresh is followed included.
+    const QByteArray refreshing =
+        "<html><head><title>Not Found</title><meta http-equiv=refresh content='0;url=/b'>"
+        "</head><body>" +
+        filler;
+    for (const QByteArray& page : {plainHead, missingHead + filler, refreshing}) {
+        PageWatch watch = HtmlWatch();
+        BytesTaken(watch, page, 16);
+        EXPECT_EQ(watch.head().title, watch.head().title);
+        EXPECT_EQ(watch.parses(), 1);
+    }
+    PageWatch moved = HtmlWatch();
+    BytesTaken(moved, refreshing, 1024);
+    ASSERT_TRUE(moved.head().refresh.has_value());
+    EXPECT_EQ(moved.head().refresh->url, u"/b"_qs);
+    EXPECT_EQ(moved.parses(), 1);
+    moved.feedHeader("HTTP/1.1 200 OK\r\n");
+    EXPECT_EQ(moved.parses(), 0);
+    EXPECT_FALSE(HtmlWatch().head().refresh.has_value());
+    EXPECT_EQ(HtmlWatch().parses(), 0);
 
     // Only the pages of 200 answers whose type is HTML are read.
     EXPECT_FALSE(HtmlWatch().wantsBody(404));

@@ -311,6 +311,40 @@ TEST_F(RequestsTest, ASitesHeaderTakesThePlaceOfTheOneOfTheSameName) {
     EXPECT_EQ(HeaderValue(heads[0], "Sec-Fetch-Mode"), "navigate");  // the others stay
 }
 
+// Every link is probed with a cookie engine of its own, though one handle carries probe after
+// probe (one worker, one at a time, one host): what a link's answer sets goes with that link's
+// redirect and with no request of any other link.
+TEST_F(RequestsTest, ACookieALinksAnswerSetsGoesWithItsOwnRedirectAlone) {
+    for (const std::string set : {"/set-a", "/set-b"}) {
+        m_server.route(set, {Status(302, "Set-Cookie: visit=c00kie" + set +
+                                             "; Path=/\r\nLocation: /landing" + set + "\r\n")});
+        m_server.route("/landing" + set, {Status(200)});
+    }
+    QStringList urls{url("/set-a")};
+    for (int i = 0; i < 4; ++i) {
+        const std::string page = "/page-" + std::to_string(i);
+        m_server.route(page, {Status(200)});
+        urls.append(url(page));
+    }
+    urls.append(url("/set-b"));
+    writeList(urls);
+    const Outcome o = run({QStringLiteral("--dry-run"), QStringLiteral("--workers"),
+                           QStringLiteral("1"), QStringLiteral("--parallel"), QStringLiteral("1")});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const auto heads = m_server.heads();
+    ASSERT_EQ(heads.size(), 8u);
+    for (const std::string& head : heads) {
+        const std::string target = head.substr(4, head.find(' ', 4) - 4);
+        const std::string cookie = HeaderValue(head, "Cookie");
+        SCOPED_TRACE(target);
+        if (target.rfind("/landing", 0) == 0) {
+            EXPECT_EQ(cookie, "visit=c00kie" + target.substr(8)) << head;
+        } else {
+            EXPECT_EQ(cookie, "") << head;
+        }
+    }
+}
+
 // The most requests that arrived within any `window`.
 int MostWithin(std::vector<Clock::time_point> times, Clock::duration window) {
     std::sort(times.begin(), times.end());
