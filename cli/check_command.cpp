@@ -120,6 +120,12 @@ int CheckCommand::start(const QStringList& arguments) {
 int CheckCommand::run() {
     QList<RunItem> range = m_source->runItems();
     m_total = m_source->probedCount();
+    if (!m_options.shard.whole()) {
+        // Only the items the run steps over carry no URL, and they stay.
+        const qsizetype all = range.size();
+        range = ItemsOfShard(std::move(range), m_options.shard);
+        m_total -= all - range.size();
+    }
     const RunOptions& options = m_options.run;
     if (m_useHistory) {
         m_history.expect(range);

@@ -12,6 +12,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,13 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         QStringLiteral("without-bad"),
         CheckCommand::tr("Leave the bad links out of --export-bookmarks."));
     parser.addOptions({exportBookmarks, withoutBad});
+    const QCommandLineOption shard(
+        QStringLiteral("shard"),
+        CheckCommand::tr("Check only the links whose host falls in part K of N, for a list "
+                         "split across machines; auto/N takes K from JOB_COMPLETION_INDEX or "
+                         "SLURM_ARRAY_TASK_ID (counted from 0)."),
+        QStringLiteral("K/N"));
+    parser.addOption(shard);
     CheckOptions o;
     HistoryOptions& historyOptions = o.history;
     historyOptions.addTo(parser);
@@ -268,6 +276,15 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         if (const QString why = ExportTargetRefusal(o.exportPath); !why.isEmpty()) {
             return Fail(exitCode, why);
         }
+    }
+    if (parser.isSet(shard)) {
+        QString why;
+        const std::optional<Shard> part =
+            ReadShard(parser.value(shard), QProcessEnvironment::systemEnvironment(), why);
+        if (!part) {
+            return Fail(exitCode, why);
+        }
+        o.shard = *part;
     }
     o.quiet = parser.isSet(quiet);
     o.exit.failAfter = historyOptions.failAfter();

@@ -5,6 +5,7 @@
 #include "history_options.h"
 #include "home_folder.h"
 #include "run_options.h"
+#include "shard_option.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,7 @@ struct CheckOptions {
     bool scheduleSet = false;
     QString schedule;
     QStringList listFiles;  // at most one
+    Shard shard;            // --shard: the part of the links this run checks
 };
 
 // Reads the command line. Nothing when the program ends at once (--help, --version, a usage

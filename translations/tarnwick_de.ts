@@ -1322,6 +1322,26 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <source>%1: not an HTML file; a file of that name is never taken for a list</source>
         <translation>%1: keine HTML-Datei; eine Datei dieses Namens wird nie als Liste genommen</translation>
     </message>
+    <message>
+        <source>Check only the links whose host falls in part K of N, for a list split across machines; auto/N takes K from JOB_COMPLETION_INDEX or SLURM_ARRAY_TASK_ID (counted from 0).</source>
+        <translation>Nur die Links prüfen, deren Host in Teil K von N fällt, für eine auf mehrere Rechner verteilte Liste; auto/N nimmt K aus JOB_COMPLETION_INDEX oder SLURM_ARRAY_TASK_ID (ab 0 gezählt).</translation>
+    </message>
+    <message>
+        <source>--shard needs K/N or auto/N with N from 1 to %1, not &quot;%2&quot;</source>
+        <translation>--shard braucht K/N oder auto/N mit N von 1 bis %1, nicht &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>--shard auto/N needs JOB_COMPLETION_INDEX or SLURM_ARRAY_TASK_ID</source>
+        <translation>--shard auto/N braucht JOB_COMPLETION_INDEX oder SLURM_ARRAY_TASK_ID</translation>
+    </message>
+    <message>
+        <source>--shard %1: %2 is &quot;%3&quot;, not a task index from 0 to %4</source>
+        <translation>--shard %1: %2 ist &quot;%3&quot;, kein Aufgabenindex von 0 bis %4</translation>
+    </message>
+    <message>
+        <source>--shard needs K/N with K from 1 to N, not &quot;%1&quot;</source>
+        <translation>--shard braucht K/N mit K von 1 bis N, nicht &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::FileReader</name>

@@ -31,7 +31,7 @@ _tarnwick_check() {
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return
             ;;
-        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent|--fail-after|--history)
+        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent|--fail-after|--history|--shard)
             # A number, a text or a URL: nothing to offer.
             COMPREPLY=()
             return
@@ -43,6 +43,7 @@ _tarnwick_check() {
             --user-agent --sites
             --fail-after --no-history --history --forget-history
             --browser --profile --list-browsers --export-bookmarks --without-bad
+            --shard
             --help --help-all --version -h -v' -- "$cur")
         return
     fi

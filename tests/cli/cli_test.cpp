@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -583,18 +586,146 @@ TEST_F(CliTest, UsageAndFileErrorsExitTwoWithOneLineNamingTheProblem) {
          {QStringLiteral("--timeout"), QStringLiteral("-1"), QStringLiteral("LIST")},
          "--timeout"},
         {"two list files", {QStringLiteral("LIST"), QStringLiteral("LIST")}, "one list file"},
+        {"shard past the parts",
+         {QStringLiteral("--shard"), QStringLiteral("5/4"), QStringLiteral("LIST")},
+         "--shard"},
+        {"shard of no parts",
+         {QStringLiteral("--shard"), QStringLiteral("0/0"), QStringLiteral("LIST")},
+         "--shard"},
+        {"shard 0",
+         {QStringLiteral("--shard"), QStringLiteral("0/4"), QStringLiteral("LIST")},
+         "--shard"},
+        {"shard text",
+         {QStringLiteral("--shard"), QStringLiteral("half"), QStringLiteral("LIST")},
+         "--shard"},
+        {"shard auto without a task index",
+         {QStringLiteral("--shard"), QStringLiteral("auto/4"), QStringLiteral("LIST")},
+         "JOB_COMPLETION_INDEX"},
     };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("JOB_COMPLETION_INDEX"));
+    environment.remove(QStringLiteral("SLURM_ARRAY_TASK_ID"));
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList arguments = c.arguments;
         arguments.replaceInStrings(QStringLiteral("LIST"), listPath());
-        const Outcome o = run(arguments);
+        const Outcome o = run(arguments, QStringLiteral(TARNWICK_CHECK_PATH), environment);
         EXPECT_EQ(o.exitCode, 2);
         EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();
         EXPECT_TRUE(o.err.startsWith(QStringLiteral("tarnwick-check: ")));
         EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.message))) << o.err.toStdString();
     }
     EXPECT_EQ(m_server.totalRequests(), 0);
+}
+
+// The URLs a --format json run reported, in list order.
+QStringList JsonUrls(const QString& out) {
+    QStringList urls;
+    for (const QJsonValue& v : QJsonDocument::fromJson(out.toUtf8()).array()) {
+        urls.append(v.toObject().value(u"url").toString());
+    }
+    return urls;
+}
+
+TEST_F(CliTest, ShardsSplitTheLinksByHostEachCheckedOnceOverAllParts) {
+    // Eight hosts (a port makes a host of its own), two links each, and one link that is no
+    // web link.
+    std::vector<std::unique_ptr<HttpTestServer>> hosts;
+    QList<LinkEntry> entries;
+    QHash<QString, QString> hostOf;
+    for (int i = 0; i < 8; ++i) {
+        hosts.push_back(std::make_unique<HttpTestServer>());
+        ASSERT_TRUE(hosts.back()->listening());
+        hosts.back()->route("/ok", {Reply{}});
+        const QString origin = QString::fromStdString(hosts.back()->origin());
+        for (const char* path : {"/ok", "/missing"}) {
+            entries.append(Entry(origin + QString::fromLatin1(path), 1));
+            hostOf.insert(entries.last().Url, origin);
+        }
+    }
+    entries.append(Entry(QStringLiteral("mailto:someone@example.com"), 1));
+    writeList(entries);
+    const QByteArray before = listBytes();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("JOB_COMPLETION_INDEX"));
+    environment.remove(QStringLiteral("SLURM_ARRAY_TASK_ID"));
+    const QStringList common{QStringLiteral("--dry-run"), QStringLiteral("--no-history"),
+                             QStringLiteral("--format"), QStringLiteral("json")};
+    QStringList seen;
+    QHash<QString, int> partOfHost;
+    for (int part = 1; part <= 4; ++part) {
+        SCOPED_TRACE(part);
+        const Outcome o = run(QStringList(common) << QStringLiteral("--shard")
+                                                  << QStringLiteral("%1/4").arg(part) << listPath(),
+                              QStringLiteral(TARNWICK_CHECK_PATH), environment);
+        EXPECT_TRUE(o.exitCode == 0 || o.exitCode == 1) << o.err.toStdString();
+        const QStringList urls = JsonUrls(o.out);
+        // The final line counts this part's links only.
+        EXPECT_TRUE(o.err.contains(QStringLiteral("Links Checked:  %1 ").arg(urls.size())))
+            << o.err.toStdString();
+        for (const QString& u : urls) {
+            if (hostOf.contains(u)) {
+                // Every link of a host falls in the one part.
+                EXPECT_EQ(partOfHost.value(hostOf.value(u), part), part) << u.toStdString();
+                partOfHost.insert(hostOf.value(u), part);
+            } else {
+                EXPECT_EQ(part, 1) << "a link that is not requested is reported in part 1";
+            }
+        }
+        seen += urls;
+    }
+    // The parts together are the whole list, each link in one of them, requested once.
+    QStringList all;
+    for (const LinkEntry& e : std::as_const(entries)) {
+        all.append(e.Url);
+    }
+    std::sort(seen.begin(), seen.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(seen, all);
+    for (const auto& host : hosts) {
+        EXPECT_EQ(host->requests("/ok"), 1);
+        EXPECT_EQ(host->requests("/missing"), 1);
+    }
+    // Eight hosts over four parts: more than one part has work.
+    EXPECT_GT(QSet<int>(partOfHost.cbegin(), partOfHost.cend()).size(), 1);
+
+    // auto/N takes the part from the batch system's task index, counted from 0: Kubernetes's
+    // JOB_COMPLETION_INDEX first, else Slurm's SLURM_ARRAY_TASK_ID.
+    const auto urlsOfPart = [&](const QStringList& shardArguments, const QProcessEnvironment& env) {
+        const Outcome o = run(QStringList(common) << shardArguments << listPath(),
+                              QStringLiteral(TARNWICK_CHECK_PATH), env);
+        EXPECT_TRUE(o.exitCode == 0 || o.exitCode == 1) << o.err.toStdString();
+        return JsonUrls(o.out);
+    };
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* sameAs;
+    } autoCases[] = {{"JOB_COMPLETION_INDEX", "0", "1/4"},
+                     {"JOB_COMPLETION_INDEX", "3", "4/4"},
+                     {"SLURM_ARRAY_TASK_ID", "1", "2/4"},
+                     {"SLURM_ARRAY_TASK_ID", "3", "4/4"}};
+    for (const auto& c : autoCases) {
+        SCOPED_TRACE(c.variable);
+        QProcessEnvironment env = environment;
+        env.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+        EXPECT_EQ(
+            urlsOfPart({QStringLiteral("--shard"), QStringLiteral("auto/4")}, env),
+            urlsOfPart({QStringLiteral("--shard"), QString::fromLatin1(c.sameAs)}, environment));
+    }
+    // Both set: the Kubernetes index counts; one past the last part is a usage error.
+    QProcessEnvironment both = environment;
+    both.insert(QStringLiteral("JOB_COMPLETION_INDEX"), QStringLiteral("2"));
+    both.insert(QStringLiteral("SLURM_ARRAY_TASK_ID"), QStringLiteral("0"));
+    EXPECT_EQ(urlsOfPart({QStringLiteral("--shard"), QStringLiteral("auto/4")}, both),
+              urlsOfPart({QStringLiteral("--shard"), QStringLiteral("3/4")}, environment));
+    QProcessEnvironment past = environment;
+    past.insert(QStringLiteral("SLURM_ARRAY_TASK_ID"), QStringLiteral("4"));
+    const Outcome o = run({QStringLiteral("--shard"), QStringLiteral("auto/4"), listPath()},
+                          QStringLiteral(TARNWICK_CHECK_PATH), past);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("SLURM_ARRAY_TASK_ID"))) << o.err.toStdString();
+    EXPECT_EQ(listBytes(), before);
 }
 
 TEST_F(CliTest, AnUnwritableListIsAFileError) {
