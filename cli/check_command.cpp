@@ -179,6 +179,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         if (CountsForExitStatus(r, history, m_exitOptions)) {
             ++m_badCounted;
         }
+        if (!m_options.reportPath.isEmpty()) {
+            m_report.add(r, FieldsOf(history));
+        }
         if (m_json) {
             m_jsonResults.append({r, FieldsOf(history)});
         } else if (!m_quiet) {
@@ -211,6 +214,11 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         code = Failed;
     }
     if (!m_options.exportPath.isEmpty() && !exportBookmarks()) {
+        code = Failed;
+    }
+    if (!m_options.reportPath.isEmpty() &&
+        !m_report.write(m_options.reportPath, m_source->fileName(),
+                        m_history.isOn() ? m_historyPath : QString())) {
         code = Failed;
     }
     if (m_json) {

@@ -6,6 +6,7 @@
 #include "history_output.h"
 #include "link_source.h"
 #include "run_history.h"
+#include "run_report.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -85,6 +86,7 @@ private:
     RunHistory m_history;
     // Sorted into list order at the end, each with what the history says of its URL.
     QList<std::pair<LinkResult, HistoryFields>> m_jsonResults;
+    RunReport m_report;  // --report
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;
 };

@@ -6,6 +6,7 @@
 #include "core_dumps.h"
 #include "curl_prober.h"
 #include "history_store.h"
+#include "report_page.h"
 #include "settings_file.h"
 #include "settings_table.h"
 #include "site_options.h"
@@ -156,6 +157,12 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
                          "SLURM_ARRAY_TASK_ID (counted from 0)."),
         QStringLiteral("K/N"));
     parser.addOption(shard);
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        CheckCommand::tr("After the run, write a report page: one HTML file with the summary by "
+                         "kind, a chart of the history's runs and the Bad links."),
+        CheckCommand::tr("FILE.html"));
+    parser.addOption(report);
     CheckOptions o;
     HistoryOptions& historyOptions = o.history;
     historyOptions.addTo(parser);
@@ -274,6 +281,16 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         }
         // Refused before a single link is checked, not after the whole run.
         if (const QString why = ExportTargetRefusal(o.exportPath); !why.isEmpty()) {
+            return Fail(exitCode, why);
+        }
+    }
+    if (parser.isSet(report)) {
+        o.reportPath = parser.value(report);
+        if (o.reportPath.isEmpty()) {
+            return Fail(exitCode, CheckCommand::tr("--report needs a file name"));
+        }
+        // Refused before a single link is checked: only a report page is written over.
+        if (const QString why = ReportTargetRefusal(o.reportPath); !why.isEmpty()) {
             return Fail(exitCode, why);
         }
     }

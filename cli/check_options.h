@@ -28,6 +28,7 @@ struct CheckOptions {
     bool quiet = false;
     bool notify = false;
     QString exportPath;  // --export-bookmarks, else empty
+    QString reportPath;  // --report, else empty
     ExportOptions exportOptions;
     bool listBrowsers = false;
     bool browserSet = false;

@@ -32,6 +32,9 @@ struct ResultRecord {
     int failuresInARow = 0;
     QString title;
     QString browser, profile;
+    // A copy of the page kept by a web archive, when one is known; 0 when its time is not.
+    QString archivedUrl;
+    qint64 archivedAt = 0;
     // Every place the URL was found; it was requested once for all of them.
     QList<ResultPosition> positions;
 };

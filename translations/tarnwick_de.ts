@@ -837,6 +837,130 @@ Es wurde nichts geöffnet.</translation>
     </message>
 </context>
 <context>
+    <name>ReportPage</name>
+    <message>
+        <source>Good</source>
+        <translation>In Ordnung</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>Fehlerhaft</translation>
+    </message>
+    <message>
+        <source>Suspicious</source>
+        <translation>Verdächtig</translation>
+    </message>
+    <message>
+        <source>Good, Bad and suspicious links over the runs</source>
+        <translation>Links in Ordnung, fehlerhafte und verdächtige Links über die Läufe</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>Failing since</source>
+        <translation>Fehlerhaft seit</translation>
+    </message>
+    <message>
+        <source>Failures in a row</source>
+        <translation>Fehler in Folge</translation>
+    </message>
+    <message>
+        <source>Where</source>
+        <translation>Fundort</translation>
+    </message>
+    <message>
+        <source>Archived copy</source>
+        <translation>Archivkopie</translation>
+    </message>
+    <message>
+        <source>archived copy</source>
+        <translation>Archivkopie</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>%1 links: %2 Good, %3 Bad, %4 suspicious</source>
+        <translation>%1 Links: %2 in Ordnung, %3 fehlerhaft, %4 verdächtig</translation>
+    </message>
+    <message>
+        <source>The runs</source>
+        <translation>Die Läufe</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Lauf</translation>
+    </message>
+    <message>
+        <source>Link report</source>
+        <translation>Linkbericht</translation>
+    </message>
+    <message>
+        <source>Link report: %1</source>
+        <translation>Linkbericht: %1</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>the language code of the page</comment>
+        <translation>de</translation>
+    </message>
+    <message>
+        <source>Made %1</source>
+        <translation>Erstellt %1</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Übersicht</translation>
+    </message>
+    <message>
+        <source>Over the runs</source>
+        <translation>Über die Läufe</translation>
+    </message>
+    <message>
+        <source>The history holds no runs to draw.</source>
+        <translation>Der Verlauf enthält keine Läufe zum Zeichnen.</translation>
+    </message>
+    <message>
+        <source>Show only links with</source>
+        <translation>Nur Links zeigen mit</translation>
+    </message>
+    <message>
+        <source>Bad links (%1)</source>
+        <translation>Fehlerhafte Links (%1)</translation>
+    </message>
+    <message>
+        <source>No link is Bad.</source>
+        <translation>Kein Link ist fehlerhaft.</translation>
+    </message>
+    <message>
+        <source>Suspicious links (%1)</source>
+        <translation>Verdächtige Links (%1)</translation>
+    </message>
+    <message>
+        <source>Good, but the page suggests it is gone or out of reach.</source>
+        <translation>In Ordnung, doch die Seite deutet an, dass sie fort oder unerreichbar ist.</translation>
+    </message>
+    <message>
+        <source>%1: is not a report page, and is left as it is</source>
+        <translation>%1: ist keine Berichtsseite und bleibt, wie sie ist</translation>
+    </message>
+</context>
+<context>
     <name>ResultKind</name>
     <message>
         <source>ok</source>
@@ -1341,6 +1465,14 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     <message>
         <source>--shard needs K/N with K from 1 to N, not &quot;%1&quot;</source>
         <translation>--shard braucht K/N mit K von 1 bis N, nicht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>After the run, write a report page: one HTML file with the summary by kind, a chart of the history&apos;s runs and the Bad links.</source>
+        <translation>Nach dem Lauf eine Berichtsseite schreiben: eine HTML-Datei mit der Übersicht nach Art, einem Diagramm der Läufe im Verlauf und den fehlerhaften Links.</translation>
+    </message>
+    <message>
+        <source>--report needs a file name</source>
+        <translation>--report braucht einen Dateinamen</translation>
     </message>
 </context>
 <context>

@@ -107,6 +107,25 @@ QString KindName(ResultKind kind) {
     return QString::fromUtf16(RowOf(kind).name);
 }
 
+std::optional<ResultKind> KindNamed(QStringView name) {
+    for (const KindRow& row : kKinds) {
+        if (name == QStringView(row.name)) {
+            return row.kind;
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList SuspiciousKindNames() {
+    QStringList names;
+    for (const KindRow& row : kKinds) {
+        if ((kSuspiciousKinds & KindBit(row.kind)) != 0) {
+            names.append(QString::fromUtf16(row.name));
+        }
+    }
+    return names;
+}
+
 QString KindWords(ResultKind kind) {
     return QString::fromLatin1(RowOf(kind).words);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 namespace tarnwick {
 
@@ -53,6 +55,11 @@ ResultKind DecideKind(const ProbeResult& result, bool good);
 
 // The kind's token: "ok", "moved-home", "not-found" ... as JSON and the history store it.
 QString KindName(ResultKind kind);
+// The kind of a token KindName gives; nothing for any other text.
+std::optional<ResultKind> KindNamed(QStringView name);
+// The tokens of the kinds in kSuspiciousKinds.
+QStringList SuspiciousKindNames();
+
 // The kind in a few words: "not found", "moved home", "blocked" ...
 QString KindWords(ResultKind kind);
 // The same words in the user's language, as the window shows them.

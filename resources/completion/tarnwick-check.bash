@@ -21,7 +21,7 @@ _tarnwick_check() {
             COMPREPLY=()
             return
             ;;
-        --export-bookmarks)
+        --export-bookmarks|--report)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -X '!*.html' -- "$cur"; compgen -d -- "$cur")
             return
@@ -43,7 +43,7 @@ _tarnwick_check() {
             --user-agent --sites
             --fail-after --no-history --history --forget-history
             --browser --profile --list-browsers --export-bookmarks --without-bad
-            --shard
+            --shard --report
             --help --help-all --version -h -v' -- "$cur")
         return
     fi
