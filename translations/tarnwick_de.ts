@@ -311,6 +311,14 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
         <source>Browser profile:</source>
         <translation>Browserprofil:</translation>
     </message>
+    <message>
+        <source>Save Report</source>
+        <translation>Bericht speichern</translation>
+    </message>
+    <message>
+        <source>Report pages (*.html)</source>
+        <translation>Berichtsseiten (*.html)</translation>
+    </message>
 </context>
 <context>
     <name>FileCommands</name>
@@ -834,6 +842,19 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>About Tarnwick</source>
         <translation>Über Tarnwick</translation>
+    </message>
+</context>
+<context>
+    <name>ReportCommand</name>
+    <message>
+        <source>The report was not saved:
+%1</source>
+        <translation>Der Bericht wurde nicht gespeichert:
+%1</translation>
+    </message>
+    <message>
+        <source>Saved the report to %1</source>
+        <translation>Bericht gespeichert unter %1</translation>
     </message>
 </context>
 <context>
@@ -1983,6 +2004,10 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>Export as Bookmarks…</source>
         <translation>Als Lesezeichen exportieren…</translation>
+    </message>
+    <message>
+        <source>Save Report…</source>
+        <translation>Bericht speichern…</translation>
     </message>
 </context>
 </TS>

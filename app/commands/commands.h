@@ -49,6 +49,7 @@ enum Command : int {
 
     ID_IMPORT_FROM_BROWSER = 550,  // the web links of a browser profile, appended
     ID_EXPORT_BOOKMARKS = 551,     // the list as a bookmarks file browsers import
+    ID_SAVE_REPORT = 552,          // a report page of the statuses and the history's runs
 };
 
 }  // namespace tarnwick

@@ -150,6 +150,8 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
         {ID_EXPORT_BOOKMARKS, u"exportBookmarks", QT_TR_NOOP("Export as Bookmarks\u2026"), "", u"",
          u"", false, [](auto& c, auto) { c.m_bookmarks.exportBookmarks(); }, 0, false,
          MenuGroup::File},
+        {ID_SAVE_REPORT, u"saveReport", QT_TR_NOOP("Save Report\u2026"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_report.saveReport(); }, 0, false, MenuGroup::File},
     };
     return table;
 }
@@ -162,7 +164,8 @@ WindowCommands::WindowCommands(MainWindow& window, DesktopServices& desktop, Dia
       m_files(window, desktop, dialogs, m_editing,
               [this](const QString& text) { setStatusNotice(text); }),
       m_bookmarks(window, dialogs, m_files, m_editing,
-                  [this](const QString& text) { setStatusNotice(text); }) {
+                  [this](const QString& text) { setStatusNotice(text); }),
+      m_report(window, dialogs) {
     createActions();
     createPopupMenu();
     createPrimaryMenu();

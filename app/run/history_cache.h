@@ -33,6 +33,9 @@ public:
     // The histories of many URLs in one query, for a command that looks at the whole list.
     QHash<QString, UrlHistory> summaries(const QStringList& urls);
 
+    // The store the cache reads, for a command that reads more than the list shows.
+    HistoryStore& store() { return *m_store; }
+
     // The history of these URLs changed: they are read again when next shown.
     void forget(const QStringList& urls);
     void clear();

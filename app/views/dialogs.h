@@ -56,6 +56,8 @@ public:
     // whether the Bad links are to be left out.
     virtual QString saveBookmarksFile(QWidget* parent, const QString& fileName,
                                       bool& withoutBad) = 0;
+    // Save Report: the file name chosen, empty when cancelled.
+    virtual QString saveReportFile(QWidget* parent, const QString& fileName) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -75,6 +77,7 @@ public:
     bool clearHistory(QWidget* parent) override;
     int chooseBrowserProfile(QWidget* parent, const QStringList& choices) override;
     QString saveBookmarksFile(QWidget* parent, const QString& fileName, bool& withoutBad) override;
+    QString saveReportFile(QWidget* parent, const QString& fileName) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.
@@ -85,6 +88,8 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& file
 // folder of their own or left out (BookmarksFilterWithoutBad).
 std::unique_ptr<QFileDialog> MakeSaveBookmarksDialog(QWidget* parent, const QString& fileName);
 QString BookmarksFilterWithoutBad();
+// Save Report's Save dialog: a report page (*.html).
+std::unique_ptr<QFileDialog> MakeSaveReportDialog(QWidget* parent, const QString& fileName);
 std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url);
 std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& fileName,
                                                const QString& reason);
