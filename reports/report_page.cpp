@@ -28,8 +28,12 @@ bool IsSuspicious(const ResultRecord& r) {
     return r.good && kind && (kSuspiciousKinds & KindBit(*kind)) != 0;
 }
 
-// The kind in the user's words; a token this build does not know stays as it is.
+// The kind in the user's words; a token this build does not know stays as it is, and a
+// status no check explains (set by hand) says so.
 QString KindText(const QString& token) {
+    if (token.isEmpty()) {
+        return Tr(QT_TRANSLATE_NOOP("ReportPage", "no check tells why"));
+    }
     const std::optional<ResultKind> kind = KindNamed(token);
     return kind ? ShownKindWords(*kind) : token;
 }

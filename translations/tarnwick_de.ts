@@ -980,6 +980,10 @@ Es wurde nichts geöffnet.</translation>
         <source>%1: is not a report page, and is left as it is</source>
         <translation>%1: ist keine Berichtsseite und bleibt, wie sie ist</translation>
     </message>
+    <message>
+        <source>no check tells why</source>
+        <translation>keine Prüfung sagt, warum</translation>
+    </message>
 </context>
 <context>
     <name>ResultKind</name>

@@ -338,6 +338,19 @@ void HistoryWindowTest::saveReportTellsTheStatusesShownAndTheRuns() {
     QCOMPARE(dom.count("//table[@id='runs']/tbody/tr"), 2);
     QVERIFY(fixture.dialogs.problems.isEmpty());
 
+    // An entry marked Bad by hand is told as Bad, with no check to say why.
+    window.action(ID_UNSELECT_ALL)->trigger();
+    window.action(ID_SELECT_UNTESTED)->trigger();
+    window.action(ID_SET_BAD)->trigger();
+    QCOMPARE(window.links().at(1).Status, Bad);
+    window.action(ID_SAVE_REPORT)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(report).contains("3 links: 1 Good, 2 Bad"), 10000);
+    const HtmlDom marked(ReadBytes(report));
+    QCOMPARE(marked.texts("//section[@data-kind='']//tbody/tr/@data-url"),
+             QStringList{Url(server, u"/good/unticked"_s)});
+    QVERIFY(
+        marked.texts("//section[@data-kind='']/h3").value(0).startsWith(u"no check tells why"_s));
+
     // The list is no report page: it stays as it was, and the problem is said.
     const QString listFile = window.document()->fileName();
     const QByteArray list = ReadBytes(listFile);
