@@ -146,35 +146,43 @@ QString Groups(const QList<const ResultRecord*>& links, const char* section) {
 
 // The summary: how many links of each kind, the largest first, with the totals.
 QString Summary(const QList<ResultRecord>& records) {
-    QStringList order;
-    QHash<QString, int> counts;
-    QHash<QString, QString> outcome;
+    // One row for each outcome and kind: a kind no check told (a status set by hand) may
+    // stand for Good and Bad links alike.
+    struct Row {
+        QString kind;
+        QString outcome;
+        int count = 0;
+    };
+    QList<Row> rows;
+    QHash<QString, qsizetype> rowOf;
     int good = 0, bad = 0, suspicious = 0;
     for (const ResultRecord& r : records) {
-        if (!counts.contains(r.kind)) {
-            order.append(r.kind);
-        }
-        ++counts[r.kind];
         const bool odd = IsSuspicious(r);
-        outcome.insert(r.kind, odd      ? Tr(QT_TRANSLATE_NOOP("ReportPage", "Suspicious"))
-                               : r.good ? Tr(QT_TRANSLATE_NOOP("ReportPage", "Good"))
-                                        : Tr(QT_TRANSLATE_NOOP("ReportPage", "Bad")));
+        const QString outcome = odd      ? Tr(QT_TRANSLATE_NOOP("ReportPage", "Suspicious"))
+                                : r.good ? Tr(QT_TRANSLATE_NOOP("ReportPage", "Good"))
+                                         : Tr(QT_TRANSLATE_NOOP("ReportPage", "Bad"));
         ++(odd ? suspicious : r.good ? good : bad);
+        const QString key = outcome + u'\n' + r.kind;
+        auto at = rowOf.constFind(key);
+        if (at == rowOf.cend()) {
+            at = rowOf.insert(key, rows.size());
+            rows.append({r.kind, outcome, 0});
+        }
+        ++rows[*at].count;
     }
-    std::stable_sort(order.begin(), order.end(), [&counts](const QString& a, const QString& b) {
-        return counts.value(a) > counts.value(b);
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.count > b.count; });
     QString html = QStringLiteral(
                        "<table id=\"kinds\"><thead><tr><th>%1</th><th>%2</th><th>%3</th></tr>"
                        "</thead>\n<tbody>\n")
                        .arg(HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Kind"))),
                             HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Outcome"))),
                             HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Links"))));
-    for (const QString& kind : std::as_const(order)) {
+    for (const Row& row : std::as_const(rows)) {
         html += QStringLiteral(
                     "<tr data-kind=\"%1\"><td>%2</td><td>%3</td><td class=\"n\">%4</td></tr>\n")
-                    .arg(HtmlEscaped(kind), HtmlEscaped(KindText(kind)),
-                         HtmlEscaped(outcome.value(kind)), QString::number(counts.value(kind)));
+                    .arg(HtmlEscaped(row.kind), HtmlEscaped(KindText(row.kind)),
+                         HtmlEscaped(row.outcome), QString::number(row.count));
     }
     html += QStringLiteral(
                 "</tbody>\n<tfoot><tr><td colspan=\"3\" id=\"totals\">%1</td></tr>"

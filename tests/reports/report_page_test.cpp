@@ -77,6 +77,9 @@ TEST(ReportPage, HostileTextsStayTextAndEveryBadLinkIsThereWithScriptsOff) {
     input.records.append(odd);
     input.records.append(Good(QStringLiteral("https://fine.example/")));
     input.records.append(Good(QStringLiteral("https://gone.example/"), "soft-404"));
+    // Statuses set by hand: no check told their kind, Good and Bad alike.
+    input.records.append(Good(QStringLiteral("https://hand-good.example/"), ""));
+    input.records.append(Bad(QStringLiteral("https://hand-bad.example/"), "", 0, 0));
     input.runs = {{1, 1'700'000'000'000, QStringLiteral("cli"), 5, 2, 1},
                   {2, 1'700'086'400'000, QStringLiteral("window"), 4, 3, 1}};
 
@@ -98,7 +101,7 @@ TEST(ReportPage, HostileTextsStayTextAndEveryBadLinkIsThereWithScriptsOff) {
     // Each Bad link has its row, its URL read back as it was (a control character as
     // U+FFFD), a link only where it may be one.
     const QStringList rows = dom.texts("//section[@id='bad']//tbody/tr/@data-url");
-    ASSERT_EQ(rows.size(), std::size(hostile) + 1);
+    ASSERT_EQ(rows.size(), std::size(hostile) + 2);
     const QStringList hrefs = dom.texts("//section[@id='bad']//td[@class='url']/a/@href");
     for (const Hostile& h : hostile) {
         SCOPED_TRACE(h.url.toStdString());
@@ -120,11 +123,16 @@ TEST(ReportPage, HostileTextsStayTextAndEveryBadLinkIsThereWithScriptsOff) {
     EXPECT_TRUE(dom.texts("//td[@class='where']")
                     .contains(QStringLiteral("a<b>.txt:3:4</td>folder \u203a x")));
     // The summary by kind and its totals; the suspicious link in a section of its own.
-    EXPECT_EQ(dom.texts("//table[@id='kinds']/tbody/tr/@data-kind"),
-              (QStringList{QStringLiteral("not-found"), QStringLiteral("<b>bold</b>"),
-                           QStringLiteral("ok"), QStringLiteral("soft-404")}));
+    EXPECT_EQ(
+        dom.texts("//table[@id='kinds']/tbody/tr/@data-kind"),
+        (QStringList{QStringLiteral("not-found"), QStringLiteral("<b>bold</b>"),
+                     QStringLiteral("ok"), QStringLiteral("soft-404"), QString(), QString()}));
+    EXPECT_EQ(
+        dom.texts("//table[@id='kinds']/tbody/tr/td[2]"),
+        (QStringList{QStringLiteral("Bad"), QStringLiteral("Bad"), QStringLiteral("Good"),
+                     QStringLiteral("Suspicious"), QStringLiteral("Good"), QStringLiteral("Bad")}));
     EXPECT_EQ(dom.texts("//td[@id='totals']"),
-              QStringList{QStringLiteral("10 links: 1 Good, 8 Bad, 1 suspicious")});
+              QStringList{QStringLiteral("12 links: 2 Good, 9 Bad, 1 suspicious")});
     EXPECT_EQ(dom.texts("//section[@id='suspicious']//tbody/tr/@data-url"),
               QStringList{QStringLiteral("https://gone.example/")});
     // The chart: a point per run for each of its three lines, and the runs as a table.
