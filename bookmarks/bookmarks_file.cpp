@@ -6,6 +6,7 @@
 #include "web_url.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
@@ -99,6 +100,7 @@ private:
                 }
             }
             m_inLink = true;
+            m_linkLine = xmlSAX2GetLineNumber(m_context);
             m_linkText.clear();
             m_pendingFolder.reset();
         } else if (IsName(name, "h3")) {
@@ -166,7 +168,7 @@ private:
             return;
         }
         const qsizetype folder = m_folders.empty() ? kTopLevel : m_folders.back();
-        scan.links.append(Bookmark{url, m_linkText.simplified(), folder});
+        scan.links.append(Bookmark{url, m_linkText.simplified(), folder, m_linkLine});
     }
 
     const std::function<bool()>& m_cancelled;
@@ -177,6 +179,7 @@ private:
     std::optional<QString> m_pendingFolder;
     std::optional<QString> m_href;
     QString m_linkText;
+    int m_linkLine = 0;
     QString m_headingText;
     bool m_inLink = false;
     bool m_inHeading = false;

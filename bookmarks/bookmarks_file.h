@@ -19,6 +19,7 @@ struct Bookmark {
     QString url;                   // the address, without line breaks and tabs, "|" as %7C
     QString title;                 // the link's text, blanks collapsed
     qsizetype folder = kTopLevel;  // the innermost named folder it sits in (BookmarkScan)
+    int line = 0;                  // the file's line of its <A>, 1-based; 0 when not known
 };
 
 // A named folder of the file; its path is its parent's path and its own name.

@@ -15,13 +15,18 @@ QList<RunItem> BookmarksSource::runItems() const {
     return items;
 }
 
-void BookmarksSource::addFields(EntryId id, QList<JsonField>& fields) const {
+void BookmarksSource::describe(EntryId id, ResultRecord& record) const {
     if (id < 1 || id > static_cast<EntryId>(m_scan.links.size())) {
         return;
     }
     const Bookmark& b = m_scan.links[static_cast<qsizetype>(id - 1)];
-    fields.append({QLatin1StringView("title"), b.title});
-    fields.append({QLatin1StringView("folder"), m_scan.folderPath(b)});
+    record.bookmark = true;
+    record.title = b.title;
+    ResultPosition position;
+    position.file = m_fileName;
+    position.line = b.line;
+    position.folders = m_scan.folderPath(b);
+    record.positions.append(std::move(position));
 }
 
 QList<ExportLink> BookmarksSource::exportLinks(const QSet<EntryId>& bad) const {

@@ -3,7 +3,6 @@
 #include "bookmarks_export.h"
 #include "bookmarks_file.h"
 #include "check_types.h"
-#include "json_writer.h"
 #include "link_entry.h"
 #include "link_source.h"
 
@@ -29,9 +28,9 @@ public:
     QString fileName() const override { return m_fileName; }
     qsizetype linkCount() const { return m_scan.links.size(); }
     qsizetype skipped() const { return m_scan.skipped; }
-    // "title" and "folder" (an array of names, outermost first) of the item's bookmark
-    // added to `fields`; nothing for an id it does not know.
-    void addFields(EntryId id, QList<JsonField>& fields) const override;
+    // The title, the line of the <A> and the folders of the item's bookmark; nothing for an
+    // id it does not know.
+    void describe(EntryId id, ResultRecord& record) const override;
     QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const override;
 
 private:

@@ -1,5 +1,6 @@
 #include "browser_source.h"
 
+#include "json_writer.h"
 #include "printable_text.h"
 
 #include <QCoreApplication>
@@ -62,14 +63,14 @@ QString BrowserSource::load(const BrowserHome& home, const QString& browser, con
     return {};
 }
 
-void BrowserSource::addFields(EntryId id, QList<JsonField>& fields) const {
+void BrowserSource::describe(EntryId id, ResultRecord& record) const {
     if (id < 1 || id > static_cast<EntryId>(m_profileOfLink.size())) {
         return;
     }
     const BrowserProfile& p = m_profiles[m_profileOfLink[static_cast<qsizetype>(id - 1)]];
-    fields.append({QLatin1StringView("browser"), p.browser});
-    fields.append({QLatin1StringView("profile"), p.profile});
-    m_links.addFields(id, fields);
+    record.browser = p.browser;
+    record.profile = p.profile;
+    m_links.describe(id, record);
 }
 
 QString BrowserListText(const BrowserHome& home, bool json, qsizetype& unreadable) {

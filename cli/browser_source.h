@@ -29,8 +29,8 @@ public:
     qsizetype probedCount() const override { return linkCount(); }
     qsizetype linkCount() const { return m_links.linkCount(); }
     qsizetype profileCount() const { return m_profiles.size(); }
-    // "browser" and "profile", "title" and "folder" of the item's bookmark into `object`.
-    void addFields(EntryId id, QList<JsonField>& fields) const override;
+    // The browser and profile, the title and folders of the item's bookmark.
+    void describe(EntryId id, ResultRecord& record) const override;
     QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const override {
         return m_links.exportLinks(bad);
     }

@@ -3,12 +3,14 @@
 #include "browser_source.h"
 #include "cli_print.h"
 #include "file_status.h"
+#include "from_results.h"
 #include "history_output.h"
-#include "json_writer.h"
 #include "link_checker.h"
 #include "notify.h"
 #include "printable_text.h"
 #include "result_kind.h"
+#include "run_record.h"
+#include "run_texts.h"
 #include "schedule_option.h"
 #include "source_choice.h"
 
@@ -77,6 +79,9 @@ int CheckCommand::start(const QStringList& arguments) {
         return outcome.exitCode;
     }
 
+    if (!options.fromResults.isEmpty()) {
+        return ReportFromResults(options);
+    }
     if (options.listBrowsers) {
         qsizetype unreadable = 0;
         Print(stdout, BrowserListText(CurrentBrowserHome(), m_json, unreadable));
@@ -127,6 +132,40 @@ int CheckCommand::run() {
         m_total -= all - range.size();
     }
     const RunOptions& options = m_options.run;
+    // The places the outputs will tell, in their order; each URL goes to the run once.
+    QList<qint64> expected;
+    {
+        QHash<QString, EntryId> firstOf;
+        QList<RunItem> once;
+        once.reserve(range.size());
+        for (RunItem& item : range) {
+            if (item.url.isEmpty()) {
+                once.append(std::move(item));
+                continue;
+            }
+            expected.append(item.id);
+            if (const auto found = firstOf.constFind(item.url); found != firstOf.cend()) {
+                m_twins[found.value()].append(item.id);
+                continue;
+            }
+            firstOf.insert(item.url, item.id);
+            once.append(std::move(item));
+        }
+        range = std::move(once);
+    }
+    std::sort(expected.begin(), expected.end());
+    SinkSettings sinks;
+    sinks.quiet = m_quiet;
+    sinks.tellsHistory = [this] { return m_history.isOn(); };
+    sinks.expected = std::move(expected);
+    if (const QString error = OpenOutputs(m_outputs, m_options, sinks,
+                                          [this](QStringView text) {
+                                              clearProgress();
+                                              printOut(text);
+                                          });
+        !error.isEmpty()) {
+        return fail(error);
+    }
     if (m_useHistory) {
         m_history.expect(range);
     }
@@ -158,7 +197,16 @@ void CheckCommand::cancelNow() {
     }
 }
 
-void CheckCommand::onResults(const QList<LinkResult>& results) {
+void CheckCommand::onResults(const QList<LinkResult>& batch) {
+    QList<LinkResult> results;
+    results.reserve(batch.size());
+    for (const LinkResult& r : batch) {
+        results.append(r);
+        for (const EntryId twin : m_twins.value(r.id)) {
+            results.append(r);
+            results.last().id = twin;
+        }
+    }
     if (m_notify) {
         for (const LinkResult& r : results) {
             if (m_source->wentBad(r)) {
@@ -173,36 +221,34 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         if (!m_options.exportPath.isEmpty() && r.status == Bad) {
             m_badIds.insert(r.id);
         }
-        const bool good = r.status == Good;
-        ++(good ? m_good : m_bad);
+        ++(r.status == Good ? m_good : m_bad);
         const UrlHistory history = m_history.note(r, checkedAt);
         if (CountsForExitStatus(r, history, m_exitOptions)) {
             ++m_badCounted;
         }
-        if (!m_options.reportPath.isEmpty()) {
-            m_report.add(r, FieldsOf(history));
+        ResultRecord record = ResultRecordOf(r, history);
+        m_source->describe(r.id, record);
+        if (record.positions.isEmpty()) {
+            record.positions.append(ResultPosition{});
         }
-        if (m_json) {
-            m_jsonResults.append({r, FieldsOf(history)});
-        } else if (!m_quiet) {
-            clearProgress();
-            const QString http =
-                r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
-            printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
-            printOut(PrintableText(r.url));
-            // Without the history (--no-history, or a file that cannot be used) the line
-            // tells no history.
-            const QString since = m_history.isOn() ? FailingSuffix(history) : QString();
-            printOut(QStringLiteral("  ") + PrintableText(ReasonWithKind(r.reason, r.kind)) +
-                     since + u'\n');
+        for (ResultPosition& position : record.positions) {
+            position.order = r.id;
+        }
+        m_outputs.add(record);
+        if (!m_options.reportPath.isEmpty()) {
+            m_report.add(std::move(record));
         }
     }
     flushOut();
     drawProgress(false);
 }
 
-void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
+void CheckCommand::onFinished(const QString& checkerText, bool, bool cancelled) {
     clearProgress();
+    // The run's own count is of the URLs requested; the output's is of the places checked.
+    const QString text = m_twins.isEmpty() ? checkerText
+                                           : (cancelled ? CancelText(m_total - m_done)
+                                                        : CompletionText(m_done, m_bad));
     if (const QString off = m_history.finish(); !off.isEmpty()) {
         printHistoryOff(off);
     }
@@ -221,34 +267,11 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
                         m_history.isOn() ? m_historyPath : QString())) {
         code = Failed;
     }
-    if (m_json) {
-        // Entries got their ids in list order when the file was read.
-        std::stable_sort(m_jsonResults.begin(), m_jsonResults.end(),
-                         [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
-        JsonWriter writer([this](QStringView piece) { printOut(piece); });
-        writer.beginArray();
-        for (const auto& [r, history] : std::as_const(m_jsonResults)) {
-            QList<JsonField> fields{
-                {QLatin1StringView("url"), r.url},
-                {QLatin1StringView("status"),
-                 r.status == Good ? QStringLiteral("Good") : QStringLiteral("Bad")},
-                {QLatin1StringView("http"), qint64{r.httpStatus}},
-                {QLatin1StringView("reason"), r.reason},
-                {QLatin1StringView("kind"), KindName(r.kind)},
-                {QLatin1StringView("ms"), static_cast<qint64>(r.elapsedMs)},
-                {QLatin1StringView("final_url"), r.finalUrl},
-                {QLatin1StringView("redirects"), qint64{r.redirects}},
-            };
-            AddHistoryFields(fields, history);
-            m_source->addFields(r.id, fields);
-            writer.object(std::move(fields));
-        }
-        writer.endArray();
-        if (!m_quiet) {
-            Print(stderr, text + u'\n');
-        }
-    } else {
-        printOut(text + u'\n');
+    if (!m_outputs.finish(ResultSummary{text, cancelled})) {
+        code = Failed;
+    }
+    if (!m_outputs.textOnStandardOutput() && !m_quiet) {
+        Print(stderr, text + u'\n');
     }
     flushOut();
     if (m_notify && m_wentBad > 0 && !cancelled) {

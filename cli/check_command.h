@@ -6,9 +6,11 @@
 #include "history_output.h"
 #include "link_source.h"
 #include "run_history.h"
+#include "run_outputs.h"
 #include "run_report.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -47,7 +49,7 @@ Q_SIGNALS:
     void done(int exitCode);
 
 private:
-    void onResults(const QList<tarnwick::LinkResult>& results);
+    void onResults(const QList<tarnwick::LinkResult>& batch);
     void onFinished(const QString& text, bool beep, bool cancelled);
     void drawProgress(bool force);
     void clearProgress();
@@ -84,8 +86,11 @@ private:
     QString m_historyPath;
     bool m_notify = false;  // --notify
     RunHistory m_history;
-    // Sorted into list order at the end, each with what the history says of its URL.
-    QList<std::pair<LinkResult, HistoryFields>> m_jsonResults;
+    // Every output of the run: the text or JSON on standard output, and the files.
+    RunOutputs m_outputs;
+    // A URL found at several places is requested once: per item probed, the items of the
+    // places after its first, which take its result.
+    QHash<EntryId, QList<EntryId>> m_twins;
     RunReport m_report;  // --report
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;

@@ -13,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include <algorithm>
@@ -74,9 +75,25 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         QStringLiteral("all"), CheckCommand::tr("Check every entry, not only the selected ones."));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
                                     CheckCommand::tr("Do not write the statuses back."));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    CheckCommand::tr("Output format: text or json."),
-                                    QStringLiteral("text|json"), QStringLiteral("text"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        CheckCommand::tr("Output format: text, json, jsonl, csv, markdown, junit, sarif or "
+                         "github; each --format with an --output after it is one more output."),
+        QStringLiteral("FORMAT"), QStringLiteral("text"));
+    const QCommandLineOption output(
+        QStringLiteral("output"),
+        CheckCommand::tr("Write the --format given before it to this file (replaced whole at "
+                         "the end) while the text goes to the terminal."),
+        CheckCommand::tr("FILE"));
+    const QCommandLineOption stepSummary(
+        QStringLiteral("step-summary"),
+        CheckCommand::tr("Add a Markdown summary of the run to the file GITHUB_STEP_SUMMARY "
+                         "names, when it is set (GitHub Actions)."));
+    const QCommandLineOption fromResults(
+        QStringLiteral("from-results"),
+        CheckCommand::tr("Check nothing: make the outputs from JSON lines saved by --format "
+                         "jsonl (more files may follow as arguments; they are merged)."),
+        CheckCommand::tr("FILE.jsonl"));
     const QCommandLineOption parallel(QStringLiteral("parallel"),
                                       CheckCommand::tr("Probes at once."), QStringLiteral("N"));
     const QCommandLineOption perHost(QStringLiteral("per-host"),
@@ -163,6 +180,7 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
                          "kind, a chart of the history's runs and the Bad links."),
         CheckCommand::tr("FILE.html"));
     parser.addOption(report);
+    parser.addOptions({output, stepSummary, fromResults});
     CheckOptions o;
     HistoryOptions& historyOptions = o.history;
     historyOptions.addTo(parser);
@@ -188,7 +206,10 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         exitCode = CheckCommand::AllGood;
         return std::nullopt;
     }
-    if (parser.positionalArguments().size() > 1) {
+    if (parser.isSet(fromResults)) {
+        o.fromResults = parser.values(fromResults) + parser.positionalArguments();
+    }
+    if (o.fromResults.isEmpty() && parser.positionalArguments().size() > 1) {
         return Fail(exitCode, CheckCommand::tr("only one list file may be given"));
     }
     if (const QString error = historyOptions.read(parser, !parser.positionalArguments().isEmpty());
@@ -224,12 +245,24 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         options.userAgent = agent;
     }
     options.SingleLink = parser.isSet(all) ? 1 : 0;
-    const QString formatText = parser.value(format);
-    if (formatText != u"text" && formatText != u"json") {
-        return Fail(exitCode,
-                    CheckCommand::tr("--format must be text or json, not \"%1\"").arg(formatText));
+    if (const QString error = ReadOutputChoices(arguments, o.outputs); !error.isEmpty()) {
+        return Fail(exitCode, error);
     }
-    o.json = formatText == u"json";
+    o.json = std::any_of(o.outputs.cbegin(), o.outputs.cend(), [](const OutputChoice& choice) {
+        return choice.path.isEmpty() && choice.format == OutputFormat::Json;
+    });
+    o.stepSummary = parser.isSet(stepSummary);
+    {
+        // Refused before a single link is checked, not after the whole run.
+        QStringList inputs = o.fromResults;
+        if (o.fromResults.isEmpty() && !parser.isSet(browser)) {
+            inputs.append(parser.positionalArguments().value(
+                0, settings.FileName.isEmpty() ? home.defaultListFile : settings.FileName));
+        }
+        if (const QString why = OutputRefusal(o.outputs, inputs); !why.isEmpty()) {
+            return Fail(exitCode, why);
+        }
+    }
     if (parser.isSet(parallel) && !ReadCount(parser.value(parallel), options.parallel)) {
         return Fail(exitCode, CheckCommand::tr("--parallel needs a whole number of at least 1"));
     }
@@ -292,6 +325,14 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         // Refused before a single link is checked: only a report page is written over.
         if (const QString why = ReportTargetRefusal(o.reportPath); !why.isEmpty()) {
             return Fail(exitCode, why);
+        }
+        for (const OutputChoice& choice : std::as_const(o.outputs)) {
+            if (!choice.path.isEmpty() && QFileInfo(choice.path).absoluteFilePath() ==
+                                              QFileInfo(o.reportPath).absoluteFilePath()) {
+                return Fail(exitCode,
+                            CheckCommand::tr("--report and --output name the same file: %1")
+                                .arg(o.reportPath));
+            }
         }
     }
     if (parser.isSet(shard)) {

@@ -4,6 +4,7 @@
 #include "exit_status.h"
 #include "history_options.h"
 #include "home_folder.h"
+#include "output_options.h"
 #include "run_options.h"
 #include "shard_option.h"
 
@@ -24,7 +25,11 @@ struct CheckOptions {
     bool useHistory = true;  // read and write the history (not --no-history)
     QString historyPath;
     bool dryRun = false;
-    bool json = false;
+    bool json = false;  // JSON on standard output
+    // Each output of the run: the formats, and the files they are written to.
+    QList<OutputChoice> outputs;
+    bool stepSummary = false;  // --step-summary
+    QStringList fromResults;   // --from-results: saved JSON lines to report from
     bool quiet = false;
     bool notify = false;
     QString exportPath;  // --export-bookmarks, else empty

@@ -34,29 +34,6 @@ QList<JsonField> CheckFields(const CheckRecord& check) {
 
 }  // namespace
 
-JsonValue JsonTime(qint64 msSinceEpoch) {
-    if (msSinceEpoch == 0) {
-        return nullptr;
-    }
-    return IsoTime(msSinceEpoch);
-}
-
-HistoryFields FieldsOf(const UrlHistory& history) {
-    return {history.last.checkedAt, history.lastGood, history.failingSince, history.failuresInARow};
-}
-
-void AddHistoryFields(QList<JsonField>& fields, const HistoryFields& history) {
-    fields.append({QLatin1StringView("checked_at"), JsonTime(history.checkedAt)});
-    fields.append({QLatin1StringView("last_good"), JsonTime(history.lastGood)});
-    fields.append({QLatin1StringView("failing_since"), JsonTime(history.failingSince)});
-    fields.append({QLatin1StringView("failures_in_a_row"), qint64{history.failuresInARow}});
-}
-
-QString FailingSuffix(const UrlHistory& history) {
-    const QString since = FailingSinceText(history);
-    return since.isEmpty() ? QString() : QStringLiteral("  ") + since;
-}
-
 QString UrlHistoryText(const QString& url, const std::optional<UrlHistory>& summary,
                        const QList<CheckRecord>& checks) {
     if (!summary) {

@@ -9,7 +9,7 @@ bool LinkSource::wentBad(const LinkResult& result) const {
 
 void LinkSource::takeResults(const QList<LinkResult>&) {}
 
-void LinkSource::addFields(EntryId, QList<JsonField>&) const {}
+void LinkSource::describe(EntryId, ResultRecord&) const {}
 
 bool LinkSource::writeBack() {
     return true;

@@ -2,7 +2,7 @@
 
 #include "bookmarks_export.h"
 #include "check_types.h"
-#include "json_writer.h"
+#include "result_record.h"
 
 #include <QList>
 #include <QSet>
@@ -27,8 +27,9 @@ public:
     virtual bool wentBad(const LinkResult& result) const;
     // Takes a batch of results in as they come.
     virtual void takeResults(const QList<LinkResult>& results);
-    // The JSON fields the source adds to a result's record.
-    virtual void addFields(EntryId id, QList<JsonField>& fields) const;
+    // What the source knows of the item `id` into its result's record: where it stands (one
+    // place), and a bookmark's title and folders, a browser store's browser and profile.
+    virtual void describe(EntryId id, ResultRecord& record) const;
     // Every link with its title and folders, Bad where its id is in `bad`.
     virtual QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const = 0;
     // After the run: writes back what the source keeps. False when it could not, having

@@ -8,6 +8,7 @@
 #include "run_options.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace tarnwick {
 
@@ -63,6 +64,18 @@ qsizetype ListFileSource::probedCount() const {
 bool ListFileSource::wentBad(const LinkResult& result) const {
     const qsizetype index = m_list.indexOfId(result.id);
     return result.status == Bad && (index < 0 || m_list.status(index) != Bad);
+}
+
+void ListFileSource::describe(EntryId id, ResultRecord& record) const {
+    const qsizetype index = m_list.indexOfId(id);
+    if (index < 0) {
+        return;
+    }
+    ResultPosition position;
+    position.file = m_fileName;
+    // Every line of the file is an entry, a blank one too.
+    position.line = static_cast<int>(std::min<qsizetype>(index + 1, INT_MAX));
+    record.positions.append(std::move(position));
 }
 
 void ListFileSource::takeResults(const QList<LinkResult>& results) {

@@ -37,6 +37,8 @@ public:
     qsizetype entryCount() const { return m_list.size(); }
     QString fileName() const override { return m_fileName; }
     bool wentBad(const LinkResult& result) const override;
+    // Each entry is the line of its number.
+    void describe(EntryId id, ResultRecord& record) const override;
     void takeResults(const QList<LinkResult>& results) override;
     QList<ExportLink> exportLinks(const QSet<EntryId>& bad) const override;
     bool writeBack() override;

@@ -95,54 +95,88 @@ namespace {
 SaveResult WriteProduced(const QString& path,
                          const std::function<QString(const PieceWriter&)>& produce,
                          const FileMode& mode) {
-    if (path.isEmpty())
+    AtomicFileWriter file(path, mode);
+    if (SaveResult opened = file.open(); !opened)
+        return opened;
+    const QString unmade = produce([&file](QByteArrayView bytes) { return file.write(bytes); });
+    return file.commit(unmade);
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(QString path, FileMode mode)
+    : m_path(std::move(path)), m_mode(mode) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    cancel();
+}
+
+SaveResult AtomicFileWriter::open() {
+    if (m_path.isEmpty())
         return SaveResult::failure(
             QCoreApplication::translate("ListFile", "Could not save: no file name"));
-    const QFileInfo target(path);
+    const QFileInfo target(m_path);
     if (target.isDir())
-        return Failure(path, QCoreApplication::translate("ListFile", "it is a folder"));
+        return Failure(m_path, QCoreApplication::translate("ListFile", "it is a folder"));
     // A rename would replace a read-only file as long as its folder is writable; keep it,
     // also for a user (root) whom the permission bits do not stop.
     constexpr auto kWriteBits =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (target.exists() && (!target.isWritable() || !(target.permissions() & kWriteBits)))
-        return Failure(path, QCoreApplication::translate("ListFile", "the file is read-only"));
+        return Failure(m_path, QCoreApplication::translate("ListFile", "the file is read-only"));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Failure(path, file.errorString());
-    if (!ApplyMode(file.handle(), mode)) {
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        const QString reason = m_file->errorString();
+        m_file.reset();
+        return Failure(m_path, reason);
+    }
+    if (!ApplyMode(m_file->handle(), m_mode)) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        file.cancelWriting();
-        return Failure(path, reason);
+        cancel();
+        return Failure(m_path, reason);
     }
-    QString failure;
-    const QString unmade = produce([&](QByteArrayView bytes) {
-        if (!failure.isEmpty())
-            return false;
-        errno = 0;
-        if (file.write(bytes.data(), bytes.size()) == bytes.size())
-            return true;
-        // A short write (past a file size limit) leaves Qt's error unset; errno names it.
-        const int cause = errno;
-        failure = file.error() != QFileDevice::NoError || cause == 0
-                      ? file.errorString()
-                      : QString::fromLocal8Bit(std::strerror(cause));
-        if (failure.isEmpty())
-            failure = QCoreApplication::translate("ListFile", "write failed");
-        return false;
-    });
-    if (failure.isEmpty())
-        failure = unmade;
-    if (!failure.isEmpty()) {
-        file.cancelWriting();
-        return Failure(path, failure);
-    }
-    if (!file.commit())
-        return Failure(path, file.errorString());
+    m_failure.clear();
     return {};
 }
 
-}  // namespace
+bool AtomicFileWriter::write(QByteArrayView bytes) {
+    if (!m_file || !m_failure.isEmpty())
+        return false;
+    errno = 0;
+    if (m_file->write(bytes.data(), bytes.size()) == bytes.size())
+        return true;
+    // A short write (past a file size limit) leaves Qt's error unset; errno names it.
+    const int cause = errno;
+    m_failure = m_file->error() != QFileDevice::NoError || cause == 0
+                    ? m_file->errorString()
+                    : QString::fromLocal8Bit(std::strerror(cause));
+    if (m_failure.isEmpty())
+        m_failure = QCoreApplication::translate("ListFile", "write failed");
+    return false;
+}
+
+SaveResult AtomicFileWriter::commit(const QString& unmade) {
+    if (!m_file)
+        return Failure(m_path, QCoreApplication::translate("ListFile", "write failed"));
+    const QString failure = !m_failure.isEmpty() ? m_failure : unmade;
+    if (!failure.isEmpty()) {
+        cancel();
+        return Failure(m_path, failure);
+    }
+    const bool committed = m_file->commit();
+    const QString reason = m_file->errorString();
+    m_file.reset();
+    if (!committed)
+        return Failure(m_path, reason);
+    return {};
+}
+
+void AtomicFileWriter::cancel() {
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();
+    }
+}
 
 }  // namespace tarnwick

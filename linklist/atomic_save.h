@@ -7,8 +7,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+
+class QSaveFile;
 
 namespace tarnwick {
 
@@ -53,6 +56,32 @@ using PieceWriter = std::function<bool(QByteArrayView)>;
 SaveResult WriteFileAtomically(const QString& path,
                                const std::function<void(const PieceWriter&)>& produce,
                                const FileMode& mode = {});
+
+// A file replaced atomically whose bytes come over a while (an output written as a run
+// goes): the old file stays whole until commit(), and stays for good when the writing fails
+// or is given up. open() makes the same checks as WriteFileAtomically.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(QString path, FileMode mode = {});
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    SaveResult open();
+    // Appends bytes; false once writing has failed (commit() then says why).
+    bool write(QByteArrayView bytes);
+    // Puts the written file in place of the old one. `unmade`, when not empty, is why the
+    // bytes could not all be made: the old file then stays.
+    SaveResult commit(const QString& unmade = {});
+    // Leaves the old file as it is.
+    void cancel();
+
+private:
+    QString m_path;
+    FileMode m_mode;
+    std::unique_ptr<QSaveFile> m_file;
+    QString m_failure;
+};
 
 // The size of the pieces CopyFileAtomically copies in.
 inline constexpr qsizetype kCopyPieceBytes = 1 << 20;

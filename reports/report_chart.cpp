@@ -1,5 +1,6 @@
 #include "report_chart.h"
 
+#include "junit_sink.h"
 #include "report_html.h"
 
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ QString RunChartSvg(const QList<RunTally>& runs) {
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"chart\" role=\"img\" "
                       "viewBox=\"0 0 %1 %2\" width=\"%1\" height=\"%2\" aria-label=\"%3\">\n")
                       .arg(QString::number(kWidth), QString::number(kHeight),
-                           HtmlEscaped(Tr(QT_TRANSLATE_NOOP(
+                           XmlText(Tr(QT_TRANSLATE_NOOP(
                                "ReportPage", "Good, Bad and suspicious links over the runs"))));
     // The axes, the largest count and the first and last run's dates.
     svg += QStringLiteral(
@@ -71,12 +72,12 @@ QString RunChartSvg(const QList<RunTally>& runs) {
     svg += QStringLiteral("<text class=\"label\" x=\"%1\" y=\"%2\" text-anchor=\"%3\">%4</text>\n")
                .arg(Number(x(0)), dateRow,
                     runs.size() == 1 ? QStringLiteral("middle") : QStringLiteral("start"),
-                    HtmlEscaped(ReportTime(runs.first().startedAt)));
+                    XmlText(ReportTime(runs.first().startedAt)));
     if (runs.size() > 1) {
         svg += QStringLiteral(
                    "<text class=\"label\" x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>\n")
                    .arg(Number(x(runs.size() - 1)), dateRow,
-                        HtmlEscaped(ReportTime(runs.last().startedAt)));
+                        XmlText(ReportTime(runs.last().startedAt)));
     }
     for (const Series& series : kSeries) {
         QString points;
@@ -85,12 +86,12 @@ QString RunChartSvg(const QList<RunTally>& runs) {
             const RunTally& run = runs[i];
             const QString at = Number(x(i)) + u',' + Number(y(run.*series.count));
             points += (i == 0 ? QString() : QStringLiteral(" ")) + at;
-            dots += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"3\"><title>%3</title></circle>")
-                        .arg(Number(x(i)), Number(y(run.*series.count)),
-                             HtmlEscaped(QStringLiteral("%1: %2 %3")
-                                             .arg(ReportTime(run.startedAt),
-                                                  QString::number(run.*series.count),
-                                                  Tr(series.label))));
+            dots +=
+                QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"3\"><title>%3</title></circle>")
+                    .arg(Number(x(i)), Number(y(run.*series.count)),
+                         XmlText(QStringLiteral("%1: %2 %3")
+                                     .arg(ReportTime(run.startedAt),
+                                          QString::number(run.*series.count), Tr(series.label))));
         }
         svg += QStringLiteral(
                    "<g class=\"series %1\" data-series=\"%1\"><polyline points=\"%2\"/>%3</g>\n")
@@ -105,7 +106,7 @@ QString RunChartSvg(const QList<RunTally>& runs) {
                    "<text class=\"label\" x=\"%4\" y=\"%5\">%6</text></g>\n")
                    .arg(QLatin1StringView(series.name), QString::number(legendX),
                         QString::number(kHeight - 22), QString::number(legendX + 18), legendRow,
-                        HtmlEscaped(Tr(series.label)));
+                        XmlText(Tr(series.label)));
         legendX += 140;
     }
     svg += QStringLiteral("</svg>\n");

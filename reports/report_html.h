@@ -5,11 +5,6 @@
 
 namespace tarnwick {
 
-// `text` as HTML text or a quoted attribute's value: & < > " ' as references, and every
-// control character but tab, line feed and carriage return, and the noncharacters U+FFFE and
-// U+FFFF, as U+FFFD, which no parser takes for markup.
-QString HtmlEscaped(QStringView text);
-
 // Whether `url` may become a live link on a page: an http or https address (any case), with
 // nothing before its scheme. Anything else (javascript:, data:, file:, a blank or a control
 // character in front) is shown as text only.

@@ -1,5 +1,6 @@
 #include "report_page.h"
 
+#include "junit_sink.h"
 #include "regular_file.h"
 #include "report_assets.h"
 #include "report_chart.h"
@@ -24,7 +25,7 @@ QString Tr(const char* text) {
 constexpr char kGenerator[] = "<meta name=\"generator\" content=\"Tarnwick report\">";
 
 bool IsSuspicious(const ResultRecord& r) {
-    const std::optional<ResultKind> kind = KindNamed(r.kind);
+    const std::optional<ResultKind> kind = KindOfName(r.kind);
     return r.good && kind && (kSuspiciousKinds & KindBit(*kind)) != 0;
 }
 
@@ -34,7 +35,7 @@ QString KindText(const QString& token) {
     if (token.isEmpty()) {
         return Tr(QT_TRANSLATE_NOOP("ReportPage", "no check tells why"));
     }
-    const std::optional<ResultKind> kind = KindNamed(token);
+    const std::optional<ResultKind> kind = KindOfName(token);
     return kind ? ShownKindWords(*kind) : token;
 }
 
@@ -75,34 +76,34 @@ QString LinkTable(const QList<const ResultRecord*>& links) {
                        "<th data-key=\"url\">%1</th><th data-key=\"reason\">%2</th>"
                        "<th data-key=\"since\">%3</th><th data-key=\"row\">%4</th>"
                        "<th data-key=\"where\">%5</th><th>%6</th></tr></thead>\n<tbody>\n")
-                       .arg(HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Link"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Reason"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Failing since"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Failures in a row"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Where"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Archived copy"))));
+                       .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Link"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Reason"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Failing since"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Failures in a row"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Where"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Archived copy"))));
     for (const ResultRecord* r : links) {
         const QStringList places = PlacesOf(*r);
         const QString search =
             (r->url + u' ' + r->title + u' ' + r->reason + u' ' + places.join(u' ')).toLower();
-        html += QStringLiteral(
-                    "<tr data-url=\"%1\" data-reason=\"%2\" data-since=\"%3\" data-row=\"%4\" "
-                    "data-where=\"%5\" data-search=\"%6\">")
-                    .arg(HtmlEscaped(r->url), HtmlEscaped(r->reason),
-                         QString::number(r->failingSince), QString::number(r->failuresInARow),
-                         HtmlEscaped(places.value(0)), HtmlEscaped(search));
+        html +=
+            QStringLiteral(
+                "<tr data-url=\"%1\" data-reason=\"%2\" data-since=\"%3\" data-row=\"%4\" "
+                "data-where=\"%5\" data-search=\"%6\">")
+                .arg(XmlText(r->url), XmlText(r->reason), QString::number(r->failingSince),
+                     QString::number(r->failuresInARow), XmlText(places.value(0)), XmlText(search));
         QString link = HtmlLink(r->url, r->url);
         if (!r->title.isEmpty()) {
-            link += QStringLiteral("<br><span class=\"title\">") + HtmlEscaped(r->title) +
+            link += QStringLiteral("<br><span class=\"title\">") + XmlText(r->title) +
                     QStringLiteral("</span>");
         }
         html += Cell(link, "url");
-        html += Cell(HtmlEscaped(r->reason), "reason");
-        html += Cell(HtmlEscaped(ReportTime(r->failingSince)), "since");
+        html += Cell(XmlText(r->reason), "reason");
+        html += Cell(XmlText(ReportTime(r->failingSince)), "since");
         html += Cell(r->failuresInARow > 0 ? QString::number(r->failuresInARow) : QString(), "row");
         QStringList where;
         for (const QString& place : places) {
-            where.append(HtmlEscaped(place));
+            where.append(XmlText(place));
         }
         html += Cell(where.join(QStringLiteral("<br>")), "where");
         QString archived;
@@ -137,7 +138,7 @@ QString Groups(const QList<const ResultRecord*>& links, const char* section) {
         html += QStringLiteral(
                     "<section class=\"group\" data-section=\"%1\" data-kind=\"%2\">\n"
                     "<h3>%3 <span class=\"count\">(%4)</span></h3>\n")
-                    .arg(QLatin1StringView(section), HtmlEscaped(kind), HtmlEscaped(KindText(kind)),
+                    .arg(QLatin1StringView(section), XmlText(kind), XmlText(KindText(kind)),
                          QString::number(group.size()));
         html += LinkTable(group) + QStringLiteral("</section>\n");
     }
@@ -175,19 +176,19 @@ QString Summary(const QList<ResultRecord>& records) {
     QString html = QStringLiteral(
                        "<table id=\"kinds\"><thead><tr><th>%1</th><th>%2</th><th>%3</th></tr>"
                        "</thead>\n<tbody>\n")
-                       .arg(HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Kind"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Outcome"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Links"))));
+                       .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Kind"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Outcome"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Links"))));
     for (const Row& row : std::as_const(rows)) {
         html += QStringLiteral(
                     "<tr data-kind=\"%1\"><td>%2</td><td>%3</td><td class=\"n\">%4</td></tr>\n")
-                    .arg(HtmlEscaped(row.kind), HtmlEscaped(KindText(row.kind)),
-                         HtmlEscaped(row.outcome), QString::number(row.count));
+                    .arg(XmlText(row.kind), XmlText(KindText(row.kind)), XmlText(row.outcome),
+                         QString::number(row.count));
     }
     html += QStringLiteral(
                 "</tbody>\n<tfoot><tr><td colspan=\"3\" id=\"totals\">%1</td></tr>"
                 "</tfoot></table>\n")
-                .arg(HtmlEscaped(
+                .arg(XmlText(
                     Tr(QT_TRANSLATE_NOOP("ReportPage", "%1 links: %2 Good, %3 Bad, %4 suspicious"))
                         .arg(QString::number(records.size()), QString::number(good),
                              QString::number(bad), QString::number(suspicious))));
@@ -199,16 +200,16 @@ QString RunTable(const QList<RunTally>& runs) {
     QString html = QStringLiteral(
                        "<details><summary>%1</summary>\n<table id=\"runs\"><thead><tr>"
                        "<th>%2</th><th>%3</th><th>%4</th><th>%5</th></tr></thead>\n<tbody>\n")
-                       .arg(HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "The runs"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Run"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Good"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Bad"))),
-                            HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Suspicious"))));
+                       .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "The runs"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Run"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Good"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Bad"))),
+                            XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Suspicious"))));
     for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
         html += QStringLiteral(
                     "<tr><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>"
                     "<td class=\"n\">%4</td></tr>\n")
-                    .arg(HtmlEscaped(ReportTime(run->startedAt)), QString::number(run->good),
+                    .arg(XmlText(ReportTime(run->startedAt)), QString::number(run->good),
                          QString::number(run->bad), QString::number(run->suspicious));
     }
     return html + QStringLiteral("</tbody></table></details>\n");
@@ -233,30 +234,30 @@ QByteArray ReportPageHtml(const ReportPageInput& input) {
         input.listName.isEmpty()
             ? Tr(QT_TRANSLATE_NOOP("ReportPage", "Link report"))
             : Tr(QT_TRANSLATE_NOOP("ReportPage", "Link report: %1")).arg(input.listName);
-    QString html = QStringLiteral(
-                       "<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "%2\n"
-                       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
-                       "'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width\">\n"
-                       "<title>%3</title>\n<style>\n%4</style>\n</head>\n<body>\n")
-                       .arg(HtmlEscaped(QCoreApplication::translate(
-                                "ReportPage", "en", "the language code of the page")),
-                            QLatin1StringView(kGenerator), HtmlEscaped(title),
-                            QLatin1StringView(ReportStyle()));
+    QString html =
+        QStringLiteral(
+            "<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "%2\n"
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+            "'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width\">\n"
+            "<title>%3</title>\n<style>\n%4</style>\n</head>\n<body>\n")
+            .arg(XmlText(QCoreApplication::translate("ReportPage", "en",
+                                                     "the language code of the page")),
+                 QLatin1StringView(kGenerator), XmlText(title), QLatin1StringView(ReportStyle()));
     html +=
         QStringLiteral("<h1>%1</h1>\n<p class=\"made\">%2</p>\n")
-            .arg(HtmlEscaped(title),
-                 HtmlEscaped(
+            .arg(XmlText(title),
+                 XmlText(
                      Tr(QT_TRANSLATE_NOOP("ReportPage", "Made %1")).arg(ReportTime(input.madeAt))));
     html += QStringLiteral("<section id=\"summary\">\n<h2>%1</h2>\n")
-                .arg(HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Summary")))) +
+                .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Summary")))) +
             Summary(input.records) + QStringLiteral("</section>\n");
     html += QStringLiteral("<section id=\"history\">\n<h2>%1</h2>\n")
-                .arg(HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Over the runs"))));
+                .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Over the runs"))));
     if (input.runs.isEmpty()) {
         html += QStringLiteral("<p>%1</p>\n")
-                    .arg(HtmlEscaped(
+                    .arg(XmlText(
                         Tr(QT_TRANSLATE_NOOP("ReportPage", "The history holds no runs to draw."))));
     } else {
         html += RunChartSvg(input.runs) + RunTable(input.runs);
@@ -265,20 +266,20 @@ QByteArray ReportPageHtml(const ReportPageInput& input) {
     html += QStringLiteral(
                 "<div id=\"controls\" hidden><label>%1 <input id=\"filter\" type=\"search\">"
                 "</label> <span id=\"kind-filter\"></span></div>\n")
-                .arg(HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Show only links with"))));
-    html += QStringLiteral("<section id=\"bad\">\n<h2>%1</h2>\n")
-                .arg(HtmlEscaped(
-                    Tr(QT_TRANSLATE_NOOP("ReportPage", "Bad links (%1)")).arg(bad.size())));
+                .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Show only links with"))));
+    html +=
+        QStringLiteral("<section id=\"bad\">\n<h2>%1</h2>\n")
+            .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Bad links (%1)")).arg(bad.size())));
     html += bad.isEmpty()
                 ? QStringLiteral("<p>%1</p>\n")
-                      .arg(HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "No link is Bad."))))
+                      .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "No link is Bad."))))
                 : Groups(bad, "bad");
     html += QStringLiteral("</section>\n");
     if (!suspicious.isEmpty()) {
         html += QStringLiteral("<section id=\"suspicious\">\n<h2>%1</h2>\n<p>%2</p>\n")
-                    .arg(HtmlEscaped(Tr(QT_TRANSLATE_NOOP("ReportPage", "Suspicious links (%1)"))
-                                         .arg(suspicious.size())),
-                         HtmlEscaped(Tr(QT_TRANSLATE_NOOP(
+                    .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Suspicious links (%1)"))
+                                     .arg(suspicious.size())),
+                         XmlText(Tr(QT_TRANSLATE_NOOP(
                              "ReportPage",
                              "Good, but the page suggests it is gone or out of reach.")))) +
                 Groups(suspicious, "suspicious") + QStringLiteral("</section>\n");

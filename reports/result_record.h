@@ -13,6 +13,9 @@ struct ResultPosition {
     int line = 0;         // 1-based; 0 when the source has no lines (a browser store)
     int column = 0;       // 1-based; 0 when not known
     QStringList folders;  // the bookmark's folders, outermost first
+    // The place's rank among the places of the run (a list's order), for the outputs that
+    // keep that order; places read back from saved results are ranked as they were read.
+    qint64 order = 0;
 };
 
 // One checked link as every output tells it (JSON, JSON lines, CSV, Markdown, JUnit, SARIF,
@@ -35,6 +38,9 @@ struct ResultRecord {
     // A copy of the page kept by a web archive, when one is known; 0 when its time is not.
     QString archivedUrl;
     qint64 archivedAt = 0;
+    // Read from bookmarks (a file or a browser's store): the record tells a title and the
+    // folders, empty or not.
+    bool bookmark = false;
     // Every place the URL was found; it was requested once for all of them.
     QList<ResultPosition> positions;
 };

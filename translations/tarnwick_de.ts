@@ -1244,8 +1244,24 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <translation>Den Status nicht zurückschreiben.</translation>
     </message>
     <message>
-        <source>Output format: text or json.</source>
-        <translation>Ausgabeformat: text oder json.</translation>
+        <source>Output format: text, json, jsonl, csv, markdown, junit, sarif or github; each --format with an --output after it is one more output.</source>
+        <translation>Ausgabeformat: text, json, jsonl, csv, markdown, junit, sarif oder github; jedes --format mit einem --output danach ist eine weitere Ausgabe.</translation>
+    </message>
+    <message>
+        <source>Write the --format given before it to this file (replaced whole at the end) while the text goes to the terminal.</source>
+        <translation>Das davor angegebene --format in diese Datei schreiben (am Ende als Ganzes ersetzt), während der Text ins Terminal geht.</translation>
+    </message>
+    <message>
+        <source>Add a Markdown summary of the run to the file GITHUB_STEP_SUMMARY names, when it is set (GitHub Actions).</source>
+        <translation>Eine Markdown-Zusammenfassung des Laufs an die Datei anhängen, die GITHUB_STEP_SUMMARY nennt, wenn es gesetzt ist (GitHub Actions).</translation>
+    </message>
+    <message>
+        <source>Check nothing: make the outputs from JSON lines saved by --format jsonl (more files may follow as arguments; they are merged).</source>
+        <translation>Nichts prüfen: die Ausgaben aus JSON-Zeilen machen, die --format jsonl gespeichert hat (weitere Dateien dürfen als Argumente folgen; sie werden zusammengeführt).</translation>
+    </message>
+    <message>
+        <source>FILE.jsonl</source>
+        <translation>DATEI.jsonl</translation>
     </message>
     <message>
         <source>Probes at once.</source>
@@ -1284,8 +1300,32 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <translation>es darf nur eine Listendatei angegeben werden</translation>
     </message>
     <message>
-        <source>--format must be text or json, not &quot;%1&quot;</source>
-        <translation>--format muss text oder json sein, nicht „%1“</translation>
+        <source>--format must be one of %1, not &quot;%2&quot;</source>
+        <translation>--format muss eines von %1 sein, nicht „%2“</translation>
+    </message>
+    <message>
+        <source>only one --format may go to standard output; give the others an --output each</source>
+        <translation>nur ein --format darf auf die Standardausgabe gehen; geben Sie den anderen je ein --output</translation>
+    </message>
+    <message>
+        <source>--output needs a file name</source>
+        <translation>--output braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>%1: no such folder to write the output in</source>
+        <translation>%1: kein solcher Ordner, um die Ausgabe hineinzuschreiben</translation>
+    </message>
+    <message>
+        <source>%1: is a folder, not a file to write the output in</source>
+        <translation>%1: ist ein Ordner, keine Datei, um die Ausgabe hineinzuschreiben</translation>
+    </message>
+    <message>
+        <source>%1: named by two --output options</source>
+        <translation>%1: von zwei --output-Optionen genannt</translation>
+    </message>
+    <message>
+        <source>%1:%2: not a line of tarnwick-check's JSON lines; %3 such lines in the file, the others are used</source>
+        <translation>%1:%2: keine Zeile der JSON-Zeilen von tarnwick-check; %3 solche Zeilen in der Datei, die übrigen werden verwendet</translation>
     </message>
     <message>
         <source>--parallel needs a whole number of at least 1</source>
@@ -1498,6 +1538,10 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     <message>
         <source>--report needs a file name</source>
         <translation>--report braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>--report and --output name the same file: %1</source>
+        <translation>--report und --output nennen dieselbe Datei: %1</translation>
     </message>
 </context>
 <context>

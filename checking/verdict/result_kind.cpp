@@ -107,13 +107,21 @@ QString KindName(ResultKind kind) {
     return QString::fromUtf16(RowOf(kind).name);
 }
 
-std::optional<ResultKind> KindNamed(QStringView name) {
+std::optional<ResultKind> KindOfName(QStringView name) {
     for (const KindRow& row : kKinds) {
         if (name == QStringView(row.name)) {
             return row.kind;
         }
     }
     return std::nullopt;
+}
+
+QList<ResultKind> AllKinds() {
+    QList<ResultKind> kinds;
+    for (const KindRow& row : kKinds) {
+        kinds.append(row.kind);
+    }
+    return kinds;
 }
 
 QStringList SuspiciousKindNames() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -55,8 +56,10 @@ ResultKind DecideKind(const ProbeResult& result, bool good);
 
 // The kind's token: "ok", "moved-home", "not-found" ... as JSON and the history store it.
 QString KindName(ResultKind kind);
-// The kind of a token KindName gives; nothing for any other text.
-std::optional<ResultKind> KindNamed(QStringView name);
+// The kind of a token KindName gives; nothing for a text that is none.
+std::optional<ResultKind> KindOfName(QStringView name);
+// Every kind, in the enum's order.
+QList<ResultKind> AllKinds();
 // The tokens of the kinds in kSuspiciousKinds.
 QStringList SuspiciousKindNames();
 

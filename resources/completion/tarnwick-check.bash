@@ -5,7 +5,7 @@ _tarnwick_check() {
     prev=${COMP_WORDS[COMP_CWORD-1]}
     case $prev in
         --format)
-            mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'text json jsonl csv markdown junit sarif github' -- "$cur")
             return
             ;;
         --schedule)
@@ -26,6 +26,16 @@ _tarnwick_check() {
             mapfile -t COMPREPLY < <(compgen -f -X '!*.html' -- "$cur"; compgen -d -- "$cur")
             return
             ;;
+        --output)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return
+            ;;
+        --from-results)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -X '!*.jsonl' -- "$cur"; compgen -d -- "$cur")
+            return
+            ;;
         --sites)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -43,6 +53,7 @@ _tarnwick_check() {
             --user-agent --sites
             --fail-after --no-history --history --forget-history
             --browser --profile --list-browsers --export-bookmarks --without-bad
+            --output --step-summary --from-results
             --shard --report
             --help --help-all --version -h -v' -- "$cur")
         return

@@ -1,7 +1,10 @@
 # fish completion for tarnwick-check, the headless link checker.
 complete -c tarnwick-check -l all -d 'Check every entry, not only the selected ones'
 complete -c tarnwick-check -l dry-run -d 'Do not write the statuses back'
-complete -c tarnwick-check -l format -x -a 'text json' -d 'Output format'
+complete -c tarnwick-check -l format -x -a 'text json jsonl csv markdown junit sarif github' -d 'Output format'
+complete -c tarnwick-check -l output -r -F -d 'Write the format given before it to this file'
+complete -c tarnwick-check -l step-summary -d 'Add a Markdown summary to the GitHub Actions job summary'
+complete -c tarnwick-check -l from-results -r -F -d 'Make the outputs from saved JSON lines, checking nothing'
 complete -c tarnwick-check -l parallel -x -d 'Probes at once'
 complete -c tarnwick-check -l per-host -x -d 'Probes at once to one host'
 complete -c tarnwick-check -l workers -x -d 'Threads the probes are spread over'

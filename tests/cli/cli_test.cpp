@@ -870,9 +870,12 @@ TEST_F(CliTest, ChecksEveryWebLinkOfABookmarksFileAndNeverWritesIt) {
     EXPECT_EQ(fine[u"status"].toString(), u"Good");
     EXPECT_EQ(fine[u"title"].toString(), u"Fine & dandy");
     EXPECT_EQ(fine[u"folder"].toArray(), QJsonArray{u"Bar"_qs});
+    EXPECT_EQ(fine[u"line"].toInt(), 8);
+    EXPECT_EQ(fine[u"file"].toString(), path);
     const QJsonObject gone = results[1].toObject();
     EXPECT_EQ(gone[u"status"].toString(), u"Bad");
     EXPECT_EQ(gone[u"folder"].toArray(), (QJsonArray{u"Bar"_qs, u"Old"_qs}));
+    EXPECT_EQ(gone[u"line"].toInt(), 11);
 }
 
 TEST_F(CliTest, ABookmarksFileCutShortIsCheckedAsFarAsItGoesAndLeftAsItWas) {
@@ -1073,6 +1076,155 @@ TEST_F(CliTest, PagesThatSayTheyAreGoneStayGoodWithTheirKindInJsonAndInWords) {
         EXPECT_EQ(array[i].toObject().value(u"status").toString(), QStringLiteral("Good"));
         EXPECT_EQ(array[i].toObject().value(u"kind").toString(), QString::fromLatin1(kinds[i]));
     }
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QJsonObject> JsonLines(const QByteArray& bytes) {
+    QList<QJsonObject> objects;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (!line.isEmpty()) {
+            objects.append(QJsonDocument::fromJson(line).object());
+        }
+    }
+    return objects;
+}
+
+TEST_F(CliTest, AUrlAtSeveralPlacesIsRequestedOnceAndToldAtEachPlaceInEveryOutput) {
+    writeList({Entry(url("/ok"), 1), Entry(url("/missing"), 1), Entry(url("/skipped"), 0),
+               Entry(url("/ok"), 1), Entry(url("/missing"), 1)});
+    const QString jsonl = m_dir.filePath(QStringLiteral("out.jsonl"));
+    const QString junit = m_dir.filePath(QStringLiteral("out.xml"));
+    const Outcome o =
+        run({QStringLiteral("--format"), QStringLiteral("jsonl"), QStringLiteral("--output"), jsonl,
+             QStringLiteral("--format"), QStringLiteral("junit"),
+             QStringLiteral("--output=") + junit, QStringLiteral("--format=json"), listPath()});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(m_server.requests("/ok"), 1);
+    EXPECT_EQ(m_server.requests("/missing"), 1);
+    EXPECT_EQ(o.err,
+              QStringLiteral("  Link check completed.    Links Checked:  4    Bad URLs:  2\n"));
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad, Unknown, Good, Bad}));
+    // JSON on standard output, in list order, each object at its line.
+    const QJsonArray array = QJsonDocument::fromJson(o.out.toUtf8()).array();
+    ASSERT_EQ(array.size(), 4) << o.out.toStdString();
+    const int lines[] = {1, 2, 4, 5};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(array[i][QStringLiteral("line")].toInt(), lines[i]);
+        EXPECT_EQ(array[i][QStringLiteral("file")].toString(), listPath());
+        EXPECT_EQ(array[i][QStringLiteral("url")].toString(), url(i % 2 ? "/missing" : "/ok"));
+    }
+    // JSON lines: the same objects, then the summary.
+    QList<QJsonObject> objects = JsonLines(FileBytes(jsonl));
+    ASSERT_EQ(objects.size(), 5);
+    const QJsonObject summary = objects.takeLast()[QStringLiteral("summary")].toObject();
+    EXPECT_EQ(summary[QStringLiteral("checked")].toInt(), 4);
+    EXPECT_EQ(summary[QStringLiteral("bad")].toInt(), 2);
+    std::sort(objects.begin(), objects.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a[QStringLiteral("line")].toInt() < b[QStringLiteral("line")].toInt();
+    });
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(objects[i], array[i].toObject());
+    }
+    const QByteArray xml = FileBytes(junit);
+    EXPECT_TRUE(xml.contains(QStringLiteral("name=\"%1 @ line 5\"").arg(url("/missing")).toUtf8()))
+        << xml.toStdString();
+    EXPECT_EQ(xml.count("<testcase "), 4);
+    EXPECT_EQ(xml.count("<failure "), 2);
+}
+
+TEST_F(CliTest, OutputsThatCannotBeWrittenAreUsageErrorsBeforeAnythingIsRequested) {
+    writeList({Entry(url("/ok"), 1)});
+    const QByteArray before = listBytes();
+    const QString other = m_dir.filePath(QStringLiteral("a.sarif"));
+    struct Case {
+        const char* name;
+        QStringList options;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a folder that does not exist",
+         {QStringLiteral("--format"), QStringLiteral("sarif"), QStringLiteral("--output"),
+          m_dir.filePath(QStringLiteral("none/a.sarif"))},
+         "no such folder"},
+        {"the list itself",
+         {QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"),
+          listPath()},
+         "the links were read from this file"},
+        {"the list by another name",
+         {QStringLiteral("--output"), m_dir.filePath(QStringLiteral("./none/../links.txt"))},
+         "the links were read from this file"},
+        {"a folder",
+         {QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"),
+          m_dir.path()},
+         "is a folder"},
+        {"two outputs to one file",
+         {QStringLiteral("--format"), QStringLiteral("sarif"), QStringLiteral("--output"), other,
+          QStringLiteral("--format"), QStringLiteral("junit"), QStringLiteral("--output"), other},
+         "named by two --output options"},
+        {"two formats on standard output",
+         {QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--format"),
+          QStringLiteral("csv")},
+         "only one --format may go to standard output"},
+        {"a format that is none",
+         {QStringLiteral("--format"), QStringLiteral("xml")},
+         "--format must be one of text, json, jsonl, csv, markdown, junit, sarif, github"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(QStringList(c.options) << listPath());
+        EXPECT_EQ(o.exitCode, 2) << c.name;
+        EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.says)))
+            << c.name << ": " << o.err.toStdString();
+        EXPECT_EQ(m_server.totalRequests(), 0) << c.name;
+        EXPECT_EQ(listBytes(), before) << c.name;
+        EXPECT_FALSE(QFile::exists(other)) << c.name;
+    }
+}
+
+TEST_F(CliTest, FromResultsMakesAnyFormatFromSavedLinesAndNamesTheBadOne) {
+    writeList({Entry(url("/ok"), 1), Entry(url("/missing"), 1)});
+    const QString saved = m_dir.filePath(QStringLiteral("run.jsonl"));
+    ASSERT_EQ(run({QStringLiteral("--quiet"), QStringLiteral("--format"), QStringLiteral("jsonl"),
+                   QStringLiteral("--output"), saved, listPath()})
+                  .exitCode,
+              1);
+    const int requested = m_server.totalRequests();
+    const QByteArray lines = FileBytes(saved);
+    ASSERT_EQ(lines.count('\n'), 3) << lines.toStdString();
+    // A second shard whose last line was cut short, and a line of something else.
+    const QString shard = m_dir.filePath(QStringLiteral("shard.jsonl"));
+    {
+        QFile f(shard);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray first = lines.first(lines.indexOf('\n') + 1);
+        f.write(QByteArray("{\"name\": \"not a result\"}\n") + first +
+                first.first(first.size() / 2));
+    }
+    const QString csv = m_dir.filePath(QStringLiteral("out.csv"));
+    const Outcome whole = run({QStringLiteral("--from-results"), saved, QStringLiteral("--format"),
+                               QStringLiteral("junit"), QStringLiteral("--format"),
+                               QStringLiteral("csv"), QStringLiteral("--output"), csv});
+    EXPECT_EQ(whole.exitCode, 1) << whole.err.toStdString();
+    EXPECT_EQ(whole.out.count(QStringLiteral("<testcase ")), 2);
+    EXPECT_EQ(FileBytes(csv).count("\r\n"), 3);
+    const Outcome merged = run({QStringLiteral("--from-results"), saved, shard,
+                                QStringLiteral("--format"), QStringLiteral("jsonl")});
+    EXPECT_EQ(merged.exitCode, 2);
+    EXPECT_EQ(m_server.totalRequests(), requested);
+    QList<QJsonObject> objects = JsonLines(merged.out.toUtf8());
+    ASSERT_EQ(objects.size(), 4) << merged.out.toStdString();
+    EXPECT_EQ(objects.last()[QStringLiteral("summary")][QStringLiteral("checked")].toInt(), 3);
+    EXPECT_EQ(objects[2], objects[0]);
+    const QStringList said = merged.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(said.size(), 2) << merged.err.toStdString();
+    EXPECT_TRUE(
+        said[0].startsWith(QStringLiteral("tarnwick-check: ") + shard +
+                           QStringLiteral(":1: not a line of tarnwick-check's JSON lines; 2")))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[1].contains(QStringLiteral("Links Checked:  3")));
 }
 
 }  // namespace

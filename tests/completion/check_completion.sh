@@ -54,8 +54,8 @@ if command -v fish >/dev/null; then fish --no-execute "$fish_file" || fail "fish
 
 touch "$work/links.txt" "$work/lists.html"
 check_bash "--dry-run " --d
-check_bash "json text " --format ""
-check_bash "json " --format j
+check_bash "csv github json jsonl junit markdown sarif text " --format ""
+check_bash "json jsonl junit " --format j
 check_bash "" --parallel ""
 check_bash "" --max-retry-wait ""
 check_bash "daily off weekly " --schedule ""

@@ -64,7 +64,7 @@ out=$(HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data
 
 # The installed checker finds its catalogue in the data folder and speaks the user's language.
 out=$(LANGUAGE=de "$prefix/bin/tarnwick-check" --format xml 2>&1) && fail "--format xml was no error"
-[[ $out == *"--format muss text oder json sein"* ]] || fail "the installed checker spoke no German: $out"
+[[ $out == *"--format muss eines von text, json"* ]] || fail "the installed checker spoke no German: $out"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install tree: all checks passed"

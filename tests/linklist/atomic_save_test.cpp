@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <sys/stat.h>
 
 namespace tarnwick {
@@ -49,6 +51,37 @@ TEST_F(AtomicSaveTest, ACopyTakesTheRestOfItsSourceOrLeavesTheOldFile) {
     EXPECT_EQ(result.error, QStringLiteral("Could not save %1: the disk broke").arg(file));
     EXPECT_EQ(ReadBytes(file), QByteArray("old"));
     EXPECT_EQ(folderContents(m_dir.path()), QStringList{QStringLiteral("list.txt.bak")});
+}
+
+TEST_F(AtomicSaveTest, AFileWrittenOverAWhileReplacesTheOldOnlyWhenCommitted) {
+    const QString file = path("report.sarif");
+    struct Case {
+        const char* name;
+        bool commit;
+        QString unmade;
+        QByteArray after;
+    };
+    const std::vector<Case> cases = {
+        {"committed", true, {}, "one two"},
+        {"given up", false, {}, "old"},
+        {"pieces that could not all be made", true, QStringLiteral("the run broke"), "old"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteBytes(file, "old"));
+        {
+            AtomicFileWriter writer(file);
+            ASSERT_TRUE(writer.open()) << c.name;
+            EXPECT_TRUE(writer.write("one "));
+            EXPECT_EQ(ReadBytes(file), QByteArray("old")) << c.name;
+            EXPECT_TRUE(writer.write("two"));
+            if (c.commit) {
+                EXPECT_EQ(bool(writer.commit(c.unmade)), c.unmade.isEmpty()) << c.name;
+            }
+        }
+        EXPECT_EQ(ReadBytes(file), c.after) << c.name;
+        EXPECT_EQ(folderContents(m_dir.path()), QStringList{QStringLiteral("report.sarif")})
+            << c.name;
+    }
 }
 
 TEST_F(AtomicSaveTest, ReadOnlyFileIsNotReplaced) {

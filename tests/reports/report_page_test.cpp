@@ -98,8 +98,8 @@ TEST(ReportPage, HostileTextsStayTextAndEveryBadLinkIsThereWithScriptsOff) {
                     href.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
             << href.toStdString();
     }
-    // Each Bad link has its row, its URL read back as it was (a control character as
-    // U+FFFD), a link only where it may be one.
+    // Each Bad link has its row, its URL read back as it was (a control character XML cannot
+    // hold as U+FFFD), a link only where it may be one.
     const QStringList rows = dom.texts("//section[@id='bad']//tbody/tr/@data-url");
     ASSERT_EQ(rows.size(), std::size(hostile) + 2);
     const QStringList hrefs = dom.texts("//section[@id='bad']//td[@class='url']/a/@href");
@@ -107,7 +107,8 @@ TEST(ReportPage, HostileTextsStayTextAndEveryBadLinkIsThereWithScriptsOff) {
         SCOPED_TRACE(h.url.toStdString());
         QString expected = h.url;
         for (QChar& c : expected) {
-            if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) ||
+            if ((c.unicode() < 0x20 && c.unicode() != u'\t' && c.unicode() != u'\n' &&
+                 c.unicode() != u'\r') ||
                 c.unicode() == 0xffff) {
                 c = QChar(0xfffd);
             }

@@ -16,8 +16,9 @@ constexpr char16_t kEscapeLetters[] = {u'"', u'\\', u'b', u'f', u'n', u'r', u't'
 
 }  // namespace
 
-JsonWriter::JsonWriter(Sink sink) : m_sink(std::move(sink)) {
-    m_pending.reserve(kPieceChars + 64);
+JsonWriter::JsonWriter(Sink sink, Layout layout, qsizetype room)
+    : m_sink(std::move(sink)), m_compact(layout == Layout::Compact) {
+    m_pending.reserve(room);
 }
 
 void JsonWriter::beginArray() {
@@ -58,17 +59,37 @@ void JsonWriter::object(QList<JsonField> fields) {
     endObject();
 }
 
+QString JsonWriter::objectText(QList<JsonField> fields, qsizetype depth) {
+    QString text;
+    // One object's text: no room for a whole piece is taken for it.
+    JsonWriter writer([&text](QStringView piece) { text += piece; }, Layout::Indented, 0);
+    writer.m_hasItems = QList<bool>(depth, false);
+    writer.object(std::move(fields));
+    writer.flush();
+    return text;
+}
+
+void JsonWriter::item(QStringView text) {
+    if (m_hasItems.last()) {
+        write(u",\n");
+    }
+    m_hasItems.last() = true;
+    write(text);
+}
+
 // The layout of QJsonDocument::Indented: each item on a line of its own, four blanks deeper
 // than its container, items parted by ",", and the closing bracket on a line of its own at
 // the container's depth (an empty container too: "[\n    ]").
 void JsonWriter::open(QStringView bracket) {
     write(bracket);
-    write(u"\n");
+    if (!m_compact) {
+        write(u"\n");
+    }
     m_hasItems.append(false);
 }
 
 void JsonWriter::close(QStringView bracket) {
-    if (m_hasItems.takeLast()) {
+    if (m_hasItems.takeLast() && !m_compact) {
         write(u"\n");
     }
     writeIndent(m_hasItems.size());
@@ -84,7 +105,7 @@ void JsonWriter::startItem() {
         return;
     }
     if (m_hasItems.last()) {
-        write(u",\n");
+        write(m_compact ? QStringView(u",") : QStringView(u",\n"));
     }
     m_hasItems.last() = true;
     writeIndent(m_hasItems.size());
@@ -93,7 +114,7 @@ void JsonWriter::startItem() {
 void JsonWriter::writeKey(QLatin1StringView key) {
     startItem();
     writeString(QString(key));
-    write(u": ");
+    write(m_compact ? QStringView(u":") : QStringView(u": "));
 }
 
 void JsonWriter::writeValue(const JsonValue& value) {
@@ -116,6 +137,9 @@ void JsonWriter::writeValue(const JsonValue& value) {
 }
 
 void JsonWriter::writeIndent(qsizetype depth) {
+    if (m_compact) {
+        return;
+    }
     for (qsizetype i = 0; i < depth; ++i) {
         write(u"    ");
     }

@@ -34,7 +34,12 @@ public:
     using Sink = std::function<void(QStringView)>;
     static constexpr qsizetype kPieceChars = 1 << 16;
 
-    explicit JsonWriter(Sink sink);
+    // Indented, as QJsonDocument::Indented writes; Compact, as QJsonDocument::Compact does
+    // (no blank, no line end but the one after the outermost bracket: one JSON line).
+    enum class Layout { Indented, Compact };
+    // `room`: the characters held before they go to the sink, taken at once.
+    explicit JsonWriter(Sink sink, Layout layout = Layout::Indented,
+                        qsizetype room = kPieceChars + 64);
 
     // An array or object at the top or as the next element of the array open now.
     void beginArray();
@@ -50,6 +55,13 @@ public:
     // One whole object with these members: beginObject(), members(), endObject().
     void object(QList<JsonField> fields);
 
+    // One whole object as the next element of an array at `depth` (1: in the outermost
+    // array) would be written, as text: an output that writes its elements in another order
+    // than it makes them keeps them so, and places each with item().
+    static QString objectText(QList<JsonField> fields, qsizetype depth);
+    // An element objectText() made for the depth of the array open now.
+    void item(QStringView text);
+
 private:
     void open(QStringView bracket);
     void close(QStringView bracket);
@@ -63,6 +75,7 @@ private:
 
     Sink m_sink;
     QString m_pending;
+    bool m_compact = false;
     // Per container open now, outermost first: whether it has an item yet.
     QList<bool> m_hasItems;
 };
