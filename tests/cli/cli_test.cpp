@@ -1,3 +1,4 @@
+#include "html_dom.h"
 #include "http_test_server.h"
 #include "list_file.h"
 #include "test_certificates.h"
@@ -726,6 +727,108 @@ TEST_F(CliTest, ShardsSplitTheLinksByHostEachCheckedOnceOverAllParts) {
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_TRUE(o.err.contains(QStringLiteral("SLURM_ARRAY_TASK_ID"))) << o.err.toStdString();
     EXPECT_EQ(listBytes(), before);
+}
+
+// The records of saved JSON lines as --from-results tells them in JSON, without what differs
+// from run to run (the times), sorted: the same links at the same places.
+QStringList MergedRecords(const QString& out) {
+    QStringList records;
+    for (const QJsonValue& v : QJsonDocument::fromJson(out.toUtf8()).array()) {
+        QJsonObject o = v.toObject();
+        for (const char* timed : {"ms", "checked_at", "failing_since", "last_good"}) {
+            o.remove(QLatin1StringView(timed));
+        }
+        records.append(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    }
+    records.sort();
+    return records;
+}
+
+// A list split four ways, each part checked by a process of its own at once, then merged by
+// --from-results: the merged report is the whole run's.
+TEST_F(CliTest, FourShardsMergedReportWhatOneWholeRunReports) {
+    std::vector<std::unique_ptr<HttpTestServer>> farm;
+    QList<LinkEntry> entries;
+    for (int i = 0; i < 8; ++i) {
+        farm.push_back(std::make_unique<HttpTestServer>());
+        ASSERT_TRUE(farm.back()->listening());
+        Reply moved;
+        moved.status = 301;
+        moved.headers = "Location: /ok\r\n";
+        farm.back()->route("/ok", {Reply{}});
+        farm.back()->route("/moved", {moved});
+        const QString origin = QString::fromStdString(farm.back()->origin());
+        for (const char* path : {"/ok", "/missing", "/moved", "/ok"}) {
+            entries.append(Entry(origin + QString::fromLatin1(path), 1));
+        }
+    }
+    entries.append(Entry(QStringLiteral("mailto:someone@example.com"), 1));
+    writeList(entries);
+    const QStringList common{QStringLiteral("--dry-run"), QStringLiteral("--no-history"),
+                             QStringLiteral("--quiet"),   QStringLiteral("--format"),
+                             QStringLiteral("jsonl"),     QStringLiteral("--output")};
+    const QString whole = m_dir.filePath(QStringLiteral("whole.jsonl"));
+    const Outcome wholeRun = run(QStringList(common) << whole << listPath());
+    ASSERT_EQ(wholeRun.exitCode, 1) << wholeRun.err.toStdString();
+
+    QStringList parts;
+    std::vector<std::unique_ptr<QProcess>> shards;
+    for (int k = 1; k <= 4; ++k) {
+        parts.append(m_dir.filePath(QStringLiteral("part-%1.jsonl").arg(k)));
+        shards.push_back(std::make_unique<QProcess>());
+        shards.back()->start(QStringLiteral(TARNWICK_CHECK_PATH),
+                             QStringList(common) << parts.last() << QStringLiteral("--shard")
+                                                 << QStringLiteral("%1/4").arg(k) << listPath());
+    }
+    for (auto& shard : shards) {
+        ASSERT_TRUE(shard->waitForFinished(20000));
+        EXPECT_LE(shard->exitCode(), 1) << shard->readAllStandardError().toStdString();
+    }
+    // Each host's links were requested by one part only, once per run in all.
+    for (const auto& host : farm) {
+        EXPECT_EQ(host->requests("/missing"), 2);
+        // Two places of it and the redirect that ends there: two requests a run.
+        EXPECT_EQ(host->requests("/ok"), 4);
+    }
+
+    const QStringList asJson{QStringLiteral("--format"), QStringLiteral("json"),
+                             QStringLiteral("--from-results")};
+    const Outcome merged = run(QStringList(asJson) << parts);
+    const Outcome one = run(QStringList(asJson) << whole);
+    EXPECT_EQ(merged.exitCode, 1) << merged.err.toStdString();
+    EXPECT_EQ(one.exitCode, 1) << one.err.toStdString();
+    const QStringList mergedRecords = MergedRecords(merged.out);
+    EXPECT_EQ(mergedRecords.size(), entries.size());
+    EXPECT_EQ(mergedRecords, MergedRecords(one.out));
+    // The final line counts the same links and Bad ones.
+    EXPECT_EQ(merged.err, one.err);
+    // And the summary the JSON lines end with.
+    const auto summaryOf = [this](const QStringList& files) {
+        const Outcome o = run(QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                          QStringLiteral("--from-results")}
+                              << files);
+        return o.out.trimmed().split(u'\n').last();
+    };
+    EXPECT_EQ(summaryOf(parts), summaryOf({whole}));
+    EXPECT_TRUE(summaryOf(parts).contains(QStringLiteral("\"checked\":33")))
+        << summaryOf(parts).toStdString();
+    // The report page of the merged parts lists the whole run's Bad links, each at its place.
+    const auto badOnPage = [this](const QStringList& files, const QString& page) {
+        const Outcome o =
+            run(QStringList{QStringLiteral("--no-history"), QStringLiteral("--quiet"),
+                            QStringLiteral("--report"), page, QStringLiteral("--from-results")}
+                << files);
+        EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+        QFile f(page);
+        QStringList rows =
+            testing::HtmlDom(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray())
+                .texts("//section[@id='bad']//td[@class='where']");
+        rows.sort();
+        return rows;
+    };
+    const QStringList mergedBad = badOnPage(parts, m_dir.filePath(QStringLiteral("merged.html")));
+    EXPECT_EQ(mergedBad.size(), 9);  // a missing link on each host, and the mailto: link
+    EXPECT_EQ(mergedBad, badOnPage({whole}, m_dir.filePath(QStringLiteral("whole.html"))));
 }
 
 TEST_F(CliTest, AnUnwritableListIsAFileError) {
