@@ -35,8 +35,8 @@ def timed(cmd, work, env):
     proc = subprocess.run(["/usr/bin/time", "-v", "-o", time_file, "timeout", "300"] + cmd,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     wall = time.monotonic() - start
-    rss_kb, _ = parse_time_v(time_file)
-    return proc, wall, rss_kb / 1024
+    rss_kb, cpu = parse_time_v(time_file)
+    return proc, wall, rss_kb / 1024, cpu
 
 
 def check_run(args, work, env):
@@ -59,7 +59,7 @@ def check_run(args, work, env):
         figures = {name: [] for name in cases}
         for _ in range(args.runs):
             for name, cmd in cases.items():
-                proc, wall, rss = timed(cmd, work, env)
+                proc, wall, rss, cpu = timed(cmd, work, env)
                 if proc.returncode != 1:
                     sys.exit(f"{name}: exit {proc.returncode}: {proc.stderr.decode()[-500:]}")
                 if name == "--format json":
@@ -85,20 +85,22 @@ def check_run(args, work, env):
                 if count != len(urls) or told_bad != bad:
                     sys.exit(f"{name}: {count} results, {len(told_bad)} bad; "
                              f"expected {len(urls)}, {len(bad)}")
-                figures[name].append((wall, rss))
-                print(f"{name}: {wall:.2f} s, {rss:.1f} MB", flush=True)
+                figures[name].append((wall, rss, cpu))
+                print(f"{name}: {wall:.2f} s, {rss:.1f} MB, CPU {cpu:.2f} s", flush=True)
         print()
-        print("| outputs | wall (median) | peak memory (median) |")
-        print("|---|---|---|")
+        print("| outputs | wall (median) | CPU (median) | peak memory (median) |")
+        print("|---|---|---|---|")
         medians = {}
         for name, runs in figures.items():
-            wall = statistics.median(w for w, _ in runs)
-            rss = statistics.median(r for _, r in runs)
-            medians[name] = (wall, rss)
-            print(f"| {name} | {wall:.2f} s | {rss:.1f} MB |")
-        jw, jr = medians["--format json"]
-        lw, lr = medians["--format jsonl --output, --format sarif --output"]
-        print(f"\njsonl and sarif against json: time {lw / jw:.3f}x, memory {lr / jr:.3f}x")
+            wall = statistics.median(r[0] for r in runs)
+            rss = statistics.median(r[1] for r in runs)
+            cpu = statistics.median(r[2] for r in runs)
+            medians[name] = (wall, rss, cpu)
+            print(f"| {name} | {wall:.2f} s | {cpu:.2f} s | {rss:.1f} MB |")
+        jw, jr, jc = medians["--format json"]
+        lw, lr, lc = medians["--format jsonl --output, --format sarif --output"]
+        print(f"\njsonl and sarif against json: wall {lw / jw:.3f}x, CPU {lc / jc:.3f}x, "
+              f"memory {lr / jr:.3f}x")
     finally:
         farm.stop()
 
@@ -125,7 +127,7 @@ def from_results(args, work, env):
         out = os.path.join(work, f"from.{fmt}")
         runs = []
         for _ in range(args.runs):
-            proc, wall, rss = timed([args.checker, "--quiet", "--from-results", path,
+            proc, wall, rss, _ = timed([args.checker, "--quiet", "--from-results", path,
                                      "--format", fmt, "--output", out], work, env)
             if proc.returncode != 1:
                 sys.exit(f"{fmt}: exit {proc.returncode}: {proc.stderr.decode()[-500:]}")

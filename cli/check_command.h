@@ -3,7 +3,6 @@
 #include "check_options.h"
 #include "check_types.h"
 #include "exit_status.h"
-#include "history_output.h"
 #include "link_source.h"
 #include "run_history.h"
 #include "run_outputs.h"

@@ -8,6 +8,9 @@ namespace tarnwick {
 
 namespace {
 
+// Each line goes out whole as soon as it is written: room for a usual one is enough.
+constexpr qsizetype kLineRoom = 2048;
+
 void WriteLine(const TextOut& out, const QJsonObject& object) {
     out(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
 }
@@ -15,7 +18,7 @@ void WriteLine(const TextOut& out, const QJsonObject& object) {
 }  // namespace
 
 JsonLinesSink::JsonLinesSink(TextOut out)
-    : m_out(out), m_writer(std::move(out), JsonWriter::Layout::Compact) {}
+    : m_out(out), m_writer(std::move(out), JsonWriter::Layout::Compact, kLineRoom) {}
 
 void JsonLinesSink::add(const ResultRecord& record) {
     m_tally.add(record);

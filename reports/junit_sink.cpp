@@ -94,29 +94,31 @@ void JunitSink::add(const ResultRecord& record) {
             suite = m_suites.end() - 1;
         }
         QString name = CaseName(record, position);
-        if (suite->names.contains(name)) {
+        if (suite->names.contains(qHash(name))) {
             const QString base = name;
-            for (int n = 2; suite->names.contains(name); ++n) {
+            for (int n = 2; suite->names.contains(qHash(name)); ++n) {
                 name = base + QStringLiteral(" (") + QString::number(n) + u')';
             }
         }
-        suite->names.insert(name);
+        suite->names.insert(qHash(name));
         ++suite->tests;
         const double seconds = static_cast<double>(record.ms) / 1000.0;
         suite->seconds += seconds;
-        QString& cases = suite->cases;
+        QString cases;
         cases += QStringLiteral("    <testcase classname=\"") + XmlText(suiteName, true) +
                  QStringLiteral("\" name=\"") + XmlText(name, true) + QStringLiteral("\" time=\"") +
                  QString::number(seconds, 'f', 3) + u'"';
         const QString reason = ReasonText(record);
         if (record.good) {
             cases += QStringLiteral("/>\n");
+            suite->cases += cases.toUtf8();
             continue;
         }
         if (record.kind == u"blocked") {
             ++suite->skipped;
             cases += QStringLiteral(">\n      <skipped message=\"") + XmlText(reason, true) +
                      QStringLiteral("\"/>\n    </testcase>\n");
+            suite->cases += cases.toUtf8();
             continue;
         }
         ++suite->failures;
@@ -127,6 +129,7 @@ void JunitSink::add(const ResultRecord& record) {
         cases += QStringLiteral(">\n      <failure type=\"") + XmlText(record.kind, true) +
                  QStringLiteral("\" message=\"") + XmlText(reason, true) + QStringLiteral("\">") +
                  XmlText(text) + QStringLiteral("</failure>\n    </testcase>\n");
+        suite->cases += cases.toUtf8();
     }
 }
 
@@ -152,7 +155,7 @@ void JunitSink::finish(const ResultSummary&) {
     for (const Suite& s : std::as_const(m_suites)) {
         m_out(QStringLiteral("  <testsuite name=\"") + XmlText(s.name, true) + u'"' +
               counts(s.tests, s.failures, s.skipped, s.seconds) + QStringLiteral(">\n"));
-        m_out(s.cases);
+        m_out(QString::fromUtf8(s.cases));
         m_out(QStringLiteral("  </testsuite>\n"));
     }
     m_out(QStringLiteral("</testsuites>\n"));

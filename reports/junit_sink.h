@@ -2,6 +2,7 @@
 
 #include "result_sink.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -23,10 +24,12 @@ public:
 private:
     struct Suite {
         QString name;
-        QString cases;  // the testcase elements, written at the end
+        QByteArray cases;  // the testcase elements in UTF-8, written at the end
         qint64 tests = 0, failures = 0, skipped = 0;
         double seconds = 0;
-        QSet<QString> names;
+        // The names' hashes: a name whose hash is taken gets a number, so that no two are
+        // alike (one that only shares its hash is numbered too, and stays unique).
+        QSet<size_t> names;
     };
 
     TextOut m_out;

@@ -1313,6 +1313,24 @@ TEST_F(CliTest, FromResultsMakesAnyFormatFromSavedLinesAndNamesTheBadOne) {
     EXPECT_EQ(whole.exitCode, 1) << whole.err.toStdString();
     EXPECT_EQ(whole.out.count(QStringLiteral("<testcase ")), 2);
     EXPECT_EQ(FileBytes(csv).count("\r\n"), 3);
+    // The job's summary file keeps what earlier steps wrote, and gains the Markdown summary.
+    const QString stepSummary = m_dir.filePath(QStringLiteral("summary.md"));
+    {
+        QFile f(stepSummary);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier step\n");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GITHUB_STEP_SUMMARY"), stepSummary);
+    EXPECT_EQ(run({QStringLiteral("--quiet"), QStringLiteral("--from-results"), saved,
+                   QStringLiteral("--step-summary")},
+                  QStringLiteral(TARNWICK_CHECK_PATH), environment)
+                  .exitCode,
+              1);
+    const QByteArray summaryBytes = FileBytes(stepSummary);
+    EXPECT_TRUE(summaryBytes.startsWith("earlier step\n## Link check\n\n2 checked, 1 good, 1 bad."))
+        << summaryBytes.toStdString();
+    EXPECT_TRUE(summaryBytes.contains("| not found | 1 |"));
     const Outcome merged = run({QStringLiteral("--from-results"), saved, shard,
                                 QStringLiteral("--format"), QStringLiteral("jsonl")});
     EXPECT_EQ(merged.exitCode, 2);
