@@ -26,7 +26,7 @@ ReportPageInput BigRun(int links) {
         r.failuresInARow = r.good ? 0 : 1 + i % 7;
         r.failingSince = r.good ? 0 : input.madeAt - (i % 30) * 86'400'000LL;
         r.positions = {{QStringLiteral("links.txt"), i + 1, 0, {}}};
-        input.records.append(std::move(r));
+        input.add(std::move(r));
     }
     for (int run = 0; run < 200; ++run) {
         input.runs.append({run + 1, input.madeAt - (200 - run) * 86'400'000LL,

@@ -1,6 +1,7 @@
 #include "report_page.h"
 
 #include "junit_sink.h"
+#include "place_text.h"
 #include "regular_file.h"
 #include "report_assets.h"
 #include "report_chart.h"
@@ -39,23 +40,13 @@ QString KindText(const QString& token) {
     return kind ? ShownKindWords(*kind) : token;
 }
 
-// "links.txt:12:3" or "Bookmarks bar › Reading"; each place the link was found.
+// Each place the link was found, as the outputs name places; the browser and profile for a
+// browser's bookmark without folders.
 QStringList PlacesOf(const ResultRecord& r) {
     QStringList places;
     for (const ResultPosition& p : r.positions) {
-        QString place = p.file;
-        if (p.line > 0) {
-            place += u':' + QString::number(p.line);
-            if (p.column > 0) {
-                place += u':' + QString::number(p.column);
-            }
-        }
-        if (!p.folders.isEmpty()) {
-            place += (place.isEmpty() ? QString() : QStringLiteral(" ")) +
-                     p.folders.join(QStringLiteral(" \u203a "));
-        }
-        if (!place.isEmpty()) {
-            places.append(place);
+        if (QString place = PlaceText(p); !place.isEmpty()) {
+            places.append(std::move(place));
         }
     }
     if (places.isEmpty() && !r.browser.isEmpty()) {
@@ -145,52 +136,40 @@ QString Groups(const QList<const ResultRecord*>& links, const char* section) {
     return html;
 }
 
-// The summary: how many links of each kind, the largest first, with the totals.
-QString Summary(const QList<ResultRecord>& records) {
-    // One row for each outcome and kind: a kind no check told (a status set by hand) may
-    // stand for Good and Bad links alike.
-    struct Row {
-        QString kind;
-        QString outcome;
-        int count = 0;
-    };
-    QList<Row> rows;
-    QHash<QString, qsizetype> rowOf;
-    int good = 0, bad = 0, suspicious = 0;
-    for (const ResultRecord& r : records) {
-        const bool odd = IsSuspicious(r);
-        const QString outcome = odd      ? Tr(QT_TRANSLATE_NOOP("ReportPage", "Suspicious"))
-                                : r.good ? Tr(QT_TRANSLATE_NOOP("ReportPage", "Good"))
-                                         : Tr(QT_TRANSLATE_NOOP("ReportPage", "Bad"));
-        ++(odd ? suspicious : r.good ? good : bad);
-        const QString key = outcome + u'\n' + r.kind;
-        auto at = rowOf.constFind(key);
-        if (at == rowOf.cend()) {
-            at = rowOf.insert(key, rows.size());
-            rows.append({r.kind, outcome, 0});
-        }
-        ++rows[*at].count;
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row& a, const Row& b) { return a.count > b.count; });
+// The summary: how many links of each outcome and kind, the largest first, with the totals.
+QString Summary(const ReportPageInput& input) {
+    QList<ReportKindCount> rows = input.kinds();
+    std::stable_sort(
+        rows.begin(), rows.end(),
+        [](const ReportKindCount& a, const ReportKindCount& b) { return a.count > b.count; });
     QString html = QStringLiteral(
                        "<table id=\"kinds\"><thead><tr><th>%1</th><th>%2</th><th>%3</th></tr>"
                        "</thead>\n<tbody>\n")
                        .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Kind"))),
                             XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Outcome"))),
                             XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Links"))));
-    for (const Row& row : std::as_const(rows)) {
+    qint64 counts[3] = {0, 0, 0};
+    for (const ReportKindCount& row : std::as_const(rows)) {
+        counts[static_cast<int>(row.outcome)] += row.count;
+        const QString outcome = row.outcome == ReportOutcome::Suspicious
+                                    ? Tr(QT_TRANSLATE_NOOP("ReportPage", "Suspicious"))
+                                : row.outcome == ReportOutcome::Good
+                                    ? Tr(QT_TRANSLATE_NOOP("ReportPage", "Good"))
+                                    : Tr(QT_TRANSLATE_NOOP("ReportPage", "Bad"));
         html += QStringLiteral(
                     "<tr data-kind=\"%1\"><td>%2</td><td>%3</td><td class=\"n\">%4</td></tr>\n")
-                    .arg(XmlText(row.kind), XmlText(KindText(row.kind)), XmlText(row.outcome),
+                    .arg(XmlText(row.kind), XmlText(KindText(row.kind)), XmlText(outcome),
                          QString::number(row.count));
     }
+    const qint64 good = counts[static_cast<int>(ReportOutcome::Good)];
+    const qint64 bad = counts[static_cast<int>(ReportOutcome::Bad)];
+    const qint64 suspicious = counts[static_cast<int>(ReportOutcome::Suspicious)];
     html += QStringLiteral(
                 "</tbody>\n<tfoot><tr><td colspan=\"3\" id=\"totals\">%1</td></tr>"
                 "</tfoot></table>\n")
                 .arg(XmlText(
                     Tr(QT_TRANSLATE_NOOP("ReportPage", "%1 links: %2 Good, %3 Bad, %4 suspicious"))
-                        .arg(QString::number(records.size()), QString::number(good),
+                        .arg(QString::number(good + bad + suspicious), QString::number(good),
                              QString::number(bad), QString::number(suspicious))));
     return html;
 }
@@ -221,14 +200,38 @@ QList<RunTally> ReportRuns(HistoryStore& store) {
     return store.runTallies(SuspiciousKindNames(), kChartRuns);
 }
 
+void ReportPageInput::add(ResultRecord record) {
+    const bool odd = IsSuspicious(record);
+    const ReportOutcome outcome = odd           ? ReportOutcome::Suspicious
+                                  : record.good ? ReportOutcome::Good
+                                                : ReportOutcome::Bad;
+    const QString key = QString::number(static_cast<int>(outcome)) + u'\n' + record.kind;
+    auto at = m_kindRow.constFind(key);
+    if (at == m_kindRow.cend()) {
+        at = m_kindRow.insert(key, m_kinds.size());
+        m_kinds.append({record.kind, outcome, 0});
+    }
+    ++m_kinds[*at].count;
+    // The page lists the Bad and the suspicious links; of the others it tells only the counts.
+    if (outcome != ReportOutcome::Good) {
+        m_listed.append(std::move(record));
+    }
+}
+
 QByteArray ReportPageHtml(const ReportPageInput& input) {
+    // In the order of their places (a list's order) however the results came.
+    QList<const ResultRecord*> listed;
+    listed.reserve(input.listed().size());
+    for (const ResultRecord& r : input.listed()) {
+        listed.append(&r);
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const ResultRecord* a, const ResultRecord* b) {
+                         return a->positions.value(0).order < b->positions.value(0).order;
+                     });
     QList<const ResultRecord*> bad, suspicious;
-    for (const ResultRecord& r : input.records) {
-        if (!r.good) {
-            bad.append(&r);
-        } else if (IsSuspicious(r)) {
-            suspicious.append(&r);
-        }
+    for (const ResultRecord* r : std::as_const(listed)) {
+        (r->good ? suspicious : bad).append(r);
     }
     const QString title =
         input.listName.isEmpty()
@@ -252,7 +255,7 @@ QByteArray ReportPageHtml(const ReportPageInput& input) {
                      Tr(QT_TRANSLATE_NOOP("ReportPage", "Made %1")).arg(ReportTime(input.madeAt))));
     html += QStringLiteral("<section id=\"summary\">\n<h2>%1</h2>\n")
                 .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Summary")))) +
-            Summary(input.records) + QStringLiteral("</section>\n");
+            Summary(input) + QStringLiteral("</section>\n");
     html += QStringLiteral("<section id=\"history\">\n<h2>%1</h2>\n")
                 .arg(XmlText(Tr(QT_TRANSLATE_NOOP("ReportPage", "Over the runs"))));
     if (input.runs.isEmpty()) {

@@ -5,17 +5,40 @@
 #include "result_record.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 namespace tarnwick {
 
+// How a checked link counts on a report page.
+enum class ReportOutcome { Good, Bad, Suspicious };
+
+// How many checked links of one kind had one outcome.
+struct ReportKindCount {
+    QString kind;
+    ReportOutcome outcome = ReportOutcome::Good;
+    int count = 0;
+};
+
 // What a report page is made of: a run's checked links and the history's runs.
-struct ReportPageInput {
-    QString listName;   // the list or file the links came from, as shown; may be empty
-    qint64 madeAt = 0;  // when the report was made, ms since the epoch (UTC)
-    QList<ResultRecord> records;
+class ReportPageInput {
+public:
+    QString listName;      // the list or file the links came from, as shown; may be empty
+    qint64 madeAt = 0;     // when the report was made, ms since the epoch (UTC)
     QList<RunTally> runs;  // oldest first
+
+    // One checked link: counted by its outcome and kind, and kept when the page lists it
+    // (Bad or suspicious), so that a run of many Good links costs only their counts.
+    void add(ResultRecord record);
+    const QList<ResultRecord>& listed() const { return m_listed; }
+    // In the order the outcomes and kinds first came.
+    const QList<ReportKindCount>& kinds() const { return m_kinds; }
+
+private:
+    QList<ResultRecord> m_listed;
+    QList<ReportKindCount> m_kinds;
+    QHash<QString, qsizetype> m_kindRow;  // "outcome\nkind" to its count in m_kinds
 };
 
 // The most runs the page's chart draws: the latest ones.

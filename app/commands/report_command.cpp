@@ -98,7 +98,9 @@ void ReportCommand::saveReport() {
             history = cache->summaries(urls);
             input.runs = ReportRuns(cache->store());
         }
-        input.records = WindowReportRecords(entries, history, kept);
+        for (ResultRecord& record : WindowReportRecords(entries, history, kept)) {
+            input.add(std::move(record));
+        }
         const SaveResult saved = SaveReportPage(chosen, input);
         if (!saved) {
             m_dialogs.showProblem(

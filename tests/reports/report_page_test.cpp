@@ -69,20 +69,22 @@ TEST(ReportPage, HostileTextsStayTextAndEveryBadLinkIsThereWithScriptsOff) {
         r.archivedUrl = QStringLiteral("javascript:alert(3)");
         r.positions = {{QStringLiteral("a<b>.txt"), 3, 4, {}},
                        {QString(), 0, 0, {QStringLiteral("</td>folder"), QStringLiteral("x")}}};
-        input.records.append(r);
+        input.add(r);
     }
     ResultRecord odd = Bad(QStringLiteral("https://kind.example/"), "<b>bold</b>", 1, 1);
     odd.archivedUrl = QStringLiteral("https://web.archive.example/2020/https://kind.example/");
     odd.archivedAt = 1'600'000'000'000;
-    input.records.append(odd);
-    input.records.append(Good(QStringLiteral("https://fine.example/")));
-    input.records.append(Good(QStringLiteral("https://gone.example/"), "soft-404"));
+    input.add(odd);
+    input.add(Good(QStringLiteral("https://fine.example/")));
+    input.add(Good(QStringLiteral("https://gone.example/"), "soft-404"));
     // Statuses set by hand: no check told their kind, Good and Bad alike.
-    input.records.append(Good(QStringLiteral("https://hand-good.example/"), ""));
-    input.records.append(Bad(QStringLiteral("https://hand-bad.example/"), "", 0, 0));
+    input.add(Good(QStringLiteral("https://hand-good.example/"), ""));
+    input.add(Bad(QStringLiteral("https://hand-bad.example/"), "", 0, 0));
     input.runs = {{1, 1'700'000'000'000, QStringLiteral("cli"), 5, 2, 1},
                   {2, 1'700'086'400'000, QStringLiteral("window"), 4, 3, 1}};
 
+    // Only the links the page lists are kept: of the Good ones it tells the counts alone.
+    EXPECT_EQ(input.listed().size(), std::size(hostile) + 3);
     const QByteArray page = ReportPageHtml(input);
     const HtmlDom dom(page);
     ASSERT_TRUE(dom.parsed());
@@ -121,8 +123,8 @@ TEST(ReportPage, HostileTextsStayTextAndEveryBadLinkIsThereWithScriptsOff) {
     EXPECT_EQ(dom.texts("//td[@class='archived']/a"),
               QStringList{QStringLiteral("2020-09-13 12:26 UTC")});
     // The places, each one, folders and all.
-    EXPECT_TRUE(dom.texts("//td[@class='where']")
-                    .contains(QStringLiteral("a<b>.txt:3:4</td>folder \u203a x")));
+    EXPECT_TRUE(
+        dom.texts("//td[@class='where']").contains(QStringLiteral("a<b>.txt:3</td>folder / x")));
     // The summary by kind and its totals; the suspicious link in a section of its own.
     EXPECT_EQ(
         dom.texts("//table[@id='kinds']/tbody/tr/@data-kind"),
@@ -159,11 +161,11 @@ TEST(ReportPage, WritesOnlyWhereNothingOrAnEarlierReportIs) {
     f.write("1 0 https://example.com/\n");
     f.close();
     ReportPageInput input;
-    input.records = {Bad(QStringLiteral("https://b.example/"), "timeout", 1, 1)};
+    input.add(Bad(QStringLiteral("https://b.example/"), "timeout", 1, 1));
     EXPECT_TRUE(ReportTargetRefusal(report).isEmpty());
     ASSERT_TRUE(SaveReportPage(report, input));
     // Again over the page it wrote.
-    input.records.append(Bad(QStringLiteral("https://c.example/"), "timeout", 1, 1));
+    input.add(Bad(QStringLiteral("https://c.example/"), "timeout", 1, 1));
     ASSERT_TRUE(SaveReportPage(report, input));
     EXPECT_TRUE(ReportPageHtml(input) == ReadAll(report));
     const struct {
@@ -230,15 +232,17 @@ protected:
 
 TEST_F(ReportPageBrowserTest, TheScriptSortsAndFiltersAsTheFragmentAsks) {
     ReportPageInput input;
-    input.records = {
-        Bad(QStringLiteral("https://a.example/needle-1"), "not-found", 2, 3000),
-        Bad(QStringLiteral("https://b.example/other"), "not-found", 7, 1000),
-        Bad(QStringLiteral("https://c.example/needle-2"), "not-found", 5, 2000),
-        Bad(QStringLiteral("https://d.example/needle-3"), "not-found", 9, 4000),
-        Bad(QStringLiteral("https://e.example/slow"), "timeout", 1, 1000),
-        Bad(QStringLiteral("https://f.example/needle-4"), "timeout", 4, 1000),
-        Bad(QStringLiteral("https://g.example/nothing"), "refused", 1, 1000),
-    };
+    for (ResultRecord& r : QList<ResultRecord>{
+             Bad(QStringLiteral("https://a.example/needle-1"), "not-found", 2, 3000),
+             Bad(QStringLiteral("https://b.example/other"), "not-found", 7, 1000),
+             Bad(QStringLiteral("https://c.example/needle-2"), "not-found", 5, 2000),
+             Bad(QStringLiteral("https://d.example/needle-3"), "not-found", 9, 4000),
+             Bad(QStringLiteral("https://e.example/slow"), "timeout", 1, 1000),
+             Bad(QStringLiteral("https://f.example/needle-4"), "timeout", 4, 1000),
+             Bad(QStringLiteral("https://g.example/nothing"), "refused", 1, 1000),
+         }) {
+        input.add(std::move(r));
+    }
     const QString path = m_dir.filePath(QStringLiteral("report.html"));
     ASSERT_TRUE(SaveReportPage(path, input));
 
