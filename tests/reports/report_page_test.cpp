@@ -1,8 +1,11 @@
 #include "report_page.h"
 #include "html_dom.h"
+#include "record_fields.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -149,6 +152,33 @@ TEST(ReportPage, HostileTextsStayTextAndEveryBadLinkIsThereWithScriptsOff) {
               QStringList{QStringLiteral("Link report: <i>list</i>.txt")});
     // The controls wait for the script.
     EXPECT_EQ(dom.count("//div[@id='controls'][@hidden]"), 1);
+}
+
+// An archived copy travels with saved results, so that a page made of them shows it; a record
+// without one writes nothing of it.
+TEST(ReportPage, SavedResultsCarryTheArchivedCopyWhenThereIsOne) {
+    ResultRecord archived = Bad(QStringLiteral("https://gone.example/"), "not-found", 3, 1);
+    archived.archivedUrl = QStringLiteral("https://web.archive.example/2020/https://gone.example/");
+    archived.archivedAt = 1'600'000'000'000;
+    const ResultRecord plain = Bad(QStringLiteral("https://other.example/"), "timeout", 1, 1);
+    const QJsonObject written = JsonObjectOf(RecordFields(archived, archived.positions[0]));
+    EXPECT_EQ(written.value(u"archived_at").toString(), QStringLiteral("2020-09-13T12:26:40Z"));
+    const std::optional<ResultRecord> back = RecordFromJson(written);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->archivedUrl, archived.archivedUrl);
+    EXPECT_EQ(back->archivedAt, archived.archivedAt);
+    const QJsonObject without = JsonObjectOf(RecordFields(plain, plain.positions[0]));
+    EXPECT_FALSE(without.contains(u"archived_url"));
+    EXPECT_FALSE(without.contains(u"archived_at"));
+    ASSERT_TRUE(RecordFromJson(without));
+    EXPECT_TRUE(RecordFromJson(without)->archivedUrl.isEmpty());
+    // Not a text, or not a time: not a line of these results.
+    for (const char* line : {R"({"archived_url":7})", R"({"archived_at":"yesterday"})"}) {
+        QJsonObject spoilt = without;
+        const QJsonObject bad = QJsonDocument::fromJson(line).object();
+        spoilt.insert(bad.begin().key(), bad.begin().value());
+        EXPECT_FALSE(RecordFromJson(spoilt)) << line;
+    }
 }
 
 TEST(ReportPage, WritesOnlyWhereNothingOrAnEarlierReportIs) {
