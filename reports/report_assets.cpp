@@ -12,9 +12,14 @@ th, td { border-bottom: 1px solid #ddd; padding: 0.3em 0.6em; text-align: left;
          vertical-align: top; }
 td.n { text-align: right; }
 table.links { width: 100%; table-layout: fixed; }
+table.links th { box-sizing: border-box; }
 table.links td { overflow-wrap: anywhere; }
-table.links th:nth-child(1) { width: 34%; }
-table.links th:nth-child(2) { width: 22%; }
+table.links th:nth-child(1) { width: 30%; }
+table.links th:nth-child(2) { width: 16%; }
+table.links th:nth-child(3) { width: 13%; }
+table.links th:nth-child(4) { width: 9%; }
+table.links th:nth-child(5) { width: 16%; }
+table.links th:nth-child(6) { width: 16%; }
 .js th[data-key] { cursor: pointer; text-decoration: underline dotted; }
 th[aria-sort="ascending"]::after { content: " \25B2"; }
 th[aria-sort="descending"]::after { content: " \25BC"; }
