@@ -670,7 +670,7 @@ TEST_F(CliTest, ShardsSplitTheLinksByHostEachCheckedOnceOverAllParts) {
                 EXPECT_EQ(partOfHost.value(hostOf.value(u), part), part) << u.toStdString();
                 partOfHost.insert(hostOf.value(u), part);
             } else {
-                EXPECT_EQ(part, 1) << "a link that is not requested is reported in part 1";
+                EXPECT_EQ(part, 1) << "a link that is not requested is reported in the first part";
             }
         }
         seen += urls;
