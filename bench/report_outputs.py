@@ -14,6 +14,7 @@ each checker run is cut off after 300 s.
 
 Usage: bench/report_outputs.py [--checker build/bench/bin/tarnwick-check] [--runs N]
                                [--records N] [--skip-run] [--skip-from-results]
+                               [--only CASE]...
 """
 import argparse
 import json
@@ -56,6 +57,8 @@ def check_run(args, work, env):
                 "--format", "jsonl", "--output", jsonl, "--format", "sarif", "--output", sarif,
                 listing],
         }
+        if args.only:
+            cases = {name: cmd for name, cmd in cases.items() if name in args.only}
         figures = {name: [] for name in cases}
         for _ in range(args.runs):
             for name, cmd in cases.items():
@@ -97,10 +100,12 @@ def check_run(args, work, env):
             cpu = statistics.median(r[2] for r in runs)
             medians[name] = (wall, rss, cpu)
             print(f"| {name} | {wall:.2f} s | {cpu:.2f} s | {rss:.1f} MB |")
-        jw, jr, jc = medians["--format json"]
-        lw, lr, lc = medians["--format jsonl --output, --format sarif --output"]
-        print(f"\njsonl and sarif against json: wall {lw / jw:.3f}x, CPU {lc / jc:.3f}x, "
-              f"memory {lr / jr:.3f}x")
+        both = "--format jsonl --output, --format sarif --output"
+        if "--format json" in medians and both in medians:
+            jw, jr, jc = medians["--format json"]
+            lw, lr, lc = medians[both]
+            print(f"\njsonl and sarif against json: wall {lw / jw:.3f}x, CPU {lc / jc:.3f}x, "
+                  f"memory {lr / jr:.3f}x")
     finally:
         farm.stop()
 
@@ -145,6 +150,9 @@ def main():
     parser.add_argument("--lifetime", type=int, default=1800)
     parser.add_argument("--skip-run", action="store_true")
     parser.add_argument("--skip-from-results", action="store_true")
+    parser.add_argument("--only", action="append",
+                        help="only this case of the run (again for more): an older build "
+                             "knows only --format json and text")
     args = parser.parse_args()
     args.checker = os.path.abspath(args.checker)
     with tempfile.TemporaryDirectory() as work:

@@ -7,7 +7,6 @@
 #include "link_checker.h"
 #include "notify.h"
 #include "run_record.h"
-#include "run_texts.h"
 #include "schedule_option.h"
 #include "source_choice.h"
 
@@ -129,32 +128,22 @@ int CheckCommand::run() {
         m_total -= all - range.size();
     }
     const RunOptions& options = m_options.run;
-    // The places the outputs will tell, in their order; each URL goes to the run once.
-    QList<qint64> expected;
-    {
-        QHash<QString, EntryId> firstOf;
-        QList<RunItem> once;
-        once.reserve(range.size());
-        for (RunItem& item : range) {
-            if (item.url.isEmpty()) {
-                once.append(std::move(item));
-                continue;
-            }
-            expected.append(item.id);
-            if (const auto found = firstOf.constFind(item.url); found != firstOf.cend()) {
-                m_twins[found.value()].append(item.id);
-                continue;
-            }
-            firstOf.insert(item.url, item.id);
-            once.append(std::move(item));
-        }
-        range = std::move(once);
-    }
-    std::sort(expected.begin(), expected.end());
     SinkSettings sinks;
     sinks.quiet = m_quiet;
     sinks.tellsHistory = [this] { return m_history.isOn(); };
-    sinks.expected = std::move(expected);
+    if (std::any_of(m_options.outputs.cbegin(), m_options.outputs.cend(),
+                    [](const OutputChoice& c) { return c.format == OutputFormat::Json; })) {
+        // The places JSON tells, in their order. The run requests a URL found at several
+        // places once, and tells its result at each of them.
+        QList<qint64> expected;
+        for (const RunItem& item : std::as_const(range)) {
+            if (IsProbed(item.selected, options.SingleLink)) {
+                expected.append(item.id);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        sinks.expected = std::move(expected);
+    }
     if (const QString error = OpenOutputs(m_outputs, m_options, sinks,
                                           [this](QStringView text) {
                                               clearProgress();
@@ -194,16 +183,7 @@ void CheckCommand::cancelNow() {
     }
 }
 
-void CheckCommand::onResults(const QList<LinkResult>& batch) {
-    QList<LinkResult> results;
-    results.reserve(batch.size());
-    for (const LinkResult& r : batch) {
-        results.append(r);
-        for (const EntryId twin : m_twins.value(r.id)) {
-            results.append(r);
-            results.last().id = twin;
-        }
-    }
+void CheckCommand::onResults(const QList<LinkResult>& results) {
     if (m_notify) {
         for (const LinkResult& r : results) {
             if (m_source->wentBad(r)) {
@@ -240,12 +220,8 @@ void CheckCommand::onResults(const QList<LinkResult>& batch) {
     drawProgress(false);
 }
 
-void CheckCommand::onFinished(const QString& checkerText, bool, bool cancelled) {
+void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     clearProgress();
-    // The run's own count is of the URLs requested; the output's is of the places checked.
-    const QString text = m_twins.isEmpty() ? checkerText
-                                           : (cancelled ? CancelText(m_total - m_done)
-                                                        : CompletionText(m_done, m_bad));
     if (const QString off = m_history.finish(); !off.isEmpty()) {
         printHistoryOff(off);
     }

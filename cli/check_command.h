@@ -9,7 +9,6 @@
 #include "run_report.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -48,7 +47,7 @@ Q_SIGNALS:
     void done(int exitCode);
 
 private:
-    void onResults(const QList<tarnwick::LinkResult>& batch);
+    void onResults(const QList<tarnwick::LinkResult>& results);
     void onFinished(const QString& text, bool beep, bool cancelled);
     void drawProgress(bool force);
     void clearProgress();
@@ -87,9 +86,6 @@ private:
     RunHistory m_history;
     // Every output of the run: the text or JSON on standard output, and the files.
     RunOutputs m_outputs;
-    // A URL found at several places is requested once: per item probed, the items of the
-    // places after its first, which take its result.
-    QHash<EntryId, QList<EntryId>> m_twins;
     RunReport m_report;  // --report
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;
