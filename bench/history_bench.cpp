@@ -125,6 +125,34 @@ void BM_SummariesAsChecksCome(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * urls);
 }
 
+// What a report page draws: each run's Good, Bad and suspicious checks, over a history of
+// ten runs of every URL.
+void BM_RunTalliesOfTenRuns(benchmark::State& state) {
+    const int urls = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    QString why;
+    auto store = HistoryStore::Open(dir.filePath(QStringLiteral("history.sqlite")), &why);
+    if (!store) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    const qint64 day = 24LL * 3600 * 1000;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - 10 * day;
+    for (int night = 0; night < 10; ++night) {
+        WriteRun(*store, urls, start + night * day);
+    }
+    const QStringList suspicious{QStringLiteral("soft-404"), QStringLiteral("login"),
+                                 QStringLiteral("refresh-to-broken")};
+    for (auto _ : state) {
+        const QList<RunTally> runs = store->runTallies(suspicious, 200);
+        if (runs.size() != 10 || runs.last().good + runs.last().bad != urls) {
+            state.SkipWithError("a run is missing or miscounted");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * urls * 10);
+}
+
 }  // namespace
 
 using Registered = benchmark::internal::Benchmark*;
@@ -134,6 +162,7 @@ void HundredThousand(Registered b) {
 BENCHMARK(BM_RecordFirstRun)->Apply(HundredThousand);
 BENCHMARK(BM_RecordSecondRun)->Apply(HundredThousand);
 BENCHMARK(BM_SummariesAsChecksCome)->Apply(HundredThousand);
+BENCHMARK(BM_RunTalliesOfTenRuns)->Apply(HundredThousand);
 
 }  // namespace tarnwick::bench
 

@@ -78,6 +78,7 @@ public:
     bool editPreferences(QWidget*, SettingsValues&) override { return false; }
     bool removeTicked(QWidget*, int) override { return false; }
     bool addNotWebUrls(QWidget*, const QStringList&) override { return false; }
+    QString saveReportFile(QWidget*, const QString&) override { return {}; }
 };
 
 // A home folder in a temporary folder whose list file holds `entries`; no settings file,

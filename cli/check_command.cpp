@@ -133,6 +133,12 @@ int CheckCommand::run() {
     }
     QList<RunItem> range = m_source->runItems();
     m_total = m_source->probedCount();
+    if (!m_options.shard.whole()) {
+        // Only the items the run steps over carry no URL, and they stay.
+        const qsizetype all = range.size();
+        range = ItemsOfShard(std::move(range), m_options.shard);
+        m_total -= all - range.size();
+    }
     const RunOptions& options = m_options.run;
     SinkSettings sinks;
     sinks.quiet = m_quiet;
@@ -243,6 +249,9 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
             position.order = r.id;
         }
         m_outputs.add(record);
+        if (!m_options.reportPath.isEmpty()) {
+            m_report.add(std::move(record));
+        }
     }
     flushOut();
     drawProgress(false);
@@ -265,6 +274,11 @@ void CheckCommand::onFinished(const QString& completion, bool, bool cancelled) {
         code = Failed;
     }
     if (!m_options.exportPath.isEmpty() && !exportBookmarks()) {
+        code = Failed;
+    }
+    if (!m_options.reportPath.isEmpty() &&
+        !m_report.write(m_options.reportPath, m_source->fileName(),
+                        m_history.isOn() ? m_historyPath : QString())) {
         code = Failed;
     }
     if (!m_outputs.finish(ResultSummary{text, cancelled})) {

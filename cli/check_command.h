@@ -6,6 +6,7 @@
 #include "link_source.h"
 #include "run_history.h"
 #include "run_outputs.h"
+#include "run_report.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -88,6 +89,7 @@ private:
     RunHistory m_history;
     // Every output of the run: the text or JSON on standard output, and the files.
     RunOutputs m_outputs;
+    RunReport m_report;  // --report
     QElapsedTimer m_clock;
     qint64 m_lastDrawMs = -1;
 };

@@ -7,12 +7,15 @@
 #include "curl_prober.h"
 #include "history_store.h"
 #include "recent_links.h"
+#include "report_page.h"
 #include "settings_file.h"
 #include "settings_table.h"
 #include "site_options.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cmath>
@@ -177,6 +180,19 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
                          "takes the address they ended on; the list is kept in LISTFILE.bak "
                          "first, and each change is printed."));
     parser.addOption(useNewAddresses);
+    const QCommandLineOption shard(
+        QStringLiteral("shard"),
+        CheckCommand::tr("Check only the links whose host falls in part K of N, for a list "
+                         "split across machines; auto/N takes K from JOB_COMPLETION_INDEX or "
+                         "SLURM_ARRAY_TASK_ID (counted from 0)."),
+        QStringLiteral("K/N"));
+    parser.addOption(shard);
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        CheckCommand::tr("After the run, write a report page: one HTML file with the summary by "
+                         "kind, a chart of the history's runs and the Bad links."),
+        CheckCommand::tr("FILE.html"));
+    parser.addOption(report);
     parser.addOptions({output, stepSummary, fromResults});
     CheckOptions o;
     HistoryOptions& historyOptions = o.history;
@@ -328,6 +344,33 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         o.maxAgeMs = *age;
     }
     o.useNewAddresses = parser.isSet(useNewAddresses);
+    if (parser.isSet(report)) {
+        o.reportPath = parser.value(report);
+        if (o.reportPath.isEmpty()) {
+            return Fail(exitCode, CheckCommand::tr("--report needs a file name"));
+        }
+        // Refused before a single link is checked: only a report page is written over.
+        if (const QString why = ReportTargetRefusal(o.reportPath); !why.isEmpty()) {
+            return Fail(exitCode, why);
+        }
+        for (const OutputChoice& choice : std::as_const(o.outputs)) {
+            if (!choice.path.isEmpty() && QFileInfo(choice.path).absoluteFilePath() ==
+                                              QFileInfo(o.reportPath).absoluteFilePath()) {
+                return Fail(exitCode,
+                            CheckCommand::tr("--report and --output name the same file: %1")
+                                .arg(o.reportPath));
+            }
+        }
+    }
+    if (parser.isSet(shard)) {
+        QString why;
+        const std::optional<Shard> part =
+            ReadShard(parser.value(shard), QProcessEnvironment::systemEnvironment(), why);
+        if (!part) {
+            return Fail(exitCode, why);
+        }
+        o.shard = *part;
+    }
     o.quiet = parser.isSet(quiet);
     o.exit.failAfter = historyOptions.failAfter();
     o.useHistory = historyOptions.useHistory();

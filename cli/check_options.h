@@ -6,6 +6,7 @@
 #include "home_folder.h"
 #include "output_options.h"
 #include "run_options.h"
+#include "shard_option.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,7 @@ struct CheckOptions {
     bool quiet = false;
     bool notify = false;
     QString exportPath;  // --export-bookmarks, else empty
+    QString reportPath;  // --report, else empty
     ExportOptions exportOptions;
     bool listBrowsers = false;
     bool browserSet = false;
@@ -44,6 +46,7 @@ struct CheckOptions {
     bool scheduleSet = false;
     QString schedule;
     QStringList listFiles;  // at most one
+    Shard shard;            // --shard: the part of the links this run checks
 };
 
 // Reads the command line. Nothing when the program ends at once (--help, --version, a usage

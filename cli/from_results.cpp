@@ -5,6 +5,7 @@
 #include "exit_status.h"
 #include "result_kind.h"
 #include "results_reader.h"
+#include "run_report.h"
 #include "run_texts.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@ int ReportFromResults(const CheckOptions& options) {
         PrintProblem(error);
         return CheckCommand::Failed;
     }
+    RunReport report;
     qint64 order = 0;
     qint64 checked = 0;
     qint64 bad = 0;
@@ -62,6 +64,9 @@ int ReportFromResults(const CheckOptions& options) {
             badCounted += places;
         }
         outputs.add(record);
+        if (!options.reportPath.isEmpty()) {
+            report.add(record);
+        }
     };
     for (const QString& path : options.fromResults) {
         const ResultLinesRead read = ReadResultLines(path, take, order);
@@ -79,6 +84,13 @@ int ReportFromResults(const CheckOptions& options) {
     }
     const QString text = CompletionText(checked, bad);
     if (!outputs.finish(ResultSummary{text, false})) {
+        failed = true;
+    }
+    // The chart draws this machine's history, when it has one: the runs that made the
+    // results may have been elsewhere.
+    if (!options.reportPath.isEmpty() &&
+        !report.write(options.reportPath, QString(),
+                      options.useHistory ? options.historyPath : QString())) {
         failed = true;
     }
     if (!outputs.textOnStandardOutput() && !options.quiet) {

@@ -53,6 +53,17 @@ struct UrlHistory {
     CheckRecord last;
 };
 
+// What one run found, counted from the checks the history keeps of it: a run older than the
+// last kChecksKept checks of its URLs counts only those still kept.
+struct RunTally {
+    qint64 runId = 0;
+    qint64 startedAt = 0;  // ms since the epoch, UTC
+    QString source;        // "window" or "cli"
+    int good = 0;          // Good, not counting the suspicious
+    int bad = 0;
+    int suspicious = 0;  // Good, of one of the kinds asked about
+};
+
 // The history of every checked URL, kept in one SQLite file that the window and
 // tarnwick-check share (WAL, so both may write at once). Keyed by the URL exactly as the
 // list writes it; the last kChecksKept checks of each URL are kept. One connection: use it
@@ -91,6 +102,9 @@ public:
     QHash<QString, UrlHistory> summariesWhere(const QString& reasonText, const QStringList& kinds);
     // The latest `limit` checks of one URL, newest first.
     QList<CheckRecord> checks(const QString& url, int limit);
+    // The latest `limit` runs that kept a check, oldest first, each with its counts; a Good
+    // check of one of `suspiciousKinds` (kind tokens) counts as suspicious.
+    QList<RunTally> runTallies(const QStringList& suspiciousKinds, int limit);
     // Keeps what an import knew of its links, in one transaction; a URL imported again takes
     // the newer title, folders and source. False (nothing written) on failure.
     bool keepMetadata(const QList<LinkMetadata>& links);

@@ -85,6 +85,10 @@ QList<JsonField> RecordFields(const ResultRecord& r, const ResultPosition& posit
         fields.append({QLatin1StringView("title"), r.title});
         fields.append({QLatin1StringView("folder"), position.folders});
     }
+    if (!r.archivedUrl.isEmpty()) {
+        fields.append({QLatin1StringView("archived_url"), r.archivedUrl});
+        fields.append({QLatin1StringView("archived_at"), JsonTime(r.archivedAt)});
+    }
     if (!position.file.isEmpty()) {
         fields.append({QLatin1StringView("file"), position.file});
     }
@@ -170,6 +174,14 @@ std::optional<ResultRecord> RecordFromJson(const QJsonObject& o) {
     } else if (!marked.isUndefined()) {
         return std::nullopt;
     }
+    // A copy kept by a web archive, when the results carry one.
+    const std::optional<QString> archivedUrl = TextOf(o, u"archived_url");
+    const std::optional<qint64> archivedAt = TimeOf(o.value(u"archived_at"));
+    if (!archivedUrl || !archivedAt) {
+        return std::nullopt;
+    }
+    r.archivedUrl = *archivedUrl;
+    r.archivedAt = *archivedAt;
     ResultPosition position;
     position.file = *texts[5];
     position.line = static_cast<int>(*numbers[4]);

@@ -38,6 +38,9 @@ struct ResultRecord {
     qint64 markedAt = 0;  // when it was marked (ms since the epoch, UTC)
     QString title;
     QString browser, profile;
+    // A copy of the page kept by a web archive, when one is known; 0 when its time is not.
+    QString archivedUrl;
+    qint64 archivedAt = 0;
     // Read from bookmarks (a file or a browser's store): the record tells a title and the
     // folders, empty or not.
     bool bookmark = false;

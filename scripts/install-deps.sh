@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl
   nghttp2-server
+  # The report page's test loads it in a real browser, headless.
+  chromium
   # --notify's test runs a private session bus; --schedule's compares with systemd-escape.
   dbus-daemon systemd
   # Manual pages, the install tree's checks and the Debian package.

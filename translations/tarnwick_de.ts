@@ -335,6 +335,14 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
         <source>%1 of these texts are not web addresses (http:// or https://). Add them to the list all the same?</source>
         <translation>%1 dieser Texte sind keine Webadressen (http:// oder https://). Trotzdem in die Liste aufnehmen?</translation>
     </message>
+    <message>
+        <source>Save Report</source>
+        <translation>Bericht speichern</translation>
+    </message>
+    <message>
+        <source>Report pages (*.html)</source>
+        <translation>Berichtsseiten (*.html)</translation>
+    </message>
 </context>
 <context>
     <name>FileCommands</name>
@@ -1001,6 +1009,147 @@ Es wurde nichts geöffnet.</translation>
     </message>
 </context>
 <context>
+    <name>ReportCommand</name>
+    <message>
+        <source>The report was not saved:
+%1</source>
+        <translation>Der Bericht wurde nicht gespeichert:
+%1</translation>
+    </message>
+    <message>
+        <source>Saved the report to %1</source>
+        <translation>Bericht gespeichert unter %1</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPage</name>
+    <message>
+        <source>Good</source>
+        <translation>In Ordnung</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>Fehlerhaft</translation>
+    </message>
+    <message>
+        <source>Suspicious</source>
+        <translation>Verdächtig</translation>
+    </message>
+    <message>
+        <source>Good, Bad and suspicious links over the runs</source>
+        <translation>Links in Ordnung, fehlerhafte und verdächtige Links über die Läufe</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>Failing since</source>
+        <translation>Fehlerhaft seit</translation>
+    </message>
+    <message>
+        <source>Failures in a row</source>
+        <translation>Fehler in Folge</translation>
+    </message>
+    <message>
+        <source>Where</source>
+        <translation>Fundort</translation>
+    </message>
+    <message>
+        <source>Archived copy</source>
+        <translation>Archivkopie</translation>
+    </message>
+    <message>
+        <source>archived copy</source>
+        <translation>Archivkopie</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>%1 links: %2 Good, %3 Bad, %4 suspicious</source>
+        <translation>%1 Links: %2 in Ordnung, %3 fehlerhaft, %4 verdächtig</translation>
+    </message>
+    <message>
+        <source>The runs</source>
+        <translation>Die Läufe</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Lauf</translation>
+    </message>
+    <message>
+        <source>Link report</source>
+        <translation>Linkbericht</translation>
+    </message>
+    <message>
+        <source>Link report: %1</source>
+        <translation>Linkbericht: %1</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>the language code of the page</comment>
+        <translation>de</translation>
+    </message>
+    <message>
+        <source>Made %1</source>
+        <translation>Erstellt %1</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Übersicht</translation>
+    </message>
+    <message>
+        <source>Over the runs</source>
+        <translation>Über die Läufe</translation>
+    </message>
+    <message>
+        <source>The history holds no runs to draw.</source>
+        <translation>Der Verlauf enthält keine Läufe zum Zeichnen.</translation>
+    </message>
+    <message>
+        <source>Show only links with</source>
+        <translation>Nur Links zeigen mit</translation>
+    </message>
+    <message>
+        <source>Bad links (%1)</source>
+        <translation>Fehlerhafte Links (%1)</translation>
+    </message>
+    <message>
+        <source>No link is Bad.</source>
+        <translation>Kein Link ist fehlerhaft.</translation>
+    </message>
+    <message>
+        <source>Suspicious links (%1)</source>
+        <translation>Verdächtige Links (%1)</translation>
+    </message>
+    <message>
+        <source>Good, but the page suggests it is gone or out of reach.</source>
+        <translation>In Ordnung, doch die Seite deutet an, dass sie fort oder unerreichbar ist.</translation>
+    </message>
+    <message>
+        <source>%1: is not a report page, and is left as it is</source>
+        <translation>%1: ist keine Berichtsseite und bleibt, wie sie ist</translation>
+    </message>
+    <message>
+        <source>no check tells why</source>
+        <translation>keine Prüfung sagt, warum</translation>
+    </message>
+</context>
+<context>
     <name>ResultKind</name>
     <message>
         <source>ok</source>
@@ -1561,6 +1710,38 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
     <message>
         <source>%1: not an HTML file; a file of that name is never taken for a list</source>
         <translation>%1: keine HTML-Datei; eine Datei dieses Namens wird nie als Liste genommen</translation>
+    </message>
+    <message>
+        <source>Check only the links whose host falls in part K of N, for a list split across machines; auto/N takes K from JOB_COMPLETION_INDEX or SLURM_ARRAY_TASK_ID (counted from 0).</source>
+        <translation>Nur die Links prüfen, deren Host in Teil K von N fällt, für eine auf mehrere Rechner verteilte Liste; auto/N nimmt K aus JOB_COMPLETION_INDEX oder SLURM_ARRAY_TASK_ID (ab 0 gezählt).</translation>
+    </message>
+    <message>
+        <source>--shard needs K/N or auto/N with N from 1 to %1, not &quot;%2&quot;</source>
+        <translation>--shard braucht K/N oder auto/N mit N von 1 bis %1, nicht &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>--shard auto/N needs JOB_COMPLETION_INDEX or SLURM_ARRAY_TASK_ID</source>
+        <translation>--shard auto/N braucht JOB_COMPLETION_INDEX oder SLURM_ARRAY_TASK_ID</translation>
+    </message>
+    <message>
+        <source>--shard %1: %2 is &quot;%3&quot;, not a task index from 0 to %4</source>
+        <translation>--shard %1: %2 ist &quot;%3&quot;, kein Aufgabenindex von 0 bis %4</translation>
+    </message>
+    <message>
+        <source>--shard needs K/N with K from 1 to N, not &quot;%1&quot;</source>
+        <translation>--shard braucht K/N mit K von 1 bis N, nicht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>After the run, write a report page: one HTML file with the summary by kind, a chart of the history&apos;s runs and the Bad links.</source>
+        <translation>Nach dem Lauf eine Berichtsseite schreiben: eine HTML-Datei mit der Übersicht nach Art, einem Diagramm der Läufe im Verlauf und den fehlerhaften Links.</translation>
+    </message>
+    <message>
+        <source>--report needs a file name</source>
+        <translation>--report braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>--report and --output name the same file: %1</source>
+        <translation>--report und --output nennen dieselbe Datei: %1</translation>
     </message>
 </context>
 <context>
@@ -2209,6 +2390,10 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>Preferences…</source>
         <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>Save Report…</source>
+        <translation>Bericht speichern…</translation>
     </message>
     <message>
         <source>Remove Highlighted Links</source>

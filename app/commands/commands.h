@@ -63,6 +63,7 @@ enum Command : int {
     ID_OPEN_THIS_LINK = 565,
     ID_COPY_THIS_URL = 566,
     ID_REMOVE_THIS_LINK = 567,
+    ID_SAVE_REPORT = 552,          // a report page of the statuses and the history's runs
 };
 
 }  // namespace tarnwick

@@ -178,6 +178,8 @@ std::span<const WindowCommands::CommandRow> WindowCommands::commandTable() {
          MenuGroup::File},
         {ID_PREFERENCES, u"preferences", QT_TR_NOOP("Preferences\u2026"), "", u"Ctrl+,", u"", false,
          [](auto& c, auto) { c.m_window.editPreferences(); }, 0, false, MenuGroup::Edit},
+        {ID_SAVE_REPORT, u"saveReport", QT_TR_NOOP("Save Report\u2026"), "", u"", u"", false,
+         [](auto& c, auto) { c.m_report.saveReport(); }, 0, false, MenuGroup::File},
     };
     return table;
 }
@@ -190,7 +192,8 @@ WindowCommands::WindowCommands(MainWindow& window, DesktopServices& desktop, Dia
       m_files(window, desktop, dialogs, m_editing,
               [this](const QString& text) { setStatusNotice(text); }),
       m_bookmarks(window, dialogs, m_files, m_editing,
-                  [this](const QString& text) { setStatusNotice(text); }) {
+                  [this](const QString& text) { setStatusNotice(text); }),
+      m_report(window, dialogs) {
     createActions();
     createPopupMenu();
     createPrimaryMenu();

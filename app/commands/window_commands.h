@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "file_commands.h"
 #include "list_editing.h"
+#include "report_command.h"
 
 #include <QHash>
 #include <QObject>
@@ -83,6 +84,7 @@ private:
     ListEditing m_editing;
     FileCommands m_files;
     BookmarkCommands m_bookmarks;
+    ReportCommand m_report;
     QHash<int, QAction*> m_actions;
     QMenu* m_popup = nullptr;
     QMenu* m_primaryMenu = nullptr;

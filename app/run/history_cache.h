@@ -45,6 +45,9 @@ public:
     // Every new address with its former one, by the new one.
     QHash<QString, QString> formerAddresses();
 
+    // The store the cache reads, for a command that reads more than the list shows.
+    HistoryStore& store() { return *m_store; }
+
     // The history of these URLs changed: they are read again when next shown.
     void forget(const QStringList& urls);
     void clear();

@@ -123,6 +123,16 @@ std::unique_ptr<QFileDialog> MakeSaveBookmarksDialog(QWidget* parent, const QStr
     return dialog;
 }
 
+std::unique_ptr<QFileDialog> MakeSaveReportDialog(QWidget* parent, const QString& fileName) {
+    auto dialog =
+        MakeListFileDialog(parent, fileName, QCoreApplication::translate("Dialogs", "Save Report"),
+                           QCoreApplication::translate("Dialogs", "Report pages (*.html)"));
+    dialog->setDefaultSuffix(QStringLiteral("html"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return dialog;
+}
+
 std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url) {
     auto dialog = std::make_unique<QInputDialog>(parent);
     dialog->setWindowTitle(QCoreApplication::translate("Dialogs", "Edit URL"));
@@ -225,6 +235,10 @@ QString QtDialogs::saveBookmarksFile(QWidget* parent, const QString& fileName, b
     const QString chosen = RunFileDialog(*dialog);
     withoutBad = dialog->selectedNameFilter() == BookmarksFilterWithoutBad();
     return chosen;
+}
+
+QString QtDialogs::saveReportFile(QWidget* parent, const QString& fileName) {
+    return RunFileDialog(*MakeSaveReportDialog(parent, fileName));
 }
 
 int QtDialogs::chooseBrowserProfile(QWidget* parent, const QStringList& choices, int preselected) {

@@ -67,6 +67,8 @@ public:
     // Edit URL, New Link and a paste, given `texts` that are not web addresses: true when
     // the user wants them in the list all the same.
     virtual bool addNotWebUrls(QWidget* parent, const QStringList& texts) = 0;
+    // Save Report: the file name chosen, empty when cancelled.
+    virtual QString saveReportFile(QWidget* parent, const QString& fileName) = 0;
 };
 
 // The real dialogs: Qt's own (not the platform's) so that they can be placed 100 pixels
@@ -89,6 +91,7 @@ public:
     bool editPreferences(QWidget* parent, SettingsValues& values) override;
     bool removeTicked(QWidget* parent, int ticked) override;
     bool addNotWebUrls(QWidget* parent, const QStringList& texts) override;
+    QString saveReportFile(QWidget* parent, const QString& fileName) override;
 };
 
 // The dialogs set up but not shown; QtDialogs runs them.
@@ -99,6 +102,8 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& file
 // folder of their own or left out (BookmarksFilterWithoutBad).
 std::unique_ptr<QFileDialog> MakeSaveBookmarksDialog(QWidget* parent, const QString& fileName);
 QString BookmarksFilterWithoutBad();
+// Save Report's Save dialog: a report page (*.html).
+std::unique_ptr<QFileDialog> MakeSaveReportDialog(QWidget* parent, const QString& fileName);
 std::unique_ptr<QInputDialog> MakeEditUrlDialog(QWidget* parent, const QString& url);
 std::unique_ptr<QMessageBox> MakeSaveFailedBox(QWidget* parent, const QString& fileName,
                                                const QString& reason);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+
 namespace tarnwick {
 
 // The host and port a probe talks to, "example.com:443", the host lower-cased: the unit of
@@ -25,6 +27,10 @@ private:
 
     QString m_text;
 };
+
+// A hash of the key's text that is the same on every machine, in every build and every run
+// (64-bit FNV-1a of its UTF-8 bytes), unlike qHash: what splits a list across machines by host.
+std::uint64_t StableHash(const HostKey& key);
 
 inline size_t qHash(const HostKey& key, size_t seed = 0) {
     return qHash(key.text(), seed);

@@ -130,6 +130,16 @@ QList<ResultKind> AllKinds() {
     return kinds;
 }
 
+QStringList SuspiciousKindNames() {
+    QStringList names;
+    for (const KindRow& row : kKinds) {
+        if ((kSuspiciousKinds & KindBit(row.kind)) != 0) {
+            names.append(KindName(row.kind));
+        }
+    }
+    return names;
+}
+
 QString KindWords(ResultKind kind) {
     return QString::fromLatin1(RowOf(kind).words);
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
@@ -61,6 +62,9 @@ QString KindName(ResultKind kind);
 std::optional<ResultKind> KindOfName(QStringView name);
 // Every kind, in the enum's order.
 QList<ResultKind> AllKinds();
+// The tokens of the kinds in kSuspiciousKinds.
+QStringList SuspiciousKindNames();
+
 // The kind in a few words: "not found", "moved home", "blocked" ...
 QString KindWords(ResultKind kind);
 // The same words in the user's language, as the window shows them.

@@ -21,7 +21,7 @@ _tarnwick_check() {
             COMPREPLY=()
             return
             ;;
-        --export-bookmarks)
+        --export-bookmarks|--report)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -X '!*.html' -- "$cur"; compgen -d -- "$cur")
             return
@@ -41,7 +41,7 @@ _tarnwick_check() {
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return
             ;;
-        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent|--fail-after|--max-age|--history|--mark-not-broken|--unmark)
+        --parallel|--per-host|--workers|--timeout|--max-retry-wait|--user-agent|--fail-after|--max-age|--history|--mark-not-broken|--unmark|--shard)
             # A number, a text or a URL: nothing to offer.
             COMPREPLY=()
             return
@@ -55,6 +55,7 @@ _tarnwick_check() {
             --mark-not-broken --unmark
             --browser --profile --list-browsers --export-bookmarks --without-bad
             --output --step-summary --from-results
+            --shard --report
             --help --help-all --version -h -v' -- "$cur")
         return
     fi

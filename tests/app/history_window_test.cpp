@@ -6,6 +6,7 @@
 #include "history_session.h"
 #include "history_store.h"
 #include "icons.h"
+#include "html_dom.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void selectBadInThreeChecksInARow();
     void kindsComeBackAfterARestart();
     void selectionsRedoneTickTheBox();
+    void saveReportTellsTheStatusesShownAndTheRuns();
     void clearHistoryAsksFirst();
     void clearHistoryBeginsADamagedHistoryAnew();
     void unusableHistoryIsSaidOnceAndTheWindowWorks();
@@ -399,6 +401,61 @@ void HistoryWindowTest::selectionsRedoneTickTheBox() {
         }
         window.action(ID_UNDO)->trigger();
     }
+}
+
+// Save Report: the page of the statuses the window shows, each Bad link with the history's
+// count of its failures, and the history's runs; never over the list.
+void HistoryWindowTest::saveReportTellsTheStatusesShownAndTheRuns() {
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    QVERIFY(server.listening());
+    WindowFixture fixture;
+    const QString good = Url(server, u"/good"_s);
+    const QString bad = Url(server, u"/missing"_s);
+    fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, bad) +
+                          ListLine(0, 5, Url(server, u"/good/unticked"_s)));
+    MainWindow& window = fixture.start();
+    QVERIFY(fixture.checkLinks());
+    QVERIFY(fixture.checkLinks());
+    const QString report = fixture.path(u"report.html"_s);
+    fixture.dialogs.reportSaveAnswer = report;
+    window.action(ID_SAVE_REPORT)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 10000);
+    QCOMPARE(fixture.dialogs.reportSaveAsked.size(), 1);
+    QVERIFY(fixture.dialogs.reportSaveAsked.first().endsWith(u"-report.html"_s));
+    const HtmlDom dom(ReadBytes(report));
+    QVERIFY(dom.parsed());
+    // The entry never checked is left out; the Bad one failed in both runs.
+    QCOMPARE(dom.texts("//td[@id='totals']"),
+             QStringList{u"2 links: 1 Good, 1 Bad, 0 suspicious"_s});
+    QCOMPARE(dom.texts("//section[@data-kind='not-found']//tbody/tr/@data-url"), QStringList{bad});
+    QCOMPARE(dom.texts("//section[@data-kind='not-found']//td[@class='row']"), QStringList{u"2"_s});
+    QCOMPARE(dom.count("//table[@id='runs']/tbody/tr"), 2);
+    QVERIFY(fixture.dialogs.problems.isEmpty());
+
+    // An entry marked Bad by hand is told as Bad, with no check to say why.
+    window.action(ID_UNSELECT_ALL)->trigger();
+    window.action(ID_SELECT_UNTESTED)->trigger();
+    window.action(ID_SET_BAD)->trigger();
+    QCOMPARE(window.links().at(1).Status, Bad);
+    window.action(ID_SAVE_REPORT)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(report).contains("3 links: 1 Good, 2 Bad"), 10000);
+    const HtmlDom marked(ReadBytes(report));
+    QCOMPARE(marked.texts("//section[@data-kind='']//tbody/tr/@data-url"),
+             QStringList{Url(server, u"/good/unticked"_s)});
+    QVERIFY(
+        marked.texts("//section[@data-kind='']/h3").value(0).startsWith(u"no check tells why"_s));
+
+    // The list is no report page: it stays as it was, and the problem is said.
+    const QString listFile = window.document()->fileName();
+    const QByteArray list = ReadBytes(listFile);
+    fixture.dialogs.reportSaveAnswer = listFile;
+    window.action(ID_SAVE_REPORT)->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.dialogs.problems.size(), 1, 10000);
+    QVERIFY2(fixture.dialogs.problems.first().contains(u"is not a report page"_s),
+             qPrintable(fixture.dialogs.problems.first()));
+    QCOMPARE(ReadBytes(listFile), list);
+    QVERIFY(fixture.close());
 }
 
 void HistoryWindowTest::clearHistoryAsksFirst() {

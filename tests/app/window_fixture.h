@@ -57,6 +57,10 @@ public:
         profilePreselected.append(preselected);
         return profileAnswer;
     }
+    QString saveReportFile(QWidget*, const QString& fileName) override {
+        reportSaveAsked.append(fileName);
+        return reportSaveAnswer;
+    }
     QString saveBookmarksFile(QWidget*, const QString& fileName, bool& withoutBad) override {
         bookmarksSaveAsked.append(fileName);
         withoutBad = withoutBadAnswer;
@@ -87,6 +91,8 @@ public:
     int profileAnswer = -1;             // the profile chosen; -1: cancelled
     QStringList bookmarksSaveAsked;
     QString bookmarksSaveAnswer;  // Export as Bookmarks' file; empty: cancelled
+    QStringList reportSaveAsked;
+    QString reportSaveAnswer;  // Save Report's file; empty: cancelled
     bool withoutBadAnswer = false;
     QString openAnswer;
     OpenPlace openPlaceAnswer;  // the place a choice leaves (when both are set)

@@ -1,4 +1,5 @@
 #include "host_queue.h"
+#include "request_url.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,24 @@ TEST(HostQueue, AHostsOwnCapTakesThePlaceOfThePerHostCap) {
         EXPECT_EQ(started, c.started);
         q.release(Key("a:80"));
         EXPECT_EQ(q.take(t), c.started);
+    }
+}
+
+// The hash that splits a list across machines is pinned: every machine and every build must
+// put a host in the same part, so it may never depend on a seed, the platform or the run.
+TEST(HostKey, StableHashIsTheSameEverywhereAndFollowsTheKeyTheRequestsUse) {
+    const struct {
+        const char* url;
+        std::uint64_t hash;
+    } cases[] = {
+        {"https://Example.COM/a?b", 0xf83ee1a6f92e7c9dULL},  // example.com:443
+        {"HTTPS://example.com:443/other", 0xf83ee1a6f92e7c9dULL},
+        {"http://127.0.0.1:8080/", 0x1cf0caae52b457ccULL},
+        {"http://b\u00fccher.example/", 0x2db27e64ebf58252ULL},  // xn--bcher-kva.example:80
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(StableHash(RequestUrl::Of(QString::fromUtf8(c.url)).key()), c.hash);
     }
 }
 

@@ -1,15 +1,18 @@
+#include "html_dom.h"
 #include "http_test_server.h"
 #include "list_file.h"
 #include "test_certificates.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -583,18 +587,248 @@ TEST_F(CliTest, UsageAndFileErrorsExitTwoWithOneLineNamingTheProblem) {
          {QStringLiteral("--timeout"), QStringLiteral("-1"), QStringLiteral("LIST")},
          "--timeout"},
         {"two list files", {QStringLiteral("LIST"), QStringLiteral("LIST")}, "one list file"},
+        {"shard past the parts",
+         {QStringLiteral("--shard"), QStringLiteral("5/4"), QStringLiteral("LIST")},
+         "--shard"},
+        {"shard of no parts",
+         {QStringLiteral("--shard"), QStringLiteral("0/0"), QStringLiteral("LIST")},
+         "--shard"},
+        {"shard 0",
+         {QStringLiteral("--shard"), QStringLiteral("0/4"), QStringLiteral("LIST")},
+         "--shard"},
+        {"shard text",
+         {QStringLiteral("--shard"), QStringLiteral("half"), QStringLiteral("LIST")},
+         "--shard"},
+        {"shard auto without a task index",
+         {QStringLiteral("--shard"), QStringLiteral("auto/4"), QStringLiteral("LIST")},
+         "JOB_COMPLETION_INDEX"},
     };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("JOB_COMPLETION_INDEX"));
+    environment.remove(QStringLiteral("SLURM_ARRAY_TASK_ID"));
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList arguments = c.arguments;
         arguments.replaceInStrings(QStringLiteral("LIST"), listPath());
-        const Outcome o = run(arguments);
+        const Outcome o = run(arguments, QStringLiteral(TARNWICK_CHECK_PATH), environment);
         EXPECT_EQ(o.exitCode, 2);
         EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();
         EXPECT_TRUE(o.err.startsWith(QStringLiteral("tarnwick-check: ")));
         EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.message))) << o.err.toStdString();
     }
     EXPECT_EQ(m_server.totalRequests(), 0);
+}
+
+// The URLs a --format json run reported, in list order.
+QStringList JsonUrls(const QString& out) {
+    QStringList urls;
+    for (const QJsonValue& v : QJsonDocument::fromJson(out.toUtf8()).array()) {
+        urls.append(v.toObject().value(u"url").toString());
+    }
+    return urls;
+}
+
+TEST_F(CliTest, ShardsSplitTheLinksByHostEachCheckedOnceOverAllParts) {
+    // Eight hosts (a port makes a host of its own), two links each, and one link that is no
+    // web link.
+    std::vector<std::unique_ptr<HttpTestServer>> hosts;
+    QList<LinkEntry> entries;
+    QHash<QString, QString> hostOf;
+    for (int i = 0; i < 8; ++i) {
+        hosts.push_back(std::make_unique<HttpTestServer>());
+        ASSERT_TRUE(hosts.back()->listening());
+        hosts.back()->route("/ok", {Reply{}});
+        const QString origin = QString::fromStdString(hosts.back()->origin());
+        for (const char* path : {"/ok", "/missing"}) {
+            entries.append(Entry(origin + QString::fromLatin1(path), 1));
+            hostOf.insert(entries.last().Url, origin);
+        }
+    }
+    entries.append(Entry(QStringLiteral("mailto:someone@example.com"), 1));
+    writeList(entries);
+    const QByteArray before = listBytes();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("JOB_COMPLETION_INDEX"));
+    environment.remove(QStringLiteral("SLURM_ARRAY_TASK_ID"));
+    const QStringList common{QStringLiteral("--dry-run"), QStringLiteral("--no-history"),
+                             QStringLiteral("--format"), QStringLiteral("json")};
+    QStringList seen;
+    QHash<QString, int> partOfHost;
+    for (int part = 1; part <= 4; ++part) {
+        SCOPED_TRACE(part);
+        const Outcome o = run(QStringList(common) << QStringLiteral("--shard")
+                                                  << QStringLiteral("%1/4").arg(part) << listPath(),
+                              QStringLiteral(TARNWICK_CHECK_PATH), environment);
+        EXPECT_TRUE(o.exitCode == 0 || o.exitCode == 1) << o.err.toStdString();
+        const QStringList urls = JsonUrls(o.out);
+        // The final line counts this part's links only.
+        EXPECT_TRUE(o.err.contains(QStringLiteral("Links Checked:  %1 ").arg(urls.size())))
+            << o.err.toStdString();
+        for (const QString& u : urls) {
+            if (hostOf.contains(u)) {
+                // Every link of a host falls in the one part.
+                EXPECT_EQ(partOfHost.value(hostOf.value(u), part), part) << u.toStdString();
+                partOfHost.insert(hostOf.value(u), part);
+            } else {
+                EXPECT_EQ(part, 1) << "a link that is not requested is reported in the first part";
+            }
+        }
+        seen += urls;
+    }
+    // The parts together are the whole list, each link in one of them, requested once.
+    QStringList all;
+    for (const LinkEntry& e : std::as_const(entries)) {
+        all.append(e.Url);
+    }
+    std::sort(seen.begin(), seen.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(seen, all);
+    for (const auto& host : hosts) {
+        EXPECT_EQ(host->requests("/ok"), 1);
+        EXPECT_EQ(host->requests("/missing"), 1);
+    }
+    // Eight hosts over four parts: more than one part has work.
+    EXPECT_GT(QSet<int>(partOfHost.cbegin(), partOfHost.cend()).size(), 1);
+
+    // auto/N takes the part from the batch system's task index, counted from 0: Kubernetes's
+    // JOB_COMPLETION_INDEX first, else Slurm's SLURM_ARRAY_TASK_ID.
+    const auto urlsOfPart = [&](const QStringList& shardArguments, const QProcessEnvironment& env) {
+        const Outcome o = run(QStringList(common) << shardArguments << listPath(),
+                              QStringLiteral(TARNWICK_CHECK_PATH), env);
+        EXPECT_TRUE(o.exitCode == 0 || o.exitCode == 1) << o.err.toStdString();
+        return JsonUrls(o.out);
+    };
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* sameAs;
+    } autoCases[] = {{"JOB_COMPLETION_INDEX", "0", "1/4"},
+                     {"JOB_COMPLETION_INDEX", "3", "4/4"},
+                     {"SLURM_ARRAY_TASK_ID", "1", "2/4"},
+                     {"SLURM_ARRAY_TASK_ID", "3", "4/4"}};
+    for (const auto& c : autoCases) {
+        SCOPED_TRACE(c.variable);
+        QProcessEnvironment env = environment;
+        env.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+        EXPECT_EQ(
+            urlsOfPart({QStringLiteral("--shard"), QStringLiteral("auto/4")}, env),
+            urlsOfPart({QStringLiteral("--shard"), QString::fromLatin1(c.sameAs)}, environment));
+    }
+    // Both set: the Kubernetes index counts; one past the last part is a usage error.
+    QProcessEnvironment both = environment;
+    both.insert(QStringLiteral("JOB_COMPLETION_INDEX"), QStringLiteral("2"));
+    both.insert(QStringLiteral("SLURM_ARRAY_TASK_ID"), QStringLiteral("0"));
+    EXPECT_EQ(urlsOfPart({QStringLiteral("--shard"), QStringLiteral("auto/4")}, both),
+              urlsOfPart({QStringLiteral("--shard"), QStringLiteral("3/4")}, environment));
+    QProcessEnvironment past = environment;
+    past.insert(QStringLiteral("SLURM_ARRAY_TASK_ID"), QStringLiteral("4"));
+    const Outcome o = run({QStringLiteral("--shard"), QStringLiteral("auto/4"), listPath()},
+                          QStringLiteral(TARNWICK_CHECK_PATH), past);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("SLURM_ARRAY_TASK_ID"))) << o.err.toStdString();
+    EXPECT_EQ(listBytes(), before);
+}
+
+// The records of saved JSON lines as --from-results tells them in JSON, without what differs
+// from run to run (the times), sorted: the same links at the same places.
+QStringList MergedRecords(const QString& out) {
+    QStringList records;
+    for (const QJsonValue& v : QJsonDocument::fromJson(out.toUtf8()).array()) {
+        QJsonObject o = v.toObject();
+        for (const char* timed : {"ms", "checked_at", "failing_since", "last_good"}) {
+            o.remove(QLatin1StringView(timed));
+        }
+        records.append(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    }
+    records.sort();
+    return records;
+}
+
+// A list split four ways, each part checked by a process of its own at once, then merged by
+// --from-results: the merged report is the whole run's.
+TEST_F(CliTest, FourShardsMergedReportWhatOneWholeRunReports) {
+    std::vector<std::unique_ptr<HttpTestServer>> farm;
+    QList<LinkEntry> entries;
+    for (int i = 0; i < 8; ++i) {
+        farm.push_back(std::make_unique<HttpTestServer>());
+        ASSERT_TRUE(farm.back()->listening());
+        Reply moved;
+        moved.status = 301;
+        moved.headers = "Location: /ok\r\n";
+        farm.back()->route("/ok", {Reply{}});
+        farm.back()->route("/moved", {moved});
+        const QString origin = QString::fromStdString(farm.back()->origin());
+        for (const char* path : {"/ok", "/missing", "/moved", "/ok"}) {
+            entries.append(Entry(origin + QString::fromLatin1(path), 1));
+        }
+    }
+    entries.append(Entry(QStringLiteral("mailto:someone@example.com"), 1));
+    writeList(entries);
+    const QStringList common{QStringLiteral("--dry-run"), QStringLiteral("--no-history"),
+                             QStringLiteral("--quiet"),   QStringLiteral("--format"),
+                             QStringLiteral("jsonl"),     QStringLiteral("--output")};
+    const QString whole = m_dir.filePath(QStringLiteral("whole.jsonl"));
+    const Outcome wholeRun = run(QStringList(common) << whole << listPath());
+    ASSERT_EQ(wholeRun.exitCode, 1) << wholeRun.err.toStdString();
+
+    QStringList parts;
+    std::vector<std::unique_ptr<QProcess>> shards;
+    for (int k = 1; k <= 4; ++k) {
+        parts.append(m_dir.filePath(QStringLiteral("part-%1.jsonl").arg(k)));
+        shards.push_back(std::make_unique<QProcess>());
+        shards.back()->start(QStringLiteral(TARNWICK_CHECK_PATH),
+                             QStringList(common) << parts.last() << QStringLiteral("--shard")
+                                                 << QStringLiteral("%1/4").arg(k) << listPath());
+    }
+    for (auto& shard : shards) {
+        ASSERT_TRUE(shard->waitForFinished(20000));
+        EXPECT_LE(shard->exitCode(), 1) << shard->readAllStandardError().toStdString();
+    }
+    // Each host's links were requested by one part only, once per run in all.
+    for (const auto& host : farm) {
+        EXPECT_EQ(host->requests("/missing"), 2);
+        // Two places of it and the redirect that ends there: two requests a run.
+        EXPECT_EQ(host->requests("/ok"), 4);
+    }
+
+    const QStringList asJson{QStringLiteral("--format"), QStringLiteral("json"),
+                             QStringLiteral("--from-results")};
+    const Outcome merged = run(QStringList(asJson) << parts);
+    const Outcome one = run(QStringList(asJson) << whole);
+    EXPECT_EQ(merged.exitCode, 1) << merged.err.toStdString();
+    EXPECT_EQ(one.exitCode, 1) << one.err.toStdString();
+    const QStringList mergedRecords = MergedRecords(merged.out);
+    EXPECT_EQ(mergedRecords.size(), entries.size());
+    EXPECT_EQ(mergedRecords, MergedRecords(one.out));
+    // The final line counts the same links and Bad ones.
+    EXPECT_EQ(merged.err, one.err);
+    // And the summary the JSON lines end with.
+    const auto summaryOf = [this](const QStringList& files) {
+        const Outcome o = run(QStringList{QStringLiteral("--format"), QStringLiteral("jsonl"),
+                                          QStringLiteral("--from-results")}
+                              << files);
+        return o.out.trimmed().split(u'\n').last();
+    };
+    EXPECT_EQ(summaryOf(parts), summaryOf({whole}));
+    EXPECT_TRUE(summaryOf(parts).contains(QStringLiteral("\"checked\":33")))
+        << summaryOf(parts).toStdString();
+    // The report page of the merged parts lists the whole run's Bad links, each at its place.
+    const auto badOnPage = [this](const QStringList& files, const QString& page) {
+        const Outcome o =
+            run(QStringList{QStringLiteral("--no-history"), QStringLiteral("--quiet"),
+                            QStringLiteral("--report"), page, QStringLiteral("--from-results")}
+                << files);
+        EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+        QFile f(page);
+        QStringList rows =
+            testing::HtmlDom(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray())
+                .texts("//section[@id='bad']//td[@class='where']");
+        rows.sort();
+        return rows;
+    };
+    const QStringList mergedBad = badOnPage(parts, m_dir.filePath(QStringLiteral("merged.html")));
+    EXPECT_EQ(mergedBad.size(), 9);  // a missing link on each host, and the mailto: link
+    EXPECT_EQ(mergedBad, badOnPage({whole}, m_dir.filePath(QStringLiteral("whole.html"))));
 }
 
 TEST_F(CliTest, AnUnwritableListIsAFileError) {

@@ -1,4 +1,5 @@
 #include "history_store.h"
+#include "html_dom.h"
 #include "http_test_server.h"
 #include "list_file.h"
 
@@ -705,6 +706,56 @@ TEST_F(CliHistoryTest, UseNewAddressesRewritesPermanentMovesOnly) {
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_TRUE(o.err.contains(QStringLiteral("--use-new-addresses changes a list file")))
         << o.err.toStdString();
+}
+
+// --report: the page holds the run's Bad links with their history and draws every run the
+// history has; it never goes over the list, and the run's result is told as without it.
+TEST_F(CliHistoryTest, AReportPageDrawsTheHistorysRunsAndTellsEachBadLinksFailures) {
+    m_server.route("/flaky", {Status(200), Status(500)});
+    writeList({Entry(url("/ok")), Entry(url("/missing")), Entry(url("/flaky"))});
+    const QString report = m_dir.filePath(QStringLiteral("report.html"));
+    ASSERT_EQ(run({listPath()}).exitCode, 1);
+    for (int i = 0; i < 2; ++i) {
+        const Outcome o = run({QStringLiteral("--report"), report, listPath()});
+        ASSERT_EQ(o.exitCode, 1) << o.err.toStdString();
+    }
+    const testing::HtmlDom dom(bytesOf(report));
+    ASSERT_TRUE(dom.parsed());
+    // Three runs: Good, Bad, suspicious of each, oldest first.
+    const QStringList good = dom.texts("//table[@id='runs']/tbody/tr/td[2]");
+    const QStringList bad = dom.texts("//table[@id='runs']/tbody/tr/td[3]");
+    EXPECT_EQ(good, (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}))
+        << "newest first";
+    EXPECT_EQ(bad, (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("1")}));
+    EXPECT_EQ(dom.count("//*[local-name()='circle']"), 9);
+    // This run's Bad links, each in its kind's group, failing three and two checks in a row.
+    EXPECT_EQ(dom.texts("//section[@data-kind='not-found']//tbody/tr/@data-url"),
+              QStringList{url("/missing")});
+    EXPECT_EQ(dom.texts("//section[@data-kind='not-found']//td[@class='row']"),
+              QStringList{QStringLiteral("3")});
+    EXPECT_EQ(dom.texts("//section[@data-kind='server-error']//td[@class='row']"),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(dom.texts("//section[@id='bad']//td[@class='url']/a/@href"),
+              (QStringList{url("/missing"), url("/flaky")}));
+    EXPECT_EQ(dom.texts("//td[@id='totals']"),
+              QStringList{QStringLiteral("3 links: 1 Good, 2 Bad, 0 suspicious")});
+
+    // The list itself is never written over: a usage error before anything is requested.
+    const QByteArray list = bytesOf(listPath());
+    const int requests = m_server.totalRequests();
+    const Outcome over = run({QStringLiteral("--report"), listPath(), listPath()});
+    EXPECT_EQ(over.exitCode, 2);
+    EXPECT_TRUE(over.err.contains(QStringLiteral("is not a report page")))
+        << over.err.toStdString();
+    EXPECT_EQ(m_server.totalRequests(), requests);
+    EXPECT_EQ(bytesOf(listPath()), list);
+    // Without the history the page has the run's links and no runs to draw.
+    ASSERT_EQ(run({QStringLiteral("--no-history"), QStringLiteral("--report"), report, listPath()})
+                  .exitCode,
+              1);
+    const testing::HtmlDom alone(bytesOf(report));
+    EXPECT_EQ(alone.count("//table[@id='runs']"), 0);
+    EXPECT_EQ(alone.count("//section[@id='bad']//tbody/tr"), 2);
 }
 
 struct UsageCase {

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -224,6 +225,44 @@ TEST_F(HistoryStoreTest, TheFinalUrlReadsBackAsWritten) {
         EXPECT_EQ(store->summaries({kUrl}).value(kUrl).last.finalUrl, final);
         EXPECT_EQ(store->checks(kUrl, 1).first().finalUrl, final);
     }
+}
+
+// Each run's Good, Bad and suspicious links, oldest run first; a run with no check kept is
+// left out, and the limit keeps the latest runs.
+TEST_F(HistoryStoreTest, RunTalliesCountEachRunsChecksByOutcome) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const auto kinded = [](qint64 at, std::int32_t status, const char* kind) {
+        CheckRecord check = Check(at, status);
+        check.kind = QString::fromLatin1(kind);
+        return check;
+    };
+    const qint64 first = store->beginRun(u"cli");
+    ASSERT_TRUE(store->record(
+        first, {{QStringLiteral("https://a.example/"), kinded(Noon(3, 1), Good, "ok")},
+                {QStringLiteral("https://b.example/"), kinded(Noon(3, 1), Good, "soft-404")},
+                {QStringLiteral("https://c.example/"), kinded(Noon(3, 1), Bad, "not-found")},
+                {QStringLiteral("https://d.example/"), kinded(Noon(3, 1), Good, "login")}}));
+    store->beginRun(u"window");  // nothing checked
+    const qint64 third = store->beginRun(u"window");
+    ASSERT_TRUE(store->record(
+        third, {{QStringLiteral("https://a.example/"), kinded(Noon(3, 2), Bad, "timeout")},
+                {QStringLiteral("https://b.example/"), kinded(Noon(3, 2), Good, "moved")}}));
+    const QStringList suspicious{QStringLiteral("soft-404"), QStringLiteral("login"),
+                                 QStringLiteral("refresh-to-broken")};
+    const QList<RunTally> all = store->runTallies(suspicious, 10);
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].runId, first);
+    EXPECT_EQ(all[0].source, QStringLiteral("cli"));
+    EXPECT_EQ((std::array{all[0].good, all[0].bad, all[0].suspicious}), (std::array{1, 1, 2}));
+    EXPECT_EQ(all[1].runId, third);
+    EXPECT_EQ((std::array{all[1].good, all[1].bad, all[1].suspicious}), (std::array{1, 1, 0}));
+    EXPECT_GT(all[1].startedAt, 0);
+    const QList<RunTally> latest = store->runTallies(suspicious, 1);
+    ASSERT_EQ(latest.size(), 1);
+    EXPECT_EQ(latest[0].runId, third);
+    // Without suspicious kinds, every Good check counts as Good.
+    EXPECT_EQ(store->runTallies({}, 10)[0].good, 3);
 }
 
 TEST_F(HistoryStoreTest, ForgetAllEmptiesTheHistoryAndItFillsAgain) {
