@@ -177,11 +177,21 @@ int CheckCommand::run() {
     if (historyFirst && !m_history.open(m_historyPath)) {
         printHistoryOff(m_history.offReason());
     }
+    // What the history knows of the links that may be spared, read in batches and let go
+    // once the run's range is decided.
+    const QHash<QString, UrlHistory> known =
+        m_history.isOn() && m_options.maxAgeMs > 0
+            ? m_history.knownOf(range, options.SingleLink,
+                                [this](EntryId id) { return m_source->statusOf(id) == Good; })
+            : QHash<QString, UrlHistory>();
     const QList<LinkResult> recent = TakeRecentLinks(
         range, options.SingleLink, QDateTime::currentMSecsSinceEpoch(),
         m_history.isOn() ? m_options.maxAgeMs : 0,
         [this](EntryId id) { return m_source->statusOf(id); },
-        [this](const QString& url) { return m_history.known(url); });
+        [&known](const QString& url) -> std::optional<UrlHistory> {
+            const auto it = known.constFind(url);
+            return it == known.cend() ? std::nullopt : std::optional(*it);
+        });
     m_recent = recent.size();
     if (!m_checker->start(std::move(range), options)) {
         return fail(m_checker->startError());

@@ -114,20 +114,41 @@ void RunHistory::read(const QStringList& urls) {
     }
 }
 
-std::optional<UrlHistory> RunHistory::known(const QString& url) const {
-    if (!m_recorder || !m_reader || url.isEmpty()) {
-        return std::nullopt;
+QHash<QString, UrlHistory> RunHistory::knownOf(
+    const QList<RunItem>& range, int singleLink,
+    const std::function<bool(EntryId)>& mayBeSpared) const {
+    QHash<QString, UrlHistory> known;
+    if (!m_recorder || !m_reader) {
+        return known;
     }
-    std::optional<UrlHistory> history = m_reader->summary(url);
-    if (history && history->lastChecked == 0) {
-        return std::nullopt;
+    constexpr qsizetype kAtOnce = 1000;
+    QStringList urls;
+    urls.reserve(kAtOnce);
+    const auto readBatch = [&] {
+        known.insert(m_reader->summaries(urls));
+        urls.clear();
+    };
+    for (const RunItem& item : range) {
+        if (!item.url.isEmpty() && IsProbed(item.selected, singleLink) && mayBeSpared(item.id)) {
+            urls.append(item.url);
+            if (urls.size() == kAtOnce) {
+                readBatch();
+            }
+        }
     }
-    return history;
+    if (!urls.isEmpty()) {
+        readBatch();
+    }
+    return known;
 }
 
 UrlHistory RunHistory::note(const LinkResult& result, qint64 checkedAt) {
     if (result.kind == ResultKind::Recent) {
-        UrlHistory history = known(result.url).value_or(UrlHistory{});
+        // Taken from the history: no check was made, what was known is told.
+        if (needsLookUp(result.url)) {
+            read({result.url});
+        }
+        UrlHistory history = m_lookedUp.value(result.url);
         history.url = result.url;
         return history;
     }

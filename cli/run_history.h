@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,9 +39,10 @@ public:
     // of a URL per run, however many entries have it. A link the run took from the history
     // (kind Recent) adds no check: what was known of it is answered.
     UrlHistory note(const LinkResult& result, qint64 checkedAt);
-    // What the history knew of a URL before the run (read as asked, one URL at a time);
-    // nothing when it was never checked or the history is off.
-    std::optional<UrlHistory> known(const QString& url) const;
+    // What the history knows of the range's probed links that `mayBeSpared` (their status is
+    // Good), read in batches before the run: what --max-age decides by. Empty while off.
+    QHash<QString, UrlHistory> knownOf(const QList<RunItem>& range, int singleLink,
+                                       const std::function<bool(EntryId)>& mayBeSpared) const;
     // The result's URL's mark as not broken when it still holds for the result; else null.
     const NotBrokenMark* holdingMark(const LinkResult& result) const;
     // The history keeps the former address of each link that took a new one.
