@@ -86,7 +86,7 @@ void LinkTableModelTest::statusImageIsStatusMinusOne() {
     }
     LinkTableModel model;
     model.replaceAll(entries);
-    QPixmap images[4];
+    QPixmap images[std::size(cases)];
     for (int row = 0; row < std::ssize(cases); ++row) {
         const QVariant shown = model.index(row, 0).data(Qt::DecorationRole);
         QVERIFY2(shown.isValid() == cases[row].hasImage,
@@ -97,9 +97,9 @@ void LinkTableModelTest::statusImageIsStatusMinusOne() {
         }
         QVERIFY(!model.index(row, 1).data(Qt::DecorationRole).isValid());
     }
-    // Four different pictures: up, down, good, bad.
-    for (int i = 0; i < 4; ++i) {
-        for (int j = i + 1; j < 4; ++j) {
+    // Five different pictures: up, down, good, bad, unknown.
+    for (int i = 0; i < 5; ++i) {
+        for (int j = i + 1; j < 5; ++j) {
             QVERIFY(images[i].toImage() != images[j].toImage());
         }
     }
