@@ -1,0 +1,124 @@
+#include "document_links.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace tarnwick {
+
+void PrintTo(const DocumentLink& link, std::ostream* out) {
+    *out << link.target.toStdString() << " @" << link.line << ':' << link.column << " \""
+         << link.text.toStdString() << '"';
+}
+
+namespace {
+
+QByteArray Fixture(const char* name) {
+    QFile file(QStringLiteral(TARNWICK_DOCUMENT_FIXTURES "/") + QString::fromUtf8(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+struct Expected {
+    const char* target;
+    int line;
+    int column;
+    const char* text;
+};
+
+QList<DocumentLink> Links(const std::initializer_list<Expected>& expected) {
+    QList<DocumentLink> links;
+    for (const Expected& e : expected) {
+        links.append({QString::fromUtf8(e.target), e.line, e.column, QString::fromUtf8(e.text)});
+    }
+    return links;
+}
+
+// Every link of the Markdown fixture where it starts: inline, titled and reference links (at
+// their use), links in quotes, list items and tables, autolinks the extension finds in text,
+// and none of the code spans or code blocks. Columns count characters ("Wörter").
+TEST(DocumentLinks, MarkdownLinksAndWhereTheyStart) {
+    const auto expected = Links({
+        {"intro.html", 3, 10, "intro"},
+        {"https://example.org/setup", 4, 5, "setup"},
+        {"https://example.org/faq", 4, 52, "the FAQ"},
+        {"notes.txt#top", 8, 15, "notes"},
+        {"https://example.org/item", 11, 8, "a link"},
+        {"http://www.example.com/page", 21, 7, "www.example.com/page"},
+        {"https://example.org/bare", 21, 29, "https://example.org/bare"},
+        {"https://example.org/angle", 21, 59, "https://example.org/angle"},
+        {"https://example.org/badge", 22, 32, "badge"},
+        {"https://example.org/umlaut", 23, 12, "dem Link"},
+        {"https://example.org/cell", 27, 3, "cell"},
+        {"https://example.org/cell-bare", 27, 38, "https://example.org/cell-bare"},
+        {"https://example.org/inline", 29, 8, ""},
+        {"https://example.org/block", 32, 3, "block"},
+    });
+    EXPECT_EQ(ExtractLinks(Fixture("guide.md"), DocumentKind::Markdown).links, expected);
+}
+
+TEST(DocumentLinks, MarkdownImagesOnlyWhenAsked) {
+    const QList<DocumentLink> links =
+        ExtractLinks(Fixture("guide.md"), DocumentKind::Markdown, {.includeImages = true}).links;
+    QList<DocumentLink> images;
+    for (const DocumentLink& link : links) {
+        if (!link.target.startsWith(u"http") && !link.target.contains(u".html") &&
+            !link.target.contains(u".txt")) {
+            images.append(link);
+        }
+    }
+    EXPECT_EQ(images, Links({{"pic.png", 22, 6, "a picture"}, {"badge.svg", 22, 33, "badge"}}));
+}
+
+// The page's links where their tags start, with their words; sources only when asked; the
+// <base> noted; <link rel=canonical> and an <a> without an address left out.
+TEST(DocumentLinks, HtmlLinksAndWhereTheyStart) {
+    const DocumentLinks page = ExtractLinks(Fixture("page.html"), DocumentKind::Html);
+    EXPECT_EQ(page.base, u"https://example.org/docs/");
+    EXPECT_EQ(page.links, Links({
+                              {"intro.html", 17, 8, "the intro"},
+                              {"https://example.org/Upper", 17, 56, "upper"},
+                              {"https://example.org/split", 19, 31, "a split tag"},
+                              {"#details", 22, 4, "back"},
+                              {"#top-heading", 22, 32, "top"},
+                          }));
+    const DocumentLinks all =
+        ExtractLinks(Fixture("page.html"), DocumentKind::Html, {.includeImages = true});
+    EXPECT_EQ(all.links.size(), page.links.size() + 3);
+    EXPECT_EQ(all.links.front(), Links({{"app.js", 8, 1, ""}}).front());
+    EXPECT_EQ(all.links.at(3), Links({{"pic.png", 18, 3, "A picture"}}).front());
+    EXPECT_EQ(all.links.at(5), Links({{"https://example.org/frame", 21, 1, ""}}).front());
+}
+
+// A byte that is no UTF-8 is read as one character: the links after it keep their columns.
+TEST(DocumentLinks, MarkdownNotUtf8KeepsPositions) {
+    constexpr char kBytes[] = "caf\xE9 [x](https://example.org/x)\n\xFF\xFE\x00 [y](y.md)\n";
+    const QByteArray bytes(kBytes, sizeof kBytes - 1);
+    EXPECT_EQ(ExtractLinks(bytes, DocumentKind::Markdown).links,
+              Links({{"https://example.org/x", 1, 6, "x"}, {"y.md", 2, 5, "y"}}));
+}
+
+// Input nested 100,000 deep, which a parser that went back over what it read for each level
+// would take hours over: each finishes with the one link it holds.
+TEST(DocumentLinks, DeeplyNestedMarkdownFinishes) {
+    constexpr int kDepth = 100'000;
+    const QByteArray link = "[end](https://example.org/end)";
+    const QList<QByteArray> inputs = {
+        QByteArray("> ").repeated(kDepth) + link,
+        QByteArray("[").repeated(kDepth) + link + QByteArray("]").repeated(kDepth),
+        QByteArray("- ").repeated(kDepth) + link,
+        QByteArray("*a ").repeated(kDepth) + link + QByteArray(" a*").repeated(kDepth),
+        QByteArray("<").repeated(kDepth) + link,
+    };
+    for (const QByteArray& input : inputs) {
+        const QList<DocumentLink> links = ExtractLinks(input, DocumentKind::Markdown).links;
+        ASSERT_EQ(links.size(), 1) << input.left(8).constData();
+        EXPECT_EQ(links.front().target, u"https://example.org/end");
+    }
+}
+
+}  // namespace
+
+}  // namespace tarnwick
