@@ -3,6 +3,7 @@
 #include "html_links.h"
 #include "markdown_links.h"
 #include "source_text.h"
+#include "text_links.h"
 
 namespace tarnwick {
 
@@ -19,6 +20,7 @@ DocumentLinks ExtractLinks(QByteArrayView bytes, DocumentKind kind, const Extrac
             return links;
         }
         case DocumentKind::Text:
+            return ExtractTextLinks(source);
         case DocumentKind::Binary:
             break;
     }

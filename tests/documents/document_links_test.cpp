@@ -36,6 +36,33 @@ QList<DocumentLink> Links(const std::initializer_list<Expected>& expected) {
     return links;
 }
 
+TEST(DocumentLinks, KindByNameThenContent) {
+    struct Case {
+        const char* name;
+        QByteArray head;
+        DocumentKind kind;
+    };
+    const Case cases[] = {
+        {"guide.md", "<html>", DocumentKind::Markdown},
+        {"Guide.MARKDOWN", "", DocumentKind::Markdown},
+        {"page.htm", "", DocumentKind::Html},
+        {"page.xhtml", "", DocumentKind::Html},
+        {"page.html", QByteArray("\0\0", 2), DocumentKind::Html},
+        {"notes.txt", "<!doctype html>", DocumentKind::Text},
+        {"README", "Read me", DocumentKind::Text},
+        {"saved-page", "\xEF\xBB\xBF \n<!DOCTYPE HTML>", DocumentKind::Html},
+        {"image.png", QByteArray("\x89PNG\0\0", 6), DocumentKind::Binary},
+        {"wide.txt",
+         QByteArray("\xFF\xFE"
+                    "a\0",
+                    4),
+         DocumentKind::Text},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DocumentKindOf(QString::fromUtf8(c.name), c.head), c.kind) << c.name;
+    }
+}
+
 // Every link of the Markdown fixture where it starts: inline, titled and reference links (at
 // their use), links in quotes, list items and tables, autolinks the extension finds in text,
 // and none of the code spans or code blocks. Columns count characters ("Wörter").
@@ -90,6 +117,21 @@ TEST(DocumentLinks, HtmlLinksAndWhereTheyStart) {
     EXPECT_EQ(all.links.front(), Links({{"app.js", 8, 1, ""}}).front());
     EXPECT_EQ(all.links.at(3), Links({{"pic.png", 18, 3, "A picture"}}).front());
     EXPECT_EQ(all.links.at(5), Links({{"https://example.org/frame", 21, 1, ""}}).front());
+}
+
+// Only http and https addresses, each less the punctuation and unopened bracket that follow it.
+TEST(DocumentLinks, TextAddressesAndWhereTheyStart) {
+    const auto expected = Links({
+        {"https://example.org/a", 2, 5, "https://example.org/a"},
+        {"https://example.org/wiki/Thing_(x)", 2, 32, "https://example.org/wiki/Thing_(x)"},
+        {"https://example.org/q?x=1", 2, 73, "https://example.org/q?x=1"},
+        {"https://example.org/b", 3, 12, "https://example.org/b"},
+        {"https://example.org/c", 3, 40, "https://example.org/c"},
+        {"https://example.org/d", 3, 65, "https://example.org/d"},
+        {"HTTPS://Example.org/Up?z=1;x=2", 5, 8, "HTTPS://Example.org/Up?z=1;x=2"},
+        {"https://example.org/end", 5, 51, "https://example.org/end"},
+    });
+    EXPECT_EQ(ExtractLinks(Fixture("notes.txt"), DocumentKind::Text).links, expected);
 }
 
 // A byte that is no UTF-8 is read as one character: the links after it keep their columns.
