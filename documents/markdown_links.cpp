@@ -12,37 +12,6 @@ namespace tarnwick {
 
 namespace {
 
-QString FromCmark(const char* text) {
-    return text != nullptr ? QString::fromUtf8(text) : QString();
-}
-
-// The words of a link or image as a reader sees them: its text, the text of its code spans,
-// and its line breaks as spaces.
-QString Words(cmark_node* node) {
-    QString words;
-    cmark_iter* iter = cmark_iter_new(node);
-    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
-        cmark_node* inner = cmark_iter_get_node(iter);
-        if (event != CMARK_EVENT_ENTER || inner == node) {
-            continue;
-        }
-        switch (cmark_node_get_type(inner)) {
-            case CMARK_NODE_TEXT:
-            case CMARK_NODE_CODE:
-                words += FromCmark(cmark_node_get_literal(inner));
-                break;
-            case CMARK_NODE_SOFTBREAK:
-            case CMARK_NODE_LINEBREAK:
-                words += u' ';
-                break;
-            default:
-                break;
-        }
-    }
-    cmark_iter_free(iter);
-    return words.simplified();
-}
-
 // Walks the tree in document order, keeping the furthest place in the text reached so far.
 class LinkWalker {
 public:
@@ -86,11 +55,11 @@ private:
     }
 
     void addLink(cmark_node* node) {
-        const QString words = Words(node);
+        const QString words = MarkdownWords(node);
         const qsizetype start = locate(node, words);
         const SourcePosition at = m_source.positionOf(start);
         m_result.links.append(
-            DocumentLink{FromCmark(cmark_node_get_url(node)), at.line, at.column, words});
+            DocumentLink{QString::fromUtf8(cmark_node_get_url(node)), at.line, at.column, words});
     }
 
     // Where a link starts. Links written as such start at their own position, on the '[' or

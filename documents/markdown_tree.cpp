@@ -31,4 +31,29 @@ MarkdownTree ParseMarkdown(QByteArrayView text) {
     return tree;
 }
 
+QString MarkdownWords(cmark_node* node) {
+    QString words;
+    cmark_iter* iter = cmark_iter_new(node);
+    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+        cmark_node* inner = cmark_iter_get_node(iter);
+        if (event != CMARK_EVENT_ENTER || inner == node) {
+            continue;
+        }
+        switch (cmark_node_get_type(inner)) {
+            case CMARK_NODE_TEXT:
+            case CMARK_NODE_CODE:
+                words += QString::fromUtf8(cmark_node_get_literal(inner));
+                break;
+            case CMARK_NODE_SOFTBREAK:
+            case CMARK_NODE_LINEBREAK:
+                words += u' ';
+                break;
+            default:
+                break;
+        }
+    }
+    cmark_iter_free(iter);
+    return words.simplified();
+}
+
 }  // namespace tarnwick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 
 #include <memory>
 
@@ -17,5 +18,9 @@ using MarkdownTree = std::unique_ptr<cmark_node, MarkdownTreeDeleter>;
 // source position. The text is fed to the parser in pieces, so the parser never holds a second
 // copy of it beside the tree it builds.
 MarkdownTree ParseMarkdown(QByteArrayView text);
+
+// The words of a node (a link, an image, a heading) as a reader sees them: its text, the text
+// of its code spans, and its line breaks as spaces, simplified.
+QString MarkdownWords(cmark_node* node);
 
 }  // namespace tarnwick

@@ -1,6 +1,5 @@
 #include "document_links.h"
-
-#include <QFile>
+#include "document_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,6 @@ void PrintTo(const DocumentLink& link, std::ostream* out) {
 }
 
 namespace {
-
-QByteArray Fixture(const char* name) {
-    QFile file(QStringLiteral(TARNWICK_DOCUMENT_FIXTURES "/") + QString::fromUtf8(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
 
 struct Expected {
     const char* target;
@@ -83,12 +76,13 @@ TEST(DocumentLinks, MarkdownLinksAndWhereTheyStart) {
         {"https://example.org/inline", 29, 8, ""},
         {"https://example.org/block", 32, 3, "block"},
     });
-    EXPECT_EQ(ExtractLinks(Fixture("guide.md"), DocumentKind::Markdown).links, expected);
+    EXPECT_EQ(ExtractLinks(DocumentFixture("guide.md"), DocumentKind::Markdown).links, expected);
 }
 
 TEST(DocumentLinks, MarkdownImagesOnlyWhenAsked) {
     const QList<DocumentLink> links =
-        ExtractLinks(Fixture("guide.md"), DocumentKind::Markdown, {.includeImages = true}).links;
+        ExtractLinks(DocumentFixture("guide.md"), DocumentKind::Markdown, {.includeImages = true})
+            .links;
     QList<DocumentLink> images;
     for (const DocumentLink& link : links) {
         if (!link.target.startsWith(u"http") && !link.target.contains(u".html") &&
@@ -102,7 +96,7 @@ TEST(DocumentLinks, MarkdownImagesOnlyWhenAsked) {
 // The page's links where their tags start, with their words; sources only when asked; the
 // <base> noted; <link rel=canonical> and an <a> without an address left out.
 TEST(DocumentLinks, HtmlLinksAndWhereTheyStart) {
-    const DocumentLinks page = ExtractLinks(Fixture("page.html"), DocumentKind::Html);
+    const DocumentLinks page = ExtractLinks(DocumentFixture("page.html"), DocumentKind::Html);
     EXPECT_EQ(page.base, u"https://example.org/docs/");
     EXPECT_EQ(page.links, Links({
                               {"intro.html", 17, 8, "the intro"},
@@ -112,7 +106,7 @@ TEST(DocumentLinks, HtmlLinksAndWhereTheyStart) {
                               {"#top-heading", 22, 32, "top"},
                           }));
     const DocumentLinks all =
-        ExtractLinks(Fixture("page.html"), DocumentKind::Html, {.includeImages = true});
+        ExtractLinks(DocumentFixture("page.html"), DocumentKind::Html, {.includeImages = true});
     EXPECT_EQ(all.links.size(), page.links.size() + 3);
     EXPECT_EQ(all.links.front(), Links({{"app.js", 8, 1, ""}}).front());
     EXPECT_EQ(all.links.at(3), Links({{"pic.png", 18, 3, "A picture"}}).front());
@@ -131,7 +125,7 @@ TEST(DocumentLinks, TextAddressesAndWhereTheyStart) {
         {"HTTPS://Example.org/Up?z=1;x=2", 5, 8, "HTTPS://Example.org/Up?z=1;x=2"},
         {"https://example.org/end", 5, 51, "https://example.org/end"},
     });
-    EXPECT_EQ(ExtractLinks(Fixture("notes.txt"), DocumentKind::Text).links, expected);
+    EXPECT_EQ(ExtractLinks(DocumentFixture("notes.txt"), DocumentKind::Text).links, expected);
 }
 
 // A byte that is no UTF-8 is read as one character: the links after it keep their columns.
