@@ -12,6 +12,10 @@ namespace tarnwick {
 
 namespace {
 
+bool IsBlock(cmark_node_type type) {
+    return (type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK;
+}
+
 // Walks the tree in document order, keeping the furthest place in the text reached so far.
 class LinkWalker {
 public:
@@ -40,7 +44,11 @@ private:
         if (start < 0) {
             return;
         }
-        m_reached = std::max(m_reached, start);
+        // Blocks, text and HTML stand where cmark says; other inlines (code spans, say) may be
+        // a character off, so they move nothing.
+        if (IsBlock(type) || type == CMARK_NODE_TEXT || type == CMARK_NODE_HTML_INLINE) {
+            m_reached = std::max(m_reached, start);
+        }
         // HTML written into the Markdown: its literal is the text as it stands there.
         if (type == CMARK_NODE_HTML_INLINE || type == CMARK_NODE_HTML_BLOCK) {
             if (const char* literal = cmark_node_get_literal(node)) {
@@ -62,26 +70,45 @@ private:
             DocumentLink{QString::fromUtf8(cmark_node_get_url(node)), at.line, at.column, words});
     }
 
-    // Where a link starts. Links written as such start at their own position, on the '[' or
-    // '<' (or the "![" of an image); a link the autolink extension found in plain text has no
-    // position of its own, or one a character early, so its words (the address as written) are
-    // looked for from there, or from the furthest place reached.
+    // Where a link starts. A link or image written with brackets starts at its own position,
+    // on the '[' or the "!["; cmark places an autolink in angle brackets right on a
+    // paragraph's first line only, one the autolink extension found in plain text a character
+    // early or nowhere. So those are looked for by their words (the address as written) from
+    // the furthest place reached, within their block: a search that finds nothing ends there.
     qsizetype locate(cmark_node* node, const QString& words) {
         const QByteArrayView text = m_source.text();
         const qsizetype start = startOf(node);
-        if (start >= 0 && start < text.size() &&
-            (text[start] == '[' || text[start] == '<' || text[start] == '!')) {
+        const QByteArray needle = words.toUtf8();
+        const auto at = [&](qsizetype place, QByteArrayView what) {
+            return place >= 0 && place < text.size() && text.sliced(place).startsWith(what);
+        };
+        if (at(start, "[") || at(start, "!") || (at(start, "<") && at(start + 1, needle))) {
             m_reached = std::max(m_reached, start);
             return start;
         }
-        const QByteArray needle = words.toUtf8();
-        const qsizetype from = std::max(m_reached, start);
-        const qsizetype found = needle.isEmpty() ? -1 : text.indexOf(needle, from);
+        const qsizetype end = blockEnd(node);
+        const qsizetype found =
+            needle.isEmpty() ? -1 : text.first(end).indexOf(needle, std::min(m_reached, end));
         if (found < 0) {
-            return std::max<qsizetype>(from, 0);
+            return m_reached;
         }
         m_reached = found + needle.size();
-        return found;
+        return found > 0 && text[found - 1] == '<' ? found - 1 : found;
+    }
+
+    // The offset just past the block that holds an inline node.
+    qsizetype blockEnd(cmark_node* node) {
+        cmark_node* block = node;
+        while (block != nullptr && !IsBlock(cmark_node_get_type(block))) {
+            block = cmark_node_parent(block);
+        }
+        const qsizetype size = m_source.text().size();
+        if (block == nullptr) {
+            return size;
+        }
+        const qsizetype last =
+            m_source.offsetOf(cmark_node_get_end_line(block), cmark_node_get_end_column(block));
+        return last < 0 ? size : std::min(last + 1, size);
     }
 
     SourceLines& m_source;

@@ -71,10 +71,13 @@ TEST(DocumentLinks, MarkdownLinksAndWhereTheyStart) {
         {"https://example.org/angle", 21, 59, "https://example.org/angle"},
         {"https://example.org/badge", 22, 32, "badge"},
         {"https://example.org/umlaut", 23, 12, "dem Link"},
-        {"https://example.org/cell", 27, 3, "cell"},
-        {"https://example.org/cell-bare", 27, 38, "https://example.org/cell-bare"},
-        {"https://example.org/inline", 29, 8, ""},
-        {"https://example.org/block", 32, 3, "block"},
+        {"https://example.org/later", 23, 55, "https://example.org/later"},
+        {"https://example.org/second-line", 24, 6, "https://example.org/second-line"},
+        {"http://www.example.com/second", 24, 44, "www.example.com/second"},
+        {"https://example.org/cell", 28, 3, "cell"},
+        {"https://example.org/cell-bare", 28, 38, "https://example.org/cell-bare"},
+        {"https://example.org/inline", 30, 8, ""},
+        {"https://example.org/block", 33, 3, "block"},
     });
     EXPECT_EQ(ExtractLinks(DocumentFixture("guide.md"), DocumentKind::Markdown).links, expected);
 }
