@@ -131,12 +131,16 @@ TEST(DocumentLinks, TextAddressesAndWhereTheyStart) {
     EXPECT_EQ(ExtractLinks(DocumentFixture("notes.txt"), DocumentKind::Text).links, expected);
 }
 
-// A byte that is no UTF-8 is read as one character: the links after it keep their columns.
+// A byte that is no UTF-8 (or a NUL) is read as one character: the links after it keep their
+// columns.
 TEST(DocumentLinks, MarkdownNotUtf8KeepsPositions) {
     constexpr char kBytes[] = "caf\xE9 [x](https://example.org/x)\n\xFF\xFE\x00 [y](y.md)\n";
     const QByteArray bytes(kBytes, sizeof kBytes - 1);
     EXPECT_EQ(ExtractLinks(bytes, DocumentKind::Markdown).links,
               Links({{"https://example.org/x", 1, 6, "x"}, {"y.md", 2, 5, "y"}}));
+    constexpr char kPage[] = "<p>caf\xE9 \xFF<a href=\"x.html\">d\xE9j\xE0</a>\n\0<a href=y>y</a>";
+    EXPECT_EQ(ExtractLinks(QByteArray(kPage, sizeof kPage - 1), DocumentKind::Html).links,
+              Links({{"x.html", 1, 10, "d\uFFFDj\uFFFD"}, {"y", 2, 2, "y"}}));
 }
 
 // Input nested 100,000 deep, which a parser that went back over what it read for each level
