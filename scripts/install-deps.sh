@@ -9,6 +9,8 @@ packages=(
   # The catalogues: lupdate and lrelease, their CMake functions, and Qt's own translations.
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libcurl4-openssl-dev libxml2-dev
+  # The links inside Markdown documents, with their source positions.
+  libcmark-gfm-dev libcmark-gfm-extensions-dev
   libsqlite3-dev
   libssl-dev
   libsqlite3-dev
