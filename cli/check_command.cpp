@@ -25,6 +25,31 @@ CheckCommand::CheckCommand(QObject* parent) : QObject(parent) {}
 
 CheckCommand::~CheckCommand() = default;
 
+namespace {
+
+// The result's status as the result lines start with it, padded to one width.
+QString StatusWord(const LinkResult& r) {
+    switch (TallyOf(r)) {
+        case Tally::Good:
+            return QStringLiteral("Good ");
+        case Tally::Skipped:
+            return QStringLiteral("Skip ");
+        case Tally::Bad:
+            break;
+    }
+    return QStringLiteral("Bad  ");
+}
+
+// The status as the list keeps it, for the JSON.
+QString StatusName(std::int32_t status) {
+    if (status == Good || status == Bad) {
+        return status == Good ? QStringLiteral("Good") : QStringLiteral("Bad");
+    }
+    return QStringLiteral("Unknown");
+}
+
+}  // namespace
+
 int CheckCommand::fail(const QString& message) {
     PrintProblem(message);
     return Failed;
@@ -167,8 +192,10 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         if (!m_options.exportPath.isEmpty() && r.status == Bad) {
             m_badIds.insert(r.id);
         }
-        const bool good = r.status == Good;
-        ++(good ? m_good : m_bad);
+        const Tally tally = TallyOf(r);
+        if (tally != Tally::Skipped) {
+            ++(tally == Tally::Good ? m_good : m_bad);
+        }
         const UrlHistory history = m_history.note(r, checkedAt);
         if (CountsForExitStatus(r, history, m_exitOptions)) {
             ++m_badCounted;
@@ -179,7 +206,7 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
             clearProgress();
             const QString http =
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
-            printOut((good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
+            printOut(StatusWord(r) + http + u' ');
             printOut(PrintableText(r.url));
             // Without the history (--no-history, or a file that cannot be used) the line
             // tells no history.
@@ -216,8 +243,7 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
         for (const auto& [r, history] : std::as_const(m_jsonResults)) {
             QList<JsonField> fields{
                 {QLatin1StringView("url"), r.url},
-                {QLatin1StringView("status"),
-                 r.status == Good ? QStringLiteral("Good") : QStringLiteral("Bad")},
+                {QLatin1StringView("status"), StatusName(r.status)},
                 {QLatin1StringView("http"), qint64{r.httpStatus}},
                 {QLatin1StringView("reason"), r.reason},
                 {QLatin1StringView("kind"), KindName(r.kind)},

@@ -6,7 +6,7 @@ namespace tarnwick {
 
 bool CountsForExitStatus(const LinkResult& result, const UrlHistory& history,
                          const ExitStatusOptions& options) {
-    if (result.status == Good) {
+    if (TallyOf(result) != Tally::Bad) {
         return false;
     }
     if (options.ignoreBlocked && result.kind == ResultKind::Blocked) {

@@ -50,6 +50,10 @@ void HistoryRecorder::endRun() {
 }
 
 bool HistoryRecorder::record(EntryId id, const QString& url, const CheckRecord& check) {
+    // A link that was not requested (its site is skipped) had no check to keep.
+    if (check.status != Good && check.status != Bad) {
+        return false;
+    }
     const qsizetype before = m_recordedThisRun.size();
     m_recordedThisRun.insert(url);
     const bool first = m_recordedThisRun.size() != before;

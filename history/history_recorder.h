@@ -58,7 +58,8 @@ public:
     // One check of the run under way. A URL is checked once per run, however many entries of
     // the list have it: true for the run's check of `url`, false when the run has recorded
     // the URL already (this check is not written). Either way the entry `id` is told in
-    // `written` once the URL's check is in the history.
+    // `written` once the URL's check is in the history. A check whose status is neither Good
+    // nor Bad requested nothing: it is not written, and false.
     bool record(EntryId id, const QString& url, const CheckRecord& check);
     // Clear History, after the checks recorded before it.
     void forgetAll();

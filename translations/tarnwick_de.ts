@@ -906,6 +906,14 @@ Es wurde nichts geöffnet.</translation>
         <source>login page</source>
         <translation>Anmeldeseite</translation>
     </message>
+    <message>
+        <source>accepted</source>
+        <translation>akzeptiert</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>übersprungen</translation>
+    </message>
 </context>
 <context>
     <name>RunProgress</name>
@@ -927,6 +935,10 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>  Link check completed.    Links Checked: %1    Bad URLs: %2</source>
         <translation>  Linkprüfung abgeschlossen.    Geprüfte Links: %1    Fehlerhafte URLs: %2</translation>
+    </message>
+    <message>
+        <source>    Skipped: %1</source>
+        <translation>    Übersprungen: %1</translation>
     </message>
     <message>
         <source>  Link checking cancelled!   %1 threads not checked.</source>
@@ -1592,6 +1604,18 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>Parallel= takes a whole number from %1 to %2</source>
         <translation>Parallel= nimmt eine ganze Zahl von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>Accept= takes HTTP statuses, as 403,429</source>
+        <translation>Accept= nimmt HTTP-Status, etwa 403,429</translation>
+    </message>
+    <message>
+        <source>Skip= takes yes or no</source>
+        <translation>Skip= nimmt yes oder no</translation>
+    </message>
+    <message>
+        <source>Timeout= takes whole seconds from 1 to %1</source>
+        <translation>Timeout= nimmt ganze Sekunden von 1 bis %1</translation>
     </message>
     <message>
         <source>not understood</source>

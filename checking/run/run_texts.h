@@ -8,7 +8,7 @@ namespace tarnwick {
 
 // The status texts of a check run.
 QString ProgressText(const QString& url);
-QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks);
+QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks, std::int64_t skipped = 0);
 QString CancelText(std::int64_t notStarted);
 // The reason of a link whose retry would have to wait past the run's wait.
 QString RateLimitedText(int retryAfterSeconds);

@@ -161,6 +161,13 @@ std::optional<ProbeResult> RefuseUnlessWeb(QStringView url) {
     return std::nullopt;
 }
 
+ProbeResult SkippedVerdict() {
+    ProbeResult r;
+    r.reason = QStringLiteral("skipped: Skip=yes in sites.ini");
+    r.finding = Finding::Skipped;
+    return r;
+}
+
 ProbeResult NoClientVerdict() {
     ProbeResult r;
     r.reason = QStringLiteral("no HTTP client could be made");

@@ -38,6 +38,8 @@ constexpr KindRow kKinds[] = {
      QT_TRANSLATE_NOOP("ResultKind", "refresh to a broken page")},
     {ResultKind::Soft404, u"soft-404", QT_TRANSLATE_NOOP("ResultKind", "soft 404")},
     {ResultKind::Login, u"login", QT_TRANSLATE_NOOP("ResultKind", "login page")},
+    {ResultKind::Accepted, u"accepted", QT_TRANSLATE_NOOP("ResultKind", "accepted")},
+    {ResultKind::Skipped, u"skipped", QT_TRANSLATE_NOOP("ResultKind", "skipped")},
 };
 
 static_assert(std::size(kKinds) <= 31, "one bit per kind in a set of kinds");
@@ -63,6 +65,8 @@ ResultKind DecideKind(const ProbeResult& r, bool good) {
                 return ResultKind::Soft404;
             case Finding::Login:
                 return ResultKind::Login;
+            case Finding::Accepted:
+                return ResultKind::Accepted;
             default:
                 return ResultKind::Ok;
         }
@@ -71,6 +75,8 @@ ResultKind DecideKind(const ProbeResult& r, bool good) {
         return ResultKind::Certificate;
     }
     switch (r.finding) {
+        case Finding::Skipped:
+            return ResultKind::Skipped;
         case Finding::BotWall:
             return ResultKind::Blocked;
         case Finding::RateLimited:

@@ -474,6 +474,9 @@ TEST_F(HistoryStoreTest, TheRecorderWritesOneCheckPerUrlAndRunInBatches) {
                 EXPECT_FALSE(recorder->record(++id, url(i), Check(Noon(1, 1 + run), Bad)));
             }
         }
+        // A link that was not requested (its site skipped) adds no check, nor a URL.
+        EXPECT_FALSE(recorder->record(++id, QStringLiteral("https://skipped.example/"),
+                                      Check(Noon(1, 1 + run), Unknown)));
     }
     recorder->endRun();
     EXPECT_EQ(recorder->finish(), QString());
