@@ -114,6 +114,23 @@ void HistoryRecorder::readMetadata(QStringList urls, MetadataAnswer answer) {
     enqueue(std::move(job));
 }
 
+void HistoryRecorder::keepArchivedCopies(QList<ArchivedCopy> copies) {
+    if (!copies.isEmpty()) {
+        Job job;
+        job.kind = Job::Kind::KeepArchived;
+        job.archived = std::move(copies);
+        enqueue(std::move(job));
+    }
+}
+
+void HistoryRecorder::readArchivedCopies(QStringList urls, ArchivedAnswer answer) {
+    Job job;
+    job.kind = Job::Kind::ReadArchived;
+    job.urls = std::move(urls);
+    job.archivedAnswer = std::move(answer);
+    enqueue(std::move(job));
+}
+
 std::int64_t HistoryRecorder::transactions() const {
     const std::lock_guard lock(m_mutex);
     return m_transactions;
@@ -165,7 +182,7 @@ void HistoryRecorder::loop() {
             m_failure = outcome.failure;
         }
         if (!outcome.ids.isEmpty() || outcome.forgot || !outcome.failure.isEmpty() ||
-            !outcome.answers.isEmpty()) {
+            !outcome.answers.isEmpty() || !outcome.archivedAnswers.isEmpty()) {
             QMetaObject::invokeMethod(
                 this, [this, outcome = std::move(outcome)] { deliver(outcome); },
                 Qt::QueuedConnection);
@@ -230,6 +247,18 @@ HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
                                                                    ? QHash<QString, LinkMetadata>{}
                                                                    : m_store->metadata(job.urls)});
                 break;
+            case Job::Kind::KeepArchived:
+                flush();
+                if (!m_off && !m_store->keepArchivedCopies(job.archived)) {
+                    turnOff();
+                }
+                break;
+            case Job::Kind::ReadArchived:
+                flush();
+                outcome.archivedAnswers.append(
+                    {std::move(job.archivedAnswer),
+                     m_off ? QHash<QString, ArchivedCopy>{} : m_store->archivedCopies(job.urls)});
+                break;
         }
     }
     flush();
@@ -251,6 +280,9 @@ void HistoryRecorder::deliver(const Outcome& outcome) {
         Q_EMIT failed(outcome.failure);
     }
     for (const auto& [answer, found] : outcome.answers) {
+        answer(found);
+    }
+    for (const auto& [answer, found] : outcome.archivedAnswers) {
         answer(found);
     }
 }

@@ -69,6 +69,12 @@ public:
     // the recorder's thread (an empty answer once the history is off).
     using MetadataAnswer = std::function<void(const QHash<QString, LinkMetadata>&)>;
     void readMetadata(QStringList urls, MetadataAnswer answer);
+    // What a web archive answered for links, kept after what came before.
+    void keepArchivedCopies(QList<ArchivedCopy> copies);
+    // What archives answered for `urls`, read after everything recorded before; `answer` gets
+    // it on the recorder's thread (an empty answer once the history is off).
+    using ArchivedAnswer = std::function<void(const QHash<QString, ArchivedCopy>&)>;
+    void readArchivedCopies(QStringList urls, ArchivedAnswer answer);
 
     // Writes what waits and ends the thread. Empty when every check was written, else why
     // the history stopped ("history is off: ...").
@@ -86,13 +92,23 @@ Q_SIGNALS:
 
 private:
     struct Job {
-        enum class Kind { BeginRun, Record, Forget, KeepMetadata, ReadMetadata };
+        enum class Kind {
+            BeginRun,
+            Record,
+            Forget,
+            KeepMetadata,
+            ReadMetadata,
+            KeepArchived,
+            ReadArchived
+        };
         Kind kind = Kind::Record;
         QList<QPair<QString, CheckRecord>> checks;  // Record: what is written
         QList<EntryId> ids;                         // Record: the entries told once written
         QStringList urls;                           // Record: their URLs; ReadMetadata
         QList<LinkMetadata> metadata;               // KeepMetadata
         MetadataAnswer answer;                      // ReadMetadata
+        QList<ArchivedCopy> archived;               // KeepArchived
+        ArchivedAnswer archivedAnswer;              // ReadArchived
     };
     struct Outcome {
         QList<EntryId> ids;
@@ -101,6 +117,7 @@ private:
         QString forgetError;
         QString failure;
         QList<std::pair<MetadataAnswer, QHash<QString, LinkMetadata>>> answers;
+        QList<std::pair<ArchivedAnswer, QHash<QString, ArchivedCopy>>> archivedAnswers;
         std::int64_t transactions = 0;
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archived_copy.h"
 #include "link_entry.h"
 #include "link_metadata.h"
 
@@ -51,7 +52,7 @@ class HistoryStore {
 public:
     static constexpr int kChecksKept = 100;
     // The newest schema this build reads and writes.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
@@ -82,6 +83,11 @@ public:
     bool keepMetadata(const QList<LinkMetadata>& links);
     // What imports knew of many URLs at once; URLs never imported are missing.
     QHash<QString, LinkMetadata> metadata(const QStringList& urls);
+    // Keeps what a web archive answered for these URLs, in one transaction, each in place of
+    // what it answered before. False (nothing written) on failure.
+    bool keepArchivedCopies(const QList<ArchivedCopy>& copies);
+    // What archives answered for many URLs at once; URLs never asked about are missing.
+    QHash<QString, ArchivedCopy> archivedCopies(const QStringList& urls);
     // Empties the history (Clear History, --forget-history).
     bool forgetAll();
     // Makes a new, empty history at `path` when the file there is damaged: the damaged file
