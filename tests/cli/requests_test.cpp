@@ -1,5 +1,6 @@
 // What tarnwick-check's requests carry, as loopback servers see them: a browser's navigation
 // headers, the User-Agent the user names, and the per-site options of a site file.
+#include "arrivals.h"
 #include "file_kinds.h"
 #include "http_test_server.h"
 #include "list_file.h"
@@ -29,6 +30,7 @@ namespace {
 
 using testing::HeaderValue;
 using testing::HttpTestServer;
+using testing::MostWithin;
 using testing::Reply;
 using Clock = std::chrono::steady_clock;
 
@@ -313,20 +315,6 @@ TEST_F(RequestsTest, ASitesHeaderTakesThePlaceOfTheOneOfTheSameName) {
     EXPECT_EQ(HeaderValue(heads[0], "Accept"), "application/vnd.api+json");
     EXPECT_EQ(HeaderValue(heads[0], "X-Api"), "2");
     EXPECT_EQ(HeaderValue(heads[0], "Sec-Fetch-Mode"), "navigate");  // the others stay
-}
-
-// The most requests that arrived within any `window`.
-int MostWithin(std::vector<Clock::time_point> times, Clock::duration window) {
-    std::sort(times.begin(), times.end());
-    int most = 0;
-    size_t first = 0;
-    for (size_t last = 0; last < times.size(); ++last) {
-        while (times[last] - times[first] >= window) {
-            ++first;
-        }
-        most = std::max(most, static_cast<int>(last - first + 1));
-    }
-    return most;
 }
 
 TEST_F(RequestsTest, ASitesRateAndCapHoldItsHostToThem) {
