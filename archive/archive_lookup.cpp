@@ -2,6 +2,9 @@
 
 #include "probe_transfer.h"
 #include "result_kind.h"
+#include "web_url.h"
+
+#include <QUrl>
 
 #include <chrono>
 
@@ -32,6 +35,17 @@ QString HeaderValue(QByteArrayView line, QByteArrayView name) {
 }
 
 }  // namespace
+
+std::optional<QString> ArchiveRoot(const SettingsValues& settings) {
+    const QString named = settings.ArchiveUrl.trimmed();
+    if (named.isEmpty()) {
+        return QString::fromUtf16(kDefaultArchive);
+    }
+    if (!IsWebUrl(named) || QUrl(named).host().isEmpty()) {
+        return std::nullopt;
+    }
+    return named;
+}
 
 std::optional<ArchiveQuestion> ArchiveQuestionFor(const LinkResult& result,
                                                   const UrlHistory& history,

@@ -4,6 +4,7 @@
 #include "check_types.h"
 #include "history_store.h"
 #include "probe_setup.h"
+#include "settings_values.h"
 #include "wayback.h"
 
 #include <QByteArray>
@@ -15,6 +16,14 @@
 #include <optional>
 
 namespace tarnwick {
+
+// The Internet Archive's Wayback Machine, where dead links are looked up unless the settings
+// name another archive.
+inline constexpr char16_t kDefaultArchive[] = u"https://web.archive.org";
+
+// The archive the settings name in ArchiveUrl=, else kDefaultArchive; nullopt when what they
+// name is no http or https address.
+std::optional<QString> ArchiveRoot(const SettingsValues& settings);
 
 // A dead link to look up in a web archive, and the times that say which capture is wanted.
 struct ArchiveQuestion {

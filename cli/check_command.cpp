@@ -1,5 +1,6 @@
 #include "check_command.h"
 
+#include "archive_suggestions.h"
 #include "browser_source.h"
 #include "cli_print.h"
 #include "file_status.h"
@@ -150,6 +151,10 @@ int CheckCommand::run() {
         m_history.expect(range);
     }
     m_showProgress = !m_quiet && StandardErrorIsTerminal();
+    if (m_options.suggest) {
+        m_suggestions =
+            std::make_unique<ArchiveSuggestions>(m_options.archive, options.waitMs, m_history);
+    }
     m_checker = std::make_unique<LinkChecker>();
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
     connect(m_checker.get(), &LinkChecker::finished, this, &CheckCommand::onFinished);
@@ -169,11 +174,17 @@ void CheckCommand::cancel() {
     if (m_checker) {
         m_checker->cancel();
     }
+    if (m_suggestions) {
+        m_suggestions->stop();
+    }
 }
 
 void CheckCommand::cancelNow() {
     if (m_checker) {
         m_checker->cancelNow();
+    }
+    if (m_suggestions) {
+        m_suggestions->stop();
     }
 }
 
@@ -202,25 +213,43 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         }
         if (m_json) {
             m_jsonResults.append({r, FieldsOf(history)});
-        } else if (!m_quiet) {
-            clearProgress();
+        }
+        if (!m_json && !m_quiet) {
             const QString http =
                 r.httpStatus ? QString::number(r.httpStatus) : QStringLiteral("---");
-            printOut(StatusWord(r) + http + u' ');
-            printOut(PrintableText(r.url));
             // Without the history (--no-history, or a file that cannot be used) the line
             // tells no history.
             const QString since = m_history.isOn() ? FailingSuffix(history) : QString();
-            printOut(QStringLiteral("  ") + PrintableText(ReasonWithKind(r.reason, r.kind)) +
-                     since + u'\n');
+            const QString line = StatusWord(r) + http + u' ' + PrintableText(r.url) +
+                                 QStringLiteral("  ") +
+                                 PrintableText(ReasonWithKind(r.reason, r.kind)) + since + u'\n';
+            if (!m_suggestions || !m_suggestions->note(r, history, line)) {
+                clearProgress();
+                printOut(line);
+            }
+        } else if (m_suggestions) {
+            m_suggestions->note(r, history, QString());
         }
     }
     flushOut();
     drawProgress(false);
 }
 
-void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
+void CheckCommand::onFinished(const QString& text, bool beep, bool cancelled) {
     clearProgress();
+    if (m_suggestions && !m_suggested) {
+        // The archive is asked once the run is over, before the history is closed.
+        m_suggested = true;
+        if (!cancelled) {
+            // The list is written first: the lookups may take long.
+            m_wroteBack = m_source->writeBack();
+            m_suggestions->run([this, text, beep] { onFinished(text, beep, false); });
+            return;
+        }
+    }
+    if (m_suggestions && !m_json && !m_quiet) {
+        printOut(m_suggestions->linesOut());
+    }
     if (const QString off = m_history.finish(); !off.isEmpty()) {
         printHistoryOff(off);
     }
@@ -228,7 +257,7 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
     if (m_source->incomplete() && !cancelled) {
         code = Failed;
     }
-    if (!m_source->writeBack()) {
+    if (!(m_wroteBack ? *m_wroteBack : m_source->writeBack())) {
         code = Failed;
     }
     if (!m_options.exportPath.isEmpty() && !exportBookmarks()) {
@@ -252,6 +281,9 @@ void CheckCommand::onFinished(const QString& text, bool, bool cancelled) {
                 {QLatin1StringView("redirects"), qint64{r.redirects}},
             };
             AddHistoryFields(fields, history);
+            if (m_suggestions) {
+                AddArchivedFields(fields, m_suggestions->answerFor(r.url));
+            }
             m_source->addFields(r.id, fields);
             writer.object(std::move(fields));
         }

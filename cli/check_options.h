@@ -36,6 +36,9 @@ struct CheckOptions {
     bool scheduleSet = false;
     QString schedule;
     QStringList listFiles;  // at most one
+    // --suggest: after the run, Bad links are looked up in this web archive
+    bool suggest = false;
+    QString archive;
 };
 
 // Reads the command line. Nothing when the program ends at once (--help, --version, a usage

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace tarnwick {
@@ -33,6 +35,11 @@ public:
     // What is known of the result's URL with this check added. The recorder keeps one check
     // of a URL per run, however many entries have it.
     UrlHistory note(const LinkResult& result, qint64 checkedAt);
+    // What web archives answered for `urls`, handed to `answer` through the event loop once
+    // read (empty when history is off), and answers to keep.
+    void readArchivedCopies(QStringList urls,
+                            std::function<void(const QHash<QString, ArchivedCopy>&)> answer);
+    void keepArchivedCopies(QList<ArchivedCopy> copies);
     // Writes what waits; empty when all was written, else the line saying why history stopped.
     QString finish();
 

@@ -1315,8 +1315,16 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <translation>Die fehlerhaften Links bei --export-bookmarks weglassen.</translation>
     </message>
     <message>
+        <source>After the run, look the Bad links up in a web archive (the ArchiveUrl setting, by default the Wayback Machine) for a copy from when they still worked; this sends their addresses to the archive.</source>
+        <translation>Nach dem Lauf die fehlerhaften Links in einem Webarchiv nachschlagen (die Einstellung ArchiveUrl, sonst die Wayback Machine), nach einer Kopie aus der Zeit, als sie noch gingen; dabei gehen ihre Adressen an das Archiv.</translation>
+    </message>
+    <message>
         <source>--without-bad goes with --export-bookmarks</source>
         <translation>--without-bad gehört zu --export-bookmarks</translation>
+    </message>
+    <message>
+        <source>the ArchiveUrl setting is no http or https address</source>
+        <translation>die Einstellung ArchiveUrl ist keine http- oder https-Adresse</translation>
     </message>
     <message>
         <source>--export-bookmarks needs a file name</source>

@@ -42,7 +42,7 @@ _tarnwick_check() {
             --workers --timeout --max-retry-wait --ignore-blocked --quiet --schedule --notify
             --user-agent --sites
             --fail-after --no-history --history --forget-history
-            --browser --profile --list-browsers --export-bookmarks --without-bad
+            --browser --profile --list-browsers --export-bookmarks --without-bad --suggest
             --help --help-all --version -h -v' -- "$cur")
         return
     fi

@@ -25,3 +25,4 @@ complete -c tarnwick-check -l history -x -d 'Print what the history knows of a U
 complete -c tarnwick-check -l forget-history -d 'Empty the history'
 complete -c tarnwick-check -l export-bookmarks -r -F -d 'After the run, write the links as a bookmarks file'
 complete -c tarnwick-check -l without-bad -d 'Leave the bad links out of the bookmarks file'
+complete -c tarnwick-check -l suggest -d 'Look the bad links up in a web archive after the run'
