@@ -1,12 +1,12 @@
 #include "archive_suggestions.h"
 
 #include "history_output.h"
+#include "history_texts.h"
 #include "printable_text.h"
 #include "request_identity.h"
 #include "trust_store.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QSet>
 
 namespace tarnwick {
@@ -97,10 +97,8 @@ QString ArchivedCopyLine(const ArchivedCopy& copy) {
     if (!copy.found()) {
         return QStringLiteral("  no archived copy (") + PrintableText(copy.none) + u')';
     }
-    const QDate day = QDateTime::fromMSecsSinceEpoch(copy.capturedAt, Qt::UTC).date();
-    return QStringLiteral("  archived copy from ") +
-           QLocale::c().toString(day, QStringLiteral("d MMM yyyy")) + QStringLiteral(": ") +
-           PrintableText(copy.address);
+    return QStringLiteral("  archived copy from ") + CaptureDate(copy.capturedAt) +
+           QStringLiteral(": ") + PrintableText(copy.address);
 }
 
 void AddArchivedFields(QList<JsonField>& fields, const ArchivedCopy* copy) {

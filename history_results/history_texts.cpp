@@ -26,6 +26,21 @@ QString ShortDate(qint64 msSinceEpoch) {
 
 }  // namespace
 
+QString CaptureDate(qint64 msSinceEpoch) {
+    const QDate day = QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC).date();
+    return QString::number(day.day()) + u' ' +
+           QLocale::c().monthName(day.month(), QLocale::ShortFormat) + u' ' +
+           QString::number(day.year());
+}
+
+QString ArchivedCopyText(const ArchivedCopy& copy) {
+    if (!copy.found()) {
+        return {};
+    }
+    return QCoreApplication::translate("HistoryTexts", "archived copy from %1")
+        .arg(CaptureDate(copy.capturedAt));
+}
+
 QString FailingSinceText(const UrlHistory& history) {
     if (history.failuresInARow == 0 || history.failingSince == 0) {
         return {};

@@ -611,6 +611,10 @@ Es wurde nichts geöffnet.</translation>
         <translation>%1, seit %2 (%3 Prüfungen)</translation>
     </message>
     <message>
+        <source>archived copy from %1</source>
+        <translation>archivierte Kopie vom %1</translation>
+    </message>
+    <message>
         <source>%1, checked %2</source>
         <translation>%1, geprüft am %2</translation>
     </message>

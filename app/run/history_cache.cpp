@@ -19,6 +19,7 @@ const UrlHistory* HistoryCache::find(int row, int rowCount,
     if (known == m_known.cend()) {
         if (m_known.size() >= kMaxKnown) {
             m_known.clear();
+            m_archived.clear();
         }
         const int first = row - row % kBlockRows;
         const int last = std::min(rowCount, first + kBlockRows);
@@ -38,10 +39,17 @@ const UrlHistory* HistoryCache::find(int row, int rowCount,
         for (const QString& each : std::as_const(wanted)) {
             const auto it = found.constFind(each);
             m_known.insert(each, it != found.cend() ? std::optional(*it) : std::nullopt);
+            m_archived.remove(each);
         }
+        m_archived.insert(m_store->archivedCopies(wanted));
         known = m_known.constFind(url);
     }
     return known->has_value() ? &**known : nullptr;
+}
+
+const ArchivedCopy* HistoryCache::archivedCopy(const QString& url) const {
+    const auto found = m_archived.constFind(url);
+    return found == m_archived.cend() ? nullptr : &*found;
 }
 
 QList<CheckRecord> HistoryCache::lastChecks(const QString& url, int count) {
@@ -56,11 +64,13 @@ QHash<QString, UrlHistory> HistoryCache::summaries(const QStringList& urls) {
 void HistoryCache::forget(const QStringList& urls) {
     for (const QString& url : urls) {
         m_known.remove(url);
+        m_archived.remove(url);
     }
 }
 
 void HistoryCache::clear() {
     m_known.clear();
+    m_archived.clear();
 }
 
 QString ChecksToolTip(const QList<CheckRecord>& checks) {

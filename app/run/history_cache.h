@@ -28,6 +28,9 @@ public:
     // The history of the URL in `row`, filling the block around it from `urlOfRow` (rows 0 to
     // `rowCount` - 1); nullptr when the URL was never checked or cannot be read.
     const UrlHistory* find(int row, int rowCount, const std::function<QString(int)>& urlOfRow);
+    // What a web archive answered for `url`, once find() has looked its row up; null when the
+    // history keeps no answer for it.
+    const ArchivedCopy* archivedCopy(const QString& url) const;
     // The newest `count` checks of `url`, newest first.
     QList<CheckRecord> lastChecks(const QString& url, int count);
     // The histories of many URLs in one query, for a command that looks at the whole list.
@@ -43,6 +46,7 @@ public:
 private:
     std::unique_ptr<HistoryStore> m_store;
     QHash<QString, std::optional<UrlHistory>> m_known;  // empty: looked up, never checked
+    QHash<QString, ArchivedCopy> m_archived;            // of the URLs in m_known that have one
     qint64 m_lookedUp = 0;
 };
 

@@ -319,7 +319,15 @@ QVariant LinkTableModel::resultData(int row, int role) const {
     if (role == Qt::ToolTipRole) {
         return ChecksToolTip(m_history->lastChecks(m_list.at(row).Url, kToolTipChecks));
     }
-    return PrintableText(ResultText(*known));
+    QString text = ResultText(*known);
+    if (known->last.status == Bad) {
+        if (const ArchivedCopy* copy = m_history->archivedCopy(m_list.at(row).Url)) {
+            if (const QString archived = ArchivedCopyText(*copy); !archived.isEmpty()) {
+                text += QStringLiteral("; ") + archived;
+            }
+        }
+    }
+    return PrintableText(text);
 }
 
 void LinkTableModel::setHistory(HistoryCache* history) {

@@ -93,6 +93,7 @@ class HistoryWindowTest : public QObject {
 
 private Q_SLOTS:
     void resultColumnAfterARunAndAfterARestart();
+    void resultColumnSaysAFailingLinksArchivedCopy();
     void hiddenResultColumnIsRemembered();
     void resultColumnStaysInView();
     void onlyTheRowsSeenAreLookedUp();
@@ -144,6 +145,37 @@ void HistoryWindowTest::resultColumnAfterARunAndAfterARestart() {
     QCOMPARE((QStringList{ResultCell(again, 0), ResultCell(again, 1), ResultCell(again, 2)}),
              shown);
     QVERIFY(again.history().offReason().isEmpty());
+}
+
+// What --suggest kept of the links' archived copies: said for a failing link that has one.
+void HistoryWindowTest::resultColumnSaysAFailingLinksArchivedCopy() {
+    WindowFixture fixture;
+    const QString found = u"https://a.example/"_s;
+    const QString none = u"https://b.example/"_s;
+    const QString good = u"https://c.example/"_s;
+    fixture.writeListFile(ListLine(0, 4, found) + ListLine(0, 4, none) + ListLine(0, 3, good));
+    PrepareHistory(HistoryPath(fixture), {{found, "GB"}, {none, "B"}, {good, "G"}});
+    {
+        QString why;
+        const std::unique_ptr<HistoryStore> store = HistoryStore::Open(HistoryPath(fixture), &why);
+        QVERIFY2(store, qPrintable(why));
+        const qint64 captured =
+            QDateTime(QDate(2023, 3, 12), QTime(10, 15), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(store->keepArchivedCopies({
+            {found, now, u"https://web.archive.org/web/20230312101500/"_s + found, captured, {}},
+            {none, now, {}, 0, u"not in the archive"_s},
+            {good, now, u"https://web.archive.org/web/20230312101500/"_s + good, captured, {}},
+        }));
+    }
+    MainWindow& window = fixture.start();
+    QTRY_VERIFY(!ResultCell(window, 0).isEmpty());
+    QVERIFY2(ResultCell(window, 0).startsWith(u"HTTP 404, checked "_s),
+             qPrintable(ResultCell(window, 0)));
+    QVERIFY2(ResultCell(window, 0).endsWith(u"; archived copy from 12 Mar 2023"_s),
+             qPrintable(ResultCell(window, 0)));
+    QVERIFY2(!ResultCell(window, 1).contains(u"archived"_s), qPrintable(ResultCell(window, 1)));
+    QVERIFY2(!ResultCell(window, 2).contains(u"archived"_s), qPrintable(ResultCell(window, 2)));
 }
 
 void HistoryWindowTest::hiddenResultColumnIsRemembered() {
