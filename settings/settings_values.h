@@ -31,8 +31,9 @@ struct SettingsValues {
     QString OpenFilter;     // the file kind Open last showed
     // 1: the list shows its Result column, 0: it is hidden
     std::int32_t ResultColumn;
-    QString UserAgent;   // sent in place of the built-in User-Agent; empty: the built-in
-    QString ArchiveUrl;  // the archive of dead links' copies; empty: the Wayback Machine
+    QString UserAgent;       // sent in place of the built-in User-Agent; empty: the built-in
+    QString ArchiveUrl;      // the archive of dead links' copies; empty: the Wayback Machine
+    QString ArchiveLookups;  // "yes", "no": the window's question answered; empty: not asked
 };
 
 }  // namespace tarnwick

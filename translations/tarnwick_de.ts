@@ -288,6 +288,14 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
         <translation>Den Verlauf aller Links löschen?</translation>
     </message>
     <message>
+        <source>Look up archived copies of Bad links?</source>
+        <translation>Archivierte Kopien fehlerhafter Links nachschlagen?</translation>
+    </message>
+    <message>
+        <source>After each check, the addresses of the Bad links are sent to the web archive %1, which tells where it keeps a copy from when they still worked. You are asked once.</source>
+        <translation>Nach jeder Prüfung gehen die Adressen der fehlerhaften Links an das Webarchiv %1, das sagt, wo es eine Kopie aus der Zeit aufbewahrt, als sie noch gingen. Diese Frage kommt nur einmal.</translation>
+    </message>
+    <message>
         <source>The results of all earlier checks are forgotten. The list is kept.</source>
         <translation>Die Ergebnisse aller früheren Prüfungen werden vergessen. Die Liste bleibt erhalten.</translation>
     </message>

@@ -39,7 +39,6 @@ const UrlHistory* HistoryCache::find(int row, int rowCount,
         for (const QString& each : std::as_const(wanted)) {
             const auto it = found.constFind(each);
             m_known.insert(each, it != found.cend() ? std::optional(*it) : std::nullopt);
-            m_archived.remove(each);
         }
         m_archived.insert(m_store->archivedCopies(wanted));
         known = m_known.constFind(url);
@@ -50,6 +49,14 @@ const UrlHistory* HistoryCache::find(int row, int rowCount,
 const ArchivedCopy* HistoryCache::archivedCopy(const QString& url) const {
     const auto found = m_archived.constFind(url);
     return found == m_archived.cend() ? nullptr : &*found;
+}
+
+QHash<QString, ArchivedCopy> HistoryCache::archivedCopies(const QStringList& urls) {
+    return m_store->archivedCopies(urls);
+}
+
+void HistoryCache::noteArchivedCopy(const ArchivedCopy& copy) {
+    m_archived.insert(copy.url, copy);
 }
 
 QList<CheckRecord> HistoryCache::lastChecks(const QString& url, int count) {

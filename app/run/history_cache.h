@@ -31,6 +31,10 @@ public:
     // What a web archive answered for `url`, once find() has looked its row up; null when the
     // history keeps no answer for it.
     const ArchivedCopy* archivedCopy(const QString& url) const;
+    // What archives answered for many URLs at once.
+    QHash<QString, ArchivedCopy> archivedCopies(const QStringList& urls);
+    // An answer just come, shown before the history's writer has kept it.
+    void noteArchivedCopy(const ArchivedCopy& copy);
     // The newest `count` checks of `url`, newest first.
     QList<CheckRecord> lastChecks(const QString& url, int count);
     // The histories of many URLs in one query, for a command that looks at the whole list.

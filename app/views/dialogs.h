@@ -50,6 +50,8 @@ public:
     virtual void checkNotStarted(QWidget* parent, const QString& reason) = 0;
     // Clear History: true when the user confirms that every link's history goes.
     virtual bool clearHistory(QWidget* parent) = 0;
+    // Asked once, after the first run with Bad links: may their addresses go to `archive`?
+    virtual bool lookUpArchivedCopies(QWidget* parent, const QString& archive) = 0;
     // Import from Browser: the profile chosen among `choices` (its index), -1 when cancelled.
     virtual int chooseBrowserProfile(QWidget* parent, const QStringList& choices) = 0;
     // Export as Bookmarks: the file name chosen, empty when cancelled; `withoutBad` says
@@ -73,6 +75,7 @@ public:
     void showProblem(QWidget* parent, const QString& text) override;
     void checkNotStarted(QWidget* parent, const QString& reason) override;
     bool clearHistory(QWidget* parent) override;
+    bool lookUpArchivedCopies(QWidget* parent, const QString& archive) override;
     int chooseBrowserProfile(QWidget* parent, const QStringList& choices) override;
     QString saveBookmarksFile(QWidget* parent, const QString& fileName, bool& withoutBad) override;
 };

@@ -365,6 +365,17 @@ void LinkTableModel::historyChanged() {
     }
 }
 
+void LinkTableModel::archivedCopyFound(const ArchivedCopy& copy) {
+    if (m_history == nullptr) {
+        return;
+    }
+    m_history->noteArchivedCopy(copy);
+    if (!m_list.isEmpty()) {
+        Q_EMIT dataChanged(index(0, ResultColumn), index(m_list.size() - 1, ResultColumn),
+                           {Qt::DisplayRole});
+    }
+}
+
 QList<RowValue> LinkTableModel::SelectBadInARow(std::int32_t checks) {
     if (m_history == nullptr) {
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archived_copy.h"
 #include "check_types.h"
 #include "link_entry.h"
 #include "link_list.h"
@@ -104,6 +105,8 @@ public:
     void historyWritten(const QList<EntryId>& ids, const QStringList& urls);
     // The history was emptied or replaced: every Result cell is read again.
     void historyChanged();
+    // A web archive answered for `copy.url`: its Result cells show it.
+    void archivedCopyFound(const ArchivedCopy& copy);
     // Select Bad in N Checks in a Row: ticks the links whose last `checks` checks or more all
     // failed, by the history; the rows changed, with their old values.
     QList<RowValue> SelectBadInARow(std::int32_t checks);

@@ -19,6 +19,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <atomic>
+#include <string>
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -94,6 +97,7 @@ class HistoryWindowTest : public QObject {
 private Q_SLOTS:
     void resultColumnAfterARunAndAfterARestart();
     void resultColumnSaysAFailingLinksArchivedCopy();
+    void badLinksAreLookedUpInTheArchiveOnceTheUserAgreed();
     void hiddenResultColumnIsRemembered();
     void resultColumnStaysInView();
     void onlyTheRowsSeenAreLookedUp();
@@ -176,6 +180,63 @@ void HistoryWindowTest::resultColumnSaysAFailingLinksArchivedCopy() {
              qPrintable(ResultCell(window, 0)));
     QVERIFY2(!ResultCell(window, 1).contains(u"archived"_s), qPrintable(ResultCell(window, 1)));
     QVERIFY2(!ResultCell(window, 2).contains(u"archived"_s), qPrintable(ResultCell(window, 2)));
+}
+
+// After a run with Bad links the window asks once whether they may go to the archive; agreed,
+// they are looked up in the background and the Result column shows the copy; refused, nothing
+// is sent. The answer is kept in the settings.
+void HistoryWindowTest::badLinksAreLookedUpInTheArchiveOnceTheUserAgreed() {
+    for (const bool agreed : {true, false}) {
+        HttpTestServer server;
+        ServeGoodAndMissing(server);
+        HttpTestServer archive;
+        QVERIFY(server.listening() && archive.listening());
+        std::atomic<int> pages{0};
+        archive.handle("*", [&pages](const std::string& head) {
+            const std::string target = head.substr(4, head.find(' ', 4) - 4);
+            ++pages;
+            Reply r;
+            r.status = 302;
+            r.headers = "Location: /web/20230304000000/" + target.substr(20) + "\r\n";
+            return r;
+        });
+        WindowFixture fixture;
+        fixture.writeSettings({u"ArchiveUrl="_s + QString::fromStdString(archive.origin())});
+        fixture.dialogs.archiveAnswer = agreed;
+        const QString good = Url(server, u"/good"_s);
+        const QString bad = Url(server, u"/missing"_s);
+        fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, bad));
+        MainWindow& window = fixture.start();
+        QVERIFY(fixture.checkLinks());
+        QCOMPARE(fixture.dialogs.archiveAsked,
+                 QStringList{QString::fromStdString(archive.origin())});
+        if (agreed) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                ResultCell(window, 1).endsWith(u"; archived copy from 4 Mar 2023"_s), 10000);
+            QCOMPARE(pages.load(), 1);  // the Bad link alone
+            QVERIFY(!ResultCell(window, 0).contains(u"archived"_s));
+        }
+        // A second run asks nothing, and the answer kept lately is not asked again.
+        QVERIFY(fixture.checkLinks());
+        QTest::qWait(300);
+        QCOMPARE(fixture.dialogs.archiveAsked.size(), 1);
+        QCOMPARE(pages.load(), agreed ? 1 : 0);
+        QCOMPARE(window.links().at(1).Url, bad);  // nothing replaced
+        QCOMPARE(window.links().at(1).Status, std::int32_t{Bad});
+        QVERIFY(fixture.close());
+        const QByteArray settings = ReadBytes(fixture.home().settingsPath);
+        QVERIFY2(
+            settings.contains(agreed ? "\r\nArchiveLookups=yes\r\n" : "\r\nArchiveLookups=no\r\n"),
+            settings.constData());
+        if (agreed) {
+            fixture.destroyWindow();
+            QString why;
+            const std::unique_ptr<HistoryStore> store =
+                HistoryStore::Open(HistoryPath(fixture), &why);
+            QVERIFY2(store, qPrintable(why));
+            QVERIFY(store->archivedCopies({bad}).value(bad).found());
+        }
+    }
 }
 
 void HistoryWindowTest::hiddenResultColumnIsRemembered() {
