@@ -347,6 +347,14 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
         <translation>Der Link</translation>
     </message>
     <message>
+        <source>  No archived copy of %1 is known</source>
+        <translation>  Keine archivierte Kopie von %1 bekannt</translation>
+    </message>
+    <message>
+        <source>The archived copy</source>
+        <translation>Die archivierte Kopie</translation>
+    </message>
+    <message>
         <source>%1 could not be opened:
 %2
 
@@ -680,6 +688,10 @@ Es wurde nichts geöffnet.</translation>
         <translation>URL bearbeiten</translation>
     </message>
     <message>
+        <source>Use Archived Copy</source>
+        <translation>Archivierte Kopie verwenden</translation>
+    </message>
+    <message>
         <source>Select All</source>
         <translation>Alle auswählen</translation>
     </message>
@@ -761,6 +773,18 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>  Nothing copied. No links were selected!</source>
         <translation>  Nichts kopiert. Es waren keine Links ausgewählt!</translation>
+    </message>
+    <message>
+        <source>  No ticked link has an archived copy the history knows.</source>
+        <translation>  Kein markierter Link hat eine archivierte Kopie, die der Verlauf kennt.</translation>
+    </message>
+    <message>
+        <source>1 link now points to its archived copy</source>
+        <translation>1 Link zeigt jetzt auf seine archivierte Kopie</translation>
+    </message>
+    <message>
+        <source>%1 links now point to their archived copies</source>
+        <translation>%1 Links zeigen jetzt auf ihre archivierten Kopien</translation>
     </message>
     <message>
         <source>  Nothing added: %1</source>
@@ -1783,6 +1807,14 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>Edit URL</source>
         <translation>URL bearbeiten</translation>
+    </message>
+    <message>
+        <source>Open Archived Copy</source>
+        <translation>Archivierte Kopie öffnen</translation>
+    </message>
+    <message>
+        <source>Use Archived Copy</source>
+        <translation>Archivierte Kopie verwenden</translation>
     </message>
     <message>
         <source>Remove Duplicates</source>

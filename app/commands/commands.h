@@ -49,6 +49,8 @@ enum Command : int {
 
     ID_IMPORT_FROM_BROWSER = 550,  // the web links of a browser profile, appended
     ID_EXPORT_BOOKMARKS = 551,     // the list as a bookmarks file browsers import
+    ID_OPEN_ARCHIVED_COPY = 552,   // the current link's copy in the web archive, in the browser
+    ID_USE_ARCHIVED_COPY = 553,    // the ticked links become their archived copies' addresses
 };
 
 }  // namespace tarnwick

@@ -32,6 +32,8 @@ public:
     void openHelp();
     void openListFolder();
     void openInBrowser();
+    // Open Archived Copy: the current link's copy in the web archive, as the history knows it.
+    void openArchivedCopy();
 
 private:
     // Tells the user what could not be opened.

@@ -180,6 +180,37 @@ void HistoryWindowTest::resultColumnSaysAFailingLinksArchivedCopy() {
              qPrintable(ResultCell(window, 0)));
     QVERIFY2(!ResultCell(window, 1).contains(u"archived"_s), qPrintable(ResultCell(window, 1)));
     QVERIFY2(!ResultCell(window, 2).contains(u"archived"_s), qPrintable(ResultCell(window, 2)));
+
+    // Open Archived Copy: the current link's copy goes to the browser; a link without one beeps.
+    const QString copy = u"https://web.archive.org/web/20230312101500/"_s + found;
+    window.listView()->highlightRow(0);
+    window.action(ID_OPEN_ARCHIVED_COPY)->trigger();
+    QCOMPARE(fixture.desktop.opened, QList<QUrl>{QUrl(copy)});
+    window.listView()->highlightRow(1);
+    window.action(ID_OPEN_ARCHIVED_COPY)->trigger();
+    QCOMPARE(fixture.desktop.opened.size(), 1);
+    QCOMPARE(fixture.desktop.beeps, 1);
+
+    // Use Archived Copy on the ticked links: those with a copy take its address, in one step.
+    window.action(ID_USE_ARCHIVED_COPY)->trigger();  // none ticked
+    QCOMPARE(fixture.desktop.beeps, 2);
+    QVERIFY(!window.document()->isModified());
+    window.action(ID_SELECT_ALL)->trigger();
+    window.action(ID_USE_ARCHIVED_COPY)->trigger();
+    QStringList urls;
+    for (const LinkEntry& entry : window.links().entries()) {
+        urls.append(entry.Url);
+    }
+    // The Good link keeps its own address, copy or not.
+    QVERIFY2(urls.contains(copy) && urls.contains(none) && urls.contains(good) &&
+                 !urls.contains(found) && urls.size() == 3,
+             qPrintable(urls.join(u' ')));
+    window.action(ID_UNDO)->trigger();
+    urls.clear();
+    for (const LinkEntry& entry : window.links().entries()) {
+        urls.append(entry.Url);
+    }
+    QCOMPARE(urls, (QStringList{found, none, good}));
 }
 
 // After a run with Bad links the window asks once whether they may go to the archive; agreed,
