@@ -98,6 +98,7 @@ private Q_SLOTS:
     void resultColumnAfterARunAndAfterARestart();
     void resultColumnSaysAFailingLinksArchivedCopy();
     void badLinksAreLookedUpInTheArchiveOnceTheUserAgreed();
+    void closingDuringTheLookupsKeepsTheListAndTheAnswersSoFar();
     void hiddenResultColumnIsRemembered();
     void resultColumnStaysInView();
     void onlyTheRowsSeenAreLookedUp();
@@ -268,6 +269,45 @@ void HistoryWindowTest::badLinksAreLookedUpInTheArchiveOnceTheUserAgreed() {
             QVERIFY(store->archivedCopies({bad}).value(bad).found());
         }
     }
+}
+
+// The window closes while lookups are under way (the next one waits for the archive's pace):
+// the lookups end, the list is saved and the answer that came is in the history.
+void HistoryWindowTest::closingDuringTheLookupsKeepsTheListAndTheAnswersSoFar() {
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    HttpTestServer archive;
+    QVERIFY(server.listening() && archive.listening());
+    std::atomic<int> pages{0};
+    archive.handle("*", [&pages](const std::string& head) {
+        const std::string target = head.substr(4, head.find(' ', 4) - 4);
+        Reply r;
+        r.status = 302;
+        r.headers = "Location: /web/20230304000000/" + target.substr(20) + "\r\n";
+        r.delayMs = ++pages == 1 ? 0 : 20000;  // the second never answers in time
+        return r;
+    });
+    WindowFixture fixture;
+    fixture.writeSettings(
+        {u"ArchiveUrl="_s + QString::fromStdString(archive.origin()), u"ArchiveLookups=yes"_s});
+    const QString first = Url(server, u"/missing/a"_s);
+    const QString second = Url(server, u"/missing/b"_s);
+    fixture.writeListFile(ListLine(1, 5, first) + ListLine(1, 5, second));
+    MainWindow& window = fixture.start();
+    QVERIFY(fixture.checkLinks());
+    QVERIFY(fixture.dialogs.archiveAsked.isEmpty());  // answered before, in the settings
+    QTRY_VERIFY_WITH_TIMEOUT(ResultCell(window, 0).contains(u"archived copy"_s), 10000);
+    QVERIFY(fixture.close());
+    fixture.destroyWindow();
+    QString why;
+    const std::unique_ptr<HistoryStore> store = HistoryStore::Open(HistoryPath(fixture), &why);
+    QVERIFY2(store, qPrintable(why));
+    const QHash<QString, ArchivedCopy> kept = store->archivedCopies({first, second});
+    QVERIFY(kept.value(first).found());
+    QVERIFY(!kept.contains(second));  // given up, so nothing is kept of it
+    const QByteArray list = ReadBytes(fixture.home().defaultListFile);
+    QVERIFY2(list.contains(ListLine(1, 4, first)) && list.contains(ListLine(1, 4, second)),
+             list.constData());
 }
 
 void HistoryWindowTest::hiddenResultColumnIsRemembered() {
