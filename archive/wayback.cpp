@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
@@ -106,6 +108,11 @@ QString Wayback::replayAddress(const QString& url, qint64 at) const {
 std::optional<Capture> Wayback::captureAt(const QString& address) const {
     const QUrl root(m_root);
     QString absolute = address.trimmed();
+    // An address is one word of visible characters: it may go into the list as a link.
+    if (std::any_of(absolute.cbegin(), absolute.cend(),
+                    [](QChar c) { return c.unicode() <= u' ' || c.unicode() == 0x7f; })) {
+        return std::nullopt;
+    }
     if (absolute.startsWith(u'/') && !absolute.startsWith(QStringLiteral("//"))) {
         absolute =
             root.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) + absolute;

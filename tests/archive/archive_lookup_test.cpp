@@ -64,6 +64,8 @@ TEST(Wayback, TellsWhichAddressesAreOneCaptureOfThePageAsked) {
         {"/web/20230310123456", nullptr},
         {"/save/20230310123456/https://a.example/p", nullptr},
         {"javascript:alert(1)", nullptr},
+        {"/web/20230310123456/https://a.example/p q", nullptr},
+        {"/web/20230310123456/https://a.example/p\x01", nullptr},
         {"", nullptr},
     };
     for (const Case& c : cases) {
