@@ -52,19 +52,17 @@ std::chrono::milliseconds ArchiveLookups::pause() const {
 }
 
 void ArchiveLookups::loop(QList<ArchiveQuestion> questions) {
-    using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> lastStart;
     for (const ArchiveQuestion& question : std::as_const(questions)) {
         {
             std::unique_lock lock(m_mutex);
-            if (lastStart) {
-                m_wake.wait_until(lock, *lastStart + m_pause, [this] { return m_stop.load(); });
+            if (m_lastStart) {
+                m_wake.wait_until(lock, *m_lastStart + m_pause, [this] { return m_stop.load(); });
             }
             if (m_stop.load()) {
                 break;
             }
         }
-        lastStart = Clock::now();
+        m_lastStart = Clock::now();
         const ArchiveAnswer answer =
             m_lookup.lookUp(question, m_stop, QDateTime::currentMSecsSinceEpoch());
         m_requests += answer.requests;

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tarnwick {
@@ -36,8 +37,8 @@ public:
     ArchiveLookups(const ArchiveLookups&) = delete;
     ArchiveLookups& operator=(const ArchiveLookups&) = delete;
 
-    // Looks `questions` up, in their order; false when lookups are under way or no thread
-    // could be made.
+    // Looks `questions` up, in their order, at the pace the lookups before them left; false
+    // when lookups are under way or no thread could be made.
     bool start(QList<ArchiveQuestion> questions);
     // Ends at once: the lookup under way is given up (nothing of it is answered) and no other
     // starts. `finished` still comes.
@@ -56,7 +57,12 @@ Q_SIGNALS:
 private:
     void loop(QList<ArchiveQuestion> questions);
 
-    ArchiveLookup m_lookup;             // used by the lookups' thread alone while it runs
+    using Clock = std::chrono::steady_clock;
+
+    ArchiveLookup m_lookup;  // used by the lookups' thread alone while it runs
+    // When the last lookup started, for the pace across one start() and the next; used by the
+    // lookups' thread alone, each start() waits for the one before to end.
+    std::optional<Clock::time_point> m_lastStart;
     std::chrono::milliseconds m_pause;  // guarded by m_mutex
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

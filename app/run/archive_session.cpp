@@ -83,19 +83,21 @@ void ArchiveSession::runEnded() {
     if (questions.isEmpty()) {
         return;
     }
-    m_lookups = std::make_unique<ArchiveLookups>(
-        Wayback(*archive), InRangeOrDefault(m_settings, Setting(u"nWait")),
-        ProbeSetup{TrustFromEnvironment(), DefaultIdentity()});
-    connect(m_lookups.get(), &ArchiveLookups::answered, this, [this](const ArchivedCopy& copy) {
-        if (HistoryRecorder* writer = m_history.recorder()) {
-            writer->keepArchivedCopies({copy});
-        }
-        m_model.archivedCopyFound(copy);
-    });
-    connect(m_lookups.get(), &ArchiveLookups::finished, this, [this](bool) { Q_EMIT lookedUp(); });
-    if (!m_lookups->start(std::move(questions))) {
-        m_lookups.reset();
+    // One for the session, so that the pace holds from one run's lookups to the next.
+    if (!m_lookups) {
+        m_lookups = std::make_unique<ArchiveLookups>(
+            Wayback(*archive), InRangeOrDefault(m_settings, Setting(u"nWait")),
+            ProbeSetup{TrustFromEnvironment(), DefaultIdentity()});
+        connect(m_lookups.get(), &ArchiveLookups::answered, this, [this](const ArchivedCopy& copy) {
+            if (HistoryRecorder* writer = m_history.recorder()) {
+                writer->keepArchivedCopies({copy});
+            }
+            m_model.archivedCopyFound(copy);
+        });
+        connect(m_lookups.get(), &ArchiveLookups::finished, this,
+                [this](bool) { Q_EMIT lookedUp(); });
     }
+    m_lookups->start(std::move(questions));
 }
 
 }  // namespace tarnwick

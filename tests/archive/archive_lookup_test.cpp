@@ -381,8 +381,12 @@ TEST(ArchiveLookups, KeepToThePaceDoubleItOnA429AndAnswerEachAsItComes) {
     EXPECT_EQ(found, 5);
     EXPECT_EQ(lookups.requests(), 6);
     EXPECT_EQ(lookups.pause(), 2 * kPause);
+    // The next lookups keep to the pace the last ones left.
+    ASSERT_TRUE(lookups.start(Questions(2)));
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(answered.size(), 8);
     std::lock_guard lock(archive.mutex);
-    ASSERT_EQ(starts.size(), 6u);
+    ASSERT_EQ(starts.size(), 8u);
     // No two lookups within the pause (a little less, for the server's own timing), and after
     // the 429 none within twice the pause.
     EXPECT_EQ(MostWithin(starts, kPause - std::chrono::milliseconds(15)), 1);
