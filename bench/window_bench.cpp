@@ -79,6 +79,7 @@ public:
     bool removeTicked(QWidget*, int) override { return false; }
     bool addNotWebUrls(QWidget*, const QStringList&) override { return false; }
     QString saveReportFile(QWidget*, const QString&) override { return {}; }
+    bool lookUpArchivedCopies(QWidget*, const QString&) override { return false; }
 };
 
 // A home folder in a temporary folder whose list file holds `entries`; no settings file,

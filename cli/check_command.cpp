@@ -1,5 +1,6 @@
 #include "check_command.h"
 
+#include "archive_suggestions.h"
 #include "browser_source.h"
 #include "cli_print.h"
 #include "file_status.h"
@@ -168,6 +169,10 @@ int CheckCommand::run() {
         m_history.expect(range);
     }
     m_showProgress = !m_quiet && StandardErrorIsTerminal();
+    if (m_options.suggest) {
+        m_suggestions =
+            std::make_unique<ArchiveSuggestions>(m_options.archive, options.waitMs, m_history);
+    }
     m_checker = std::make_unique<LinkChecker>();
     connect(m_checker.get(), &LinkChecker::resultsReady, this, &CheckCommand::onResults);
     connect(m_checker.get(), &LinkChecker::finished, this, &CheckCommand::onFinished);
@@ -211,11 +216,17 @@ void CheckCommand::cancel() {
     if (m_checker) {
         m_checker->cancel();
     }
+    if (m_suggestions) {
+        m_suggestions->stop();
+    }
 }
 
 void CheckCommand::cancelNow() {
     if (m_checker) {
         m_checker->cancelNow();
+    }
+    if (m_suggestions) {
+        m_suggestions->stop();
     }
 }
 
@@ -237,7 +248,10 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         if (!m_options.exportPath.isEmpty() && r.status == Bad) {
             m_badIds.insert(r.id);
         }
-        ++(r.status == Good ? m_good : m_bad);
+        const Tally tally = TallyOf(r);
+        if (tally != Tally::Skipped) {
+            ++(tally == Tally::Good ? m_good : m_bad);
+        }
         const UrlHistory history = m_history.note(r, checkedAt);
         const NotBrokenMark* mark = m_history.holdingMark(r);
         if (CountsForExitStatus(r, history, m_exitOptions, mark)) {
@@ -258,6 +272,12 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
         for (ResultPosition& position : record.positions) {
             position.order = r.id;
         }
+        // With --suggest a Bad link waits for the archive's answer, which every output tells
+        // with it.
+        if (m_suggestions && m_suggestions->note(r, history)) {
+            m_held.append(std::move(record));
+            continue;
+        }
         m_outputs.add(record);
         if (!m_options.reportPath.isEmpty()) {
             m_report.add(std::move(record));
@@ -267,12 +287,42 @@ void CheckCommand::onResults(const QList<LinkResult>& results) {
     drawProgress(false);
 }
 
-void CheckCommand::onFinished(const QString& completion, bool, bool cancelled) {
+// The links that waited for the archive, with its answers, to every output.
+void CheckCommand::releaseHeld() {
+    for (ResultRecord& record : m_held) {
+        if (const ArchivedCopy* copy =
+                m_suggestions ? m_suggestions->answerFor(record.url) : nullptr) {
+            record.archiveAnswered = true;
+            record.archivedUrl = copy->address;
+            record.archivedAt = copy->capturedAt;
+            record.archiveNone = copy->none;
+        }
+        m_outputs.add(record);
+        if (!m_options.reportPath.isEmpty()) {
+            m_report.add(std::move(record));
+        }
+    }
+    m_held.clear();
+}
+
+void CheckCommand::onFinished(const QString& completion, bool beep, bool cancelled) {
     clearProgress();
-    const QString text = m_recent > 0 ? completion + TakenFromHistoryText(m_recent) : completion;
-    if (m_options.useNewAddresses && !cancelled) {
+    // New addresses first: the list may be written before the archive is asked.
+    if (m_options.useNewAddresses && !cancelled && !std::exchange(m_addressesUsed, true)) {
         reportNewAddresses(m_source->useNewAddresses());
     }
+    if (m_suggestions && !m_suggested) {
+        // The archive is asked once the run is over, before the history is closed.
+        m_suggested = true;
+        if (!cancelled) {
+            // The list is written first: the lookups may take long.
+            m_wroteBack = m_source->writeBack();
+            m_suggestions->run([this, completion, beep] { onFinished(completion, beep, false); });
+            return;
+        }
+    }
+    releaseHeld();
+    const QString text = m_recent > 0 ? completion + TakenFromHistoryText(m_recent) : completion;
     if (const QString off = m_history.finish(); !off.isEmpty()) {
         printHistoryOff(off);
     }
@@ -280,7 +330,7 @@ void CheckCommand::onFinished(const QString& completion, bool, bool cancelled) {
     if (m_source->incomplete() && !cancelled) {
         code = Failed;
     }
-    if (!m_source->writeBack()) {
+    if (!(m_wroteBack ? *m_wroteBack : m_source->writeBack())) {
         code = Failed;
     }
     if (!m_options.exportPath.isEmpty() && !exportBookmarks()) {

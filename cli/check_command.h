@@ -16,10 +16,12 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace tarnwick {
 
+class ArchiveSuggestions;
 class LinkChecker;
 class RunNotifier;
 
@@ -51,6 +53,8 @@ private:
     void onFinished(const QString& text, bool beep, bool cancelled);
     void drawProgress(bool force);
     void clearProgress();
+    // The records that waited for the archive's answers, to the outputs.
+    void releaseHeld();
     int run();
     int fail(const QString& message);
     void printOut(QStringView text);
@@ -65,8 +69,14 @@ private:
     std::unique_ptr<LinkChecker> m_checker;
     // --notify, when a session bus is there.
     std::unique_ptr<RunNotifier> m_notifier;
-    QString m_fileName;      // the file checked; empty for the browsers' profiles
-    QSet<EntryId> m_badIds;  // the run's Bad links, for the export of bookmarks
+    // --suggest: the archived copies of the Bad links, looked up once the run is over.
+    std::unique_ptr<ArchiveSuggestions> m_suggestions;
+    bool m_suggested = false;
+    std::optional<bool> m_wroteBack;  // the list written back before the lookups; true: done
+    QList<ResultRecord> m_held;       // Bad links waiting for the archive's answer
+    bool m_addressesUsed = false;     // --use-new-addresses applied
+    QString m_fileName;               // the file checked; empty for the browsers' profiles
+    QSet<EntryId> m_badIds;           // the run's Bad links, for the export of bookmarks
     // Standard output was closed by its reader (`| head -1`): the run goes on, unprinted.
     bool m_outClosed = false;
     bool m_json = false;

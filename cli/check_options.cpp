@@ -1,5 +1,6 @@
 #include "check_options.h"
 
+#include "archive_lookup.h"
 #include "bookmarks_export.h"
 #include "check_command.h"
 #include "cli_print.h"
@@ -194,6 +195,12 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         CheckCommand::tr("FILE.html"));
     parser.addOption(report);
     parser.addOptions({output, stepSummary, fromResults});
+    const QCommandLineOption suggest(
+        QStringLiteral("suggest"),
+        CheckCommand::tr("After the run, look the Bad links up in a web archive (the ArchiveUrl "
+                         "setting, by default the Wayback Machine) for a copy from when they "
+                         "still worked; this sends their addresses to the archive."));
+    parser.addOption(suggest);
     CheckOptions o;
     HistoryOptions& historyOptions = o.history;
     historyOptions.addTo(parser);
@@ -248,6 +255,15 @@ std::optional<CheckOptions> ReadCheckOptions(const QStringList& arguments, int& 
         return Fail(exitCode, siteFile.error);
     }
     o.run = RunOptionsFrom(settings, siteFile.options);
+    if (parser.isSet(suggest)) {
+        const std::optional<QString> archive = ArchiveRoot(settings);
+        if (!archive) {
+            return Fail(exitCode,
+                        CheckCommand::tr("the ArchiveUrl setting is no http or https address"));
+        }
+        o.suggest = true;
+        o.archive = *archive;
+    }
     RunOptions& options = o.run;
     if (parser.isSet(userAgent)) {
         const QByteArray agent = parser.value(userAgent).trimmed().toUtf8();

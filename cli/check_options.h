@@ -47,6 +47,9 @@ struct CheckOptions {
     QString schedule;
     QStringList listFiles;  // at most one
     Shard shard;            // --shard: the part of the links this run checks
+    // --suggest: after the run, Bad links are looked up in this web archive
+    bool suggest = false;
+    QString archive;
 };
 
 // Reads the command line. Nothing when the program ends at once (--help, --version, a usage

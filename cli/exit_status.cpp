@@ -6,7 +6,7 @@ namespace tarnwick {
 
 bool CountsForExitStatus(const LinkResult& result, const UrlHistory& history,
                          const ExitStatusOptions& options, const NotBrokenMark* mark) {
-    if (result.status == Good) {
+    if (TallyOf(result) != Tally::Bad) {
         return false;
     }
     if (mark && MarkHolds(*mark, result.status, KindName(result.kind))) {

@@ -190,6 +190,23 @@ void RunHistory::keepFormerAddresses(const QList<FormerAddress>& moves) {
     }
 }
 
+void RunHistory::readArchivedCopies(
+    QStringList urls, std::function<void(const QHash<QString, ArchivedCopy>&)> answer) {
+    if (!m_recorder) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [answer = std::move(answer)] { answer({}); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_recorder->readArchivedCopies(std::move(urls), std::move(answer));
+}
+
+void RunHistory::keepArchivedCopies(QList<ArchivedCopy> copies) {
+    if (m_recorder) {
+        m_recorder->keepArchivedCopies(std::move(copies));
+    }
+}
+
 QString RunHistory::finish() {
     if (!m_recorder) {
         return m_stopped;

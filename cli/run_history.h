@@ -47,6 +47,11 @@ public:
     const NotBrokenMark* holdingMark(const LinkResult& result) const;
     // The history keeps the former address of each link that took a new one.
     void keepFormerAddresses(const QList<FormerAddress>& moves);
+    // What web archives answered for `urls`, handed to `answer` through the event loop once
+    // read (empty when history is off), and answers to keep.
+    void readArchivedCopies(QStringList urls,
+                            std::function<void(const QHash<QString, ArchivedCopy>&)> answer);
+    void keepArchivedCopies(QList<ArchivedCopy> copies);
     // Writes what waits; empty when all was written, else the line saying why history stopped.
     QString finish();
 

@@ -52,6 +52,10 @@ void HistoryRecorder::endRun() {
 }
 
 bool HistoryRecorder::record(EntryId id, const QString& url, const CheckRecord& check) {
+    // A link that was not requested (its site is skipped) had no check to keep.
+    if (check.status != Good && check.status != Bad) {
+        return false;
+    }
     const qsizetype before = m_recordedThisRun.size();
     m_recordedThisRun.insert(url);
     const bool first = m_recordedThisRun.size() != before;
@@ -157,6 +161,23 @@ void HistoryRecorder::readMetadata(QStringList urls, MetadataAnswer answer) {
     enqueue(std::move(job));
 }
 
+void HistoryRecorder::keepArchivedCopies(QList<ArchivedCopy> copies) {
+    if (!copies.isEmpty()) {
+        Job job;
+        job.kind = Job::Kind::KeepArchived;
+        job.archived = std::move(copies);
+        enqueue(std::move(job));
+    }
+}
+
+void HistoryRecorder::readArchivedCopies(QStringList urls, ArchivedAnswer answer) {
+    Job job;
+    job.kind = Job::Kind::ReadArchived;
+    job.urls = std::move(urls);
+    job.archivedAnswer = std::move(answer);
+    enqueue(std::move(job));
+}
+
 std::int64_t HistoryRecorder::transactions() const {
     const std::lock_guard lock(m_mutex);
     return m_transactions;
@@ -216,7 +237,7 @@ void HistoryRecorder::loop() {
             m_room.notify_all();
         }
         if (!outcome.ids.isEmpty() || outcome.forgot || !outcome.failure.isEmpty() ||
-            !outcome.answers.isEmpty()) {
+            !outcome.answers.isEmpty() || !outcome.archivedAnswers.isEmpty()) {
             QMetaObject::invokeMethod(
                 this, [this, outcome = std::move(outcome)] { deliver(outcome); },
                 Qt::QueuedConnection);
@@ -305,6 +326,18 @@ HistoryRecorder::Outcome HistoryRecorder::writeJobs(QList<Job> jobs) {
                                                                    ? QHash<QString, LinkMetadata>{}
                                                                    : m_store->metadata(job.urls)});
                 break;
+            case Job::Kind::KeepArchived:
+                flush();
+                if (!m_off && !m_store->keepArchivedCopies(job.archived)) {
+                    turnOff();
+                }
+                break;
+            case Job::Kind::ReadArchived:
+                flush();
+                outcome.archivedAnswers.append(
+                    {std::move(job.archivedAnswer),
+                     m_off ? QHash<QString, ArchivedCopy>{} : m_store->archivedCopies(job.urls)});
+                break;
         }
     }
     flush();
@@ -326,6 +359,9 @@ void HistoryRecorder::deliver(const Outcome& outcome) {
         Q_EMIT failed(outcome.failure);
     }
     for (const auto& [answer, found] : outcome.answers) {
+        answer(found);
+    }
+    for (const auto& [answer, found] : outcome.archivedAnswers) {
         answer(found);
     }
 }

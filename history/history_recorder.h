@@ -64,7 +64,8 @@ public:
     // One check of the run under way. A URL is checked once per run, however many entries of
     // the list have it: true for the run's check of `url`, false when the run has recorded
     // the URL already (this check is not written). Either way the entry `id` is told in
-    // `written` once the URL's check is in the history.
+    // `written` once the URL's check is in the history. A check whose status is neither Good
+    // nor Bad requested nothing: it is not written, and false.
     bool record(EntryId id, const QString& url, const CheckRecord& check);
     // The same for a URL the caller knows no other entry of the run has: nothing is kept of it
     // to tell a later entry apart, so a run of a million URLs does not keep a million here.
@@ -84,6 +85,12 @@ public:
     // the recorder's thread (an empty answer once the history is off).
     using MetadataAnswer = std::function<void(const QHash<QString, LinkMetadata>&)>;
     void readMetadata(QStringList urls, MetadataAnswer answer);
+    // What a web archive answered for links, kept after what came before.
+    void keepArchivedCopies(QList<ArchivedCopy> copies);
+    // What archives answered for `urls`, read after everything recorded before; `answer` gets
+    // it on the recorder's thread (an empty answer once the history is off).
+    using ArchivedAnswer = std::function<void(const QHash<QString, ArchivedCopy>&)>;
+    void readArchivedCopies(QStringList urls, ArchivedAnswer answer);
 
     // Writes what waits and ends the thread. Empty when every check was written, else why
     // the history stopped ("history is off: ...").
@@ -112,7 +119,9 @@ private:
             Mark,
             Unmark,
             KeepFormer,
-            ForgetFormer
+            ForgetFormer,
+            KeepArchived,
+            ReadArchived
         };
         Kind kind = Kind::Record;
         QList<QPair<QString, CheckRecord>> checks;  // Record: what is written
@@ -122,6 +131,8 @@ private:
         QList<NotBrokenMark> marks;                 // Mark, Unmark
         QList<FormerAddress> moves;                 // KeepFormer; ForgetFormer takes urls
         MetadataAnswer answer;                      // ReadMetadata
+        QList<ArchivedCopy> archived;               // KeepArchived
+        ArchivedAnswer archivedAnswer;              // ReadArchived
     };
     struct Outcome {
         QList<EntryId> ids;
@@ -130,6 +141,7 @@ private:
         QString forgetError;
         QString failure;
         QList<std::pair<MetadataAnswer, QHash<QString, LinkMetadata>>> answers;
+        QList<std::pair<ArchivedAnswer, QHash<QString, ArchivedCopy>>> archivedAnswers;
         std::int64_t transactions = 0;
     };
 

@@ -126,8 +126,23 @@ CREATE TABLE former_urls(
 ) WITHOUT ROWID;
 )sql";
 
+// Version 6: what a web archive answered for a dead link, per URL as the list writes it: the
+// capture's replay address and time, or none and why, and when it was asked. Read first, as
+// versions 3 to 5 do, so that a file that is not a history fails the step.
+constexpr char kVersion6[] = R"sql(
+SELECT id FROM urls LIMIT 0;
+CREATE TABLE archived_copies(
+  url TEXT PRIMARY KEY,
+  asked_at INTEGER NOT NULL,
+  address TEXT NOT NULL DEFAULT '',
+  captured_at INTEGER NOT NULL DEFAULT 0,
+  none TEXT NOT NULL DEFAULT ''
+) WITHOUT ROWID;
+)sql";
+
 // The statements that take a file from version N - 1 to version N.
-constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5};
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5,
+                                   kVersion6};
 
 }  // namespace
 

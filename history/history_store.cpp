@@ -339,10 +339,9 @@ bool HistoryStore::forgetAll() {
     if (ExecuteSql(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
         return fail(QCoreApplication::translate("History", "cannot clear the history"));
     }
-    if (ExecuteSql(
-            m_db,
-            "DELETE FROM checks; DELETE FROM urls; DELETE FROM runs; DELETE FROM not_broken") !=
-            SQLITE_OK ||
+    if (ExecuteSql(m_db,
+                   "DELETE FROM checks; DELETE FROM urls; DELETE FROM runs; "
+                   "DELETE FROM not_broken; DELETE FROM archived_copies") != SQLITE_OK ||
         ExecuteSql(m_db, "COMMIT") != SQLITE_OK) {
         const bool failed =
             fail(QCoreApplication::translate("History", "cannot clear the history"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archived_copy.h"
 #include "link_entry.h"
 #include "link_metadata.h"
 #include "not_broken.h"
@@ -72,7 +73,7 @@ class HistoryStore {
 public:
     static constexpr int kChecksKept = 100;
     // The newest schema this build reads and writes.
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
 
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
@@ -124,6 +125,11 @@ public:
     bool forgetFormerAddresses(const QStringList& urls);
     // Every new address with the former one, by the new one.
     QHash<QString, QString> formerAddresses();
+    // Keeps what a web archive answered for these URLs, in one transaction, each in place of
+    // what it answered before. False (nothing written) on failure.
+    bool keepArchivedCopies(const QList<ArchivedCopy>& copies);
+    // What archives answered for many URLs at once; URLs never asked about are missing.
+    QHash<QString, ArchivedCopy> archivedCopies(const QStringList& urls);
     // Empties the history (Clear History, --forget-history).
     bool forgetAll();
     // Makes a new, empty history at `path` when the file there is damaged: the damaged file

@@ -56,6 +56,24 @@ QString ShownNotBrokenText(const NotBrokenMark& mark) {
         .arg(ShownShortDate(mark.markedAt));
 }
 
+QString CaptureDate(qint64 msSinceEpoch) {
+    const QDate day = QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC).date();
+    return QString::number(day.day()) + u' ' +
+           QLocale::c().monthName(day.month(), QLocale::ShortFormat) + u' ' +
+           QString::number(day.year());
+}
+
+QString ArchivedCopyText(const ArchivedCopy& copy) {
+    if (!copy.found()) {
+        return {};
+    }
+    // The capture's day in UTC, as archives tell it, in the window's language.
+    const QDate day = QDateTime::fromMSecsSinceEpoch(copy.capturedAt, Qt::UTC).date();
+    return QCoreApplication::translate("HistoryTexts", "archived copy from %1")
+        .arg(
+            ShownLocale().toString(day, QCoreApplication::translate("HistoryTexts", "d MMM yyyy")));
+}
+
 QString FailingSinceText(const UrlHistory& history) {
     if (history.failuresInARow == 0 || history.failingSince == 0) {
         return {};

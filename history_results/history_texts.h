@@ -22,5 +22,11 @@ QString ShownNotBrokenText(const NotBrokenMark& mark);
 QString FailingSinceText(const UrlHistory& history);
 // The locale of the window's dates: the one the catalogue names (British English without one).
 QLocale ShownLocale();
+// "12 Mar 2023": the day a web archive captured a page, in UTC as archives tell it, always
+// with its year, English month names.
+QString CaptureDate(qint64 msSinceEpoch);
+// "archived copy from 12 Mar 2023", as the window's Result column adds it for a failing link
+// whose archived copy is known; empty when the answer found none.
+QString ArchivedCopyText(const ArchivedCopy& copy);
 
 }  // namespace tarnwick

@@ -8,7 +8,17 @@ namespace tarnwick {
 CheckRecord RecordOf(const LinkResult& result, qint64 checkedAt) {
     CheckRecord check;
     check.checkedAt = checkedAt;
-    check.status = result.status == Good ? Good : Bad;
+    switch (TallyOf(result)) {
+        case Tally::Good:
+            check.status = Good;
+            break;
+        case Tally::Bad:
+            check.status = Bad;
+            break;
+        case Tally::Skipped:
+            check.status = Unknown;  // no check at all: not written
+            break;
+    }
     check.httpStatus = result.httpStatus;
     check.reason = result.reason;
     check.kind = KindName(result.kind);

@@ -26,7 +26,7 @@ GithubSink::GithubSink(TextOut out, QString workspace)
 
 void GithubSink::add(const ResultRecord& record) {
     const bool suspicious = record.good && IsSuspiciousKind(record.kind);
-    if (record.good && !suspicious) {
+    if ((record.good && !suspicious) || record.skipped) {
         return;
     }
     const std::optional<ResultKind> kind = KindOfName(record.kind);

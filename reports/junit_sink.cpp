@@ -114,7 +114,7 @@ void JunitSink::add(const ResultRecord& record) {
             suite->cases += cases.toUtf8();
             continue;
         }
-        if (record.kind == u"blocked") {
+        if (record.kind == u"blocked" || record.skipped) {
             ++suite->skipped;
             cases += QStringLiteral(">\n      <skipped message=\"") + XmlText(reason, true) +
                      QStringLiteral("\"/>\n    </testcase>\n");

@@ -47,7 +47,7 @@ MarkdownSink::MarkdownSink(TextOut out) : m_out(std::move(out)) {}
 
 void MarkdownSink::add(const ResultRecord& record) {
     m_tally.add(record);
-    if (record.good) {
+    if (record.good || record.skipped) {
         return;
     }
     QString& items = m_badByKind[record.kind];

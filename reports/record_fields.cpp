@@ -11,6 +11,7 @@ namespace {
 
 constexpr QLatin1StringView kGood("Good");
 constexpr QLatin1StringView kBad("Bad");
+constexpr QLatin1StringView kUnknown("Unknown");
 
 // A time JsonTime wrote, back in ms since the epoch; 0 for null; nothing when it is neither.
 std::optional<qint64> TimeOf(const QJsonValue& value) {
@@ -64,7 +65,9 @@ JsonValue JsonTime(qint64 msSinceEpoch) {
 QList<JsonField> RecordFields(const ResultRecord& r, const ResultPosition& position) {
     QList<JsonField> fields{
         {QLatin1StringView("url"), r.url},
-        {QLatin1StringView("status"), r.good ? QString(kGood) : QString(kBad)},
+        {QLatin1StringView("status"), r.skipped ? QString(kUnknown)
+                                      : r.good  ? QString(kGood)
+                                                : QString(kBad)},
         {QLatin1StringView("http"), qint64{r.http}},
         {QLatin1StringView("reason"), r.reason},
         {QLatin1StringView("kind"), r.kind},
@@ -85,8 +88,10 @@ QList<JsonField> RecordFields(const ResultRecord& r, const ResultPosition& posit
         fields.append({QLatin1StringView("title"), r.title});
         fields.append({QLatin1StringView("folder"), position.folders});
     }
-    if (!r.archivedUrl.isEmpty()) {
-        fields.append({QLatin1StringView("archived_url"), r.archivedUrl});
+    // An answer that found no copy is told as null.
+    if (r.archiveAnswered || !r.archivedUrl.isEmpty()) {
+        fields.append({QLatin1StringView("archived_url"),
+                       r.archivedUrl.isEmpty() ? JsonValue(nullptr) : JsonValue(r.archivedUrl)});
         fields.append({QLatin1StringView("archived_at"), JsonTime(r.archivedAt)});
     }
     if (!position.file.isEmpty()) {
@@ -125,12 +130,13 @@ std::optional<ResultRecord> RecordFromJson(const QJsonObject& o) {
     const std::optional<QString> url = TextOf(o, u"url");
     const std::optional<QString> status = TextOf(o, u"status");
     const std::optional<QString> kind = TextOf(o, u"kind");
-    if (!url || url->isEmpty() || !status || (*status != kGood && *status != kBad) || !kind ||
-        kind->isEmpty()) {
+    if (!url || url->isEmpty() || !status ||
+        (*status != kGood && *status != kBad && *status != kUnknown) || !kind || kind->isEmpty()) {
         return std::nullopt;
     }
     r.url = *url;
     r.good = *status == kGood;
+    r.skipped = *status == kUnknown;
     r.kind = *kind;
     const std::optional<QString> texts[] = {TextOf(o, u"reason"),  TextOf(o, u"final_url"),
                                             TextOf(o, u"title"),   TextOf(o, u"browser"),
@@ -175,11 +181,14 @@ std::optional<ResultRecord> RecordFromJson(const QJsonObject& o) {
         return std::nullopt;
     }
     // A copy kept by a web archive, when the results carry one.
-    const std::optional<QString> archivedUrl = TextOf(o, u"archived_url");
+    const QJsonValue archived = o.value(u"archived_url");
+    const std::optional<QString> archivedUrl =
+        archived.isNull() ? std::optional<QString>(QString()) : TextOf(o, u"archived_url");
     const std::optional<qint64> archivedAt = TimeOf(o.value(u"archived_at"));
     if (!archivedUrl || !archivedAt) {
         return std::nullopt;
     }
+    r.archiveAnswered = !archived.isUndefined();
     r.archivedUrl = *archivedUrl;
     r.archivedAt = *archivedAt;
     ResultPosition position;

@@ -213,7 +213,7 @@ void ReportPageInput::add(ResultRecord record) {
     }
     ++m_kinds[*at].count;
     // The page lists the Bad and the suspicious links; of the others it tells only the counts.
-    if (outcome != ReportOutcome::Good) {
+    if (outcome != ReportOutcome::Good && !record.skipped) {
         m_listed.append(std::move(record));
     }
 }

@@ -24,6 +24,8 @@ struct ResultPosition {
 struct ResultRecord {
     QString url;
     bool good = false;
+    // Not requested (its site's rules skip it): neither Good nor Bad, counted apart.
+    bool skipped = false;
     int http = 0;
     QString reason;
     QString kind;  // the kind's token, as in the JSON output
@@ -38,9 +40,12 @@ struct ResultRecord {
     qint64 markedAt = 0;  // when it was marked (ms since the epoch, UTC)
     QString title;
     QString browser, profile;
-    // A copy of the page kept by a web archive, when one is known; 0 when its time is not.
+    // What a web archive answered (tarnwick-check --suggest): the copy of the page it keeps and
+    // its time (0 when not known), or none and why.
+    bool archiveAnswered = false;
     QString archivedUrl;
     qint64 archivedAt = 0;
+    QString archiveNone;
     // Read from bookmarks (a file or a browser's store): the record tells a title and the
     // folders, empty or not.
     bool bookmark = false;

@@ -6,7 +6,9 @@ namespace tarnwick {
 
 void ResultTally::add(const ResultRecord& record) {
     const qint64 places = std::max<qint64>(1, record.positions.size());
-    (record.good ? m_good : m_bad) += places;
+    if (!record.skipped) {
+        (record.good ? m_good : m_bad) += places;
+    }
     m_kinds[record.kind] += places;
 }
 

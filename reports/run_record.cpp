@@ -8,7 +8,8 @@ namespace tarnwick {
 ResultRecord ResultRecordOf(const LinkResult& r, const UrlHistory& history) {
     ResultRecord record;
     record.url = r.url;
-    record.good = r.status == Good;
+    record.good = TallyOf(r) == Tally::Good;
+    record.skipped = TallyOf(r) == Tally::Skipped;
     record.http = r.httpStatus;
     record.reason = r.reason;
     record.kind = KindName(r.kind);

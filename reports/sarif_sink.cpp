@@ -49,6 +49,10 @@ constexpr KindHelp kHelp[] = {
     {"login", "The link ends on a login page: what it pointed at may need an account now."},
     {"recent",
      "The link was Good in the history a short while ago (--max-age) and was not asked again."},
+    {"accepted",
+     "The site's rules in sites.ini (Accept=) count this answer Good; the reason says what it "
+     "was."},
+    {"skipped", "The site's rules in sites.ini (Skip=yes) leave the link unchecked."},
 };
 
 QString HelpOf(const QString& kind) {
@@ -124,7 +128,7 @@ SarifSink::SarifSink(TextOut out, QString workingFolder)
 
 void SarifSink::add(const ResultRecord& record) {
     const bool suspicious = record.good && IsSuspiciousKind(record.kind);
-    if (record.good && !suspicious) {
+    if ((record.good && !suspicious) || record.skipped) {
         return;
     }
     const QString words = ReasonText(record);

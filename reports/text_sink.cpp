@@ -33,9 +33,20 @@ void TextSink::add(const ResultRecord& r) {
     const QString reason = PrintableText(ReasonText(r));
     const QString url = PrintableText(r.url);
     for (qsizetype i = 0; i < std::max<qsizetype>(1, r.positions.size()); ++i) {
-        m_out((r.good ? QStringLiteral("Good ") : QStringLiteral("Bad  ")) + http + u' ');
+        m_out((r.skipped ? QStringLiteral("Skip ")
+               : r.good  ? QStringLiteral("Good ")
+                         : QStringLiteral("Bad  ")) +
+              http + u' ');
         m_out(url);
         m_out(QStringLiteral("  ") + reason + since + u'\n');
+        // tarnwick-check --suggest: the archive's answer, under its link.
+        if (r.archiveAnswered) {
+            m_out(r.archivedUrl.isEmpty()
+                      ? QStringLiteral("  no archived copy (") + PrintableText(r.archiveNone) +
+                            u')' + u'\n'
+                      : QStringLiteral("  archived copy from ") + CaptureDate(r.archivedAt) +
+                            QStringLiteral(": ") + PrintableText(r.archivedUrl) + u'\n');
+        }
     }
 }
 

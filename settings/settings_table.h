@@ -35,7 +35,7 @@ struct SettingKey {
 // of a second (no site answers sooner) and at most an hour, as tarnwick-check's --timeout
 // allows; probes at once, overall and to one host, from 1 to 1024, the open-file limit a
 // process gets without raising it, beyond which a run could not hold its connections.
-inline constexpr std::array<SettingKey, 22> kSettingKeys{{
+inline constexpr std::array<SettingKey, 24> kSettingKeys{{
     {.key = u"Left", .number = &SettingsValues::Left, .defaultNumber = 300, .placement = true},
     {.key = u"Top", .number = &SettingsValues::Top, .defaultNumber = 300, .placement = true},
     {.key = u"Width", .number = &SettingsValues::Width, .defaultNumber = 595, .placement = true},
@@ -99,6 +99,11 @@ inline constexpr std::array<SettingKey, 22> kSettingKeys{{
     // How old a Good check may be for Check Links to take the link from the history; empty:
     // off, every ticked link is requested.
     {.key = u"MaxAge", .text = &SettingsValues::MaxAge, .omittedWhenEmpty = true},
+    // The web archive dead links are looked up in; empty: the Internet Archive's Wayback Machine.
+    {.key = u"ArchiveUrl", .text = &SettingsValues::ArchiveUrl, .omittedWhenEmpty = true},
+    // Whether the window looks Bad links up in that archive after a run: "yes" or "no" once
+    // the user has answered its question; empty: not asked yet.
+    {.key = u"ArchiveLookups", .text = &SettingsValues::ArchiveLookups, .omittedWhenEmpty = true},
 }};
 
 // The table's row for `key` (spelled as in the file); at compile time an unknown key does

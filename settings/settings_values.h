@@ -39,6 +39,8 @@ struct SettingsValues {
     // Check Links takes links Good less than this long ago ("30m", "12h", "1d") from the
     // history in place of requesting them; empty: every ticked link is requested
     QString MaxAge;
+    QString ArchiveUrl;      // the archive of dead links' copies; empty: the Wayback Machine
+    QString ArchiveLookups;  // "yes", "no": the window's question answered; empty: not asked
 };
 
 }  // namespace tarnwick

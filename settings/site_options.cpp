@@ -123,11 +123,41 @@ QList<QByteArray> OwnCookieLines(const SiteSection& section, const QByteArray& f
 
 // The keys a section may hold; a line is named by its key only when it is one of these.
 bool IsSiteKey(const QString& key) {
-    static constexpr std::array<std::u16string_view, 6> keys{u"Header",   u"Cookies", u"User",
-                                                             u"Password", u"Rate",    u"Parallel"};
+    static constexpr std::array<std::u16string_view, 9> keys{u"Header",   u"Cookies", u"User",
+                                                             u"Password", u"Rate",    u"Parallel",
+                                                             u"Accept",   u"Skip",    u"Timeout"};
     return std::any_of(keys.begin(), keys.end(), [&key](std::u16string_view known) {
         return key.compare(QStringView(known), Qt::CaseInsensitive) == 0;
     });
+}
+
+// "403,429": HTTP statuses (100 to 599), at least one; false for anything else.
+bool ParseStatuses(const QString& text, QList<int>& statuses) {
+    QList<int> read;
+    for (const QString& part : text.split(u',')) {
+        bool ok = false;
+        const int status = part.trimmed().toInt(&ok);
+        if (!ok || status < 100 || status > 599) {
+            return false;
+        }
+        if (!read.contains(status)) {
+            read.append(status);
+        }
+    }
+    statuses = std::move(read);
+    return true;
+}
+
+// "yes" or "no", in any case; false for anything else.
+bool ParseYesNo(const QString& text, bool& value) {
+    if (text.compare(u"yes", Qt::CaseInsensitive) == 0) {
+        value = true;
+    } else if (text.compare(u"no", Qt::CaseInsensitive) == 0) {
+        value = false;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -326,6 +356,29 @@ SiteFileRead ReadSiteOptions(const QString& path, bool mustExist) {
                                           "Parallel= takes a whole number from %1 to %2")
                                           .arg(QString::number(cap.min), QString::number(cap.max)));
             }
+        } else if (key.compare(u"Accept", Qt::CaseInsensitive) == 0) {
+            if (!ParseStatuses(value, s.accept)) {
+                return refuse(
+                    number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                        "Accept= takes HTTP statuses, as 403,429"));
+            }
+        } else if (key.compare(u"Skip", Qt::CaseInsensitive) == 0) {
+            if (!ParseYesNo(value, s.skip)) {
+                return refuse(number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                                  "Skip= takes yes or no"));
+            }
+        } else if (key.compare(u"Timeout", Qt::CaseInsensitive) == 0) {
+            // Held to the run's own bounds on the wait, in whole seconds.
+            const int most = Setting(u"nWait").max / 1000;
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!ok || seconds < 1 || seconds > most) {
+                return refuse(
+                    number, QCoreApplication::translate("tarnwick::SiteOptions",
+                                                        "Timeout= takes whole seconds from 1 to %1")
+                                .arg(QString::number(most)));
+            }
+            s.wait = std::chrono::seconds(seconds);
         }
     }
     for (const SiteSection& s : std::as_const(sections)) {

@@ -24,7 +24,13 @@ struct SiteSection {
     // At most `rateCount` requests each `ratePeriod`; no rate while the count is 0.
     int rateCount = 0;
     std::chrono::seconds ratePeriod{0};
-    int parallel = 0;  // probes at once to the host; 0: the run's per-host cap
+    int parallel = 0;                   // probes at once to the host; 0: the run's per-host cap
+    QList<int> accept;                  // final HTTP statuses that count Good for the site's links
+    bool skip = false;                  // the site's links are not requested
+    std::chrono::milliseconds wait{0};  // one link's wait in place of the run's; 0: the run's
+
+    // Whether an answer of `status` counts Good for the site's links.
+    bool accepts(int status) const { return status > 0 && accept.contains(status); }
 
     // As sites.ini names it: the pattern, and ":port" when it has one.
     QString name() const;

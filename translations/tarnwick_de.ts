@@ -288,6 +288,14 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
         <translation>Den Verlauf aller Links löschen?</translation>
     </message>
     <message>
+        <source>Look up archived copies of Bad links?</source>
+        <translation>Archivierte Kopien fehlerhafter Links nachschlagen?</translation>
+    </message>
+    <message>
+        <source>After each check, the addresses of the Bad links are sent to the web archive %1, which tells where it keeps a copy from when they still worked. You are asked once.</source>
+        <translation>Nach jeder Prüfung gehen die Adressen der fehlerhaften Links an das Webarchiv %1, das sagt, wo es eine Kopie aus der Zeit aufbewahrt, als sie noch gingen. Diese Frage kommt nur einmal.</translation>
+    </message>
+    <message>
         <source>The results of all earlier checks are forgotten. The list is kept.</source>
         <translation>Die Ergebnisse aller früheren Prüfungen werden vergessen. Die Liste bleibt erhalten.</translation>
     </message>
@@ -369,6 +377,14 @@ Speichern unter: die Liste des Fensters in einer anderen Datei behalten.</transl
     <message>
         <source>The link</source>
         <translation>Der Link</translation>
+    </message>
+    <message>
+        <source>  No archived copy of %1 is known</source>
+        <translation>  Keine archivierte Kopie von %1 bekannt</translation>
+    </message>
+    <message>
+        <source>The archived copy</source>
+        <translation>Die archivierte Kopie</translation>
     </message>
     <message>
         <source>%1 could not be opened:
@@ -727,6 +743,10 @@ Es wurde nichts geöffnet.</translation>
         <translation>%1, seit %2 (%3 Prüfungen)</translation>
     </message>
     <message>
+        <source>archived copy from %1</source>
+        <translation>archivierte Kopie vom %1</translation>
+    </message>
+    <message>
         <source>%1, checked %2</source>
         <translation>%1, geprüft am %2</translation>
     </message>
@@ -802,6 +822,10 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>Edit URL</source>
         <translation>URL bearbeiten</translation>
+    </message>
+    <message>
+        <source>Use Archived Copy</source>
+        <translation>Archivierte Kopie verwenden</translation>
     </message>
     <message>
         <source>Select All</source>
@@ -905,6 +929,18 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>  Nothing copied. No links were selected!</source>
         <translation>  Nichts kopiert. Es waren keine Links ausgewählt!</translation>
+    </message>
+    <message>
+        <source>  No ticked link has an archived copy the history knows.</source>
+        <translation>  Kein markierter Link hat eine archivierte Kopie, die der Verlauf kennt.</translation>
+    </message>
+    <message>
+        <source>1 link now points to its archived copy</source>
+        <translation>1 Link zeigt jetzt auf seine archivierte Kopie</translation>
+    </message>
+    <message>
+        <source>%1 links now point to their archived copies</source>
+        <translation>%1 Links zeigen jetzt auf ihre archivierten Kopien</translation>
     </message>
     <message>
         <source>  Nothing added: %1</source>
@@ -1223,6 +1259,14 @@ Es wurde nichts geöffnet.</translation>
         <source>taken from the history</source>
         <translation>aus dem Verlauf übernommen</translation>
     </message>
+    <message>
+        <source>accepted</source>
+        <translation>akzeptiert</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>übersprungen</translation>
+    </message>
 </context>
 <context>
     <name>RunProgress</name>
@@ -1248,6 +1292,10 @@ Es wurde nichts geöffnet.</translation>
     <message>
         <source>    Taken from the history: %1</source>
         <translation>    Aus dem Verlauf übernommen: %1</translation>
+    </message>
+    <message>
+        <source>    Skipped: %1</source>
+        <translation>    Übersprungen: %1</translation>
     </message>
     <message>
         <source>  Link checking cancelled!   %1 threads not checked.</source>
@@ -1692,8 +1740,16 @@ Strg+C startet nichts Neues und lässt die laufenden Prüfungen zu Ende gehen; e
         <translation>Die fehlerhaften Links bei --export-bookmarks weglassen.</translation>
     </message>
     <message>
+        <source>After the run, look the Bad links up in a web archive (the ArchiveUrl setting, by default the Wayback Machine) for a copy from when they still worked; this sends their addresses to the archive.</source>
+        <translation>Nach dem Lauf die fehlerhaften Links in einem Webarchiv nachschlagen (die Einstellung ArchiveUrl, sonst die Wayback Machine), nach einer Kopie aus der Zeit, als sie noch gingen; dabei gehen ihre Adressen an das Archiv.</translation>
+    </message>
+    <message>
         <source>--without-bad goes with --export-bookmarks</source>
         <translation>--without-bad gehört zu --export-bookmarks</translation>
+    </message>
+    <message>
+        <source>the ArchiveUrl setting is no http or https address</source>
+        <translation>die Einstellung ArchiveUrl ist keine http- oder https-Adresse</translation>
     </message>
     <message>
         <source>--export-bookmarks needs a file name</source>
@@ -2137,6 +2193,18 @@ Klicken, um die Liste zu öffnen.</translation>
         <translation>Parallel= nimmt eine ganze Zahl von %1 bis %2</translation>
     </message>
     <message>
+        <source>Accept= takes HTTP statuses, as 403,429</source>
+        <translation>Accept= nimmt HTTP-Status, etwa 403,429</translation>
+    </message>
+    <message>
+        <source>Skip= takes yes or no</source>
+        <translation>Skip= nimmt yes oder no</translation>
+    </message>
+    <message>
+        <source>Timeout= takes whole seconds from 1 to %1</source>
+        <translation>Timeout= nimmt ganze Sekunden von 1 bis %1</translation>
+    </message>
+    <message>
         <source>not understood</source>
         <translation>nicht verstanden</translation>
     </message>
@@ -2294,6 +2362,14 @@ Klicken, um die Liste zu öffnen.</translation>
     <message>
         <source>Edit URL</source>
         <translation>URL bearbeiten</translation>
+    </message>
+    <message>
+        <source>Open Archived Copy</source>
+        <translation>Archivierte Kopie öffnen</translation>
+    </message>
+    <message>
+        <source>Use Archived Copy</source>
+        <translation>Archivierte Kopie verwenden</translation>
     </message>
     <message>
         <source>Remove Duplicates</source>

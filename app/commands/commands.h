@@ -64,6 +64,8 @@ enum Command : int {
     ID_COPY_THIS_URL = 566,
     ID_REMOVE_THIS_LINK = 567,
     ID_SAVE_REPORT = 552,          // a report page of the statuses and the history's runs
+    ID_OPEN_ARCHIVED_COPY = 554,   // the current link's copy in the web archive, in the browser
+    ID_USE_ARCHIVED_COPY = 555,    // the ticked links become their archived copies' addresses
 };
 
 }  // namespace tarnwick

@@ -5,7 +5,9 @@
 #include "file_kind.h"
 #include "help_page.h"
 #include "help_window.h"
+#include "history_cache.h"
 #include "link_drop.h"
+#include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
 #include "list_read.h"
@@ -152,6 +154,27 @@ void FileCommands::openInBrowser(int row) {
     }
     openOrComplain(QUrl(url, QUrl::TolerantMode),
                    QCoreApplication::translate("FileCommands", "The link"));
+}
+
+void FileCommands::openArchivedCopy() {
+    const int row = m_window.listView()->currentRow();
+    HistoryCache* history = m_window.listModel()->history();
+    if (row < 0 || history == nullptr) {
+        m_desktop.beep();
+        return;
+    }
+    const QString url = m_window.links().at(row).Url;
+    const ArchivedCopy copy = history->archivedCopies({url}).value(url);
+    // Only a web address of the archive goes to the desktop, as for the link itself.
+    if (!copy.found() || !IsWebAddress(copy.address)) {
+        m_desktop.beep();
+        m_window.setStatusText(
+            QCoreApplication::translate("FileCommands", "  No archived copy of %1 is known")
+                .arg(url));
+        return;
+    }
+    openOrComplain(QUrl(copy.address, QUrl::TolerantMode),
+                   QCoreApplication::translate("FileCommands", "The archived copy"));
 }
 
 void FileCommands::openOrComplain(const QUrl& url, const QString& what) {

@@ -37,6 +37,8 @@ public:
     void openInBrowser();
     // The link of `row` in the browser; no row (-1) only beeps.
     void openInBrowser(int row);
+    // Open Archived Copy: the current link's copy in the web archive, as the history knows it.
+    void openArchivedCopy();
 
 private:
     // Tells the user what could not be opened.

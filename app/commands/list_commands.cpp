@@ -131,6 +131,27 @@ void EditUrlCommand::undo() {
     }
 }
 
+ReplaceUrlsCommand::ReplaceUrlsCommand(LinkTableModel& model, const QString& text,
+                                       QList<std::pair<int, QString>> rowsAndUrls)
+    : QUndoCommand(text), m_model(model), m_new(std::move(rowsAndUrls)) {
+    m_old.reserve(m_new.size());
+    for (const auto& [row, url] : std::as_const(m_new)) {
+        m_old.append({row, model.list().at(row).Url});
+    }
+}
+
+void ReplaceUrlsCommand::redo() {
+    for (const auto& [row, url] : std::as_const(m_new)) {
+        m_model.setUrl(row, url);
+    }
+}
+
+void ReplaceUrlsCommand::undo() {
+    for (const auto& [row, url] : std::as_const(m_old)) {
+        m_model.setUrl(row, url);
+    }
+}
+
 // --- marks and selection ---
 
 SetFieldCommand::SetFieldCommand(LinkTableModel& model, const QString& text, EntryField field,

@@ -77,6 +77,20 @@ private:
     LastCheck m_oldCheck;
 };
 
+// Several rows' URLs changed at once, as one step: Use Archived Copy.
+class ReplaceUrlsCommand : public QUndoCommand {
+public:
+    ReplaceUrlsCommand(LinkTableModel& model, const QString& text,
+                       QList<std::pair<int, QString>> rowsAndUrls);
+    void redo() override;
+    void undo() override;
+
+private:
+    LinkTableModel& m_model;
+    QList<std::pair<int, QString>> m_new;
+    QList<std::pair<int, QString>> m_old;
+};
+
 // The status marks and the selection commands: one field of many rows.
 class SetFieldCommand : public QUndoCommand {
 public:

@@ -6,6 +6,7 @@
 #include "desktop_services.h"
 #include "dialogs.h"
 #include "history_session.h"
+#include "history_cache.h"
 #include "link_drop.h"
 #include "link_table_model.h"
 #include "link_table_view.h"
@@ -406,6 +407,48 @@ void ListEditing::EditUrl() {
     if (url && *url != model().list().at(row).Url && webOrConfirmed({*url})) {
         document().push(new EditUrlCommand(model(), row, *url));
     }
+}
+
+void ListEditing::useArchivedCopies() {
+    HistoryCache* history = model().history();
+    const LinkList& list = model().list();
+    QStringList ticked;
+    for (int row = 0; row < list.size(); ++row) {
+        if (list.at(row).Selected != 0) {
+            ticked.append(list.at(row).Url);
+        }
+    }
+    const QHash<QString, ArchivedCopy> copies = history != nullptr && !ticked.isEmpty()
+                                                    ? history->archivedCopies(ticked)
+                                                    : QHash<QString, ArchivedCopy>{};
+    QList<std::pair<int, QString>> changes;
+    for (int row = 0; row < list.size(); ++row) {
+        const LinkEntry& entry = list.at(row);
+        // A link that works again keeps its own address.
+        if (entry.Selected == 0 || entry.Status != Bad) {
+            continue;
+        }
+        const auto copy = copies.constFind(entry.Url);
+        if (copy != copies.cend() && copy->found() && copy->address != entry.Url) {
+            changes.append({row, copy->address});
+        }
+    }
+    if (changes.isEmpty()) {
+        m_desktop.beep();
+        m_window.setStatusText(Translated(QT_TRANSLATE_NOOP(
+            "ListEditing", "  No ticked link has an archived copy the history knows.")));
+        return;
+    }
+    const qsizetype count = changes.size();
+    document().push(new ReplaceUrlsCommand(
+        model(), QCoreApplication::translate("ListCommands", "Use Archived Copy"),
+        std::move(changes)));
+    m_window.showFeedback(
+        count == 1
+            ? QCoreApplication::translate("ListEditing", "1 link now points to its archived copy")
+            : QCoreApplication::translate("ListEditing",
+                                          "%1 links now point to their archived copies")
+                  .arg(QString::number(count)));
 }
 
 void ListEditing::headerClicked(int column) {

@@ -54,6 +54,9 @@ public:
     void copyRows(const QList<int>& rows);
     void removeDuplicates();
     void EditUrl();
+    // Use Archived Copy: each ticked Bad link with an archived copy the history knows takes its
+    // address, as one undo step; the history keeps what the archive answered for the old one.
+    void useArchivedCopies();
     void undo();
     void redo();
     void CopySelected();

@@ -57,14 +57,34 @@ const Value* FindInBlock(QHash<QString, std::optional<Value>>& known, int row, i
 
 const UrlHistory* HistoryCache::find(int row, int rowCount,
                                      const std::function<QString(int)>& urlOfRow) {
+    if (m_known.size() >= kMaxKnown && !m_known.contains(urlOfRow(row))) {
+        m_archived.clear();  // FindInBlock starts m_known again
+    }
+    // A block's archived copies come with its summaries.
     return FindInBlock(m_known, row, rowCount, urlOfRow, m_lookedUp,
-                       [this](const QStringList& urls) { return m_store->summaries(urls); });
+                       [this](const QStringList& urls) {
+                           m_archived.insert(m_store->archivedCopies(urls));
+                           return m_store->summaries(urls);
+                       });
 }
 
 const LinkMetadata* HistoryCache::findMetadata(int row, int rowCount,
                                                const std::function<QString(int)>& urlOfRow) {
     return FindInBlock(m_metadataKnown, row, rowCount, urlOfRow, m_lookedUp,
                        [this](const QStringList& urls) { return m_store->metadata(urls); });
+}
+
+const ArchivedCopy* HistoryCache::archivedCopy(const QString& url) const {
+    const auto found = m_archived.constFind(url);
+    return found == m_archived.cend() ? nullptr : &*found;
+}
+
+QHash<QString, ArchivedCopy> HistoryCache::archivedCopies(const QStringList& urls) {
+    return m_store->archivedCopies(urls);
+}
+
+void HistoryCache::noteArchivedCopy(const ArchivedCopy& copy) {
+    m_archived.insert(copy.url, copy);
 }
 
 QList<CheckRecord> HistoryCache::lastChecks(const QString& url, int count) {
@@ -93,12 +113,14 @@ void HistoryCache::forget(const QStringList& urls) {
     for (const QString& url : urls) {
         m_known.remove(url);
         m_metadataKnown.remove(url);
+        m_archived.remove(url);
     }
 }
 
 void HistoryCache::clear() {
     m_known.clear();
     m_metadataKnown.clear();
+    m_archived.clear();
 }
 
 QString ChecksToolTip(const QList<CheckRecord>& checks) {

@@ -32,6 +32,13 @@ public:
     // nullptr when it was never imported.
     const LinkMetadata* findMetadata(int row, int rowCount,
                                      const std::function<QString(int)>& urlOfRow);
+    // What a web archive answered for `url`, once find() has looked its row up; null when the
+    // history keeps no answer for it.
+    const ArchivedCopy* archivedCopy(const QString& url) const;
+    // What archives answered for many URLs at once.
+    QHash<QString, ArchivedCopy> archivedCopies(const QStringList& urls);
+    // An answer just come, shown before the history's writer has kept it.
+    void noteArchivedCopy(const ArchivedCopy& copy);
     // The newest `count` checks of `url`, newest first.
     QList<CheckRecord> lastChecks(const QString& url, int count);
     // The histories of many URLs in one query, for a command that looks at the whole list.
@@ -59,6 +66,7 @@ private:
     std::unique_ptr<HistoryStore> m_store;
     QHash<QString, std::optional<UrlHistory>> m_known;            // empty: looked up, never checked
     QHash<QString, std::optional<LinkMetadata>> m_metadataKnown;  // empty: never imported
+    QHash<QString, ArchivedCopy> m_archived;  // of the URLs in m_known that have one
     qint64 m_lookedUp = 0;
 };
 

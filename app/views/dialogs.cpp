@@ -345,4 +345,18 @@ bool QtDialogs::editPreferences(QWidget* parent, SettingsValues& values) {
     return true;
 }
 
+bool QtDialogs::lookUpArchivedCopies(QWidget* parent, const QString& archive) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tarnwick"),
+                    QCoreApplication::translate("Dialogs", "Look up archived copies of Bad links?"),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setInformativeText(
+        QCoreApplication::translate(
+            "Dialogs",
+            "After each check, the addresses of the Bad links are sent to the web archive %1, "
+            "which tells where it keeps a copy from when they still worked. You are asked once.")
+            .arg(archive));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace tarnwick

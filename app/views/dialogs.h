@@ -52,6 +52,8 @@ public:
     virtual void checkNotStarted(QWidget* parent, const QString& reason) = 0;
     // Clear History: true when the user confirms that every link's history goes.
     virtual bool clearHistory(QWidget* parent) = 0;
+    // Asked once, after the first run with Bad links: may their addresses go to `archive`?
+    virtual bool lookUpArchivedCopies(QWidget* parent, const QString& archive) = 0;
     // Import from Browser: the profile chosen among `choices` (its index), -1 when cancelled;
     // the choice starts on `preselected` (none when -1).
     virtual int chooseBrowserProfile(QWidget* parent, const QStringList& choices,
@@ -86,6 +88,7 @@ public:
     void showProblem(QWidget* parent, const QString& text) override;
     void checkNotStarted(QWidget* parent, const QString& reason) override;
     bool clearHistory(QWidget* parent) override;
+    bool lookUpArchivedCopies(QWidget* parent, const QString& archive) override;
     int chooseBrowserProfile(QWidget* parent, const QStringList& choices, int preselected) override;
     QString saveBookmarksFile(QWidget* parent, const QString& fileName, bool& withoutBad) override;
     bool editPreferences(QWidget* parent, SettingsValues& values) override;

@@ -530,11 +530,18 @@ QVariant LinkTableModel::resultData(int row, int role) const {
     if (role == Qt::ToolTipRole) {
         return ChecksToolTip(m_history->lastChecks(m_list.at(row).Url, kToolTipChecks));
     }
-    if (former != m_former.cend()) {
-        return PrintableText(ResultText(*known) + QStringLiteral(", ") +
-                             FormerAddressText(*former));
+    QString text = ResultText(*known);
+    if (known->last.status == Bad) {
+        if (const ArchivedCopy* copy = m_history->archivedCopy(m_list.at(row).Url)) {
+            if (const QString archived = ArchivedCopyText(*copy); !archived.isEmpty()) {
+                text += QStringLiteral("; ") + archived;
+            }
+        }
     }
-    return PrintableText(ResultText(*known));
+    if (former != m_former.cend()) {
+        text += QStringLiteral(", ") + FormerAddressText(*former);
+    }
+    return PrintableText(text);
 }
 
 void LinkTableModel::keepImported(const QList<LinkMetadata>& links) {
@@ -607,6 +614,17 @@ void LinkTableModel::historyChanged() {
             Q_EMIT dataChanged(index(0, StatusColumn), index(m_list.size() - 1, StatusColumn),
                                {Qt::DecorationRole});
         }
+    }
+}
+
+void LinkTableModel::archivedCopyFound(const ArchivedCopy& copy) {
+    if (m_history == nullptr) {
+        return;
+    }
+    m_history->noteArchivedCopy(copy);
+    if (!m_list.isEmpty()) {
+        Q_EMIT dataChanged(index(0, ResultColumn), index(m_list.size() - 1, ResultColumn),
+                           {Qt::DisplayRole});
     }
 }
 

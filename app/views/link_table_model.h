@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archived_copy.h"
 #include "check_types.h"
 #include "icons.h"
 #include "link_entry.h"
@@ -122,6 +123,8 @@ public:
     void historyWritten(const QList<EntryId>& ids, const QStringList& urls);
     // The history was emptied or replaced: every Result cell is read again.
     void historyChanged();
+    // A web archive answered for `copy.url`: its Result cells show it.
+    void archivedCopyFound(const ArchivedCopy& copy);
     // Select Bad in N Checks in a Row: ticks the links whose last `checks` checks or more all
     // failed, by the history; the rows changed, with their old values. Neither it nor Select
     // Bad ticks a link marked as not broken.

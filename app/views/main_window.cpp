@@ -3,6 +3,7 @@
 // session): the list and the settings are saved first, and nothing is lost on the way.
 #include "main_window.h"
 
+#include "archive_session.h"
 #include "command_line.h"
 #include "dialogs.h"
 #include "exit_signals.h"
@@ -323,6 +324,10 @@ void MainWindow::createHistory() {
     m_history = std::make_unique<HistorySession>(HistoryStore::DefaultPath(m_home), *m_model,
                                                  *m_run, m_dialogs, this);
     connect(m_history.get(), &HistorySession::notice, this, &MainWindow::setStatusText);
+    m_archive = std::make_unique<ArchiveSession>(
+        *m_history, *m_model, *m_run, m_dialogs, this, m_settings, [this](bool agreed) {
+            m_settings.ArchiveLookups = agreed ? QStringLiteral("yes") : QStringLiteral("no");
+        });
 }
 
 void MainWindow::initialise() {

@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace tarnwick {
 
+class ArchiveSession;
 class DesktopServices;
 class Dialogs;
 class ExitSignals;
@@ -157,9 +158,12 @@ private:
     // Destroyed before the model and the other widgets, so a run under way stops before the
     // list goes.
     std::unique_ptr<RunController> m_run;
-    // Last member: destroyed first, while the run and the widgets that follow the model are
-    // still there; what it still has to write is written.
+    // Destroyed first but for the archive lookups, while the run and the widgets that follow
+    // the model are still there; what it still has to write is written.
     std::unique_ptr<HistorySession> m_history;
+    // Destroyed before the history, so that its lookups end while the history's writer can
+    // still keep their answers.
+    std::unique_ptr<ArchiveSession> m_archive;
 };
 
 }  // namespace tarnwick

@@ -75,7 +75,7 @@ void CheckRun::makeGroups() {
             const auto ahead = m_groupsAhead.find(g.host);
             if (ahead == m_groupsAhead.end()) {
                 m_groupsAhead.insert(g.host, 1);
-                limitHost(url);
+                noteSite(url);
             } else {
                 g.host = ahead.key();  // shared, not one more copy per group
                 ++ahead.value();
@@ -84,11 +84,16 @@ void CheckRun::makeGroups() {
     }
 }
 
-// A host whose site has options of its own gets its cap and its rate in the queue.
-void CheckRun::limitHost(const RequestUrl& url) {
+// A host whose site has options of its own gets its cap and its rate in the queue, and its
+// section is kept for its wait, the answers it accepts and whether it is skipped.
+void CheckRun::noteSite(const RequestUrl& url) {
     const SiteSection* site =
         m_options.sites ? m_options.sites->forHost(url.host(), url.port()) : nullptr;
-    if (!site || (site->parallel == 0 && site->rateCount == 0)) {
+    if (!site) {
+        return;
+    }
+    m_siteOfHost.insert(url.key(), site);
+    if (site->parallel == 0 && site->rateCount == 0) {
         return;
     }
     HostQueue::HostLimits limits;
@@ -98,6 +103,10 @@ void CheckRun::limitHost(const RequestUrl& url) {
             std::chrono::duration_cast<Clock::duration>(site->ratePeriod) / site->rateCount;
     }
     m_queue.limit(url.key(), limits);
+}
+
+const SiteSection* CheckRun::siteOf(const HostKey& host) const {
+    return m_siteOfHost.value(host, nullptr);
 }
 
 void CheckRun::exec() {
@@ -145,12 +154,13 @@ void CheckRun::exec() {
             notStarted += g.joined;
         }
     }
+    m_checked -= m_skipped;  // told, but never requested
     m_reports.dropProgress();
     m_reports.flush();
     if (m_cancelled) {
         m_sink.finished(CancelText(notStarted), false, true);
     } else {
-        m_sink.finished(CompletionText(m_checked, m_bad), m_checked == 0, false);
+        m_sink.finished(CompletionText(m_checked, m_bad, m_skipped), m_checked == 0, false);
     }
 }
 
@@ -205,6 +215,11 @@ void CheckRun::takeEntry(int position) {
     if (const auto ahead = m_groupsAhead.find(g.host); ahead != m_groupsAhead.end()) {
         --ahead.value();
     }
+    if (const SiteSection* site = siteOf(g.host); site && site->skip) {
+        g.started = true;
+        finalize(index, SkippedVerdict(), false);
+        return;
+    }
     m_queue.push(g.host, index, Clock::now());
 }
 
@@ -231,7 +246,9 @@ void CheckRun::startProbe(int group) {
 
 void CheckRun::beginJob(int group, ProbeJob job, RequestUrl url) {
     job.token = ++m_nextToken;
-    job.waitMs = m_options.waitMs;
+    const SiteSection* site = siteOf(m_groups[static_cast<size_t>(group)].host);
+    job.waitMs =
+        site && site->wait.count() > 0 ? static_cast<int>(site->wait.count()) : m_options.waitMs;
     m_inFlight.insert(job.token, Job{group, job.kind, std::move(url)});
     m_prober.begin(job);
 }
@@ -248,7 +265,13 @@ void CheckRun::onDone(const ProbeDone& done) {
         ProbeResult& result = resultOf(g);
         result = done.result;
         m_strings.share(result, m_range.at(g.first).url);
-        if (done.result.answer == 1) {
+        const SiteSection* site = siteOf(g.host);
+        if (done.result.answer != 1 && site && site->accepts(result.httpStatus)) {
+            // The site's rules count this answer Good; its reason stays as it came.
+            result.finding = Finding::Accepted;
+            m_queue.release(g.host);
+            finalize(job.group, result, true);
+        } else if (done.result.answer == 1) {
             m_queue.release(g.host);
             finalize(job.group, result, true);
         } else if (const std::optional<SiteRoot> root = FallbackFor(job.url, result)) {
@@ -312,9 +335,16 @@ void CheckRun::report(const Group& g, int position) {
     static_cast<ProbeResult&>(r) = *g.result;
     r.id = item.id;
     r.url = item.url;
-    r.status = g.good ? Good : Bad;
-    if (!g.good) {
-        ++m_bad;
+    r.status = g.good ? Good : (r.kind == ResultKind::Skipped ? Unknown : Bad);
+    switch (TallyOf(r)) {
+        case Tally::Bad:
+            ++m_bad;
+            break;
+        case Tally::Skipped:
+            ++m_skipped;
+            break;
+        case Tally::Good:
+            break;
     }
     m_reports.add(std::move(r));
 }

@@ -48,6 +48,7 @@ public:
 
     std::int64_t linksChecked() const { return m_checked; }
     std::int64_t badLinks() const { return m_bad; }
+    std::int64_t skippedLinks() const { return m_skipped; }
     bool cancelled() const { return m_cancelled; }
     // Times the run woke and found nothing finished, nothing to start and nothing to report:
     // a measure of waste, since the run should sleep until something is due.
@@ -91,7 +92,8 @@ private:
     ProbeResult& resultOf(Group& group);
     int nextTimeoutMs() const;
     void makeGroups();
-    void limitHost(const RequestUrl& url);
+    void noteSite(const RequestUrl& url);
+    const SiteSection* siteOf(const HostKey& host) const;
 
     QList<RunItem> m_range;
     RunOptions m_options;
@@ -106,6 +108,8 @@ private:
     // Per host:port, the groups whose first entry the cursor has not reached yet. Its keys
     // are the one copy of each host's key that the run's groups share.
     QHash<HostKey, int> m_groupsAhead;
+    // The sites.ini section of each host:port that has one.
+    QHash<HostKey, const SiteSection*> m_siteOfHost;
     // Later entries of a URL that joined before its verdict came.
     QHash<int, std::vector<int>> m_waitingEntries;
     ResultStrings m_strings;  // what the groups' outcomes share
@@ -115,6 +119,7 @@ private:
     bool m_cancelled = false;
     std::int64_t m_checked = 0;
     std::int64_t m_bad = 0;
+    std::int64_t m_skipped = 0;
     std::int64_t m_idleWakeups = 0;
 };
 

@@ -43,9 +43,15 @@ bool IsProbed(std::int32_t selected, int singleLink);
 // The verdict on one entry: the outcome of its URL's probe, for the entry it was taken from.
 struct LinkResult : ProbeResult {
     EntryId id = 0;
-    QString url;                // the URL as snapshotted, to drop results for edited entries
-    std::int32_t status = Bad;  // Good or Bad
+    QString url;  // the URL as snapshotted, to drop results for edited entries
+    // Good or Bad; Unknown for a link that was not requested (its site is skipped)
+    std::int32_t status = Bad;
 };
+
+// How a result counts in a run's tallies, its summary, its progress and its exit status: Good,
+// Bad, or skipped (not requested, so neither).
+enum class Tally : std::uint8_t { Good, Bad, Skipped };
+Tally TallyOf(const LinkResult& result);
 
 }  // namespace tarnwick
 

@@ -16,10 +16,14 @@ QString ProgressText(const QString& url) {
     return text;
 }
 
-QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks) {
-    return QCoreApplication::translate(
-               "RunTexts", "  Link check completed.    Links Checked: %1    Bad URLs: %2")
-        .arg(NumberText(linksChecked), NumberText(badLinks));
+QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks, std::int64_t skipped) {
+    QString text = QCoreApplication::translate(
+                       "RunTexts", "  Link check completed.    Links Checked: %1    Bad URLs: %2")
+                       .arg(NumberText(linksChecked), NumberText(badLinks));
+    if (skipped > 0) {
+        text += QCoreApplication::translate("RunTexts", "    Skipped: %1").arg(NumberText(skipped));
+    }
+    return text;
 }
 
 QString TakenFromHistoryText(std::int64_t links) {

@@ -8,7 +8,7 @@ namespace tarnwick {
 
 // The status texts of a check run.
 QString ProgressText(const QString& url);
-QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks);
+QString CompletionText(std::int64_t linksChecked, std::int64_t badLinks, std::int64_t skipped = 0);
 // What the completion text adds when a run took Good links from the history in place of
 // requesting them.
 QString TakenFromHistoryText(std::int64_t links);

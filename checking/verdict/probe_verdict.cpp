@@ -169,6 +169,13 @@ std::optional<ProbeResult> RefuseUnlessWeb(QStringView url) {
     return std::nullopt;
 }
 
+ProbeResult SkippedVerdict() {
+    ProbeResult r;
+    r.reason = QStringLiteral("skipped: Skip=yes in sites.ini");
+    r.finding = Finding::Skipped;
+    return r;
+}
+
 ProbeResult NoClientVerdict() {
     ProbeResult r;
     r.reason = EnglishReason(QT_TRANSLATE_NOOP("Reason", "no HTTP client could be made"));

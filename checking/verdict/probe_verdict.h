@@ -49,6 +49,9 @@ inline constexpr qsizetype kMaxUrlBytes = 64 * 1024;
 // kMaxUrlBytes), or none.
 std::optional<ProbeResult> RefuseUnlessWeb(QStringView url);
 
+// The answer for a link its site's rules skip: nothing is requested.
+ProbeResult SkippedVerdict();
+
 // The verdict when no request could be made or started.
 ProbeResult NoClientVerdict();
 

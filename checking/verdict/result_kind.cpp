@@ -41,6 +41,8 @@ constexpr KindRow kKinds[] = {
     {ResultKind::Soft404, u"soft-404", QT_TRANSLATE_NOOP("ResultKind", "soft 404")},
     {ResultKind::Login, u"login", QT_TRANSLATE_NOOP("ResultKind", "login page")},
     {ResultKind::Recent, u"recent", QT_TRANSLATE_NOOP("ResultKind", "taken from the history")},
+    {ResultKind::Accepted, u"accepted", QT_TRANSLATE_NOOP("ResultKind", "accepted")},
+    {ResultKind::Skipped, u"skipped", QT_TRANSLATE_NOOP("ResultKind", "skipped")},
 };
 
 static_assert(std::size(kKinds) <= 31, "one bit per kind in a set of kinds");
@@ -66,6 +68,8 @@ ResultKind DecideKind(const ProbeResult& r, bool good) {
                 return ResultKind::Soft404;
             case Finding::Login:
                 return ResultKind::Login;
+            case Finding::Accepted:
+                return ResultKind::Accepted;
             default:
                 return ResultKind::Ok;
         }
@@ -74,6 +78,8 @@ ResultKind DecideKind(const ProbeResult& r, bool good) {
         return ResultKind::Certificate;
     }
     switch (r.finding) {
+        case Finding::Skipped:
+            return ResultKind::Skipped;
         case Finding::BotWall:
             return ResultKind::Blocked;
         case Finding::RateLimited:

@@ -35,6 +35,8 @@ enum class ResultKind : std::uint8_t {
     Login,            // the link's redirects ended on a login page
     // Not requested: Good in the history less than the run's maximum age ago.
     Recent,
+    Accepted,         // Good: an answer its site's rules in sites.ini count Good
+    Skipped,          // not requested: its site's rules skip it; neither Good nor Bad
 };
 
 // What the engine noticed about a probe beyond its final status: the facts, besides the
@@ -51,6 +53,8 @@ enum class Finding : std::uint8_t {
     RefreshToBroken,   // the page's meta refresh leads on to an address that fails
     Soft404,           // the page says it is missing
     Login,             // the redirects ended on a login page
+    Accepted,          // the site's rules count the answer's status Good
+    Skipped,           // the site's rules skip the link: nothing was requested
 };
 
 // The kind of `result`, whose verdict is Good when `good`.

@@ -53,7 +53,7 @@ _tarnwick_check() {
             --user-agent --sites
             --fail-after --max-age --no-history --history --forget-history
             --mark-not-broken --unmark
-            --browser --profile --list-browsers --export-bookmarks --without-bad
+            --browser --profile --list-browsers --export-bookmarks --without-bad --suggest
             --output --step-summary --from-results
             --shard --report
             --help --help-all --version -h -v' -- "$cur")

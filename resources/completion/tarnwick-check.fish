@@ -34,3 +34,4 @@ complete -c tarnwick-check -l export-bookmarks -r -F -d 'After the run, write th
 complete -c tarnwick-check -l without-bad -d 'Leave the bad links out of the bookmarks file'
 complete -c tarnwick-check -l shard -x -d 'Check only the links whose host falls in part K of N'
 complete -c tarnwick-check -l report -r -F -d 'After the run, write a report page'
+complete -c tarnwick-check -l suggest -d 'Look the bad links up in a web archive after the run'

@@ -21,6 +21,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <atomic>
+#include <string>
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -95,6 +98,9 @@ class HistoryWindowTest : public QObject {
 
 private Q_SLOTS:
     void resultColumnAfterARunAndAfterARestart();
+    void resultColumnSaysAFailingLinksArchivedCopy();
+    void badLinksAreLookedUpInTheArchiveOnceTheUserAgreed();
+    void closingDuringTheLookupsKeepsTheListAndTheAnswersSoFar();
     void hiddenResultColumnIsRemembered();
     void resultColumnStaysInView();
     void onlyTheRowsSeenAreLookedUp();
@@ -151,6 +157,164 @@ void HistoryWindowTest::resultColumnAfterARunAndAfterARestart() {
     QCOMPARE((QStringList{ResultCell(again, 0), ResultCell(again, 1), ResultCell(again, 2)}),
              shown);
     QVERIFY(again.history().offReason().isEmpty());
+}
+
+// What --suggest kept of the links' archived copies: said for a failing link that has one.
+void HistoryWindowTest::resultColumnSaysAFailingLinksArchivedCopy() {
+    WindowFixture fixture;
+    const QString found = u"https://a.example/"_s;
+    const QString none = u"https://b.example/"_s;
+    const QString good = u"https://c.example/"_s;
+    fixture.writeListFile(ListLine(0, 4, found) + ListLine(0, 4, none) + ListLine(0, 3, good));
+    PrepareHistory(HistoryPath(fixture), {{found, "GB"}, {none, "B"}, {good, "G"}});
+    {
+        QString why;
+        const std::unique_ptr<HistoryStore> store = HistoryStore::Open(HistoryPath(fixture), &why);
+        QVERIFY2(store, qPrintable(why));
+        const qint64 captured =
+            QDateTime(QDate(2023, 3, 12), QTime(10, 15), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(store->keepArchivedCopies({
+            {found, now, u"https://web.archive.org/web/20230312101500/"_s + found, captured, {}},
+            {none, now, {}, 0, u"not in the archive"_s},
+            {good, now, u"https://web.archive.org/web/20230312101500/"_s + good, captured, {}},
+        }));
+    }
+    MainWindow& window = fixture.start();
+    QTRY_VERIFY(!ResultCell(window, 0).isEmpty());
+    QVERIFY2(ResultCell(window, 0).startsWith(u"HTTP 404, checked "_s),
+             qPrintable(ResultCell(window, 0)));
+    QVERIFY2(ResultCell(window, 0).endsWith(u"; archived copy from 12 Mar 2023"_s),
+             qPrintable(ResultCell(window, 0)));
+    QVERIFY2(!ResultCell(window, 1).contains(u"archived"_s), qPrintable(ResultCell(window, 1)));
+    QVERIFY2(!ResultCell(window, 2).contains(u"archived"_s), qPrintable(ResultCell(window, 2)));
+
+    // Open Archived Copy: the current link's copy goes to the browser; a link without one beeps.
+    const QString copy = u"https://web.archive.org/web/20230312101500/"_s + found;
+    window.listView()->highlightRow(0);
+    window.action(ID_OPEN_ARCHIVED_COPY)->trigger();
+    QCOMPARE(fixture.desktop.opened, QList<QUrl>{QUrl(copy)});
+    window.listView()->highlightRow(1);
+    window.action(ID_OPEN_ARCHIVED_COPY)->trigger();
+    QCOMPARE(fixture.desktop.opened.size(), 1);
+    QCOMPARE(fixture.desktop.beeps, 1);
+
+    // Use Archived Copy on the ticked links: those with a copy take its address, in one step.
+    window.action(ID_USE_ARCHIVED_COPY)->trigger();  // none ticked
+    QCOMPARE(fixture.desktop.beeps, 2);
+    QVERIFY(!window.document()->isModified());
+    window.action(ID_SELECT_ALL)->trigger();
+    window.action(ID_USE_ARCHIVED_COPY)->trigger();
+    QStringList urls;
+    for (const LinkEntry& entry : window.links().entries()) {
+        urls.append(entry.Url);
+    }
+    // The Good link keeps its own address, copy or not.
+    QVERIFY2(urls.contains(copy) && urls.contains(none) && urls.contains(good) &&
+                 !urls.contains(found) && urls.size() == 3,
+             qPrintable(urls.join(u' ')));
+    window.action(ID_UNDO)->trigger();
+    urls.clear();
+    for (const LinkEntry& entry : window.links().entries()) {
+        urls.append(entry.Url);
+    }
+    QCOMPARE(urls, (QStringList{found, none, good}));
+}
+
+// After a run with Bad links the window asks once whether they may go to the archive; agreed,
+// they are looked up in the background and the Result column shows the copy; refused, nothing
+// is sent. The answer is kept in the settings.
+void HistoryWindowTest::badLinksAreLookedUpInTheArchiveOnceTheUserAgreed() {
+    for (const bool agreed : {true, false}) {
+        HttpTestServer server;
+        ServeGoodAndMissing(server);
+        HttpTestServer archive;
+        QVERIFY(server.listening() && archive.listening());
+        std::atomic<int> pages{0};
+        archive.handle("*", [&pages](const std::string& head) {
+            const std::string target = head.substr(4, head.find(' ', 4) - 4);
+            ++pages;
+            Reply r;
+            r.status = 302;
+            r.headers = "Location: /web/20230304000000/" + target.substr(20) + "\r\n";
+            return r;
+        });
+        WindowFixture fixture;
+        fixture.writeSettings({u"ArchiveUrl="_s + QString::fromStdString(archive.origin())});
+        fixture.dialogs.archiveAnswer = agreed;
+        const QString good = Url(server, u"/good"_s);
+        const QString bad = Url(server, u"/missing"_s);
+        fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, bad));
+        MainWindow& window = fixture.start();
+        QVERIFY(fixture.checkLinks());
+        QCOMPARE(fixture.dialogs.archiveAsked,
+                 QStringList{QString::fromStdString(archive.origin())});
+        if (agreed) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                ResultCell(window, 1).endsWith(u"; archived copy from 4 Mar 2023"_s), 10000);
+            QCOMPARE(pages.load(), 1);  // the Bad link alone
+            QVERIFY(!ResultCell(window, 0).contains(u"archived"_s));
+        }
+        // A second run asks nothing, and the answer kept lately is not asked again.
+        QVERIFY(fixture.checkLinks());
+        QTest::qWait(300);
+        QCOMPARE(fixture.dialogs.archiveAsked.size(), 1);
+        QCOMPARE(pages.load(), agreed ? 1 : 0);
+        QCOMPARE(window.links().at(1).Url, bad);  // nothing replaced
+        QCOMPARE(window.links().at(1).Status, std::int32_t{Bad});
+        QVERIFY(fixture.close());
+        const QByteArray settings = ReadBytes(fixture.home().settingsPath);
+        QVERIFY2(
+            settings.contains(agreed ? "\r\nArchiveLookups=yes\r\n" : "\r\nArchiveLookups=no\r\n"),
+            settings.constData());
+        if (agreed) {
+            fixture.destroyWindow();
+            QString why;
+            const std::unique_ptr<HistoryStore> store =
+                HistoryStore::Open(HistoryPath(fixture), &why);
+            QVERIFY2(store, qPrintable(why));
+            QVERIFY(store->archivedCopies({bad}).value(bad).found());
+        }
+    }
+}
+
+// The window closes while lookups are under way (the next one waits for the archive's pace):
+// the lookups end, the list is saved and the answer that came is in the history.
+void HistoryWindowTest::closingDuringTheLookupsKeepsTheListAndTheAnswersSoFar() {
+    HttpTestServer server;
+    ServeGoodAndMissing(server);
+    HttpTestServer archive;
+    QVERIFY(server.listening() && archive.listening());
+    std::atomic<int> pages{0};
+    archive.handle("*", [&pages](const std::string& head) {
+        const std::string target = head.substr(4, head.find(' ', 4) - 4);
+        Reply r;
+        r.status = 302;
+        r.headers = "Location: /web/20230304000000/" + target.substr(20) + "\r\n";
+        r.delayMs = ++pages == 1 ? 0 : 20000;  // the second never answers in time
+        return r;
+    });
+    WindowFixture fixture;
+    fixture.writeSettings(
+        {u"ArchiveUrl="_s + QString::fromStdString(archive.origin()), u"ArchiveLookups=yes"_s});
+    const QString first = Url(server, u"/missing/a"_s);
+    const QString second = Url(server, u"/missing/b"_s);
+    fixture.writeListFile(ListLine(1, 5, first) + ListLine(1, 5, second));
+    MainWindow& window = fixture.start();
+    QVERIFY(fixture.checkLinks());
+    QVERIFY(fixture.dialogs.archiveAsked.isEmpty());  // answered before, in the settings
+    QTRY_VERIFY_WITH_TIMEOUT(ResultCell(window, 0).contains(u"archived copy"_s), 10000);
+    QVERIFY(fixture.close());
+    fixture.destroyWindow();
+    QString why;
+    const std::unique_ptr<HistoryStore> store = HistoryStore::Open(HistoryPath(fixture), &why);
+    QVERIFY2(store, qPrintable(why));
+    const QHash<QString, ArchivedCopy> kept = store->archivedCopies({first, second});
+    QVERIFY(kept.value(first).found());
+    QVERIFY(!kept.contains(second));  // given up, so nothing is kept of it
+    const QByteArray list = ReadBytes(fixture.home().defaultListFile);
+    QVERIFY2(list.contains(ListLine(1, 4, first)) && list.contains(ListLine(1, 4, second)),
+             list.constData());
 }
 
 void HistoryWindowTest::hiddenResultColumnIsRemembered() {

@@ -636,6 +636,8 @@ void MainWindowTest::popupShowsItsItemsAndTheTimeoutMark() {
         u"Open Link in Browser"_s,
         u"Edit URL"_s,
         u"Use New Address"_s,
+        u"Open Archived Copy"_s,
+        u"Use Archived Copy"_s,
         QString(),
         u"Remove Duplicates"_s,
         u"Clear History"_s,

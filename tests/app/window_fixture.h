@@ -52,6 +52,13 @@ public:
         return clearHistoryAnswer;
     }
 
+    bool lookUpArchivedCopies(QWidget*, const QString& archive) override {
+        archiveAsked.append(archive);
+        return archiveAnswer;
+    }
+    QStringList archiveAsked;    // the archive each question named
+    bool archiveAnswer = false;  // may the Bad links be looked up?
+
     int chooseBrowserProfile(QWidget*, const QStringList& choices, int preselected) override {
         profileChoices.append(choices);
         profilePreselected.append(preselected);

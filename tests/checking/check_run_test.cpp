@@ -557,5 +557,72 @@ TEST(CheckRun, TriesASiteRootByConnectingWhenItsProbeFails) {
     }
 }
 
+TEST(CheckRun, ASitesRulesAcceptItsStatusesSkipItsLinksAndGiveItsOwnWait) {
+    QList<SiteSection> sections(4);
+    sections[0].pattern = QStringLiteral("accept.test");
+    sections[0].accept = {403, 429};
+    sections[1].pattern = QStringLiteral("skip.test");
+    sections[1].skip = true;
+    sections[2].pattern = QStringLiteral("slow.test");
+    sections[2].wait = std::chrono::seconds(2);
+    sections[3].pattern = QStringLiteral("*.wild.test");
+    sections[3].wait = std::chrono::seconds(7);
+    sections[3].accept = {404};
+    RunOptions options = Options(8);
+    options.sites = std::make_shared<const SiteOptions>(sections);
+
+    struct Case {
+        const char* url;
+        int answer;  // what the site answers; 0: never asked
+        std::int32_t status;
+        ResultKind kind;
+        int waitMs;  // the wait its request was given
+    };
+    const std::vector<Case> cases = {
+        {"http://accept.test/a", 403, Good, ResultKind::Accepted, 5000},
+        // Counted Good at once, not tried again as a rate limit would be.
+        {"http://accept.test/b", 429, Good, ResultKind::Accepted, 5000},
+        {"http://accept.test/c", 404, Bad, ResultKind::NotFound, 5000},
+        {"http://accept.test/d", 200, Good, ResultKind::Ok, 5000},
+        {"http://other.test/e", 403, Bad, ResultKind::ClientError, 5000},
+        {"http://skip.test/f", 0, Unknown, ResultKind::Skipped, 0},
+        {"http://skip.test/f", 0, Unknown, ResultKind::Skipped, 0},
+        {"http://skip.test:8080/i", 0, Unknown, ResultKind::Skipped, 0},
+        {"http://slow.test/g", 200, Good, ResultKind::Ok, 2000},
+        {"http://a.wild.test/h", 404, Good, ResultKind::Accepted, 7000},
+        {"http://a.wild.test/j", 500, Bad, ResultKind::ServerError, 7000},
+    };
+    FakeProber prober;
+    std::vector<std::pair<QString, int>> items;
+    for (const Case& c : cases) {
+        items.emplace_back(QString::fromLatin1(c.url), 1);
+        if (c.answer) {
+            prober.script(QString::fromLatin1(c.url), {Status(c.answer)});
+        }
+    }
+    const RecordingSink sink = RunToEnd(Items(items), options, prober);
+    EntryId id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const LinkResult* r = sink.resultOf(++id);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->status, c.status);
+        EXPECT_EQ(r->kind, c.kind);
+        EXPECT_EQ(prober.begins(QString::fromLatin1(c.url)), c.answer ? 1 : 0);
+        EXPECT_EQ(prober.waitOf(QString::fromLatin1(c.url)), c.waitMs);
+        if (c.answer) {
+            // An accepted answer keeps the reason it came with.
+            EXPECT_EQ(r->reason, QStringLiteral("HTTP %1").arg(c.answer));
+        } else {
+            EXPECT_TRUE(r->reason.contains(QStringLiteral("skipped"))) << r->reason.toStdString();
+        }
+    }
+    // The skipped links are neither checked nor Bad, and said apart.
+    EXPECT_EQ(sink.text, CompletionText(8, 3, 3));
+    EXPECT_TRUE(sink.text.contains(QStringLiteral("Skipped:"))) << sink.text.toStdString();
+    EXPECT_EQ(CompletionText(8, 3), CompletionText(8, 3, 0));
+    EXPECT_FALSE(CompletionText(8, 3).contains(QStringLiteral("Skipped")));
+}
+
 }  // namespace
 }  // namespace tarnwick

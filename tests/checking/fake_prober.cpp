@@ -56,6 +56,7 @@ void FakeProber::begin(const ProbeJob& job) {
         p.host = job.url.key().text();
         p.due = started + std::chrono::milliseconds(a.delayMs);
         std::lock_guard lock(m_mutex);
+        m_waits.insert(url, job.waitMs);
         m_begun.append(url);
         m_beginTimes.push_back(started);
         number = static_cast<int>(m_begun.size());
@@ -106,6 +107,11 @@ void FakeProber::wake() {
     std::lock_guard lock(m_mutex);
     m_woken = true;
     m_changed.notify_all();
+}
+
+int FakeProber::waitOf(const QString& url) const {
+    std::lock_guard lock(m_mutex);
+    return m_waits.value(url, 0);
 }
 
 // A deep copy: the caller's thread shares no string with the run's.

@@ -43,6 +43,8 @@ public:
     // Read once the run has ended.
     QStringList begun() const;  // URLs of HTTP jobs, "reach host:port" for site-root tests
     int begins(const QString& url) const;
+    // The wait the run gave the last HTTP job for `url`; 0 when none began.
+    int waitOf(const QString& url) const;
     int maxInFlight() const;
     int maxPerHost() const;
     int droppedAtEnd() const;  // jobs still under way when the run ended
@@ -71,6 +73,7 @@ private:
     int m_maxPerHost = 0;                                             // guarded by m_mutex
     int m_dropped = 0;                                                // guarded by m_mutex
     QStringList m_begun;                                              // guarded by m_mutex
+    QHash<QString, int> m_waits;                                      // guarded by m_mutex
     std::vector<std::chrono::steady_clock::time_point> m_beginTimes;  // guarded by m_mutex
     std::vector<int> m_onHostAtBegins;                                // guarded by m_mutex
 };

@@ -1,5 +1,6 @@
 // What tarnwick-check's requests carry, as loopback servers see them: a browser's navigation
 // headers, the User-Agent the user names, and the per-site options of a site file.
+#include "arrivals.h"
 #include "file_kinds.h"
 #include "http_test_server.h"
 #include "list_file.h"
@@ -7,6 +8,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -25,6 +30,7 @@ namespace {
 
 using testing::HeaderValue;
 using testing::HttpTestServer;
+using testing::MostWithin;
 using testing::Reply;
 using Clock = std::chrono::steady_clock;
 
@@ -345,20 +351,6 @@ TEST_F(RequestsTest, ACookieALinksAnswerSetsGoesWithItsOwnRedirectAlone) {
     }
 }
 
-// The most requests that arrived within any `window`.
-int MostWithin(std::vector<Clock::time_point> times, Clock::duration window) {
-    std::sort(times.begin(), times.end());
-    int most = 0;
-    size_t first = 0;
-    for (size_t last = 0; last < times.size(); ++last) {
-        while (times[last] - times[first] >= window) {
-            ++first;
-        }
-        most = std::max(most, static_cast<int>(last - first + 1));
-    }
-    return most;
-}
-
 TEST_F(RequestsTest, ASitesRateAndCapHoldItsHostToThem) {
     struct Case {
         const char* section;
@@ -408,6 +400,66 @@ TEST_F(RequestsTest, ASitesRateAndCapHoldItsHostToThem) {
         ASSERT_EQ(arrivals.size(), 5u);
         EXPECT_GE(MostWithin(arrivals, std::chrono::milliseconds(800)), 4);
     }
+}
+
+TEST_F(RequestsTest, ASitesRulesAcceptItsStatusesSkipItsLinksAndGiveThemTheirOwnWait) {
+    m_server.route("/forbidden", {Status(403)});
+    Reply slow = Status(200);
+    slow.delayMs = 2500;
+    m_server.route("/slow", {slow});
+    m_server.route("/skipped", {Status(200)});
+    const QString skipped =
+        QStringLiteral("http://localhost:%1/skipped").arg(QString::number(m_server.port()));
+    writeFile(QStringLiteral("sites.ini"),
+              "[127.0.0.1]\nAccept=403\nTimeout=1\n[localhost]\nSkip=yes\n");
+    struct Case {
+        QStringList urls;
+        int exitCode;  // a skipped link fails no run; a Bad one does
+    };
+    const Case cases[] = {
+        {{url("/forbidden"), skipped}, 0},
+        {{url("/forbidden"), url("/slow"), skipped}, 1},
+    };
+    for (const Case& c : cases) {
+        writeList(c.urls);
+        const Outcome o = run({QStringLiteral("--dry-run"), QStringLiteral("--format=json")});
+        SCOPED_TRACE(o.out.toStdString() + o.err.toStdString());
+        EXPECT_EQ(o.exitCode, c.exitCode);
+        const QJsonArray results = QJsonDocument::fromJson(o.out.toUtf8()).array();
+        ASSERT_EQ(results.size(), c.urls.size());
+        QHash<QString, QJsonObject> byUrl;
+        for (const QJsonValue& v : results) {
+            byUrl.insert(v[QLatin1StringView("url")].toString(), v.toObject());
+        }
+        const QJsonObject forbidden = byUrl.value(url("/forbidden"));
+        EXPECT_EQ(forbidden[QLatin1StringView("status")].toString(), QStringLiteral("Good"));
+        EXPECT_EQ(forbidden[QLatin1StringView("kind")].toString(), QStringLiteral("accepted"));
+        EXPECT_EQ(forbidden[QLatin1StringView("http")].toInt(), 403);
+        const QJsonObject skip = byUrl.value(skipped);
+        EXPECT_EQ(skip[QLatin1StringView("status")].toString(), QStringLiteral("Unknown"));
+        EXPECT_EQ(skip[QLatin1StringView("kind")].toString(), QStringLiteral("skipped"));
+        if (c.urls.contains(url("/slow"))) {
+            const QJsonObject timedOut = byUrl.value(url("/slow"));
+            EXPECT_EQ(timedOut[QLatin1StringView("status")].toString(), QStringLiteral("Bad"));
+            EXPECT_EQ(timedOut[QLatin1StringView("reason")].toString(),
+                      QStringLiteral("timed out after 1 s"));
+        }
+        EXPECT_TRUE(o.err.contains(QStringLiteral("Skipped:"))) << o.err.toStdString();
+    }
+    EXPECT_EQ(m_server.requests("/skipped"), 0);
+
+    // The text lines say the skipped link apart, and the file keeps it neither Good nor Bad.
+    writeList({url("/forbidden"), skipped});
+    const Outcome o = run({});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.out.contains(QStringLiteral("Good 403 ") + url("/forbidden")))
+        << o.out.toStdString();
+    EXPECT_TRUE(o.out.contains(QStringLiteral("Skip --- ") + skipped)) << o.out.toStdString();
+    const QList<LinkEntry> saved = DecodeListFile(listBytes());
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[0].Status, Good);
+    EXPECT_EQ(saved[1].Status, Unknown);
+    EXPECT_EQ(m_server.requests("/skipped"), 0);
 }
 
 TEST_F(RequestsTest, ASiteFileOthersMayReadOrThatIsBrokenIsRefusedAndNothingIsRequested) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <string>
 
 namespace tarnwick {
@@ -805,6 +806,98 @@ TEST_F(CliHistoryTest, HistoryOptionsGivenWrongAreUsageErrors) {
     }
     EXPECT_EQ(m_server.totalRequests(), 0);
     EXPECT_FALSE(QFile::exists(historyPath()));
+}
+
+// --suggest against a loopback archive: the Bad link is looked up (the rate-limited one is
+// not), its answer is kept and used for 30 days, then asked again.
+TEST_F(CliHistoryTest, SuggestLooksBadLinksUpInTheArchiveOnceAndKeepsTheAnswer) {
+    HttpTestServer archive;
+    ASSERT_TRUE(archive.listening());
+    std::atomic<int> pages{0};
+    std::atomic<bool> archived{true};
+    archive.handle("*", [&](const std::string& head) {
+        const std::string target = head.substr(4, head.find(' ', 4) - 4);
+        Reply r = Status(404);
+        if (target.rfind("/web/", 0) == 0) {
+            ++pages;
+            if (archived) {
+                r.status = 302;
+                r.headers = "Location: /web/20230304000000/" + target.substr(20) + "\r\n";
+            }
+        }
+        return r;
+    });
+    Reply busy = Status(429);
+    busy.headers = "Retry-After: 600\r\n";
+    m_server.route("/busy", {busy});
+    QFile ini(m_dir.filePath(QStringLiteral("tarnwick.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[All]\r\nArchiveUrl=" + QByteArray::fromStdString(archive.origin()) + "/\r\n");
+    ini.close();
+    writeList({Entry(url("/ok")), Entry(url("/missing")), Entry(url("/busy"))});
+    const QStringList args{QStringLiteral("--suggest"), QStringLiteral("--max-retry-wait"),
+                           QStringLiteral("0"), listPath()};
+    const QString copy = QString::fromStdString(archive.origin()) +
+                         QStringLiteral("/web/20230304000000/") + url("/missing");
+
+    QJsonArray results = runJson(args, 1);
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_FALSE(results[0].toObject().contains(QStringLiteral("archived_url")));
+    EXPECT_EQ(results[1][QStringLiteral("archived_url")].toString(), copy);
+    EXPECT_EQ(results[1][QStringLiteral("archived_at")].toString(),
+              QStringLiteral("2023-03-04T00:00:00Z"));
+    EXPECT_EQ(results[2][QStringLiteral("kind")].toString(), QStringLiteral("rate-limited"));
+    EXPECT_FALSE(results[2].toObject().contains(QStringLiteral("archived_url")));
+    EXPECT_EQ(pages.load(), 1);
+    EXPECT_EQ(Count(historyPath(), "SELECT COUNT(*) FROM archived_copies"), 1);
+    // The link keeps its verdict.
+    EXPECT_EQ(statuses(), (QList<std::int32_t>{Good, Bad, Bad}));
+
+    // Asked lately: the history answers, and the line under the link says it.
+    Outcome o = run(args);
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(pages.load(), 1);
+    EXPECT_TRUE(o.out.contains(QStringLiteral("Bad  404 ") + url("/missing")))
+        << o.out.toStdString();
+    EXPECT_TRUE(
+        o.out.contains(QStringLiteral("\n  archived copy from 4 Mar 2023: ") + copy + u'\n'))
+        << o.out.toStdString();
+    EXPECT_EQ(o.out.count(QStringLiteral("archived copy")), 1) << o.out.toStdString();
+
+    // Without --suggest nothing is asked and nothing said.
+    results = runJson({listPath()}, 1);
+    EXPECT_FALSE(results[1].toObject().contains(QStringLiteral("archived_url")));
+    EXPECT_EQ(pages.load(), 1);
+
+    // Once the answer is 30 days old it is asked again, and a none is kept as such.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(historyPath()).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE archived_copies SET asked_at = asked_at - 2592000000",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    archived = false;
+    o = run(args);
+    EXPECT_EQ(pages.load(), 2);
+    EXPECT_TRUE(o.out.contains(QStringLiteral("\n  no archived copy (not in the archive)\n")))
+        << o.out.toStdString();
+    EXPECT_EQ(Count(historyPath(),
+                    "SELECT COUNT(*) FROM archived_copies WHERE address = '' AND "
+                    "none = 'not in the archive'"),
+              1);
+
+    // An archive that is no web address is refused before anything is checked.
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[All]\r\nArchiveUrl=file:///etc/\r\n");
+    ini.close();
+    const QByteArray before = bytesOf(listPath());
+    o = run(args);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("ArchiveUrl"))) << o.err.toStdString();
+    EXPECT_EQ(bytesOf(listPath()), before);
+    EXPECT_EQ(pages.load(), 2);
 }
 
 }  // namespace

@@ -472,7 +472,7 @@ TEST_F(HistoryStoreTest, AVersionTwoFileIsUpgradedKeepingItsRowsAndTakesLinkMeta
     {
         RawDb raw(path());
         ASSERT_EQ(raw.exec("DROP TABLE link_meta; DROP TABLE not_broken; DROP TABLE former_urls; "
-                     "PRAGMA user_version = 2;"),
+                           "DROP TABLE archived_copies; PRAGMA user_version = 2;"),
                   SQLITE_OK);
     }
     auto store = open();
@@ -520,6 +520,48 @@ TEST_F(HistoryStoreTest, AVersionTwoFileIsUpgradedKeepingItsRowsAndTakesLinkMeta
 
 // Another program holding the write lock past the busy timeout: the batch fails whole and
 // says so; once the lock is gone the same store writes again.
+TEST_F(HistoryStoreTest, AVersionThreeFileKeepsWhatArchivesAnsweredEachInPlaceOfTheLast) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->record(store->beginRun(u"cli"), {{kUrl, Check(Noon(5, 1), Bad)}}));
+        RawDb raw(path());
+        ASSERT_EQ(raw.exec("DROP TABLE archived_copies; DROP TABLE not_broken; "
+                           "DROP TABLE former_urls; PRAGMA user_version = 3;"),
+                  SQLITE_OK);
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(RawDb(path()).number("PRAGMA user_version"), HistoryStore::kSchemaVersion);
+    EXPECT_EQ(store->summary(kUrl)->failuresInARow, 1);
+    const QString other = QStringLiteral("https://gone.example/x?a=1");
+    const ArchivedCopy none{kUrl, Noon(5, 2), {}, 0, QStringLiteral("not in the archive")};
+    const ArchivedCopy copy{other,
+                            Noon(5, 2),
+                            QStringLiteral("https://web.archive.org/web/20230312000000/") + other,
+                            Noon(3, 12),
+                            {}};
+    ASSERT_TRUE(store->keepArchivedCopies({none, copy}));
+    QHash<QString, ArchivedCopy> found =
+        store->archivedCopies({kUrl, other, QStringLiteral("https://never.example/")});
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found.value(kUrl), none);
+    EXPECT_EQ(found.value(other), copy);
+    EXPECT_FALSE(found.value(kUrl).found());
+    EXPECT_TRUE(found.value(other).found());
+    // Asked again: the newer answer takes the place of the older.
+    const ArchivedCopy later{kUrl, Noon(6, 2), copy.address, Noon(3, 12), {}};
+    ASSERT_TRUE(store->keepArchivedCopies({later}));
+    EXPECT_EQ(store->archivedCopies({kUrl}).value(kUrl), later);
+    // Asked again once 30 days old, not before.
+    constexpr qint64 kDay = 24 * 3600 * 1000;
+    EXPECT_FALSE(later.stale(later.askedAt + 30 * kDay - 1));
+    EXPECT_TRUE(later.stale(later.askedAt + 30 * kDay));
+    // Clearing the history forgets them too.
+    ASSERT_TRUE(store->forgetAll());
+    EXPECT_TRUE(store->archivedCopies({kUrl, other}).isEmpty());
+}
+
 TEST_F(HistoryStoreTest, AWriteLockHeldTooLongFailsTheBatchWholeAndThenWritesAgain) {
     auto store = open();
     ASSERT_TRUE(store);
@@ -560,6 +602,9 @@ TEST_F(HistoryStoreTest, TheRecorderWritesOneCheckPerUrlAndRunInBatches) {
                 EXPECT_FALSE(recorder->record(++id, url(i), Check(Noon(1, 1 + run), Bad)));
             }
         }
+        // A link that was not requested (its site skipped) adds no check, nor a URL.
+        EXPECT_FALSE(recorder->record(++id, QStringLiteral("https://skipped.example/"),
+                                      Check(Noon(1, 1 + run), Unknown)));
     }
     recorder->endRun();
     EXPECT_EQ(recorder->finish(), QString());

@@ -60,7 +60,10 @@ TEST_F(SiteOptionsTest, ReadsEverySectionWithRepeatedHeadersCookiesLoginRateAndC
                                "Parallel=2\n"
                                "Rate=3/s\n"
                                "[bücher.example]\n"
-                               "Rate=10/min\n");
+                               "Rate=10/min\n"
+                               "Accept= 403, 429,403\n"
+                               "Skip=Yes\n"
+                               "Timeout=12\n");
     const SiteFileRead read = ReadSiteOptions(path);
     ASSERT_FALSE(read.refused()) << read.error.toStdString();
     const QList<SiteSection>& s = read.options.sections();
@@ -84,6 +87,15 @@ TEST_F(SiteOptionsTest, ReadsEverySectionWithRepeatedHeadersCookiesLoginRateAndC
     EXPECT_EQ(s[1].ratePeriod, std::chrono::seconds(1));
     EXPECT_EQ(s[2].pattern, QStringLiteral("xn--bcher-kva.example"));
     EXPECT_EQ(s[2].ratePeriod, std::chrono::minutes(1));
+    EXPECT_EQ(s[2].accept, (QList<int>{403, 429}));
+    EXPECT_TRUE(s[2].accepts(429));
+    EXPECT_FALSE(s[2].accepts(404));
+    EXPECT_TRUE(s[2].skip);
+    EXPECT_EQ(s[2].wait, std::chrono::seconds(12));
+    // A section without them accepts nothing more, skips nothing and keeps the run's wait.
+    EXPECT_TRUE(s[0].accept.isEmpty());
+    EXPECT_FALSE(s[0].skip);
+    EXPECT_EQ(s[0].wait.count(), 0);
     EXPECT_EQ(read.options.mostParallel(), 2);
 }
 
@@ -172,6 +184,20 @@ TEST_F(SiteOptionsTest, AFileOthersMayReadOrChangeOrThatIsBrokenIsRefusedWithout
              Case{"a rate of nothing", "[a.test]\nRate=0/s\n", 0600, "line 2"},
              Case{"a rate per day", "[a.test]\nRate=100/d\n", 0600, "line 2"},
              Case{"a cap of 0", "[a.test]\nParallel=0\n", 0600, "line 2"},
+             Case{"statuses accepted", "[a.test]\nAccept=403,429\n", 0600, nullptr},
+             Case{"an accepted non-status", "[a.test]\nAccept=403,forbidden\n", 0600,
+                  "line 2: Accept= takes HTTP statuses"},
+             Case{"an accepted status out of range", "[a.test]\nAccept=99\n", 0600, "line 2"},
+             Case{"an accepted status of 600", "[a.test]\nRate=1/s\nAccept=600\n", 0600, "line 3"},
+             Case{"nothing accepted", "[a.test]\nAccept=\n", 0600, "line 2"},
+             Case{"an empty status in the list", "[a.test]\nAccept=403,,429\n", 0600, "line 2"},
+             Case{"skipped", "[a.test]\nSkip=no\n", 0600, nullptr},
+             Case{"a skip that is no yes or no", "[a.test]\nSkip=1\n", 0600,
+                  "line 2: Skip= takes yes or no"},
+             Case{"a wait of its own", "[a.test]\nTimeout=3600\n", 0600, nullptr},
+             Case{"a wait of 0", "[a.test]\nTimeout=0\n", 0600, "line 2: Timeout= takes"},
+             Case{"a wait past an hour", "[a.test]\nTimeout=3601\n", 0600, "line 2"},
+             Case{"a wait in milliseconds", "[a.test]\nTimeout=2.5\n", 0600, "line 2"},
              Case{"a cookies file not there", "[a.test]\nCookies=gone.txt\n", 0600, "gone.txt"},
              Case{"a cookies file of its own", "[a.test]\nCookies=cookies.txt\n", 0600, nullptr},
              Case{"a cookies file readable by all", "[a.test]\nCookies=shared-cookies.txt\n", 0600,
