@@ -2082,6 +2082,14 @@ Ihre Zeilen werden als Links gezeigt. Bevor Tarnwick sie überschreibt, wird die
         <source>Save changes after:</source>
         <translation>Änderungen speichern nach:</translation>
     </message>
+    <message>
+        <source>Look up archived copies of Bad links</source>
+        <translation>Archivierte Kopien fehlerhafter Links nachschlagen</translation>
+    </message>
+    <message>
+        <source>After each check the addresses of the Bad links are sent to the web archive, which tells where it keeps a copy from when they still worked.</source>
+        <translation>Nach jeder Prüfung werden die Adressen der fehlerhaften Links an das Webarchiv geschickt, das sagt, wo es eine Kopie aus der Zeit aufbewahrt, als sie noch gingen.</translation>
+    </message>
 </context>
 <context>
     <name>tarnwick::RunNotifier</name>

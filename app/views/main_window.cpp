@@ -445,6 +445,7 @@ void MainWindow::applyPreferences(const SettingsValues& chosen) {
     m_settings.ResultColumn = chosen.ResultColumn;
     m_settings.SaveDelay = chosen.SaveDelay;
     m_settings.History = chosen.History;
+    m_settings.ArchiveLookups = chosen.ArchiveLookups;
     applyListFont();
     m_view->setResultColumnShown(InRangeOrDefault(m_settings, Setting(u"ResultColumn")) != 0);
     m_document->setSaveDelays(InRangeOrDefault(m_settings, Setting(u"SaveDelay")) * 1000,

@@ -49,7 +49,8 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, const SettingsValues& valu
       m_resultColumn(new QCheckBox(tr("Show the Result column"), this)),
       m_saveDelay(
           RangeField(this, Setting(u"SaveDelay"), InRangeOrDefault(values, Setting(u"SaveDelay")))),
-      m_history(new QCheckBox(tr("Record each check in the history"), this)) {
+      m_history(new QCheckBox(tr("Record each check in the history"), this)),
+      m_archive(new QCheckBox(tr("Look up archived copies of Bad links"), this)) {
     setObjectName(QStringLiteral("preferencesDialog"));
     setWindowTitle(tr("Preferences"));
 
@@ -76,6 +77,12 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, const SettingsValues& valu
     m_resultColumn->setChecked(InRangeOrDefault(values, Setting(u"ResultColumn")) != 0);
     m_saveDelay->setSuffix(tr(" s"));
     m_history->setChecked(InRangeOrDefault(values, Setting(u"History")) != 0);
+    // The question the window asks once, answered here too; unanswered, it is off.
+    m_archive->setChecked(values.ArchiveLookups == u"yes");
+    m_archive->setToolTip(
+        tr("After each check the addresses of the Bad links are sent to the "
+           "web archive, which tells where it keeps a copy from when they "
+           "still worked."));
 
     auto* checking = new QGroupBox(tr("Checking"), this);
     auto* checkingForm = new QFormLayout(checking);
@@ -101,6 +108,7 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, const SettingsValues& valu
     auto* savingForm = new QFormLayout(saving);
     savingForm->addRow(tr("Save changes after:"), m_saveDelay);
     savingForm->addRow(QString(), m_history);
+    savingForm->addRow(QString(), m_archive);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -125,7 +133,8 @@ PreferencesDialog::Shown PreferencesDialog::current() const {
             m_bold->isChecked(),
             m_italic->isChecked(),
             m_resultColumn->isChecked(),
-            m_history->isChecked()};
+            m_history->isChecked(),
+            m_archive->isChecked()};
 }
 
 SettingsValues PreferencesDialog::values() const {
@@ -163,6 +172,9 @@ SettingsValues PreferencesDialog::values() const {
     }
     if (now.history != m_shown.history) {
         out.History = now.history ? 1 : 0;
+    }
+    if (now.archive != m_shown.archive) {
+        out.ArchiveLookups = now.archive ? QStringLiteral("yes") : QStringLiteral("no");
     }
     return out;
 }

@@ -35,6 +35,7 @@ public:
     QCheckBox* resultColumnBox() const { return m_resultColumn; }
     QSpinBox* saveDelayField() const { return m_saveDelay; }
     QCheckBox* historyBox() const { return m_history; }
+    QCheckBox* archiveBox() const { return m_archive; }
 
 private:
     // What each field showed when the dialog opened, to tell a change from none.
@@ -44,6 +45,7 @@ private:
         int parallel = 0, perHost = 0, fontSize = 0, saveDelay = 0;
         QString font;
         bool bold = false, italic = false, resultColumn = false, history = false;
+        bool archive = false;
     };
     Shown current() const;
 
@@ -60,6 +62,7 @@ private:
     QCheckBox* m_resultColumn;
     QSpinBox* m_saveDelay;
     QCheckBox* m_history;
+    QCheckBox* m_archive;
 };
 
 }  // namespace tarnwick

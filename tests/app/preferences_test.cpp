@@ -87,6 +87,9 @@ void PreferencesTest::chosenValuesReachTheWindowAndTheFile() {
         dialog.boldBox()->setChecked(true);
         dialog.resultColumnBox()->setChecked(false);
         dialog.saveDelayField()->setValue(30);
+        // Not asked yet: off until the user says yes, here or to the window's question.
+        QVERIFY(!dialog.archiveBox()->isChecked());
+        dialog.archiveBox()->setChecked(true);
         dialog.accept();
     };
     TriggerPreferences(window);
@@ -101,8 +104,9 @@ void PreferencesTest::chosenValuesReachTheWindowAndTheFile() {
     QVERIFY(window.listView()->font().pixelSize() > fontBefore.pixelSize());
     // Written at once, through the settings file's own table.
     const QByteArray file = ReadBytes(fixture.home().settingsPath);
-    for (const char* line : {"\r\nnWait= 12500\r\n", "\r\nParallel= 8\r\n", "\r\nPerHost= 2\r\n",
-                             "\r\nResultColumn= 0\r\n", "\r\nSaveDelay= 30\r\n"}) {
+    for (const char* line :
+         {"\r\nnWait= 12500\r\n", "\r\nParallel= 8\r\n", "\r\nPerHost= 2\r\n",
+          "\r\nResultColumn= 0\r\n", "\r\nSaveDelay= 30\r\n", "\r\nArchiveLookups=yes\r\n"}) {
         QVERIFY2(file.contains(line), line);
     }
 
