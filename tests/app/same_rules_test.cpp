@@ -4,10 +4,12 @@
 #include "file_kind.h"
 #include "history_store.h"
 #include "home_folder.h"
+#include "link_table_model.h"
 #include "link_table_view.h"
 #include "list_document.h"
 #include "list_file.h"
 #include "main_window.h"
+#include "result_kind.h"
 #include "run_controller.h"
 #include "run_options.h"
 #include "settings_file.h"
@@ -17,6 +19,9 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QProcess>
 #include <QStringEncoder>
@@ -152,6 +157,7 @@ private Q_SLOTS:
     void aSiteFileOthersMayReadStopsBothProgramsRuns();
     void aRunRecordsTheSameHistoryInBothPrograms();
     void aCheckerRunKeepsWhatTheWindowSavedMeanwhile();
+    void aSitesRulesGiveBothProgramsTheSameVerdicts();
 };
 
 void SameRulesTest::aFileIsTakenForTheSameKindByOpenADropAndTheChecker() {
@@ -466,6 +472,50 @@ void SameRulesTest::aCheckerRunKeepsWhatTheWindowSavedMeanwhile() {
     };
     QTRY_COMPARE_WITH_TIMEOUT(statusOf(good), std::int32_t{Good}, kProcessTimeoutMs);
     QCOMPARE(statusOf(added), std::int32_t{Unknown});
+}
+
+// The per-site rules of sites.ini decide the same verdicts in both: a site's accepted status is
+// Good (kind accepted), a skipped site is asked nothing and its link is counted apart.
+void SameRulesTest::aSitesRulesGiveBothProgramsTheSameVerdicts() {
+    WindowFixture fixture;
+    HttpTestServer accepting;
+    ServeGoodAndMissing(accepting);
+    HttpTestServer skipped;
+    ServeGoodAndMissing(skipped);
+    QVERIFY(accepting.listening() && skipped.listening());
+    const QString missing = Url(accepting, u"/missing"_s);
+    const QString good = Url(accepting, u"/good"_s);
+    const QString skippedGood = Url(skipped, u"/good"_s);
+    fixture.writeListFile(ListLine(1, 5, good) + ListLine(1, 5, missing) +
+                          ListLine(1, 5, skippedGood));
+    fixture.writeFile(u"sites.ini"_s, u"[127.0.0.1:%1]\nAccept=404\n[127.0.0.1:%2]\nSkip=yes\n"_s
+                                          .arg(accepting.port())
+                                          .arg(skipped.port())
+                                          .toUtf8());
+    QVERIFY(
+        QFile::setPermissions(SitesFilePath(fixture.home()), QFile::ReadOwner | QFile::WriteOwner));
+
+    const CheckerOutcome checked =
+        RunChecker(fixture, {u"--dry-run"_s, u"--format"_s, u"json"_s, u"--no-history"_s});
+    QVERIFY2(checked.exitCode == 0, qPrintable(checked.out + checked.err));
+    QHash<QString, QPair<QString, QString>> byChecker;  // URL: status, kind
+    for (const QJsonValue& value : QJsonDocument::fromJson(checked.out.toUtf8()).array()) {
+        const QJsonObject o = value.toObject();
+        byChecker.insert(o[u"url"_s].toString(),
+                         {o[u"status"_s].toString(), o[u"kind"_s].toString()});
+    }
+    QCOMPARE(byChecker.value(missing), (QPair<QString, QString>{u"Good"_s, u"accepted"_s}));
+    QCOMPARE(byChecker.value(skippedGood).second, u"skipped"_s);
+
+    MainWindow& window = fixture.start();
+    QVERIFY(fixture.checkLinks());
+    for (const LinkEntry& entry : window.links().entries()) {
+        const LastCheck check = window.listModel()->lastCheck(entry.Id);
+        QCOMPARE(LinkTableModel::StatusName(entry.Status), byChecker.value(entry.Url).first);
+        QCOMPARE(KindName(check.kind), byChecker.value(entry.Url).second);
+    }
+    // Neither program asked the skipped site anything.
+    QCOMPARE(skipped.totalRequests(), 0);
 }
 
 QTEST_MAIN(SameRulesTest)
